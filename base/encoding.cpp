@@ -2,46 +2,17 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <cstring>
+
+#include "base/gbk_map.h"
 
 namespace qd {
 namespace {
 
-// Files are written in GBK so that every GBK reader understands them; they are
-// read with GB18030, a superset whose two-byte part maps exactly as GBK does,
-// so files saved by tools that chose GB18030 read back as well.
-constexpr const char* kWriteCodec = "GBK";
-constexpr const char* kReadCodec = "GB18030";
+using gbk::CGbkMap;
+using gbk::TWrite;
 
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-// One converter per direction and thread: opening one costs far more than a
-// short conversion, and iconv descriptors must not be shared across threads.
-class CConverter {
-public:
-    CConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~CConverter() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-    }
-    CConverter(const CConverter&) = delete;
-    CConverter& operator=(const CConverter&) = delete;
-
-    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Handle() const { return cd_; }
-
-private:
-    iconv_t cd_;
-};
-
-CConverter& ToGbk() {
-    thread_local CConverter c(kWriteCodec, "UTF-8");
-    return c;
-}
-CConverter& FromGbk() {
-    thread_local CConverter c("UTF-8", kReadCodec);
-    return c;
-}
 
 // Length of the UTF-8 sequence that starts with `lead`; 1 for a byte that
 // cannot start one, so that a broken sequence is skipped a byte at a time.
@@ -55,7 +26,8 @@ size_t Utf8SequenceLength(unsigned char lead) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The byte length of the UTF-8 character at the start of `s` (at most s.size()).
+// The byte length of the UTF-8 character at the start of `s` (at most s.size()):
+// a broken sequence counts its lead and the continuation bytes that follow.
 size_t CharLengthAt(std::string_view s) {
     size_t n = Utf8SequenceLength(static_cast<unsigned char>(s[0]));
     if (n > s.size()) n = s.size();
@@ -65,46 +37,160 @@ size_t CharLengthAt(std::string_view s) {
     return n;
 }
 
-// Runs iconv over the whole input. On a sequence it cannot convert it appends
-// `replacement` and skips `skip(rest)` bytes of input.
-template <class Skip>
-std::string Convert(CConverter& conv, std::string_view in, std::string_view replacement, Skip skip) {
-    std::string out;
-    if (in.empty()) return out;
-    if (!conv.Ok()) return std::string(in);  // no converter: better raw than nothing
-    iconv(conv.Handle(), nullptr, nullptr, nullptr, nullptr);
-
-    out.resize(in.size() * 2 + 16);
-    char* inPtr = const_cast<char*>(in.data());
-    size_t inLeft = in.size();
-    size_t used = 0;
-    while (inLeft > 0) {
-        char* outPtr = out.data() + used;
-        size_t outLeft = out.size() - used;
-        size_t r = iconv(conv.Handle(), &inPtr, &inLeft, &outPtr, &outLeft);
-        used = out.size() - outLeft;
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        // EILSEQ (unconvertible or invalid) or EINVAL (cut off at the end).
-        if (out.size() - used < replacement.size()) out.resize(out.size() * 2);
-        std::memcpy(out.data() + used, replacement.data(), replacement.size());
-        used += replacement.size();
-        size_t n = skip(std::string_view(inPtr, inLeft));
-        inPtr += n;
-        inLeft -= n;
-        iconv(conv.Handle(), nullptr, nullptr, nullptr, nullptr);
+// The valid UTF-8 sequence at `i`: its length, with the code point in `cp`;
+// 0 for a broken, overlong or surrogate sequence.
+inline size_t DecodeUtf8(std::string_view s, size_t i, uint32_t& cp) {
+    const auto* u = reinterpret_cast<const unsigned char*>(s.data() + i);
+    if (u[0] < 0x80) {
+        cp = u[0];
+        return 1;
     }
-    out.resize(used);
-    return out;
+    if ((u[0] & 0xF0) == 0xE0 && i + 2 < s.size() && IsContinuation(u[1]) && IsContinuation(u[2])) {
+        // Chinese characters: three bytes. Overlong forms fall below 0x800.
+        cp = (u[0] & 0x0Fu) << 12 | (u[1] & 0x3Fu) << 6 | (u[2] & 0x3Fu);
+        return cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : 3;
+    }
+    const size_t len = Utf8SequenceLength(u[0]);
+    if (len == 1 || i + len > s.size()) return 0;
+    cp = len == 2 ? u[0] & 0x1Fu : len == 3 ? u[0] & 0x0Fu : u[0] & 0x07u;
+    for (size_t k = 1; k < len; ++k) {
+        if (!IsContinuation(u[k])) return 0;
+        cp = (cp << 6) | (u[k] & 0x3Fu);
+    }
+    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
 }
 
-// GBK bytes of one UTF-8 character: 1 for ASCII and for what GBK lacks ('?').
-size_t GbkWidthOf(std::string_view ch) {
-    if (static_cast<unsigned char>(ch[0]) < 0x80) return 1;
-    return Utf8ToGbk(ch).size();
+// Writes the GBK bytes of the character at `i` of a UTF-8 text to `out` (0
+// to 2) and answers their number, advancing `i`: '?' for what GBK lacks and
+// for a broken sequence, which is skipped as one character.
+inline size_t PutGbk(const CGbkMap& map, std::string_view s, size_t& i, char* out) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        out[0] = static_cast<char>(b);
+        ++i;
+        return 1;
+    }
+    uint32_t cp;
+    const size_t len = DecodeUtf8(s, i, cp);
+    if (len == 0) {
+        i += CharLengthAt(s.substr(i));
+        out[0] = '?';
+        return 1;
+    }
+    i += len;
+    uint16_t code = 0;
+    switch (map.Write(cp, code)) {
+    case TWrite::kDropped:
+        return 0;
+    case TWrite::kOneByte:
+        out[0] = static_cast<char>(code);
+        return 1;
+    case TWrite::kTwoBytes:
+        out[0] = static_cast<char>(code >> 8);
+        out[1] = static_cast<char>(code & 0xFF);
+        return 2;
+    case TWrite::kMissing:
+        break;
+    }
+    out[0] = '?';
+    return 1;
+}
+
+// Writes a code point as UTF-8 at `p`, advancing it (at most 4 bytes).
+inline void PutUtf8(char*& p, uint32_t cp) {
+    if (cp < 0x80) {
+        *p++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Four-byte GB18030 sequences are rare in these texts (they hold what GBK
+// lacks): read them with the system converter, one per thread.
+class CFourByteReader {
+public:
+    CFourByteReader() : cd_(iconv_open("UTF-8", "GB18030")) {}
+    ~CFourByteReader() {
+        if (Ok()) iconv_close(cd_);
+    }
+    CFourByteReader(const CFourByteReader&) = delete;
+    CFourByteReader& operator=(const CFourByteReader&) = delete;
+
+    // Writes the character of the four bytes at the start of `seq` at `p`
+    // (at most 4 bytes), advancing it; false when they are none.
+    bool Read(std::string_view seq, char*& p) {
+        if (!Ok() || seq.size() < 4) return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char in[4];
+        std::memcpy(in, seq.data(), 4);
+        char buf[8];
+        char* inPtr = in;
+        char* outPtr = buf;
+        size_t inLeft = 4, outLeft = sizeof buf;
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+            sizeof buf - outLeft > 4)
+            return false;
+        std::memcpy(p, buf, sizeof buf - outLeft);
+        p += sizeof buf - outLeft;
+        return true;
+    }
+
+private:
+    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
+
+// Reads a GB18030 text as the codec does, writing UTF-8 at `out` (at most
+// three bytes per byte read) and answering the end of what it wrote: a byte
+// that starts no character becomes U+FFFD and is skipped alone, for what
+// follows may well be a character of its own (often ASCII).
+char* PutGb18030(const CGbkMap& map, std::string_view in, char* out) {
+    char* p = out;  // a local, which the writes through it cannot alias
+    size_t j = 0;
+    while (j < in.size()) {
+        const unsigned char b = static_cast<unsigned char>(in[j]);
+        if (b < 0x80) {
+            *p++ = static_cast<char>(b);
+            ++j;
+            continue;
+        }
+        if (b >= 0x81 && b <= 0xFE && j + 1 < in.size()) {
+            const unsigned char t = static_cast<unsigned char>(in[j + 1]);
+            if (t >= '0' && t <= '9') {
+                thread_local CFourByteReader four;
+                if (four.Read(in.substr(j), p)) {
+                    j += 4;
+                    continue;
+                }
+            } else if (const uint32_t cp = map.Read(b, t)) {
+                PutUtf8(p, cp);
+                j += 2;
+                continue;
+            }
+        }
+        std::memcpy(p, kReplacement, 3);
+        p += 3;
+        ++j;
+    }
+    return p;
+}
+
+bool IsAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
 }
 
 // Length of a trailing lead byte that lost its second byte, 0 if none.
@@ -125,55 +211,40 @@ size_t DanglingGbkLead(std::string_view gbk) {
 }  // namespace
 
 std::string Utf8ToGbk(std::string_view utf8) {
-    // Fast path: pure ASCII is the same in both.
-    bool ascii = true;
-    for (unsigned char c : utf8) {
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) return std::string(utf8);
-    return Convert(ToGbk(), utf8, "?", [](std::string_view rest) { return CharLengthAt(rest); });
+    if (IsAscii(utf8)) return std::string(utf8);
+    const CGbkMap& map = CGbkMap::Get();
+    std::string out(utf8.size(), '\0');  // GBK never takes more bytes than UTF-8
+    char* p = out.data();
+    for (size_t i = 0; i < utf8.size();) p += PutGbk(map, utf8, i, p);
+    out.resize(static_cast<size_t>(p - out.data()));
+    return out;
 }
-
-namespace {
-std::string FromGbkCodec(std::string_view gbk) {
-    // A bad byte is skipped alone: if it was a lead byte, what follows may
-    // well be a character of its own (often ASCII).
-    return Convert(FromGbk(), gbk, kReplacement, [](std::string_view) { return size_t{1}; });
-}
-}  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
-    bool ascii = true;
-    for (unsigned char c : gbk) {
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) return std::string(gbk);
+    if (IsAscii(gbk)) return std::string(gbk);
+    const CGbkMap& map = CGbkMap::Get();
+    std::string out(gbk.size() * 3, '\0');
+    char* p = out.data();
     // GBK (code page 936) has the euro as the single byte 0x80, which
     // GB18030 reads as invalid: split the text at every such byte that
     // stands where a character starts.
-    std::string out;
-    size_t start = 0, i = 0;
+    size_t start = 0;
+    size_t i = std::memchr(gbk.data(), 0x80, gbk.size()) ? 0 : gbk.size();
     while (i < gbk.size()) {
         const unsigned char b = static_cast<unsigned char>(gbk[i]);
         if (b < 0x80) {
             ++i;
         } else if (b == 0x80) {
-            out += FromGbkCodec(gbk.substr(start, i - start));
-            out += "€";
+            p = PutGb18030(map, gbk.substr(start, i - start), p);
+            PutUtf8(p, 0x20AC);
             start = ++i;
         } else {
             const bool four = i + 1 < gbk.size() && gbk[i + 1] >= '0' && gbk[i + 1] <= '9';
             i += four ? 4 : 2;
         }
     }
-    if (start == 0) return FromGbkCodec(gbk);
-    if (start < gbk.size()) out += FromGbkCodec(gbk.substr(start));
+    p = PutGb18030(map, gbk.substr(start), p);
+    out.resize(static_cast<size_t>(p - out.data()));
     return out;
 }
 
@@ -202,56 +273,16 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    char buf[4];
+    char* p = buf;
+    PutUtf8(p, cp);
+    out.append(buf, static_cast<size_t>(p - buf));
 }
 
-// The code point at `i` (advancing `i`); a byte that starts no valid UTF-8
-// sequence gives U+FFFD and is skipped alone.
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    size_t len = 0;
-    uint32_t cp = 0;
-    if (b < 0x80) {
-        ++i;
-        return b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        len = 2, cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3, cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4, cp = b & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    uint32_t cp;
+    const size_t len = DecodeUtf8(s, i, cp);
+    if (len == 0) {
         ++i;
         return 0xFFFD;
     }
@@ -259,8 +290,13 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-
-size_t GbkLength(std::string_view utf8) { return Utf8ToGbk(utf8).size(); }
+size_t GbkLength(std::string_view utf8) {
+    const CGbkMap& map = CGbkMap::Get();
+    size_t n = 0;
+    char bytes[2];
+    for (size_t i = 0; i < utf8.size();) n += PutGbk(map, utf8, i, bytes);
+    return n;
+}
 
 size_t CharCount(std::string_view utf8) {
     size_t n = 0;
@@ -273,14 +309,16 @@ size_t CharCount(std::string_view utf8) {
 }
 
 std::string CutToGbkBytes(std::string_view utf8, size_t maxBytes) {
+    const CGbkMap& map = CGbkMap::Get();
     size_t bytes = 0;
     size_t i = 0;
+    char gbk[2];
     while (i < utf8.size()) {
-        size_t len = CharLengthAt(utf8.substr(i));
-        size_t w = GbkWidthOf(utf8.substr(i, len));
+        size_t next = i;
+        const size_t w = PutGbk(map, utf8, next, gbk);
         if (bytes + w > maxBytes) break;
         bytes += w;
-        i += len;
+        i = next;
     }
     return std::string(utf8.substr(0, i));
 }
@@ -303,9 +341,37 @@ std::string ReadGbkField(const char* field, size_t width) {
 
 void WriteGbkField(char* field, size_t width, std::string_view utf8) {
     if (field == nullptr || width == 0) return;
-    std::string gbk = Utf8ToGbk(CutToGbkBytes(utf8, width - 1));
-    std::memcpy(field, gbk.data(), gbk.size());
-    std::memset(field + gbk.size(), 0, width - gbk.size());
+    const CGbkMap& map = CGbkMap::Get();
+    size_t used = 0;
+    char gbk[2];
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t w = PutGbk(map, utf8, i, gbk);
+        if (used + w > width - 1) break;
+        std::memcpy(field + used, gbk, w);
+        used += w;
+    }
+    std::memset(field + used, 0, width - used);
+}
+
+std::string_view GbkFieldText(std::string_view utf8, size_t width, std::string& scratch) {
+    if (width == 0) return {};
+    // Most texts come back as they are: check that without converting.
+    const CGbkMap& map = CGbkMap::Get();
+    size_t bytes = 0;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        uint32_t cp;
+        const size_t len = DecodeUtf8(utf8, i, cp);
+        const int w = len == 0 ? 0 : map.RoundTripWidth(cp);
+        bytes += static_cast<size_t>(w);
+        if (w == 0 || bytes >= width) break;
+        i += len;
+    }
+    if (i == utf8.size()) return utf8;
+    std::string field(width, '\0');
+    WriteGbkField(field.data(), width, utf8);
+    scratch = ReadGbkField(field.data(), width);
+    return scratch;
 }
 
 }  // namespace qd
