@@ -98,8 +98,9 @@ TEST(ShippedPlaces, SectionsKeysAndValues) {
             EXPECT_EQ(key.find_first_of("\"*<>?\\/|:' =[];\t"), std::string::npos) << key;
         }
     }
-    // 497 prefecture-level places and some 1 900 county-level ones.
-    EXPECT_GE(total, 2300u);
+    // 497 prefecture-level places and some 2 660 county-level ones (of the
+    // mainland's 2 731, 96 % and more).
+    EXPECT_GE(total, 3100u);
     EXPECT_LE(total, 3600u);
 
     const CIniFile file(kShipped);
@@ -115,11 +116,17 @@ TEST(ShippedPlaces, SectionsKeysAndValues) {
     }
 }
 
+// Where the shipped coordinates stand against the seats as atlases give
+// them: within 0.1° (some 10 km) where GeoNames names the seat; within 0.2°
+// where the place is a county's area point (长乐区); within 0.03° for the
+// seats once taken from a wrong point (曲阜 from 陵城镇 8 km off, 景洪 7 km
+// off).
 TEST(ShippedPlaces, KnownCoordinates) {
     const struct {
         const char* province;
         const char* city;
         float longitude, latitude;
+        float tolerance = 0.1f;
     } known[] = {
         {"福建省", "福州市", 119.30f, 26.08f},
         {"福建省", "泉州市", 118.59f, 24.91f},
@@ -143,6 +150,24 @@ TEST(ShippedPlaces, KnownCoordinates) {
         // A name two prefectures share carries its prefecture's in front.
         {"黑龙江省", "鹤岗向阳区", 130.29f, 47.34f},
         {"黑龙江省", "佳木斯向阳区", 130.36f, 46.80f},
+        // Once missing, now from the newer GeoNames extract, the area
+        // points, or GeoNames townships.
+        {"四川省", "都江堰市", 103.62f, 31.00f},
+        {"四川省", "简阳市", 104.55f, 30.41f},
+        {"四川省", "锦江区", 104.08f, 30.66f},
+        {"四川省", "武侯区", 104.04f, 30.64f},
+        {"黑龙江省", "漠河市", 122.54f, 52.97f},
+        {"福建省", "长乐区", 119.52f, 25.96f, 0.2f},
+        {"云南省", "五华区", 102.70f, 25.04f},
+        {"广东省", "天河区", 113.36f, 23.12f},
+        {"浙江省", "西湖区", 120.13f, 30.26f},
+        {"江西省", "西湖区", 115.88f, 28.66f},
+        {"山东省", "历下区", 117.08f, 36.67f},
+        {"山东省", "泰山区", 117.13f, 36.19f},
+        {"安徽省", "黄山区", 118.14f, 30.27f},
+        {"湖南省", "韶山市", 112.53f, 27.92f},
+        {"山东省", "曲阜市", 116.99f, 35.58f, 0.03f},
+        {"云南省", "景洪市", 100.80f, 22.01f, 0.03f},
     };
     const CIniFile file(kShipped);
     for (const auto& k : known) {
@@ -151,8 +176,8 @@ TEST(ShippedPlaces, KnownCoordinates) {
         const auto it =
             std::find_if(places.begin(), places.end(), [&](const TPlace& p) { return p.name == k.city; });
         ASSERT_NE(it, places.end()) << k.city;
-        EXPECT_NEAR(it->longitude, k.longitude, 0.1) << k.city;
-        EXPECT_NEAR(it->latitude, k.latitude, 0.1) << k.city;
+        EXPECT_NEAR(it->longitude, k.longitude, k.tolerance) << k.city;
+        EXPECT_NEAR(it->latitude, k.latitude, k.tolerance) << k.city;
     }
 }
 
