@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The places file: the shipped data/dat/dili.ini, the reading of a
-// province's cities, and a city's longitude reaching the solar-time
-// correction.
+// province's cities, a city's longitude reaching the solar-time correction,
+// and the search over every place.
 #include "calendar/places.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "calendar/places_search.h"
 #include "calendar/yidate.h"
 
 namespace qd {
@@ -273,6 +275,100 @@ TEST_F(PlacesFile, JinjiangCastsOnItsOwnLongitude) {
     };
     EXPECT_EQ(localNoon(places_[1].longitude), (TDateTime{2024, 3, 1, 11, 54}));
     EXPECT_EQ(localNoon(places_[0].longitude), (TDateTime{2024, 3, 1, 11, 57}));
+}
+
+// Labels of the hits, in order.
+std::vector<std::string> Labels(const std::vector<TPlaceHit>& hits) {
+    std::vector<std::string> out;
+    for (const TPlaceHit& h : hits) out.push_back(PlaceHitLabel(h));
+    return out;
+}
+
+TEST_F(PlacesFile, FindsByNamePartOrInitialsExactFirst) {
+    Write(
+        "[福建省]\r\n福州市=119:18*26:5\r\n鼓楼区=119:18*26:5\r\n\r\n"
+        "[黑龙江省]\r\n漠河市=122:32*52:58\r\n\r\n"
+        "[江苏省]\r\n南京鼓楼区=118:46*32:4\r\n徐州鼓楼区=117:11*34:16\r\n\r\n"
+        "[安徽省]\r\n黄山市=118:19*29:43\r\n黄山区=118:8*30:18\r\n\r\n"
+        "[山东省]\r\n泰山区=117:8*36:12\r\n\r\n"
+        "[河南省]\r\n鼓楼区=114:20*34:48\r\n\r\n"
+        "[湖南省]\r\n韶山市=112:31*27:55\r\n\r\n"
+        "[四川省]\r\n都江堰市=103:37*31:0\r\n\r\n"
+        "[新疆]\r\nNewYork=-73:58*40:45\r\n");
+    const CIniFile file(path_);
+    const struct {
+        const char* text;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"都江", {"四川省 · 都江堰市"}},
+        {"djy", {"四川省 · 都江堰市"}},
+        {" DJY ", {"四川省 · 都江堰市"}},
+        {"djys", {"四川省 · 都江堰市"}},
+        // Exact names first, then the rest, each in province order.
+        {"鼓楼区", {"福建省 · 鼓楼区", "河南省 · 鼓楼区", "江苏省 · 南京鼓楼区", "江苏省 · 徐州鼓楼区"}},
+        {"山", {"安徽省 · 黄山市", "安徽省 · 黄山区", "山东省 · 泰山区", "湖南省 · 韶山市"}},
+        // Initials: prefixes (hss, hsq) before a part (mhs).
+        {"hs", {"安徽省 · 黄山市", "安徽省 · 黄山区", "黑龙江省 · 漠河市"}},
+        // Latin names compare without case.
+        {"york", {"新疆 · NewYork"}},
+        {"NEWYORK", {"新疆 · NewYork"}},
+        {"", {}},
+        {"  ", {}},
+        {"火星", {}},
+        {"d1", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Labels(FindPlaces(file, c.text)), c.labels) << c.text;
+
+    const std::vector<TPlaceHit> hits = FindPlaces(file, "徐州鼓楼区");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].match, TPlaceMatch::Exact);
+    EXPECT_EQ(hits[0].province, ProvinceIndex("江苏省"));
+    // The index into the province's city list, as the window fills it.
+    EXPECT_EQ(hits[0].city, 1);
+    EXPECT_EQ(hits[0].place.longitude, float(117 + 11 / 60.0));
+    EXPECT_EQ(hits[0].place.latitude, float(34 + 16 / 60.0));
+}
+
+// A broken value ends a province's list in the window; the search offers
+// the same cities.
+TEST_F(PlacesFile, FindStopsAtABrokenValueLikeTheWindow) {
+    Write(
+        "[福建省]\r\n福州市=119:18*26:5\r\n厦门市=118度*24:29\r\n莆田市=119:0*25:26\r\n"
+        "[四川省]\r\n成都市=104:4*30:40\r\n");
+    EXPECT_EQ(Labels(FindPlaces(CIniFile(path_), "市")),
+              (std::vector<std::string>{"福建省 · 福州市", "四川省 · 成都市"}));
+}
+
+// The places the issue named can be found from the one box in the shipped
+// file, each with its own longitude rather than its prefecture's.
+TEST(ShippedPlaces, FoundByNameAndInitials) {
+    const CIniFile file(kShipped);
+    const struct {
+        const char* text;
+        const char* label;
+        const char* prefecture;
+    } cases[] = {
+        {"都江堰市", "四川省 · 都江堰市", "成都市"}, {"漠河市", "黑龙江省 · 漠河市", "大兴安岭地区"},
+        {"韶山市", "湖南省 · 韶山市", "湘潭市"},     {"长乐区", "福建省 · 长乐区", "福州市"},
+        {"五华区", "云南省 · 五华区", "昆明市"},     {"简阳市", "四川省 · 简阳市", "成都市"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TPlaceHit> hits = FindPlaces(file, c.text);
+        ASSERT_FALSE(hits.empty()) << c.text;
+        EXPECT_EQ(PlaceHitLabel(hits[0]), c.label);
+        EXPECT_EQ(hits[0].match, TPlaceMatch::Exact) << c.text;
+        std::vector<TPlace> places;
+        ASSERT_TRUE(ReadProvincePlaces(file, kProvinces[hits[0].province], places));
+        ASSERT_LT(size_t(hits[0].city), places.size());
+        EXPECT_EQ(places[hits[0].city].name, hits[0].place.name);
+        const auto prefecture = std::find_if(places.begin(), places.end(),
+                                             [&](const TPlace& p) { return p.name == c.prefecture; });
+        ASSERT_NE(prefecture, places.end()) << c.prefecture;
+        EXPECT_GT(std::abs(prefecture->longitude - hits[0].place.longitude), 0.05f) << c.text;
+    }
+    EXPECT_EQ(PlaceHitLabel(FindPlaces(file, "都江")[0]), "四川省 · 都江堰市");
+    const std::vector<std::string> djy = Labels(FindPlaces(file, "djy"));
+    EXPECT_NE(std::find(djy.begin(), djy.end(), "四川省 · 都江堰市"), djy.end());
 }
 
 TEST(Provinces, IndexOfAName) {
