@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The places file: the shipped data/dat/dili.ini, the reading of a
 // province's cities, a city's longitude reaching the solar-time correction,
-// and the search over every place.
+// the search over every place, and merging shipped places into a user's
+// file.
 #include "calendar/places.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "calendar/places_merge.h"
 #include "calendar/places_search.h"
 #include "calendar/yidate.h"
 
@@ -369,6 +372,79 @@ TEST(ShippedPlaces, FoundByNameAndInitials) {
     EXPECT_EQ(PlaceHitLabel(FindPlaces(file, "都江")[0]), "四川省 · 都江堰市");
     const std::vector<std::string> djy = Labels(FindPlaces(file, "djy"));
     EXPECT_NE(std::find(djy.begin(), djy.end(), "四川省 · 都江堰市"), djy.end());
+}
+
+class PlacesMerge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("qd_merge_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        user_ = (dir_ / "user.ini").string();
+        shipped_ = (dir_ / "shipped.ini").string();
+        std::ofstream(shipped_, std::ios::binary) << Utf8ToGbk(
+            "[福建省]\r\n福州市=119:18*26:5\r\n长乐区=119:31*25:58\r\n\r\n"
+            "[四川省]\r\n成都市=104:4*30:40\r\n都江堰市=103:37*31:0\r\n");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+    std::string user_, shipped_;
+};
+
+TEST_F(PlacesMerge, AddsWhatTheUserLacksAndKeepsTheUsersOwn) {
+    // The user moved 福州市, added a place of their own and a comment, and
+    // has no 四川省.
+    const std::string mine = "; 我的地名\r\n[福建省]\r\n福州市=119:0*26:0\r\n我家=118:0*25:0\r\n";
+    std::ofstream(user_, std::ios::binary) << Utf8ToGbk(mine);
+
+    const TPlacesMerge r = MergeShippedPlaces(user_, shipped_);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.added, 3);
+    EXPECT_EQ(GbkToUtf8(ReadBytes(user_)), mine +
+                                               "长乐区=119:31*25:58\r\n\r\n[四川省]\r\n成都市=104:4*30:40\r\n"
+                                               "都江堰市=103:37*31:0\r\n");
+
+    // Nothing left to add: nothing is written.
+    const auto written = fs::last_write_time(user_);
+    fs::last_write_time(user_, written - std::chrono::hours(1));
+    const TPlacesMerge again = MergeShippedPlaces(user_, shipped_);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(fs::last_write_time(user_), written - std::chrono::hours(1));
+}
+
+TEST_F(PlacesMerge, AMissingUserFileGetsEveryShippedPlace) {
+    const TPlacesMerge r = MergeShippedPlaces(user_, shipped_);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.added, 4);
+    std::vector<TPlace> places;
+    ASSERT_TRUE(ReadProvincePlaces(CIniFile(user_), "四川省", places));
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[1].name, "都江堰市");
+}
+
+TEST_F(PlacesMerge, FailuresLeaveTheUsersFileAsItWas) {
+    const std::string mine = Utf8ToGbk("[福建省]\r\n福州市=119:0*26:0\r\n");
+    std::ofstream(user_, std::ios::binary) << mine;
+
+    // No shipped file.
+    TPlacesMerge r = MergeShippedPlaces(user_, (dir_ / "none.ini").string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("none.ini"), std::string::npos) << r.error;
+    EXPECT_EQ(ReadBytes(user_), mine);
+
+    // A user file that cannot be read.
+    r = MergeShippedPlaces(dir_.string(), shipped_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+
+    // A user file that cannot be written: its folder is gone.
+    r = MergeShippedPlaces((dir_ / "gone" / "dili.ini").string(), shipped_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_NE(r.error.find("dili.ini"), std::string::npos) << r.error;
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 TEST(Provinces, IndexOfAName) {
