@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/encoding.h"
 #include "base/inifile.h"
 #include "base/pinyin.h"
 
@@ -39,12 +40,25 @@ std::string InitialsText(std::string_view text) {
     return out;
 }
 
-// The initials of a name as the case tree computes them ("D J Y S " for
-// 都江堰市), lowercased and without the blanks.
-std::string InitialsOf(const ImCode& im, const std::string& name) {
-    std::string out;
-    for (char c : im.ConvertUtf8(name, 0)) {
-        if (c != ' ') out += AsciiLower(c);
+// The initials of a name, character by character, as the case tree
+// computes them (D J Y S for 都江堰市), lowercased, each with the initial of
+// its reading in place names where that differs; characters without a
+// reading are left out.
+std::vector<std::string> InitialsOf(const ImCode& im, const std::string& name) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < name.size();) {
+        const size_t begin = at;
+        NextCodePoint(name, at);
+        const std::string ch = name.substr(begin, at - begin);
+        std::string letters;
+        for (char c : im.ConvertUtf8(ch, 0)) {
+            if (c != ' ') letters += AsciiLower(c);
+        }
+        if (letters.size() != 1) continue;
+        for (const TPlaceReading& r : kPlaceReadings) {
+            if (ch == r.character && letters.find(r.initial) == std::string::npos) letters += r.initial;
+        }
+        out.push_back(std::move(letters));
     }
     return out;
 }
@@ -54,6 +68,22 @@ std::optional<TPlaceMatch> MatchIn(std::string_view hay, std::string_view needle
     if (hay == needle) return TPlaceMatch::Exact;
     if (hay.substr(0, needle.size()) == needle) return TPlaceMatch::Prefix;
     if (hay.find(needle) != std::string_view::npos) return TPlaceMatch::Part;
+    return std::nullopt;
+}
+
+// Where `letters` stands in a name's initials, if anywhere.
+std::optional<TPlaceMatch> InitialsMatch(const std::vector<std::string>& initials, std::string_view letters) {
+    auto at = [&](size_t from) {
+        for (size_t i = 0; i < letters.size(); ++i) {
+            if (initials[from + i].find(letters[i]) == std::string::npos) return false;
+        }
+        return true;
+    };
+    if (letters.empty() || letters.size() > initials.size()) return std::nullopt;
+    if (at(0)) return letters.size() == initials.size() ? TPlaceMatch::Exact : TPlaceMatch::Prefix;
+    for (size_t from = 1; from + letters.size() <= initials.size(); ++from) {
+        if (at(from)) return TPlaceMatch::Part;
+    }
     return std::nullopt;
 }
 
@@ -83,7 +113,7 @@ std::vector<TPlaceHit> CPlaceIndex::Find(std::string_view text) const {
     for (const TEntry& e : entries_) {
         std::optional<TPlaceMatch> match = MatchIn(e.name, needle);
         if (!initials.empty()) {
-            const std::optional<TPlaceMatch> byInitials = MatchIn(e.initials, initials);
+            const std::optional<TPlaceMatch> byInitials = InitialsMatch(e.initials, initials);
             if (byInitials && (!match || *byInitials < *match)) match = byInitials;
         }
         if (!match) continue;

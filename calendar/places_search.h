@@ -4,6 +4,7 @@
 // window's place box and `qdl places --find` offer it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,15 @@
 namespace qd {
 
 class CIniFile;
+
+// Characters whose reading in place names has another initial than the one
+// the pinyin table keeps (长 is Zhang there, Chang in 长沙; 厦门 is Xiamen):
+// both initials find the place.
+struct TPlaceReading {
+    const char* character;  // UTF-8
+    char initial;           // lowercase
+};
+extern const std::span<const TPlaceReading> kPlaceReadings;
 
 // How a place matched the text, best first.
 enum class TPlaceMatch { Exact, Prefix, Part };
@@ -41,8 +51,9 @@ public:
 private:
     struct TEntry {
         TPlaceHit hit;
-        std::string name;      // ASCII letters lowercased
-        std::string initials;  // "djys" for 都江堰市
+        std::string name;  // ASCII letters lowercased
+        std::vector<std::string>
+            initials;  // the initials each character may have: "d" "j" "y" "s" for 都江堰市
     };
     std::vector<TEntry> entries_;
 };

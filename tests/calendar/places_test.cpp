@@ -289,13 +289,13 @@ std::vector<std::string> Labels(const std::vector<TPlaceHit>& hits) {
 
 TEST_F(PlacesFile, FindsByNamePartOrInitialsExactFirst) {
     Write(
-        "[福建省]\r\n福州市=119:18*26:5\r\n鼓楼区=119:18*26:5\r\n\r\n"
+        "[福建省]\r\n福州市=119:18*26:5\r\n鼓楼区=119:18*26:5\r\n厦门市=118:5*24:29\r\n\r\n"
         "[黑龙江省]\r\n漠河市=122:32*52:58\r\n\r\n"
         "[江苏省]\r\n南京鼓楼区=118:46*32:4\r\n徐州鼓楼区=117:11*34:16\r\n\r\n"
         "[安徽省]\r\n黄山市=118:19*29:43\r\n黄山区=118:8*30:18\r\n\r\n"
         "[山东省]\r\n泰山区=117:8*36:12\r\n\r\n"
         "[河南省]\r\n鼓楼区=114:20*34:48\r\n\r\n"
-        "[湖南省]\r\n韶山市=112:31*27:55\r\n\r\n"
+        "[湖南省]\r\n韶山市=112:31*27:55\r\n长沙市=112:58*28:12\r\n\r\n"
         "[四川省]\r\n都江堰市=103:37*31:0\r\n\r\n"
         "[新疆]\r\nNewYork=-73:58*40:45\r\n");
     const CIniFile file(path_);
@@ -312,6 +312,11 @@ TEST_F(PlacesFile, FindsByNamePartOrInitialsExactFirst) {
         {"山", {"安徽省 · 黄山市", "安徽省 · 黄山区", "山东省 · 泰山区", "湖南省 · 韶山市"}},
         // Initials: prefixes (hss, hsq) before a part (mhs).
         {"hs", {"安徽省 · 黄山市", "安徽省 · 黄山区", "黑龙江省 · 漠河市"}},
+        // Place names read some characters otherwise than the pinyin table
+        // (长 Zhang, 厦 Sha): either initial finds them.
+        {"css", {"湖南省 · 长沙市"}},
+        {"zss", {"湖南省 · 长沙市"}},
+        {"xm", {"福建省 · 厦门市"}},
         // Latin names compare without case.
         {"york", {"新疆 · NewYork"}},
         {"NEWYORK", {"新疆 · NewYork"}},
