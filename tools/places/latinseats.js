@@ -6,10 +6,13 @@
 //    whose second-level code is the county's prefecture;
 //  - the points of @countrystatecity/countries 1.0.9 (ODbL 1.0): a point of
 //    the county's province under such a name. These mark the county's area
-//    rather than its seat (a median of some 7 to 17 km from it; 10 km east
-//    or west moves true solar time by 0.4 minute), so they come last.
-// A candidate must lie in the prefecture's outline and be claimed by the
-// readings of no other county; the candidates of one source must agree.
+//    rather than its seat (a median of 7 km from the GeoNames seats, a tenth
+//    of them 26 km or more in the large counties; 10 km east or west moves
+//    true solar time by 0.4 minute), so they come last.
+// A candidate must lie in the prefecture's outline (within the 5 km the
+// simplified outlines miss on a coast), be claimed by the readings of no
+// other county and not stand on another county's seat; the candidates of
+// one source must agree.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -19,7 +22,7 @@ const { latinKey, latinForms } = require('./readings');
 const { packageDir } = require('./packages');
 
 // The same tolerances as for the GeoNames seats.
-const kToleranceKm = 5;
+const kToleranceKm = 5;  // outside the outline
 const kSameSeatKm = 5;
 // Two counties are not seated at one point: a point this close to another
 // county's seat is a copy (青云谱区 and 青山湖区 share one in the area
