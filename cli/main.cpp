@@ -19,7 +19,7 @@ const std::vector<Command>& Commands() {
         {"pillars", "pillars YYYY-MM-DD HH:MM", "year, month, day and hour pillars of a moment", RunPillars},
         {"era", "era YEAR", "era names in force in an astronomical year", RunEra},
         {"places", "places [--home DIR] [PROVINCE]",
-         "the provinces, or the places of one: name longitude latitude", RunPlaces},
+         "the provinces, or the places of one: name longitude latitude; --find TEXT searches all", RunPlaces},
         {"db", "db --home DIR COMMAND",
          "case store of DIR: info list check search export import compact backup restore", RunDb},
     };
