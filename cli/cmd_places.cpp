@@ -21,7 +21,11 @@ constexpr const char* kUsage = "usage: qdl places [--home DIR] [PROVINCE | --fin
 // file holds.
 constexpr int kUnknownPlace = kProvinceCount - 1;
 
-void PrintPlace(const TPlace& p) { std::printf("%s %.4f %.4f\n", p.name.c_str(), p.longitude, p.latitude); }
+void PrintPlace(const TPlace& p) {
+    char coordinates[64];
+    std::snprintf(coordinates, sizeof coordinates, " %.4f %.4f\n", p.longitude, p.latitude);
+    std::cout << p.name << coordinates;
+}
 
 bool OpenPlaces(const std::string& home, CIniFile& file) {
     if (file.Open(WithSlash(home) + kPlacesFile)) return true;
