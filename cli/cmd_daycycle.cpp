@@ -4,7 +4,6 @@
 
 #include "calendar/julian.h"
 #include "cli/command.h"
-#include "engine/ganzhi.h"
 
 namespace qd::cli {
 
@@ -13,7 +12,7 @@ int RunDayCycle(const Args& args) {
     auto r = ParseDate(args[0]);
     if (!r) return BadInput("not a valid date: '" + args[0] + "'");
     const int cycle = DayCycle(*r);
-    std::printf("%d %s\n", cycle, CycleName(cycle).c_str());
+    std::printf("%d %s\n", cycle, FixedCycleName(cycle).c_str());
     return kOk;
 }
 

@@ -4,7 +4,6 @@
 
 #include "calendar/yidate.h"
 #include "cli/command.h"
-#include "engine/ganzhi.h"
 
 namespace qd::cli {
 
@@ -15,8 +14,8 @@ int RunPillars(const Args& args) {
     if (!ParseTime(args[1], *r)) return BadInput("not a valid time: '" + args[1] + "'");
     MYiDateEx cal;
     const TPillars p = cal.Pillars(*r);
-    std::printf("%s %s %s %s\n", CycleName(p.year).c_str(), CycleName(p.month).c_str(),
-                CycleName(p.day).c_str(), CycleName(p.hour).c_str());
+    std::printf("%s %s %s %s\n", FixedCycleName(p.year).c_str(), FixedCycleName(p.month).c_str(),
+                FixedCycleName(p.day).c_str(), FixedCycleName(p.hour).c_str());
     return kOk;
 }
 

@@ -13,7 +13,8 @@ int RunTerms(const Args& args) {
     if (!year) return BadInput("not a year: '" + args[0] + "'");
     MYiDateEx cal;
     for (const TSolarTermEntry& e : cal.SolarTermsOfYear(static_cast<int>(*year))) {
-        std::printf("%d %s %s\n", e.index, kSolarTermNames[e.index], FormatDateTime(e.when).c_str());
+        std::printf("%d %s %s\n", e.index, Fixed(kSolarTermNames[e.index]).c_str(),
+                    FormatDateTime(e.when).c_str());
     }
     return kOk;
 }

@@ -28,8 +28,10 @@ const std::vector<Command>& Commands() {
 
 namespace {
 void PrintHelp() {
-    std::cout << "usage: qdl COMMAND [ARGS]\n"
-                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n\n"
+    std::cout << "usage: qdl [--script simplified|tw|hk] COMMAND [ARGS]\n"
+                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n"
+                 "Chinese texts come in the --script given (anywhere on the line), else in the\n"
+                 "locale's: zh_TW Traditional (Taiwan), zh_HK and zh_MO Traditional (Hong Kong).\n\n"
                  "commands:\n";
     for (const Command& c : Commands()) {
         std::printf("  %-34s %s\n", c.usage, c.summary);
@@ -41,16 +43,19 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
     using namespace qd::cli;
-    if (argc < 2) {
+    Args all(argv + 1, argv + argc);
+    std::string error;
+    if (!TakeScriptOption(all, error)) return BadInput(error);
+    if (all.empty()) {
         PrintHelp();
         return kBadInput;
     }
-    const std::string name = argv[1];
+    const std::string name = all[0];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintHelp();
         return kOk;
     }
-    const Args args(argv + 2, argv + argc);
+    const Args args(all.begin() + 1, all.end());
     for (const Command& c : Commands()) {
         if (name == c.name) return c.run(args);
     }
