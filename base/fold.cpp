@@ -3,18 +3,37 @@
 #include "base/fold.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "base/encoding.h"
 #include "base/fold_table.h"
 
 namespace qd {
 
+namespace {
+
+using fold_tables::kFoldPairCount;
+using fold_tables::kFoldPairs;
+using fold_tables::TFoldPair;
+
+// Which code points of the BMP the table folds, one bit each (8 KiB): most
+// characters of a search are Simplified and need no table search.
+const std::bitset<0x10000>& FoldedInBmp() {
+    static const std::bitset<0x10000> bits = [] {
+        std::bitset<0x10000> b;
+        for (size_t i = 0; i < kFoldPairCount; ++i)
+            if (kFoldPairs[i].traditional < 0x10000) b.set(kFoldPairs[i].traditional);
+        return b;
+    }();
+    return bits;
+}
+
+}  // namespace
+
 char32_t FoldToSimplified(char32_t c) {
-    using fold_tables::kFoldPairCount;
-    using fold_tables::kFoldPairs;
-    using fold_tables::TFoldPair;
     // Everything the table folds lies at U+3400 or above.
     if (c < 0x3400) return c;
+    if (c < 0x10000 && !FoldedInBmp()[c]) return c;
     const TFoldPair* end = kFoldPairs + kFoldPairCount;
     const TFoldPair* it = std::lower_bound(kFoldPairs, end, c,
                                            [](const TFoldPair& p, char32_t v) { return p.traditional < v; });
@@ -23,6 +42,12 @@ char32_t FoldToSimplified(char32_t c) {
 
 std::string FoldToSimplified(std::string_view utf8) {
     std::string out;
+    FoldToSimplified(utf8, out);
+    return out;
+}
+
+void FoldToSimplified(std::string_view utf8, std::string& out) {
+    out.clear();
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
@@ -36,7 +61,6 @@ std::string FoldToSimplified(std::string_view utf8) {
             AppendUtf8(out, folded);
         }
     }
-    return out;
 }
 
 }  // namespace qd

@@ -18,5 +18,8 @@ char32_t FoldToSimplified(char32_t c);
 // A UTF-8 text with every character folded. Bytes that start no valid UTF-8
 // sequence are kept as they are, so folding never loses a byte of input.
 std::string FoldToSimplified(std::string_view utf8);
+// The same into `out` (cleared first), which keeps its capacity: for a
+// search that folds field after field.
+void FoldToSimplified(std::string_view utf8, std::string& out);
 
 }  // namespace qd

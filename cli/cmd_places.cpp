@@ -73,7 +73,7 @@ int RunPlaces(const Args& args) {
     for (const TPlace& p : places) PrintPlace(p);
     if (!whole) {
         // The window's conversion error for the same value.
-        std::cerr << "'" << bad << "' 不是有效的整数值\n";
+        std::cerr << "'" << bad << Fixed("' 不是有效的整数值\n");
         return kRefused;
     }
     return kOk;
