@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "base/encoding.h"
 #include "run_qdl.h"
+#include "tests/simplified_only.h"
 
 namespace {
 
@@ -132,22 +131,9 @@ TEST(QdlScript, EveryPrintingCommandFollows) {
     EXPECT_TRUE(Has(json.out, "\"position\": \"將神\"")) << json.out;
 }
 
-// The characters the Taiwan form never writes (tools/opencc/gen_fold.py).
-std::set<uint32_t> TaiwanStrays() {
-    std::ifstream in(std::string(QD_FIXTURES) + "/simplified_only.txt");
-    std::string line;
-    std::set<uint32_t> set;
-    while (std::getline(in, line)) {
-        if (line.rfind("tw\t", 0) != 0) continue;
-        for (size_t i = 3; i < line.size();) set.insert(qd::NextCodePoint(line, i));
-    }
-    return set;
-}
-
 TEST(QdlScript, TraditionalCastWithReadingKeepsNoSimplifiedCharacter) {
     const Locale neutral(nullptr, "C.UTF-8");
-    const std::set<uint32_t> strays = TaiwanStrays();
-    ASSERT_GT(strays.size(), 2000u);
+    ASSERT_GT(qd::test::ForbiddenIn("tw").size(), 2000u);
     for (const char* topic : {"wealth", "marriage", "illness", "job", "lottery"}) {
         for (const char* moment : {"--date 2004-01-26 --time 15:30", "--date 1987-06-18 --time 23:40 --lunar",
                                    "--direct 甲辰,申,子,午"}) {
@@ -155,10 +141,7 @@ TEST(QdlScript, TraditionalCastWithReadingKeepsNoSimplifiedCharacter) {
                 RunQdl("cast --home " + Home() + " " + moment + " --name 張三 --question 問事 --topic " +
                        topic + " --idate 1 --script tw");
             ASSERT_EQ(r.status, 0) << r.err;
-            for (size_t i = 0; i < r.out.size();) {
-                const uint32_t c = qd::NextCodePoint(r.out, i);
-                ASSERT_FALSE(strays.count(c)) << moment << " " << topic << ":\n" << r.out;
-            }
+            ASSERT_EQ(qd::test::Strays(r.out, "tw"), "") << moment << " " << topic << ":\n" << r.out;
         }
     }
 }

@@ -2,11 +2,8 @@
 // The chart in Traditional script: the terms of the method in their right
 // characters, and no character of the other script left in charts, readings
 // and messages of a spread of casts, while what the user typed stays as typed.
-#include <array>
-#include <fstream>
-#include <map>
+#include <algorithm>
 #include <random>
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +18,7 @@
 #include "engine/ganzhi.h"
 #include "engine/judgement.h"
 #include "engine/topics.h"
+#include "tests/simplified_only.h"
 
 namespace qd {
 namespace {
@@ -29,38 +27,12 @@ using testing_support::AppFolder;
 using testing_support::Caster;
 using testing_support::PanelRequest;
 
-// tests/fixtures/simplified_only.txt (tools/opencc/gen_fold.py): per script
-// the characters none of its texts may hold.
-const std::map<std::string, std::set<uint32_t>>& Forbidden() {
-    static const auto sets = [] {
-        std::map<std::string, std::set<uint32_t>> m;
-        std::ifstream in(std::string(QD_FIXTURES) + "/simplified_only.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            const size_t tab = line.find('\t');
-            if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
-            std::set<uint32_t>& chars = m[line.substr(0, tab)];
-            for (size_t i = tab + 1; i < line.size();) chars.insert(NextCodePoint(line, i));
-        }
-        return m;
-    }();
-    return sets;
-}
-
 // The characters of `text` that `script` must not show, or "".
-std::string Strays(std::string_view text, TScript script) {
-    const auto& set = Forbidden().at(ScriptName(script));
-    std::string found;
-    for (size_t i = 0; i < text.size();) {
-        const uint32_t c = NextCodePoint(text, i);
-        if (set.count(c)) AppendUtf8(found, c);
-    }
-    return found;
-}
+std::string Strays(std::string_view text, TScript script) { return test::Strays(text, ScriptName(script)); }
 
 TEST(Script, FixtureIsThere) {
-    ASSERT_EQ(Forbidden().size(), 3u) << "tests/fixtures/simplified_only.txt";
-    for (const char* name : {"tw", "hk", "simplified"}) EXPECT_GT(Forbidden().at(name).size(), 2000u) << name;
+    for (const char* name : {"tw", "hk", "simplified"})
+        EXPECT_GT(test::ForbiddenIn(name).size(), 2000u) << name << ": tests/fixtures/simplified_only.txt";
     EXPECT_EQ(Strays("贵神", TScript::Taiwan), "贵");
     EXPECT_EQ(Strays("貴神", TScript::Simplified), "貴");
 }
