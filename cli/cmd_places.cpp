@@ -43,7 +43,7 @@ int PrintFoundPlaces(const std::string& home, const std::string& text) {
         return kRefused;
     }
     for (const TPlaceHit& h : hits) {
-        std::printf("%s ", kProvinces[h.province]);
+        std::cout << kProvinces[h.province] << ' ';
         PrintPlace(h.place);
     }
     return kOk;
@@ -111,7 +111,7 @@ int RunPlaces(const Args& args) {
     for (const TPlace& p : places) PrintPlace(p);
     if (!whole) {
         // The window's conversion error for the same value.
-        std::cerr << "'" << bad << "' 不是有效的整数值\n";
+        std::cerr << "'" << bad << Fixed("' 不是有效的整数值\n");
         return kRefused;
     }
     return kOk;

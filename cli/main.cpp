@@ -29,8 +29,10 @@ const std::vector<Command>& Commands() {
 
 namespace {
 void PrintHelp() {
-    std::cout << "usage: qdl COMMAND [ARGS]\n"
-                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n\n"
+    std::cout << "usage: qdl [--script simplified|tw|hk] COMMAND [ARGS]\n"
+                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n"
+                 "Chinese texts come in the --script given (anywhere on the line), else in the\n"
+                 "locale's: zh_TW Traditional (Taiwan), zh_HK and zh_MO Traditional (Hong Kong).\n\n"
                  "commands:\n";
     for (const Command& c : Commands()) {
         char line[160];
@@ -45,12 +47,14 @@ void PrintHelp() {
 int main(int argc, char** argv) {
     using namespace qd::cli;
     qd::os::SetUpConsole();
-    const Args all = qd::os::Utf8Arguments(argc, argv);
+    Args all = qd::os::Utf8Arguments(argc, argv);
+    std::string error;
+    if (!TakeScriptOption(all, error)) return BadInput(error);
     if (all.empty()) {
         PrintHelp();
         return kBadInput;
     }
-    const std::string& name = all.front();
+    const std::string name = all[0];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintHelp();
         return kOk;
