@@ -14,7 +14,8 @@ int RunTerms(const Args& args) {
     if (!year) return BadInput("not a year: '" + args[0] + "'");
     MYiDateEx cal;
     for (const TSolarTermEntry& e : cal.SolarTermsOfYear(static_cast<int>(*year))) {
-        std::cout << e.index << ' ' << Fixed(kSolarTermNames[e.index]) << ' ' << FormatDateTime(e.when) << '\n';
+        std::cout << e.index << ' ' << Fixed(kSolarTermNames[e.index]) << ' ' << FormatDateTime(e.when)
+                  << '\n';
     }
     return kOk;
 }
