@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <cstdio>
+
+#include "calendar/ephemeris.h"
+#include "cli/command.h"
+
+namespace qd::cli {
+
+namespace {
+const char* SourceName(eph::DeltaTSource s) {
+    switch (s) {
+        case eph::DeltaTSource::Reconstructed: return "reconstructed";
+        case eph::DeltaTSource::Measured: return "measured";
+        case eph::DeltaTSource::Extrapolated: return "extrapolated";
+    }
+    return "";
+}
+}  // namespace
+
+int RunDeltaT(const Args& args) {
+    if (args.size() != 1) return BadInput("usage: qdl deltat YEAR");
+    auto year = ParseDouble(args[0]);
+    if (!year || *year < -4712 || *year > 10000) return BadInput("not a year: '" + args[0] + "'");
+    std::printf("%s %.2f s %s\n", args[0].c_str(), eph::DeltaT(*year),
+                SourceName(eph::DeltaTSourceOf(*year)));
+    return kOk;
+}
+
+}  // namespace qd::cli
