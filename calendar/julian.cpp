@@ -60,7 +60,10 @@ TMoment MomentOfJulianDay(double jd) {
 }
 
 TDateTime RecordOfJulianDay(double jd) {
-    TMoment m = MomentOfJulianDay(jd);
+    // A record shifted by whole seconds lands on a whole second, which the
+    // day count (50 microseconds of resolution) may hold a hair below: half
+    // a millisecond more keeps the truncated second the intended one.
+    TMoment m = MomentOfJulianDay(jd + 0.0005 / 86400);
     if (m.second > 30) m = MomentOfJulianDay(jd + (65 - m.second) / 86400.0);
     return TDateTime{static_cast<int16_t>(m.year), static_cast<int16_t>(m.month), static_cast<int16_t>(m.day),
                      static_cast<int16_t>(m.hour), static_cast<int16_t>(m.minute)};

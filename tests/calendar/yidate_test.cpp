@@ -100,6 +100,23 @@ TEST(Pillars, YearTurnsAtTheMinuteOfLichun) {
     EXPECT_EQ(cal.Pillars(before).year, 0);  // 癸亥
 }
 
+TEST(SolarTime, AShiftOntoSecond31RoundsUp) {
+    // At 119.875° the clock is 30 s ahead of local mean time: from second 1
+    // the moment lands on second 31 of the minute before, which rounds up
+    // to the minute it came from. The day count held that second a hair
+    // below 31 for about half of all minutes, and the moment went a minute
+    // early.
+    MYiDateEx cal;
+    for (int i = 0; i < 600; ++i) {
+        const TDateTime start{static_cast<int16_t>(1900 + i % 300), static_cast<int16_t>(1 + i % 12),
+                              static_cast<int16_t>(1 + i % 28), static_cast<int16_t>(i % 24),
+                              static_cast<int16_t>(i % 60)};
+        TDateTime r = start;
+        cal.ApplySolarTime(119.875f, r, SolarTimeKind::LocalMeanTime);
+        EXPECT_EQ(r, start) << i;
+    }
+}
+
 TEST(SolarTime, Corrections) {
     MYiDateEx cal;
     TDateTime r{2004, 6, 15, 0, 30};
