@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,25 @@ std::map<std::pair<int, int>, double> OracleInstants() {
 
 std::string TermName(int year, int index) { return std::to_string(year) + " " + kSolarTermNames[index]; }
 
+// The calendar's terms of 1900-2200 by year, solved once for the tests here
+// (7224 solutions take a third of a second).
+const std::map<int, std::vector<TSolarTermEntry>>& OurTerms() {
+    static const std::map<int, std::vector<TSolarTermEntry>> terms = [] {
+        std::map<int, std::vector<TSolarTermEntry>> byYear;
+        MYiDateEx cal;
+        for (int year = 1900; year <= 2200; ++year) byYear[year] = cal.SolarTermsOfYear(year);
+        return byYear;
+    }();
+    return terms;
+}
+
 TEST(TermInstants, EveryTerm1900To2200WithinOneSecondOfTheOracle) {
     const auto oracle = OracleInstants();
     ASSERT_EQ(oracle.size(), 7224u);
-    MYiDateEx cal;
     double sum = 0, sumSquares = 0, worst = 0;
     std::string worstTerm;
     int n = 0;
-    for (int year = 1900; year <= 2200; ++year) {
-        const std::vector<TSolarTermEntry> terms = cal.SolarTermsOfYear(year);
+    for (const auto& [year, terms] : OurTerms()) {
         ASSERT_EQ(terms.size(), 24u) << year;
         for (const TSolarTermEntry& e : terms) {
             const double error = (e.ttJd - oracle.at({year, e.index})) * 86400;
@@ -78,10 +89,9 @@ double SecondsInMinute(double jd) { return std::fmod(jd * 86400 + 43200, 60); }
 
 TEST(TermInstants, PrintedMinuteOfEveryZhongQiIsTheOraclesRoundedMinute) {
     const auto oracle = OracleInstants();
-    MYiDateEx cal;
     std::set<std::string> differing;
-    for (int year = 1900; year <= 2200; ++year) {
-        for (const TSolarTermEntry& e : cal.SolarTermsOfYear(year)) {
+    for (const auto& [year, terms] : OurTerms()) {
+        for (const TSolarTermEntry& e : terms) {
             if (e.index % 2 == 0) continue;  // the 节
             const double tt = oracle.at({year, e.index});
             const double civil = tt + 1.0 / 3 - eph::DeltaTDays(tt - kJ2000);
