@@ -10,6 +10,13 @@ namespace qd {
 namespace {
 int Mod(int a, int n) { return ((a % n) + n) % n; }
 
+// TT Julian day at which the apparent solar longitude is a degrees past the
+// March equinox of `year`. One extra turn: the angle counts from the March
+// equinox of 1999, so the January and February terms of a year land in it.
+double SolveTermTt(int year, double a) {
+    return 36525 * eph::SunLongitudeTime(2 * eph::kPi * ((year - 2000) + a / 360 + 1)) + kJ2000;
+}
+
 // Branch number (1 子 ... 0 亥) of the solar month opened by the 节 at angle
 // a: 285° (小寒) gives 丑, 315° (立春) 寅.
 int BranchOfJieAngle(int a) {
@@ -19,13 +26,8 @@ int BranchOfJieAngle(int a) {
 }  // namespace
 
 double MYiDateEx::TermTt(int year, int a) const {
-    // One extra turn: the angle counts from the March equinox of 1999, so the
-    // January and February terms of a year land in that year.
-    auto solve = [year, a] {
-        return 36525 * eph::SunLongitudeTime(2 * eph::kPi * ((year - 2000) + a / 360.0 + 1));
-    };
     const int slot = (a - kFirstCachedAngle) / 15;
-    if ((a - kFirstCachedAngle) % 15 != 0 || slot < 0 || slot >= kCachedAngles) return solve() + kJ2000;
+    if ((a - kFirstCachedAngle) % 15 != 0 || slot < 0 || slot >= kCachedAngles) return SolveTermTt(year, a);
     TermYear* entry = nullptr;
     for (TermYear& t : termYears_)
         if (t.used && t.year == year) entry = &t;
@@ -35,14 +37,13 @@ double MYiDateEx::TermTt(int year, int a) const {
         *entry = TermYear{year, true, {}};
     }
     double& tt = entry->tt[slot];
-    if (tt == 0) tt = solve() + kJ2000;
+    if (tt == 0) tt = SolveTermTt(year, a);
     return tt;
 }
 
 double MYiDateEx::SolarTermTtJulianDay(int year, double a) const {
     const int whole = static_cast<int>(a);
-    if (whole == a) return TermTt(year, whole);
-    return 36525 * eph::SunLongitudeTime(2 * eph::kPi * ((year - 2000) + a / 360 + 1)) + kJ2000;
+    return whole == a ? TermTt(year, whole) : SolveTermTt(year, a);
 }
 
 double MYiDateEx::SolarTermJulianDay(int year, double a) const {
