@@ -361,10 +361,11 @@ double MoonSpeed(double T) {
 //
 // Notes: Newton steps from the mean longitude at J2000 (1.75347 + pi), the
 // first with 10 terms, then with the whole series until a step is below
-// kSolarStep (0.03 s). EarthSpeed is the derivative to about 1e-3, so the
-// last step leaves some microseconds; it takes two or three full steps.
+// kSolarStep (0.1 s). EarthSpeed is the derivative to about 1e-3, so the
+// last step leaves under 0.1 ms (40 microseconds at worst over 1800-2200);
+// it takes two full steps, rarely three.
 double SunLongitudeTime(double W) {
-    constexpr double kSolarStep = 1e-11;  // centuries
+    constexpr double kSolarStep = 3e-11;  // centuries, 0.1 s
     constexpr int kMaxSteps = 8;
     double T = (W - 1.75347 - kPi) / kEarthRate;
     T += (W - ApparentSunLongitude(T, 10)) / EarthSpeed(T);
