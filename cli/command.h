@@ -68,6 +68,7 @@ int RunCast(const Args& args);
 int RunLunar(const Args& args);
 int RunSolar(const Args& args);
 int RunTerms(const Args& args);
+int RunDeltaT(const Args& args);
 int RunPillars(const Args& args);
 int RunEra(const Args& args);
 int RunPlaces(const Args& args);

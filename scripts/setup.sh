@@ -13,6 +13,7 @@ PACKAGES=(
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
   unicode-data
+  python3-erfa
   clang-format
   # The Traditional tables' generators and freshness tests (opencc, never a
   # run-time need) and the window's translations (lupdate, lrelease).

@@ -44,8 +44,18 @@ TEST(Qdl, TermsOfAYear) {
     Result r = RunQdl("terms 2024");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, 26), "0 小寒 2024-01-06 04:49\n");
-    EXPECT_NE(r.out.find("\n23 冬至 2024-12-21 17:20\n"), std::string::npos);
+    // 17:20:34, printed at the nearest minute.
+    EXPECT_NE(r.out.find("\n23 冬至 2024-12-21 17:21\n"), std::string::npos);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 24);
+}
+
+TEST(Qdl, TermsToTheSecondAndTheDeltaTBehindThem) {
+    Result r = RunQdl("terms 2025 --seconds");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\n2 立春 2025-02-03 22:10:28 2460710.0914"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 24);
+    EXPECT_EQ(RunQdl("deltat 2025").out, "2025 69.14 s measured\n");
+    EXPECT_EQ(RunQdl("deltat 2100").out, "2100 202.74 s extrapolated\n");
 }
 
 TEST(Qdl, LunarDateThatDoesNotExist) {
@@ -75,6 +85,9 @@ TEST(Qdl, BadInputExitsTwoWithOneLine) {
         "solar 2024 1",
         "terms x",
         "terms 99999",
+        "terms 2025 --second",
+        "deltat",
+        "deltat 2025x",
         "pillars 2000-01-01 7",
     };
     for (const char* args : cases) {
