@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -333,8 +334,10 @@ void TFrmMain::OpenCaseStore() {
     shownIds_.clear();
     for (int id = last; id >= 1 && int(shownIds_.size()) < 1000; --id) shownIds_.push_back(id);
     tree_->BuildTree(shownIds_);
+    // A note, not part of the comment: in the comment view it would be
+    // saved with the next case.
     if (last > 1000)
-        views_->AppendCommentNote(
+        statusBar()->showMessage(
             QStringLiteral("案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部案例“").arg(last));
     guard_->StartIntegrityCheck();
 }
