@@ -607,9 +607,10 @@ private slots:
         QCOMPARE(msgs.log.last().text, QStringLiteral("共导入 30 个案例！请重启软件！"));
     }
 
-    // The window's case commands clicked while each command's store work
-    // runs: every one refuses, nothing is saved, deleted or moved, and the
-    // comment view keeps what the user wrote.
+    // The window's case commands, another File menu command and a close,
+    // clicked while each command's store work runs: every one refuses,
+    // nothing is saved, deleted or moved, and the comment view keeps what
+    // the user wrote.
     void caseCommandsRefuseWhileTheStoreWorks_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("stored");
@@ -675,7 +676,7 @@ private slots:
             bool busy = false;
             QString view, firstComment, firstRow, thirdCategory;
             int cases = -1;
-            bool secondThere = false;
+            bool secondThere = false, closed = true;
         } during;
         const THeldWork held([&] {
             during.busy = w.CaseTree().Busy();
@@ -689,6 +690,8 @@ private slots:
             QVERIFY(!ui.MnuMoveTo->actions().isEmpty());
             ui.MnuMoveTo->actions().first()->trigger();
             Find<QAbstractButton>(w, "BtoNewGua")->click();
+            ui.mnuBackup->trigger();
+            during.closed = w.close();
             msgs.answers.clear();
             during.view = ui.RedtPingYu->toPlainText();
             during.firstComment = ReadFileText(home + "Quadrelle_f/赵0_f.rtf");
@@ -731,7 +734,8 @@ private slots:
 
         QVERIFY(held.Held());
         QVERIFY(during.busy);
-        QCOMPARE(BusyRefusals(msgs), 4);
+        QCOMPARE(BusyRefusals(msgs), 5);
+        QVERIFY(!during.closed);
         QVERIFY(!msgs.Has(QStringLiteral("已保存编辑后的案例。")));
         QCOMPARE(during.cases, 501);
         QVERIFY(during.secondThere);
