@@ -76,7 +76,9 @@ std::optional<TOutcome> RunOnOwnStore(const TMaintenance& m, const QString& titl
         // The window's store found the file damaged: this one refuses to
         // write into it as well.
         if (damaged && how == TOwnStore::Open) own.CheckIntegrity();
-        call(own, progress, out);
+        // The store tells the text only.
+        call(
+            own, [&progress](const std::string& text) { progress(-1, text); }, out);
         out.lastId = own.GetLastId();
         if (out.error.empty()) out.error = own.LastError();
     });

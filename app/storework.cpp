@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/messages.h"
 #include "app/widgets.h"
@@ -47,7 +48,12 @@ TFrmProgress::TFrmProgress(const QString& title, const QString& text, QWidget* p
     setMinimumWidth(320);
 }
 
-void TFrmProgress::SetText(const QString& text) { LblProgress->setText(text); }
+void TFrmProgress::SetProgress(int percent, const QString& text) {
+    if (!text.isEmpty()) LblProgress->setText(text);
+    if (percent < 0) return;
+    AniBusy->setRange(0, 100);
+    AniBusy->setValue(std::min(percent, 100));
+}
 
 QString TFrmProgress::Text() const { return LblProgress->text(); }
 
@@ -75,9 +81,10 @@ bool RunStoreWork(TBusyMark& busy, QWidget* parent, const QString& title, const 
     const auto hook = g_hook;
     // The texts reach the dialog queued; the thread has ended before the
     // dialog goes.
-    const TWorkProgress progress = [&dlg, hook](const std::string& t) {
+    const TWorkProgress progress = [&dlg, hook](int percent, const std::string& t) {
         QMetaObject::invokeMethod(
-            &dlg, [&dlg, t] { dlg.SetText(QString::fromStdString(t)); }, Qt::QueuedConnection);
+            &dlg, [&dlg, percent, t] { dlg.SetProgress(percent, QString::fromStdString(t)); },
+            Qt::QueuedConnection);
         if (hook) hook(t);
     };
     QThread* thread = QThread::create([&] {

@@ -36,18 +36,18 @@ private:
     bool set_ = false;
 };
 
-// Hands a progress text ("导入进度：40％") to the dialog; called on the
-// work's thread.
-using TWorkProgress = std::function<void(const std::string& text)>;
+// Hands the progress to the dialog: a percentage (-1: not known) and its
+// text ("导入进度：40％"); called on the work's thread.
+using TWorkProgress = std::function<void(int percent, const std::string& text)>;
 using TWorkBody = std::function<void(const TWorkProgress& progress)>;
 
-// The progress dialog: a text over an endless bar. The user cannot close
-// it; Finish does once the work has ended.
+// The progress dialog: a text over a bar, endless until a percentage is
+// known. The user cannot close it; Finish does once the work has ended.
 class TFrmProgress : public QDialog {
     Q_OBJECT
 public:
     TFrmProgress(const QString& title, const QString& text, QWidget* parent = nullptr);
-    void SetText(const QString& text);
+    void SetProgress(int percent, const QString& text);
     QString Text() const;
     void Finish();
 
