@@ -136,8 +136,9 @@ void TFrmMain::BuildMenus() {
     const auto maintenance = [this](bool (*command)(const TMaintenance&)) {
         return [this, command] {
             RunCommand([this, command] {
-                // The check's answer comes first: a damaged database is
-                // offered its backup instead.
+                // The check's answer comes first (not while other work runs
+                // on the file): a damaged database is offered its backup instead.
+                if (busy_.Refused(this)) return;
                 if (!guard_->FinishCheck()) command(MaintenanceOf());
             });
         };
