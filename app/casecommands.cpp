@@ -163,6 +163,8 @@ void TCaseCommands::SaveAsNewCase(TRecordData& record) {
 }
 
 void TCaseCommands::NewCase() {
+    // The question's save would be refused, and the comment lost with the reset.
+    if (tree_.RefusedWhileBusy()) return;
     if (!AskYes(window_, QStringLiteral("确定要开始建立一个新案例吗?这将清除现有评语！"),
                 QStringLiteral("新建"), TMsgIcon::Information))
         return;

@@ -12,6 +12,7 @@
 
 #include "app/casetreemodel.h"
 #include "app/messages.h"
+#include "app/storework.h"
 #include "app/widgets.h"
 #include "base/encoding.h"
 #include "store/case_rows.h"
@@ -68,7 +69,11 @@ struct TTextWidths {
     std::unordered_map<char32_t, int> other;
 };
 
-TCaseTree::TCaseTree(MRecordBase* store, QWidget* parent) : QWidget(parent), store_(store) {
+TCaseTree::TCaseTree(MRecordBase* store, QWidget* parent, TBusyMark* busy)
+    : QWidget(parent),
+      store_(store),
+      ownBusy_(busy ? nullptr : std::make_unique<TBusyMark>()),
+      busy_(busy ? busy : ownBusy_.get()) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     model_ = new TCaseTreeModel(this);
@@ -97,11 +102,9 @@ TCaseTree::~TCaseTree() {
     if (task_) task_->Stop();
 }
 
-bool TCaseTree::RefusedWhileBusy() {
-    if (!busy_) return false;
-    Notice(window(), QString::fromUtf8(kLoadingBusyText));
-    return true;
-}
+bool TCaseTree::Busy() const { return busy_->IsSet(); }
+
+bool TCaseTree::RefusedWhileBusy() { return busy_->Refused(window()); }
 
 void TCaseTree::SetCount(int count) {
     shownCount_ = count;
@@ -172,9 +175,8 @@ void TCaseTree::FinishBuild() {
 }
 
 void TCaseTree::BuildTree(const std::vector<int>& ids) {
+    // No event runs during the build: nothing can use the store meanwhile.
     window()->setWindowTitle(QStringLiteral("数据处理....."));
-    QCoreApplication::processEvents();
-    busy_ = true;
     std::vector<std::string> categories;
     TTreeRows rows;
     if (store_) {
@@ -182,7 +184,6 @@ void TCaseTree::BuildTree(const std::vector<int>& ids) {
         CollectTreeRows(*store_, ListedCases(ids), sort_, rows);
     }
     ShowRows(std::move(categories), std::move(rows));
-    busy_ = false;
 }
 
 void TCaseTree::ShowRows(std::vector<std::string> storeCategories, TTreeRows rows) {
@@ -212,11 +213,11 @@ bool TCaseTree::RunWhileBusy(TStoreTask::TWork work, TStoreTask::TDone done, std
     if (RefusedWhileBusy()) return false;
     if (!store_) return false;
     task_.reset();  // the previous task has ended; release its thread
-    busy_ = true;
+    busy_->Set(true);
     stopped_ = std::move(stopped);
     task_ = std::make_unique<TStoreTask>(*store_, this, std::move(work),
                                          [this, done = std::move(done)](const std::string& error) {
-                                             busy_ = false;
+                                             busy_->Set(false);
                                              stopped_ = nullptr;
                                              done(error);
                                          });
@@ -243,7 +244,6 @@ void TCaseTree::RebuildTree(std::vector<int> ids, std::function<void()> then) {
 
 void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void()> then) {
     window()->setWindowTitle(listed ? QStringLiteral("数据处理.....") : QStringLiteral("加载....."));
-    QCoreApplication::processEvents();
 
     // The tree shown stays until the first batch arrives; that batch brings
     // the category list read by the thread.
@@ -313,7 +313,7 @@ void TCaseTree::StopLoading() {
     task_->Stop();
     task_.reset();
     if (!running) return;
-    busy_ = false;
+    busy_->Set(false);
     // What a stopped loading showed stays, and so does its count.
     if (loading_) FinishBuild();
     loading_ = false;

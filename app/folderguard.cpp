@@ -3,15 +3,14 @@
 #include "app/folderguard.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QThread>
 #include <ctime>
 
 #include "app/messages.h"
 #include "app/shell.h"
 #include "base/os.h"
+#include "app/storework.h"
 #include "store/folder_lock.h"
 #include "store/record_base.h"
 
@@ -36,8 +35,9 @@ bool FoundDamage(const std::string& path, const std::string& appFolder) {
 
 }  // namespace
 
-TCaseFolderGuard::TCaseFolderGuard(const QString& appFolder, MRecordBase* store, QWidget* window)
-    : QObject(window), appFolder_(appFolder), store_(store), window_(window) {}
+TCaseFolderGuard::TCaseFolderGuard(const QString& appFolder, MRecordBase* store, QWidget* window,
+                                   TBusyMark& busy)
+    : QObject(window), appFolder_(appFolder), store_(store), window_(window), busy_(busy) {}
 
 TCaseFolderGuard::~TCaseFolderGuard() {
     WaitForCheck();
@@ -73,7 +73,8 @@ void TCaseFolderGuard::StartIntegrityCheck() {
     const std::string folder = store_->AppFolder();
     check_ = QThread::create([this, path, folder] {
         checkFoundDamage_ = FoundDamage(path, folder);
-        QMetaObject::invokeMethod(this, &TCaseFolderGuard::CheckAnswered, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CheckAnswered(); }, Qt::QueuedConnection);
     });
     check_->start();
 }
@@ -82,7 +83,15 @@ void TCaseFolderGuard::WaitForCheck() {
     if (check_) check_->wait();
 }
 
-void TCaseFolderGuard::CheckAnswered() {
+bool TCaseFolderGuard::FinishCheck() {
+    if (!check_) return false;
+    WaitForCheck();
+    return CheckAnswered() && store_ && store_->IsDamaged();
+}
+
+bool TCaseFolderGuard::CheckAnswered() {
+    if (answered_) return false;
+    answered_ = true;
     WaitForCheck();
     bool damaged = false;
     // The window's store checks for itself: that marks it damaged, so it
@@ -90,6 +99,7 @@ void TCaseFolderGuard::CheckAnswered() {
     if (checkFoundDamage_ && store_) damaged = !store_->CheckIntegrity() && store_->IsDamaged();
     if (damaged) emit damagedFound();
     emit integrityChecked(damaged);
+    return true;
 }
 
 TAutoBackupResult TCaseFolderGuard::BackupAtClose(int keep) {
@@ -99,35 +109,25 @@ TAutoBackupResult TCaseFolderGuard::BackupAtClose(int keep) {
     // anyway, after creating the backup folder for nothing.
     if (checkFoundDamage_ || store_->IsDamaged()) return TAutoBackupResult::Failed;
 
-    // The copy runs on a thread with a store of its own, so that the
-    // progress dialog paints; the window's store stays on this thread.
+    // The copy runs on a thread with a store of its own; the window's store
+    // stays on this thread.
     const std::string path = store_->DatabasePath();
     const std::string folder = store_->AppFolder();
     const std::tm now = os::LocalNow();
     TAutoBackupResult result = TAutoBackupResult::Failed;
     std::string error;
-    QEventLoop loop;
-    QThread* run = QThread::create([&] {
-        MRecordBase own;
-        if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
-            error = own.LastError();
-            return;
-        }
-        result = own.AutoBackup(keep, now);
-        if (result == TAutoBackupResult::Failed) error = own.LastError();
-    });
-    connect(run, &QThread::finished, &loop, &QEventLoop::quit);
-    QProgressDialog progress(QStringLiteral("正在自动备份案例数据，请稍候……"), QString(), 0, 0, window_);
-    progress.setWindowTitle(QStringLiteral("自动备份"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(1000);
-    progress.setValue(0);
-    run->start();
-    // finished reaches the loop queued, so an early end is not missed.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    run->wait();
-    delete run;
-    progress.reset();
+    const bool ran =
+        RunStoreWork(busy_, window_, QStringLiteral("自动备份"),
+                     QStringLiteral("正在自动备份案例数据，请稍候……"), [&](const TWorkProgress&) {
+                         MRecordBase own;
+                         if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
+                             error = own.LastError();
+                             return;
+                         }
+                         result = own.AutoBackup(keep, now);
+                         if (result == TAutoBackupResult::Failed) error = own.LastError();
+                     });
+    if (!ran) return TAutoBackupResult::Failed;
     if (result == TAutoBackupResult::Failed)
         ShowBox(window_, QStringLiteral("自动备份没有完成：") + Q(error), QStringLiteral("自动备份"),
                 TMsgIcon::Warning);

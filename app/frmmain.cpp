@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -36,7 +37,7 @@ static std::string S(const QString& s) { return s.toStdString(); }
 TFrmMain::TFrmMain(const QString& appFolder, MRecordBase* store, QWidget* parent)
     : QMainWindow(parent), appFolder_(appFolder), store_(store) {
     if (!appFolder_.endsWith('/')) appFolder_ += '/';
-    guard_ = new TCaseFolderGuard(appFolder_, store_, this);
+    guard_ = new TCaseFolderGuard(appFolder_, store_, this, busy_);
     setWindowTitle(AppTitle());
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(14);
@@ -66,7 +67,7 @@ void TFrmMain::BuildLayout() {
     SplitterH = new QSplitter(Qt::Horizontal, central);
     SplitterH->setHandleWidth(3);
     SplitterH->setChildrenCollapsible(false);
-    tree_ = new TCaseTree(store_, SplitterH);
+    tree_ = new TCaseTree(store_, SplitterH, &busy_);
 
     auto* panel1 = new QWidget(SplitterH);
     auto* col = new QVBoxLayout(panel1);
@@ -134,9 +135,12 @@ void TFrmMain::BuildMenus() {
     mnuExportDb = Named(io->addAction(QStringLiteral("导出db文件")), "mnuExportDb");
     const auto maintenance = [this](bool (*command)(const TMaintenance&)) {
         return [this, command] {
-            // The integrity check reads the file these commands replace.
-            guard_->WaitForCheck();
-            command(MaintenanceOf());
+            RunCommand([this, command] {
+                // The check's answer comes first (not while other work runs
+                // on the file): a damaged database is offered its backup instead.
+                if (busy_.Refused(this)) return;
+                if (!guard_->FinishCheck()) command(MaintenanceOf());
+            });
         };
     };
     connect(mnuRestore, &QAction::triggered, this, maintenance(&qd::RestoreCommand));
@@ -148,7 +152,7 @@ void TFrmMain::BuildMenus() {
     mnuAutoBackups = Named(file->addAction(QStringLiteral("打开自动备份文件夹")), "mnuAutoBackups");
     connect(mnuAutoBackups, &QAction::triggered, guard_, &TCaseFolderGuard::OpenBackupFolder);
     connect(guard_, &TCaseFolderGuard::damagedFound, this,
-            [this] { OfferRestoreOfDamaged(MaintenanceOf()); });
+            [this] { RunCommand([this] { OfferRestoreOfDamaged(MaintenanceOf()); }); });
     file->addSeparator();
     mnuClose = Named(file->addAction(QStringLiteral("关闭")), "mnuClose");
     connect(mnuClose, &QAction::triggered, this, &QWidget::close);
@@ -277,8 +281,14 @@ void TFrmMain::FillMoveMenu() {
 }
 
 TMaintenance TFrmMain::MaintenanceOf() {
-    return TMaintenance{this,          store_,         views_->ProgressView(),
-                        tree_->Busy(), guard_->Lock(), [this] { WriteConfiguration(); }};
+    return TMaintenance{this, store_, &busy_, guard_->Lock(), [this] { WriteConfiguration(); }};
+}
+
+void TFrmMain::RunCommand(const std::function<void()>& command) {
+    const bool outer = !commandRuns_;
+    commandRuns_ = true;
+    command();
+    if (outer) commandRuns_ = false;
 }
 
 void TFrmMain::KnowledgeClick() {
@@ -291,7 +301,7 @@ void TFrmMain::KnowledgeClick() {
 
 void TFrmMain::EditClassClick() {
     // A change of the categories or of the cases' categories: the tree shows them anew.
-    if (store_ && EditCategories(*store_, tree_->Busy(), this)) tree_->RefreshTree();
+    if (store_ && EditCategories(*store_, busy_.IsSet(), this)) tree_->RefreshTree();
 }
 
 // ---------------------------------------------------------------- show step
@@ -333,8 +343,10 @@ void TFrmMain::OpenCaseStore() {
     shownIds_.clear();
     for (int id = last; id >= 1 && int(shownIds_.size()) < 1000; --id) shownIds_.push_back(id);
     tree_->BuildTree(shownIds_);
+    // A note, not part of the comment: in the comment view it would be
+    // saved with the next case.
     if (last > 1000)
-        views_->AppendCommentNote(
+        statusBar()->showMessage(
             QStringLiteral("案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部案例“").arg(last));
     guard_->StartIntegrityCheck();
 }
@@ -459,13 +471,19 @@ void TFrmMain::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    // A command over the whole database is under way (its dialogue or its
+    // work): the window waits for it.
+    if (commandRuns_) {
+        e->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         e->ignore();
         return;
     }
     tree_->StopLoading();
     WriteConfiguration();
-    if (ini_) guard_->BackupAtClose(ReadAutoBackupKeep(*ini_));
+    if (ini_) RunCommand([this] { guard_->BackupAtClose(ReadAutoBackupKeep(*ini_)); });
     CloseTextWindow();
     ForgetFolders();
     ini_.reset();

@@ -16,6 +16,7 @@
 #include "app/castpanel.h"
 #include "app/castsession.h"
 #include "app/resultviews.h"
+#include "app/storework.h"
 #include "app/widgets.h"
 
 class QAction;
@@ -98,11 +99,17 @@ private:
     void EditClassClick();
     // What the File menu's commands work on.
     TMaintenance MaintenanceOf();
+    // Runs a File menu command (or the damage offer); the window does not
+    // close meanwhile.
+    void RunCommand(const std::function<void()>& command);
     // "相关知识": the document in the system's viewer.
     void KnowledgeClick();
 
     QString appFolder_;
     MRecordBase* store_ = nullptr;
+    // Set while any work on the store runs besides the GUI thread's own.
+    TBusyMark busy_;
+    bool commandRuns_ = false;
     TCastSession session_;
     std::unique_ptr<CIniFile> ini_;
     int savedState_ = 0;  // [winpos] state, until applied after the first full loading

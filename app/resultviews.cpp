@@ -377,11 +377,6 @@ void TResultViews::ResetComment() {
     RedtPingYu->document()->setModified(false);
 }
 
-void TResultViews::AppendCommentNote(const QString& note) {
-    RedtPingYu->setPlainText(RedtPingYu->toPlainText() + QStringLiteral("\n\n") + note);
-    RedtPingYu->document()->setModified(false);
-}
-
 bool TResultViews::CommentModified() const { return RedtPingYu->document()->isModified(); }
 void TResultViews::SetCommentModified(bool modified) { RedtPingYu->document()->setModified(modified); }
 

@@ -80,12 +80,8 @@ public:
     void SetCommentText(const QString& plain);
     // "输入自己的评语：", unmodified.
     void ResetComment();
-    // Appends a paragraph after an empty line, leaving the comment unmodified.
-    void AppendCommentNote(const QString& note);
     bool CommentModified() const;
     void SetCommentModified(bool modified);
-    // The maintenance commands show their progress in the comment view.
-    QTextEdit* ProgressView() const { return RedtPingYu; }
 
     int CommentHeight() const;
     // The comment view's height within `total` pixels for both views.

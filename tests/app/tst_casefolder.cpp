@@ -314,6 +314,21 @@ private slots:
         QCOMPARE(again.CountCases(), 400);
     }
 
+    void aFileCommandBeforeTheCheckAnswersTakesTheAnswerFirst() {
+        Fill(400);
+        DamagePages(Db(), 10, 3);
+        store_ = std::make_unique<MRecordBase>();
+        w_ = std::make_unique<TFrmMain>(home_, store_.get());
+        w_->show();
+        // At once, before the check's answer had a turn of the event loop:
+        // the damage is told, and the import does not start on the file.
+        shell_->files = {Db()};
+        Find<QAction>(*w_, "mnuImportDb")->trigger();
+        QVERIFY(msgs_->Has(QString::fromUtf8(kDamagedText)));
+        QVERIFY(shell_->captions.isEmpty());
+        QVERIFY(store_->IsDamaged());
+    }
+
     void automaticBackupAtCloseOnceADayKeepingTheNewest() {
         Fill(2);
         for (int day = 1; day <= 3; ++day) OldBackup(home_, day);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
@@ -183,6 +184,25 @@ private slots:
         QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("改过的评语"));
         QVERIFY(w_->CaseTree().CaseText(id).endsWith(QStringLiteral("新问题")));
         QVERIFY(!ui_.RedtPingYu->document()->isModified());
+    }
+
+    void startUpNoteOnManyCasesGoesToTheStatusBar() {
+        QVERIFY(store_->BeginBatch());
+        for (int i = 0; i < 1001; ++i) {
+            TRecordData r = Case("张三", 2000, 1, 1, 9, i % 60, "婚姻");
+            QVERIFY(store_->AddCaseInBatch(r) > 0);
+        }
+        QVERIFY(store_->EndBatch());
+        ShowWindow();
+        QCOMPARE(w_->statusBar()->currentMessage(),
+                 QStringLiteral("案例总数大致：1001个，可以在树表上按鼠标右键，点击“显示全部案例“"));
+        // It was once appended to the comment view and saved with the next case.
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("输入自己的评语："));
+        CastWith(QStringLiteral("李四"));
+        w_->Cases().SaveCurrentCase();
+        TRecordData r;
+        QVERIFY(store_->ReadCase(w_->Cases().CurrentCaseId(), r));
+        QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("输入自己的评语："));
     }
 
     void aStoredCaseCastAtAnotherMomentAsksBeforeReplacingIt() {

@@ -15,23 +15,7 @@ CHECK=$2
 KILLS=3
 [ "${3:-}" = "--long" ] && KILLS=40
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/qd_crash.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-trials=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# Signature of a case folder (after the start-up opening has run).
-sig_of() {
-  "$QDL" db --home "$1" info >/dev/null 2>&1
-  "$CHECK" check "$1" | sed -n 's/^cases .* sig //p'
-}
-
-now_ms() { date +%s%3N; }
+. "$(dirname "$0")/crash_common.sh"
 
 # Fixtures: the folder under test, a database to import, a backup to restore.
 "$CHECK" make "$WORK/base" 800 甲 || exit 1
