@@ -140,7 +140,7 @@ int ParseOptions(const Args& args, TOptions& o) {
             return -1;
         }
         if (!hasValue) {
-            if (i + 1 >= args.size()) return BadInput("missing value for " + opt + "\n" + kUsage);
+            if (i + 1 >= args.size()) return BadInput("missing value for " + opt + " (see qdl cast --help)");
             value = args[++i];
         }
         auto intIn = [&](long lo, long hi, long& out) {
@@ -198,7 +198,7 @@ int ParseOptions(const Args& args, TOptions& o) {
             ok = value == "text" || value == "html" || value == "json";
             o.format = value == "html" ? TFormat::Html : value == "json" ? TFormat::Json : TFormat::Text;
         } else {
-            return BadInput("unknown option '" + opt + "'\n" + kUsage);
+            return BadInput("unknown option '" + opt + "' (see qdl cast --help)");
         }
         if (!ok) return BadInput("bad value for " + opt + ": '" + value + "'");
     }

@@ -28,7 +28,7 @@ const std::vector<Command>& Commands() {
 
 namespace {
 void PrintHelp() {
-    std::cout << "usage: qdl COMMAND [ARGS]\n"
+    std::cout << "usage: qdl COMMAND [ARGS] | --help | --version\n"
                  "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n\n"
                  "commands:\n";
     for (const Command& c : Commands()) {
@@ -41,18 +41,20 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
     using namespace qd::cli;
-    if (argc < 2) {
-        PrintHelp();
-        return kBadInput;
-    }
+    if (argc < 2) return BadInput("missing command (see qdl --help)");
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintHelp();
+        return kOk;
+    }
+    if (name == "--version" || name == "-V") {
+        std::cout << "qdl " QD_VERSION "\n";
         return kOk;
     }
     const Args args(argv + 2, argv + argc);
     for (const Command& c : Commands()) {
         if (name == c.name) return c.run(args);
     }
+    if (name.rfind('-', 0) == 0) return BadInput("unknown option '" + name + "' (see qdl --help)");
     return BadInput("unknown command '" + name + "' (see qdl --help)");
 }
