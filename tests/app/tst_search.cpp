@@ -314,7 +314,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("icon");
         const QString range = QStringLiteral(
-            "年份必须在-850到2100年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120");
+            "年份必须在-850到2200年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120");
         const QString yearCaption = QStringLiteral("年份错误");
         const int warning = int(TMsgIcon::Warning);
         // clang-format off
@@ -322,7 +322,7 @@ private slots:
         QTest::newRow("one field empty") << "1990" << "" << "" << range << yearCaption << warning;
         QTest::newRow("not a number") << "19a0" << "2000" << "" << range << yearCaption << warning;
         QTest::newRow("below -850") << "-851" << "2000" << "" << range << yearCaption << warning;
-        QTest::newRow("above 2100") << "2000" << "2101" << "" << range << yearCaption << warning;
+        QTest::newRow("above 2200") << "2000" << "2201" << "" << range << yearCaption << warning;
         QTest::newRow("reversed") << "2005" << "2000" << "" << QStringLiteral("结束年必须大于或等于起始年")
                                   << yearCaption << warning;
         QTest::newRow("no hit") << "" << "" << QStringLiteral("没人") << QStringLiteral("没有找到符合条件的案例。")
@@ -449,6 +449,22 @@ private slots:
         QCOMPARE(dlg.LstRecord->item(2)->text(),
                  QStringLiteral("赵六     农闰2023-02-15 09:30 临时保存 问事"));
         QCOMPARE(dlg.LstRecord->item(3)->text(), QStringLiteral("赵六     公2023-02-15 09:30 临时保存 求财"));
+    }
+
+    void yearsAreSearchedAsFarAsCastsReach() {
+        // Casts reach 2200; a case of 2150 is found by its years.
+        QCOMPARE(Add("张三", 2150, "婚姻"), 1);
+        QCOMPARE(Add("李四", 2200, "婚姻"), 2);
+        TSearchCriteria c{};
+        QCOMPARE(Conditional(
+                     [](TFrmSearch& d) {
+                         d.CboProv->setCurrentIndex(0);
+                         d.LedtY1->setText(QStringLiteral("2101"));
+                         d.LedtY2->setText(QStringLiteral("2200"));
+                     },
+                     c),
+                 (std::vector<int>{1, 2}));
+        QVERIFY(msgs_->log.isEmpty());
     }
 
     void longHitListKeepsEachLineAtItsHit() {
