@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog, the places dialog and the views' file commands.
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
@@ -10,9 +11,11 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -35,12 +38,6 @@ class TDialogsTest : public QObject {
     static bool HasBold(const QString& family) {
         for (const QString& style : QFontDatabase::styles(family))
             if (QFontDatabase::weight(family, style) >= QFont::DemiBold) return true;
-        return false;
-    }
-    // Whether a face 宋体 is mapped to has a bold of its own.
-    static bool BoldMapped() {
-        for (const QString& f : QFont::substitutes(QStringLiteral("宋体")))
-            if (HasBold(f)) return true;
         return false;
     }
 
@@ -366,9 +363,58 @@ private slots:
         QCOMPARE(SelectionFont(&view).family(), QStringLiteral("宋体"));
     }
 
-    void printingKeepsTheMarginAndTheBold() {
-        const bool boldMapped = BoldMapped();
+    void commentStylesFromTheKeyboard() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        TFrmMain w(NewAppFolder(dir));
+        const TMainUi ui(w);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTextEdit* view = ui.RedtPingYu;
+        view->setPlainText(QStringLiteral("普通粗体"));
+        QTextCursor c(view->document());
+        c.setPosition(2);
+        c.setPosition(4, QTextCursor::KeepAnchor);
+        view->setTextCursor(c);
+        view->setFocus();
+        const auto at = [view](int pos) {
+            QTextCursor r(view->document());
+            r.setPosition(pos);
+            return r.charFormat();
+        };
+        QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(at(3).fontWeight(), int(QFont::Bold));
+        QVERIFY(at(3).fontItalic() && at(3).fontUnderline());
+        QCOMPARE(at(1).fontWeight(), int(QFont::Normal));
+        QVERIFY(QString::fromStdString(w.Views().CommentRtf()).contains(QStringLiteral("\\b")));
+        QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(at(3).fontWeight(), int(QFont::Normal));
+        // Bold shows in the view's own face, which has no bold of its own.
+        const auto ink = [view](bool bold) {
+            QFont f = view->font();
+            f.setBold(bold);
+            QImage img(200, 40, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("粗体粗体"));
+            p.end();
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 128;
+            return n;
+        };
+        QVERIFY2(ink(true) > ink(false) * 1.15,
+                 qPrintable(QStringLiteral("%1 %2").arg(ink(true)).arg(ink(false))));
+        msgs.answers = {true};
+        w.close();
+    }
 
+    void printingKeepsTheMarginAndTheBold() {
         QTextDocument doc;
         QFont base(QStringLiteral("宋体"));
         base.setPointSize(12);
@@ -388,13 +434,55 @@ private slots:
         const QTextBlock b = printed->begin();
         QCOMPARE(b.blockFormat().textIndent(), 2500.0);
         QCOMPARE(b.blockFormat().leftMargin(), 100.0);
+        // Bold prints in the screen's face: emboldened by an outline as
+        // thick as the screen's (a 24th of 12 points at 1200 dpi) where that
+        // face has no bold of its own.
         auto it = b.begin();
-        const QTextCharFormat first = it.fragment().charFormat();
-        QVERIFY(!first.hasProperty(QTextFormat::FontFamilies));
-        const QFont boldFont = (++it).fragment().charFormat().font().resolve(printed->defaultFont());
-        QCOMPARE(boldFont.weight(), QFont::Bold);
-        // Bold prints in a face of its own wherever 宋体 maps to one.
-        QCOMPARE(HasBold(QFontInfo(boldFont).family()), boldMapped || HasBold(QFontInfo(base).family()));
+        QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::FontFamilies));
+        const QTextCharFormat bolder = (++it).fragment().charFormat();
+        QVERIFY(!bolder.hasProperty(QTextFormat::FontFamilies));
+        if (HasBold(QFontInfo(base).family())) {
+            QCOMPARE(bolder.fontWeight(), int(QFont::Bold));
+        } else {
+            QCOMPARE(bolder.fontWeight(), int(QFont::Normal));
+            QCOMPARE(bolder.textOutline().widthF(), 12 * 1200 / 72.0 / 24);
+        }
+    }
+
+    void printedChartColumnsLineUp() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        TFrmMain w(NewAppFolder(dir));
+        const TMainUi ui(w);
+        w.show();
+        w.Panel().SetPanelMoment(2004, 6, 15, 12, 0);
+        w.Panel().BtnPaiClick();
+        QVERIFY(w.CastShown());
+        // The chart laid out on the printer's page, as printing does.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.path() + "/chart.pdf");
+        const std::unique_ptr<QTextDocument> doc = PrintableDocument(
+            ui.RedtVelmark->document(), ui.RedtVelmark->logicalDpiX(), printer.logicalDpiX());
+        doc->documentLayout()->setPaintDevice(&printer);
+        doc->setPageSize(QSizeF(printer.width(), printer.height()));
+        // The phase column of the four position lines, blank-padded on
+        // screen, at one place on paper too.
+        QList<qreal> phase;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QString t = b.text();
+            if (!QRegularExpression(QStringLiteral("^(人元|贵神|将神|地分)[:：]")).match(t).hasMatch())
+                continue;
+            const int at = int(t.indexOf(QRegularExpression(QStringLiteral(" [+-] ")))) - 1;
+            QVERIFY2(at > 0, qPrintable(t));
+            phase << b.layout()->lineForTextPosition(at).cursorToX(at);
+        }
+        QCOMPARE(phase.size(), 4);
+        const qreal em = printer.logicalDpiX() * 12 / 72.0;
+        for (qreal x : phase)
+            QVERIFY2(qAbs(x - phase[0]) < em / 10, qPrintable(QStringLiteral("%1 %2").arg(x).arg(phase[0])));
+        msgs.answers = {true};
+        w.close();
     }
 
     void viewsSaveImportAndPrint() {
@@ -442,9 +530,22 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray printed = pdf.readAll();
         QVERIFY(printed.size() > 1000);
-        // The chart's bold lines print in a bold face.
-        if (BoldMapped()) QVERIFY(printed.contains("-Bold"));
+        // The chart prints in one face, its bold lines too.
+        QCOMPARE(printed.count("/FontName"), 1);
         QVERIFY(!w.Views().ImportFile(dir.path() + "/missing.rtf"));
+
+        // Text imported after a cast is black and plain, not in the chart's
+        // last colour and weight.
+        WriteFileText(dir.path() + "/imported.txt", QByteArray::fromStdString(Utf8ToGbk("第一行\r\n第二行")));
+        w.Panel().BtnPaiClick();
+        QVERIFY(w.Views().ImportFile(dir.path() + "/imported.txt"));
+        QCOMPARE(ui.RedtVelmark->toPlainText(), QStringLiteral("第一行\n第二行"));
+        for (QTextBlock b = ui.RedtVelmark->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                QCOMPARE(f.foreground().color(), QColor(Qt::black));
+                QCOMPARE(f.fontWeight(), int(QFont::Normal));
+            }
 
         // "另存为" of the comment view as UTF-8 text, the third file type.
         ui.RedtPingYu->setPlainText(QStringLiteral("评语\n第二行"));
