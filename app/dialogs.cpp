@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -170,6 +171,16 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent) : QDialog(parent) 
     CboShengClick();
     connect(CboSheng, &QComboBox::activated, this, [this] { CboShengClick(); });
     connect(CboShi, &QComboBox::activated, this, [this] { CboShiClick(); });
+    // A province has up to some hundred places: typing part of a name
+    // offers those that hold it, as the main window's city box does.
+    CboShi->setEditable(true);
+    CboShi->setInsertPolicy(QComboBox::NoInsert);
+    auto* finder = new QCompleter(CboShi->model(), CboShi);
+    finder->setFilterMode(Qt::MatchContains);
+    finder->setCompletionMode(QCompleter::PopupCompletion);
+    finder->setMaxVisibleItems(16);
+    CboShi->setCompleter(finder);
+    connect(CboShi->lineEdit(), &QLineEdit::editingFinished, this, &TFrmDiLi::CityTyped);
 }
 
 TFrmDiLi::~TFrmDiLi() = default;
@@ -183,10 +194,33 @@ void TFrmDiLi::CboShengClick() {
     }
 }
 
+QString TFrmDiLi::ChosenCity() const {
+    const int i = CboShi->currentIndex();
+    return i < 0 ? QString() : CboShi->itemText(i);
+}
+
+void TFrmDiLi::SelectCity(const QString& name) {
+    const int i = CboShi->findText(name, Qt::MatchExactly);
+    if (i >= 0) CboShi->setCurrentIndex(i);
+    CboShiClick();
+}
+
+void TFrmDiLi::CityTyped() {
+    // A typed name picks its place; other text gives way to the chosen one,
+    // so the box always names the place the buttons act on.
+    const QString text = CboShi->currentText().trimmed();
+    int typed = CboShi->findText(text, Qt::MatchExactly);
+    if (typed < 0 && !text.isEmpty()) typed = CboShi->findText(text, Qt::MatchContains);
+    if (typed >= 0 && typed != CboShi->currentIndex()) {
+        CboShi->setCurrentIndex(typed);
+        CboShiClick();
+    }
+    if (CboShi->currentText() != ChosenCity()) CboShi->setEditText(ChosenCity());
+}
+
 void TFrmDiLi::CboShiClick() {
     if (CboShi->currentIndex() < 0) return;
-    const std::string v =
-        ini_->ReadString(S(CboSheng->currentText()), S(CboShi->currentText()), kDefaultCoordinate);
+    const std::string v = ini_->ReadString(S(CboSheng->currentText()), S(ChosenCity()), kDefaultCoordinate);
     const TCoordinateText t = SplitCoordinate(v);
     LedtJingDu->setText(Q(t.lonDeg));
     LedtJingFen->setText(Q(t.lonMin));
@@ -215,7 +249,7 @@ bool TFrmDiLi::WriteCity(const std::string& city) {
 
 void TFrmDiLi::BtoEditClick() {
     if (CboShi->currentIndex() < 0) return;
-    if (WriteCity(S(CboShi->currentText()))) Notice(this, QStringLiteral("完成"));
+    if (WriteCity(S(ChosenCity()))) Notice(this, QStringLiteral("完成"));
 }
 
 void TFrmDiLi::BtoAddClick() {
@@ -227,17 +261,22 @@ void TFrmDiLi::BtoAddClick() {
         return;
     if (!WriteCity(S(name))) return;
     if (!exists) CboShi->addItem(name);
+    // The place just written becomes the chosen one: "修改" then changes
+    // it, not the place the box showed before.
+    SelectCity(name);
     Notice(this, QStringLiteral("完成"));
 }
 
 void TFrmDiLi::BtoDelClick() {
     const int i = CboShi->currentIndex();
     if (i < 0) return;
-    const QString q = QStringLiteral("确定要删除\"") + CboSheng->currentText() + CboShi->currentText() +
-                      QStringLiteral("\"吗？");
+    const QString city = ChosenCity();
+    const QString q =
+        QStringLiteral("确定要删除\"") + CboSheng->currentText() + city + QStringLiteral("\"吗？");
     if (!AskYes(this, q, QStringLiteral("注意"), TMsgIcon::Warning)) return;
-    ini_->DeleteKey(S(CboSheng->currentText()), S(CboShi->currentText()));
+    ini_->DeleteKey(S(CboSheng->currentText()), S(city));
     CboShi->removeItem(i);
+    CboShiClick();
     Notice(this, QStringLiteral("完成"));
 }
 

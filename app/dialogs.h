@@ -59,6 +59,11 @@ public:
     QPushButton *BtoEdit = nullptr, *BtoAdd = nullptr, *BtoDel = nullptr;
 
 private:
+    // The city the buttons act on: the chosen item, whatever is typed.
+    QString ChosenCity() const;
+    // Chooses the city of that name and shows its coordinates.
+    void SelectCity(const QString& name);
+    void CityTyped();
     // Validates the four edits and writes them under `city`; false when refused.
     bool WriteCity(const std::string& city);
     std::unique_ptr<CIniFile> ini_;

@@ -25,6 +25,7 @@
 #include "app/frmmain.h"
 #include "app/places.h"
 #include "app/resultviews.h"
+#include "app/shell.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
@@ -192,6 +193,77 @@ private slots:
         QCOMPARE(dlg.CboShi->count(), 2);
         ini.Reload();
         QVERIFY(!ini.KeyExists("福建省", "厦门市"));
+    }
+
+    void placesDialogChangesThePlaceItShows() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir, false);
+        WriteFileText(folder + "dat/dili.ini",
+                      QByteArray::fromStdString(
+                          Utf8ToGbk("[福建省]\r\n福州市=119:18*26:5\r\n[四川省]\r\n成都市=104:4*30:39\r\n"
+                                    "绵阳市=104:44*31:28\r\n")));
+        TFrmDiLi dlg(folder);
+        dlg.CboSheng->setCurrentIndex(dlg.CboSheng->findText(QStringLiteral("四川省")));
+        dlg.CboShengClick();
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("成都市"));
+        // A place added becomes the one shown: "修改" then changes it, not
+        // the first city of the province.
+        dlg.LedtShiName->setText(QStringLiteral("都江堰市"));
+        dlg.LedtJingDu->setText("103");
+        dlg.LedtJingFen->setText("37");
+        dlg.LedtWeiDu->setText("30");
+        dlg.LedtWeiFen->setText("59");
+        dlg.BtoAddClick();
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("都江堰市"));
+        dlg.LedtJingFen->setText("38");
+        dlg.BtoEditClick();
+        CIniFile ini((folder + "dat/dili.ini").toStdString());
+        QCOMPARE(ini.ReadString("四川省", "都江堰市", ""), std::string("103:38*30:59"));
+        QCOMPARE(ini.ReadString("四川省", "成都市", ""), std::string("104:4*30:39"));
+        // Typing part of a name picks the place that holds it; text that no
+        // place holds gives way to the place the buttons act on.
+        QCOMPARE(dlg.CboShi->completer()->filterMode(), Qt::MatchContains);
+        dlg.CboShi->setEditText(QStringLiteral("绵"));
+        emit dlg.CboShi->lineEdit()->editingFinished();
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("绵阳市"));
+        QCOMPARE(dlg.LedtJingFen->text(), QStringLiteral("44"));
+        dlg.CboShi->setEditText(QStringLiteral("漠河"));
+        emit dlg.CboShi->lineEdit()->editingFinished();
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("绵阳市"));
+        msgs.answers = {true};
+        dlg.BtoDelClick();
+        QVERIFY(msgs.Has(QStringLiteral("确定要删除\"四川省绵阳市\"吗？")));
+        ini.Reload();
+        QVERIFY(!ini.KeyExists("四川省", "绵阳市") && ini.KeyExists("四川省", "成都市"));
+    }
+
+    void folderChooserStartsInAFolderThatExists() {
+        // An account without a desktop folder: the chooser starts at home,
+        // not on a "Desktop" that is not there.
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+        QStringList offered;
+        const auto look = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                offered << d->selectedFiles().value(0);
+                d->reject();
+            });
+            Shell().ChooseFolder(nullptr, QStringLiteral("选择文件夹"));
+        };
+        look();
+        QDir(home.path()).mkdir(QStringLiteral("Desktop"));
+        look();
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(offered, QStringList({QDir(home.path()).absolutePath(), home.path() + "/Desktop"}));
     }
 
     void provinceHandlerLoadsCities() {
