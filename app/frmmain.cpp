@@ -6,8 +6,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -17,6 +19,7 @@
 #include "app/dialogs.h"
 #include "app/folderguard.h"
 #include "app/frmeditclass.h"
+#include "app/frmfenlei.h"
 #include "app/frmwnl.h"
 #include "app/maintenance.h"
 #include "app/messages.h"
@@ -273,7 +276,10 @@ void TFrmMain::ShowStyleClick(QAction* a) {
 
 void TFrmMain::FillMoveMenu() {
     MnuMoveTo->clear();
-    for (const QString& c : tree_->MoveTargets()) MnuMoveTo->addAction(c);
+    const QStringList targets = tree_->MoveTargets();
+    for (const QString& c : targets) MnuMoveTo->addAction(c);
+    // Greyed rather than an empty submenu: no case chosen, or nowhere to go.
+    MnuMoveTo->setEnabled(!targets.isEmpty());
 }
 
 TMaintenance TFrmMain::MaintenanceOf() {
@@ -344,19 +350,25 @@ void TFrmMain::ReadConfiguration() {
 
     ini_ = std::make_unique<CIniFile>(S(appFolder_) + "dat/qdlinit.ini");
     SetFolderMemory(ini_.get());
+    SetCategoryMemory(ini_.get());
     const TWindowConfig c = ReadWindowConfig(*ini_);
     skins_->Build(*ini_, c.skined, Q(c.skinname));
 
     savedState_ = c.state;
-    setGeometry(c.left, c.top, c.width, c.height);
+    const QRect g = FitOnScreen(QRect(c.left, c.top, c.width, c.height));
+    setGeometry(g);
 
     QFont base(Q(c.fname));
     base.setPointSize(c.fsize);
     views_->SetBaseFont(base);
     views_->SetBackground(c.bcolor);
 
-    SplitterH->setSizes({c.treewid, std::max(100, c.width - c.treewid - 123)});
-    views_->SetCommentHeight(c.pinghei, std::max(c.height - 30 - 3, c.pinghei + 50));
+    // Without a width of its own the tree shows a case line's name and
+    // moment, as far as the window leaves the chart its 100 pixels.
+    const int treewid =
+        c.treewidKept ? c.treewid : std::max(c.treewid, std::min(FirstTreeWidth(), g.width() - 123 - 100));
+    SplitterH->setSizes({treewid, std::max(100, g.width() - treewid - 123)});
+    views_->SetCommentHeight(c.pinghei, std::max(g.height() - 30 - 3, c.pinghei + 50));
 
     panel_->SelectPlace(c.sheng, c.shi);
 
@@ -364,8 +376,35 @@ void TFrmMain::ReadConfiguration() {
     SyncStyleChecks();
 }
 
+QRect TFrmMain::FitOnScreen(QRect g) const {
+    // The geometry was kept on another screen or at another scale factor:
+    // on this one it may reach past the edges, with "起课" out of sight.
+    const QScreen* s = QGuiApplication::screenAt(g.center());
+    if (!s) s = screen();
+    if (!s) return g;
+    const QRect room = s->availableGeometry();
+    // The frame's widths, once a window manager has framed the window.
+    const QRect f = frameGeometry(), c = geometry();
+    const int l = std::max(0, c.left() - f.left()), t = std::max(0, c.top() - f.top());
+    const int r = std::max(0, f.right() - c.right()), b = std::max(0, f.bottom() - c.bottom());
+    g.setWidth(std::min(g.width(), room.width() - l - r));
+    g.setHeight(std::min(g.height(), room.height() - t - b));
+    g.moveLeft(std::clamp(g.left(), room.left() + l, room.right() + 1 - r - g.width()));
+    g.moveTop(std::clamp(g.top(), room.top() + t, room.bottom() + 1 - b - g.height()));
+    return g;
+}
+
+int TFrmMain::FirstTreeWidth() const {
+    // A case line's padded name and its moment, after the icon and the two
+    // indents of classified display; the question scrolls, and a tip shows
+    // the whole line.
+    return QFontMetrics(tree_->font()).horizontalAdvance(QStringLiteral("欧阳明月 农闰2004-05-01 09:30")) +
+           72;
+}
+
 void TFrmMain::ForgetFolders() {
     if (ini_ && FolderMemory() == ini_.get()) SetFolderMemory(nullptr);
+    SetCategoryMemory(nullptr);
 }
 
 int TFrmMain::TreeWidth() const { return SplitterH->sizes().value(0, tree_->width()); }

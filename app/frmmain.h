@@ -89,6 +89,10 @@ private:
     void ReadConfiguration();
     void OpenCaseStore();
     void ApplyWindowState(int state);
+    // A kept geometry made to fit the available area of the screen it is on.
+    QRect FitOnScreen(QRect g) const;
+    // The case tree's width that shows a case line's name and moment.
+    int FirstTreeWidth() const;
     bool FormCloseQuery();
     void WriteConfiguration();
     // The file dialogs stop keeping their folders in this window's configuration.

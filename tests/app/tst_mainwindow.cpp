@@ -167,11 +167,13 @@ private slots:
         QTemporaryDir dir;
         TScriptedMessenger msgs;
         const QString folder = NewAppFolder(dir);
+        int treewid = 0;
         {
             TFrmMain w(folder);
             const TMainUi ui(w);
             w.show();
-            w.setGeometry(40, 50, 800, 600);
+            w.setGeometry(40, 50, 700, 500);
+            treewid = w.TreeWidth();
             ui.CboProv->setCurrentIndex(1);
             w.Panel().CboProvClick();
             ui.CboCity->setCurrentIndex(2);
@@ -187,12 +189,12 @@ private slots:
         CIniFile ini((folder + "dat/qdlinit.ini").toStdString());
         QCOMPARE(ini.ReadInteger("winpos", "left", -1), 40);
         QCOMPARE(ini.ReadInteger("winpos", "top", -1), 50);
-        QCOMPARE(ini.ReadInteger("winpos", "width", -1), 800);
-        QCOMPARE(ini.ReadInteger("winpos", "height", -1), 600);
+        QCOMPARE(ini.ReadInteger("winpos", "width", -1), 700);
+        QCOMPARE(ini.ReadInteger("winpos", "height", -1), 500);
         QCOMPARE(ini.ReadInteger("winpos", "state", -1), 0);
         QCOMPARE(ini.ReadInteger("winpos", "sheng", -1), 1);
         QCOMPARE(ini.ReadInteger("winpos", "shi", -1), 2);
-        QCOMPARE(ini.ReadInteger("winpos", "treewid", -1), 180);
+        QCOMPARE(ini.ReadInteger("winpos", "treewid", -1), treewid);
         QCOMPARE(ini.ReadInteger("winpos", "pinghei", -1), 80);
         QCOMPARE(ini.ReadString("minggao", "fname", ""), std::string("宋体"));
         QCOMPARE(ini.ReadInteger("minggao", "fsize", -1), 12);
@@ -212,7 +214,7 @@ private slots:
         ini.Reload();
         QCOMPARE(ini.ReadInteger("winpos", "state", -1), 2);
         QCOMPARE(ini.ReadInteger("winpos", "left", -1), 40);
-        QCOMPARE(ini.ReadInteger("winpos", "width", -1), 800);
+        QCOMPARE(ini.ReadInteger("winpos", "width", -1), 700);
         TFrmMain again(folder);
         again.show();
         QTRY_VERIFY(again.isMaximized());
