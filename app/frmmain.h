@@ -131,7 +131,8 @@ private:
     QMenu* Opt_Skin = nullptr;
     QMenu *PopGuaLi = nullptr, *MnuShowStyle = nullptr, *MnuMoveTo = nullptr;
     QActionGroup *styleGroup_ = nullptr, *sortGroup_ = nullptr;
-    QAction *mnuSave = nullptr, *mnuClose = nullptr;
+    QAction *mnuNew = nullptr, *mnuSave = nullptr, *mnuCast = nullptr, *mnuPrint = nullptr,
+            *mnuPreview = nullptr, *mnuClose = nullptr;
     QAction *mnuRestore = nullptr, *mnuBackup = nullptr, *mnuDeleteAll = nullptr, *mnuCompact = nullptr;
     QAction *mnuImportDb = nullptr, *mnuExportDb = nullptr, *mnuAutoBackups = nullptr;
     QAction *mnuDiLi = nullptr, *mnuCalendar = nullptr, *mnuKnowledge = nullptr;

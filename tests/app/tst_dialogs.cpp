@@ -334,8 +334,7 @@ private slots:
         finder->setCompletionPrefix(QStringLiteral("泉"));
         emit finder->activated(finder->completionModel()->index(0, 0));
         QCOMPARE(ui.CboCity->currentIndex(), 2);
-        // A place's full name selects it; other text gives way to the place
-        // chosen, which is what is cast.
+        // A place's full name selects it.
         ui.CboCity->lineEdit()->setText(QStringLiteral("gulangyu"));
         emit ui.CboCity->lineEdit()->editingFinished();
         QCOMPARE(ui.CboCity->currentIndex(), 3);
@@ -347,14 +346,19 @@ private slots:
         ui.CboCity->lineEdit()->setText(QStringLiteral("langy"));
         emit ui.CboCity->lineEdit()->editingFinished();
         QCOMPARE(ui.CboCity->currentText(), QStringLiteral("Gulangyu"));
-        ui.CboCity->lineEdit()->setText(QStringLiteral("不存在的地方"));
         w.Panel().SetPanelMoment(2004, 6, 15, 12, 0);
         w.Panel().BtnPaiClick();
-        QCOMPARE(ui.CboCity->currentIndex(), 3);
-        QCOMPARE(ui.CboCity->currentText(), QStringLiteral("Gulangyu"));
         QCOMPARE(int(w.Record().request.city), 3);
         QCOMPARE(ReadGbkField(w.Record().request.place), std::string("福建省Gulangyu"));
         QCOMPARE(w.Record().request.longitude, float(118 + 4 / 60.0));
+        // Text that names no place is not taken for the place chosen before:
+        // the cast refuses it.
+        ui.CboCity->lineEdit()->setText(QStringLiteral("不存在的地方"));
+        emit ui.CboCity->lineEdit()->editingFinished();
+        QCOMPARE(ui.CboCity->currentText(), QStringLiteral("不存在的地方"));
+        w.Panel().BtnPaiClick();
+        QVERIFY(msgs.Has(QStringLiteral("没有找到“不存在的地方”这个地名！")));
+        QVERIFY(!w.CastShown());
         msgs.answers = {true};
         w.close();
     }
