@@ -5,6 +5,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "app/appfolder.h"
 #include "app/help_pages.h"
 #include "app/messages.h"
 #include "app/places.h"
@@ -137,7 +140,12 @@ static QLineEdit* Labelled(QWidget* owner, QFormLayout* form, const QString& lab
     return e;
 }
 
-TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent) : QDialog(parent) {
+TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent, const QString& shippedPlaces)
+    : QDialog(parent), shipped_(shippedPlaces) {
+    if (shipped_.isEmpty()) {
+        const QString shipped = ShippedFolder(QCoreApplication::applicationDirPath());
+        if (!shipped.isEmpty()) shipped_ = shipped + QString::fromUtf8(kPlacesFile);
+    }
     setWindowTitle(QStringLiteral("经纬度设置"));
     auto* lay = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -160,9 +168,14 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent) : QDialog(parent) 
         buttons->addWidget(b);
     }
     lay->addLayout(buttons);
+    BtoMerge = new QPushButton(QStringLiteral("合并新地名"), this);
+    BtoMerge->setAutoDefault(false);
+    BtoMerge->setToolTip(QStringLiteral("把软件自带而现有地名数据中没有的地名加进来，已有的地名不变"));
+    lay->addWidget(BtoMerge);
     connect(BtoEdit, &QPushButton::clicked, this, &TFrmDiLi::BtoEditClick);
     connect(BtoAdd, &QPushButton::clicked, this, &TFrmDiLi::BtoAddClick);
     connect(BtoDel, &QPushButton::clicked, this, &TFrmDiLi::BtoDelClick);
+    connect(BtoMerge, &QPushButton::clicked, this, &TFrmDiLi::BtoMergeClick);
 
     // FormCreate
     ini_ = std::make_unique<CIniFile>(S(appFolder) + "dat/dili.ini");
@@ -278,6 +291,52 @@ void TFrmDiLi::BtoDelClick() {
     CboShi->removeItem(i);
     CboShiClick();
     Notice(this, QStringLiteral("完成"));
+}
+
+namespace {
+
+// The shipped places a user's file lacks, added to it in one write; the
+// user's own places and coordinates stay as they are. -1 when the file
+// cannot be written. (The window's own until the core's merge is in.)
+int MergeShippedPlaces(CIniFile& user, const CIniFile& shipped) {
+    int added = 0;
+    user.SetAutoSave(false);
+    for (int p = 0; p < kProvinceCount - 1; ++p)
+        for (const std::string& place : shipped.Keys(kProvinces[p]))
+            if (!user.KeyExists(kProvinces[p], place)) {
+                user.WriteString(kProvinces[p], place,
+                                 shipped.ReadString(kProvinces[p], place, kDefaultCoordinate));
+                ++added;
+            }
+    const bool saved = user.Save();
+    user.SetAutoSave(true);
+    return saved ? added : -1;
+}
+
+}  // namespace
+
+void TFrmDiLi::BtoMergeClick() {
+    // A portable copy reads the shipped file itself.
+    if (shipped_.isEmpty() || QFileInfo(shipped_) == QFileInfo(QString::fromStdString(ini_->Path()))) {
+        Notice(this, QStringLiteral("没有新的地名可以合并。"));
+        return;
+    }
+    const CIniFile shipped(S(shipped_));
+    if (!AskYes(this,
+                QStringLiteral("要把软件自带的新地名合并到现有的地名数据中吗？已有的地名和经纬度不会改变。"),
+                QStringLiteral("合并新地名"), TMsgIcon::Information))
+        return;
+    const int added = MergeShippedPlaces(*ini_, shipped);
+    if (added < 0) {
+        ShowBox(this, Q(ini_->ErrorText()), QStringLiteral("错误"), TMsgIcon::Error);
+        ini_->Reload();
+        return;
+    }
+    Notice(this, added == 0 ? QStringLiteral("没有新的地名可以合并。")
+                            : QStringLiteral("已合并%1个新地名。").arg(added));
+    const QString city = ChosenCity();
+    CboShengClick();
+    SelectCity(city);
 }
 
 // ---------------------------------------------------------------- TFrmOtherQi

@@ -238,6 +238,40 @@ private slots:
         QVERIFY(!ini.KeyExists("四川省", "绵阳市") && ini.KeyExists("四川省", "成都市"));
     }
 
+    void shippedPlacesAreMergedWithoutTouchingTheUsersOwn() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir, false);
+        const QString shipped = QStringLiteral(QD_SOURCE_DIR "/data/dat/dili.ini");
+        // The user moved 成都市 and added a place of his own.
+        WriteFileText(
+            folder + "dat/dili.ini",
+            QByteArray::fromStdString(Utf8ToGbk("[四川省]\r\n成都市=104:0*30:0\r\n老家=105:1*31:2\r\n")));
+        TFrmDiLi dlg(folder, nullptr, shipped);
+        dlg.BtoMergeClick();  // asked, answered No
+        CIniFile user((folder + "dat/dili.ini").toStdString());
+        QCOMPARE(user.Keys("四川省").size(), size_t(2));
+        msgs.answers = {true};
+        dlg.BtoMergeClick();
+        user.Reload();
+        const CIniFile from(shipped.toStdString());
+        size_t all = 0;
+        for (int p = 0; p < kProvinceCount - 1; ++p) all += from.Keys(kProvinces[p]).size();
+        // Every shipped place, and the user's own one besides.
+        size_t now = 0;
+        for (int p = 0; p < kProvinceCount - 1; ++p) now += user.Keys(kProvinces[p]).size();
+        QCOMPARE(now, all + 1);
+        QCOMPARE(user.ReadString("四川省", "成都市", ""), std::string("104:0*30:0"));
+        QCOMPARE(user.ReadString("四川省", "老家", ""), std::string("105:1*31:2"));
+        QVERIFY(msgs.Has(QStringLiteral("已合并%1个新地名。").arg(all - 1)));
+        // The dialog shows them at once; a second merge has nothing to add.
+        QCOMPARE(size_t(dlg.CboShi->count()), user.Keys(dlg.CboSheng->currentText().toStdString()).size());
+        msgs.log.clear();
+        msgs.answers = {true};
+        dlg.BtoMergeClick();
+        QVERIFY(msgs.Has(QStringLiteral("没有新的地名可以合并。")));
+    }
+
     void folderChooserStartsInAFolderThatExists() {
         // An account without a desktop folder: the chooser starts at home,
         // not on a "Desktop" that is not there.
