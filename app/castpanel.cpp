@@ -388,6 +388,7 @@ void TCastPanel::SelectPlaceHit(const TPlaceHit& hit) {
     hits_ = {hit};
     const QString text = PlaceHitText(hit);
     EdtPlace->setText(text);
+    EdtPlace->setCursorPosition(0);  // the province first, in the narrow box
     EdtPlace->setProperty("chosen", text);
 }
 
