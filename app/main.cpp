@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quadrelle: the desktop workbench.
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 
 #include "app/appfolder.h"
 #include "app/frmmain.h"
+#include "app/translations.h"
 #include "store/record_base.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +18,8 @@ int main(int argc, char** argv) {
     // No display name: the platform would append it to every window title,
     // and the main window's caption already is the program's name.
     qd::InstallDesktopIdentity(app);
-    qd::InstallQtTranslations(app);
+    // The system's language picks the script of the window's texts.
+    qd::InstallTranslations(app, qd::ScriptOfLocale(QLocale::system().name().toStdString()));
     qd::InstallFontSubstitutes();
     qd::TFrmMain w(qd::ApplicationFolder(), &store);
     w.show();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <cstdio>
+#include <iostream>
 
 #include "calendar/yidate.h"
 #include "cli/command.h"
-#include "engine/ganzhi.h"
 
 namespace qd::cli {
 
@@ -15,8 +15,8 @@ int RunPillars(const Args& args) {
     if (!ParseTime(args[1], *r)) return BadInput("not a valid time: '" + args[1] + "'");
     MYiDateEx cal;
     const TPillars p = cal.Pillars(*r);
-    std::printf("%s %s %s %s\n", CycleName(p.year).c_str(), CycleName(p.month).c_str(),
-                CycleName(p.day).c_str(), CycleName(p.hour).c_str());
+    std::cout << FixedCycleName(p.year) << ' ' << FixedCycleName(p.month) << ' ' << FixedCycleName(p.day) << ' '
+              << FixedCycleName(p.hour) << '\n';
     return kOk;
 }
 

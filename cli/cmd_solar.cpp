@@ -30,10 +30,10 @@ int RunSolar(const Args& args) {
     const TDateTime lunar{static_cast<int16_t>(*y), static_cast<int16_t>(*m), static_cast<int16_t>(*d), 12,
                           0};
     if (!cal.SolarOfLunar(lunar, leap, solar, message)) {
-        std::cerr << message << '\n';
+        std::cerr << Fixed(message) << '\n';
         return kRefused;
     }
-    std::printf("%s\n", FormatDate(solar).c_str());
+    std::cout << FormatDate(solar) << '\n';
     return kOk;
 }
 

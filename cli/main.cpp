@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/os.h"
 #include "cli/command.h"
 
 namespace qd::cli {
@@ -19,7 +20,7 @@ const std::vector<Command>& Commands() {
         {"pillars", "pillars YYYY-MM-DD HH:MM", "year, month, day and hour pillars of a moment", RunPillars},
         {"era", "era YEAR", "era names in force in an astronomical year", RunEra},
         {"places", "places [--home DIR] [PROVINCE]",
-         "the provinces, or the places of one: name longitude latitude", RunPlaces},
+         "the provinces, or the places of one: name longitude latitude; --find TEXT searches all", RunPlaces},
         {"db", "db --home DIR COMMAND",
          "case store of DIR: info list check search export import compact backup restore", RunDb},
     };
@@ -28,11 +29,15 @@ const std::vector<Command>& Commands() {
 
 namespace {
 void PrintHelp() {
-    std::cout << "usage: qdl COMMAND [ARGS] | --help | --version\n"
-                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n\n"
+    std::cout << "usage: qdl [--script simplified|tw|hk] COMMAND [ARGS] | --help | --version\n"
+                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n"
+                 "Chinese texts come in the --script given (anywhere on the line), else in the\n"
+                 "locale's: zh_TW Traditional (Taiwan), zh_HK and zh_MO Traditional (Hong Kong).\n\n"
                  "commands:\n";
     for (const Command& c : Commands()) {
-        std::printf("  %-34s %s\n", c.usage, c.summary);
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-34s %s\n", c.usage, c.summary);
+        std::cout << line;
     }
 }
 }  // namespace
@@ -41,8 +46,12 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
     using namespace qd::cli;
-    if (argc < 2) return BadInput("missing command (see qdl --help)");
-    const std::string name = argv[1];
+    qd::os::SetUpConsole();
+    Args all = qd::os::Utf8Arguments(argc, argv);
+    std::string error;
+    if (!TakeScriptOption(all, error)) return BadInput(error);
+    if (all.empty()) return BadInput("missing command (see qdl --help)");
+    const std::string name = all[0];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintHelp();
         return kOk;
@@ -51,7 +60,7 @@ int main(int argc, char** argv) {
         std::cout << "qdl " QD_VERSION "\n";
         return kOk;
     }
-    const Args args(argv + 2, argv + argc);
+    const Args args(all.begin() + 1, all.end());
     for (const Command& c : Commands()) {
         if (name == c.name) return c.run(args);
     }

@@ -14,6 +14,9 @@ PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream
   unicode-data
   clang-format
+  # The Traditional tables' generators and freshness tests (opencc, never a
+  # run-time need) and the window's translations (lupdate, lrelease).
+  python3 opencc qt6-l10n-tools qt6-tools-dev
 )
 
 missing=()

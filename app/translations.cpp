@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/translations.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/appfolder.h"
+
+namespace qd {
+
+namespace {
+
+// The translators of the last call, owned by the application.
+QTranslator* gProgram = nullptr;
+QTranslator* gQt = nullptr;
+
+void Remove(QTranslator*& t) {
+    if (!t) return;
+    QCoreApplication::removeTranslator(t);
+    delete t;
+    t = nullptr;
+}
+
+}  // namespace
+
+bool InstallTranslations(QApplication& app, TScript script) {
+    // Qt's Simplified texts stay beneath: the Traditional ones, installed
+    // later, are asked first.
+    static const bool qtChinese = InstallQtTranslations(app);
+    Remove(gProgram);
+    Remove(gQt);
+    if (script == TScript::Simplified) return qtChinese;
+
+    // Qt ships one Traditional translation, Taiwan's; Hong Kong takes it too.
+    gQt = new QTranslator(&app);
+    const bool qt = gQt->load(QLocale(QLocale::Chinese, QLocale::Taiwan), QStringLiteral("qtbase"),
+                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (qt)
+        QCoreApplication::installTranslator(gQt);
+    else
+        Remove(gQt);
+
+    gProgram = new QTranslator(&app);
+    const QString file = script == TScript::Taiwan ? QStringLiteral(":/i18n/quadrelle_zh_TW.qm")
+                                                   : QStringLiteral(":/i18n/quadrelle_zh_HK.qm");
+    const bool program = gProgram->load(file);
+    if (program)
+        QCoreApplication::installTranslator(gProgram);
+    else
+        Remove(gProgram);
+    return qtChinese && qt && program;
+}
+
+}  // namespace qd
