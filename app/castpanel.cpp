@@ -345,7 +345,7 @@ bool TCastPanel::SettleCity(bool tell) {
         EdtPlace->clear();
         return true;
     }
-    const std::vector<TPlaceHit> found = Finder().Find(text, 1);
+    const std::vector<TPlaceHit> found = Places().Find(S(text));
     if (!found.empty()) {
         SelectPlaceHit(found.front());
         return true;
@@ -358,7 +358,7 @@ bool TCastPanel::SettlePlace(bool tell) {
     const QString text = EdtPlace->text().trimmed();
     // Empty, or the hit chosen and still shown: the boxes below hold the place.
     if (text.isEmpty() || text == EdtPlace->property("chosen").toString()) return SettleCity(tell);
-    const std::vector<TPlaceHit> found = Finder().Find(text, 1);
+    const std::vector<TPlaceHit> found = Places().Find(S(text));
     if (found.empty()) {
         if (tell) TellUnknownPlace(text);
         return false;
@@ -373,9 +373,11 @@ void TCastPanel::TellUnknownPlace(const QString& text) {
 }
 
 void TCastPanel::EdtPlaceEdited(const QString& text) {
-    hits_ = Finder().Find(text);
+    // The best fifty: a part as short as 市 is in thousands of names.
+    hits_ = Places().Find(S(text));
+    if (hits_.size() > 50) hits_.resize(50);
     QStringList lines;
-    for (const TPlaceHit& h : hits_) lines << PlaceHitText(h);
+    for (const TPlaceHit& h : hits_) lines << Q(PlaceHitLabel(h));
     hitList_->setStringList(lines);
     if (!lines.isEmpty()) EdtPlace->completer()->complete();
 }
@@ -383,22 +385,22 @@ void TCastPanel::EdtPlaceEdited(const QString& text) {
 void TCastPanel::SelectPlaceHit(const TPlaceHit& hit) {
     CboProv->setCurrentIndex(hit.province);
     CboProvClick();
-    const int city = CboCity->findText(hit.place, Qt::MatchExactly);
+    const int city = CboCity->findText(Q(hit.place.name), Qt::MatchExactly);
     if (city >= 0) CboCity->setCurrentIndex(city);
     hits_ = {hit};
-    const QString text = PlaceHitText(hit);
+    const QString text = Q(PlaceHitLabel(hit));
     EdtPlace->setText(text);
     EdtPlace->setCursorPosition(0);  // the province first, in the narrow box
     EdtPlace->setProperty("chosen", text);
 }
 
-TPlaceFinder& TCastPanel::Finder() {
+const CPlaceIndex& TCastPanel::Places() {
     // Read on first use: most casts are made without a search.
-    if (!finder_) finder_ = std::make_unique<TPlaceFinder>(S(appFolder_) + kPlacesFile);
-    return *finder_;
+    if (!places_) places_ = std::make_unique<CPlaceIndex>(CIniFile(S(appFolder_) + kPlacesFile));
+    return *places_;
 }
 
-void TCastPanel::ReloadPlaces() { finder_.reset(); }
+void TCastPanel::ReloadPlaces() { places_.reset(); }
 
 float TCastPanel::Longitude(int city) const {
     return city >= 0 && city < int(lon_.size()) ? lon_[city] : 120.0f;

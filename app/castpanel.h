@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/placefinder.h"
 #include "calendar/datetime.h"
+#include "calendar/places_search.h"
 #include "engine/request.h"
 
 class QCheckBox;
@@ -116,12 +116,13 @@ private:
     bool SettlePlace(bool tell);
     bool SettleCity(bool tell);
     void TellUnknownPlace(const QString& text);
-    TPlaceFinder& Finder();
+    // Every place of the places file, read at the first search.
+    const CPlaceIndex& Places();
 
     QString appFolder_;
     TCastSession& session_;
     std::vector<float> lon_{120.0f}, lat_{30.0f};
-    std::unique_ptr<TPlaceFinder> finder_;
+    std::unique_ptr<CPlaceIndex> places_;
     std::vector<TPlaceHit> hits_;  // what the search box lists
     QStringListModel* hitList_ = nullptr;
 

@@ -24,6 +24,7 @@
 #include "app/messages.h"
 #include "app/places.h"
 #include "app/winconfig.h"
+#include "calendar/places_merge.h"
 #include "engine/direct.h"
 
 namespace qd {
@@ -293,45 +294,24 @@ void TFrmDiLi::BtoDelClick() {
     Notice(this, QStringLiteral("完成"));
 }
 
-namespace {
-
-// The shipped places a user's file lacks, added to it in one write; the
-// user's own places and coordinates stay as they are. -1 when the file
-// cannot be written. (The window's own until the core's merge is in.)
-int MergeShippedPlaces(CIniFile& user, const CIniFile& shipped) {
-    int added = 0;
-    user.SetAutoSave(false);
-    for (int p = 0; p < kProvinceCount - 1; ++p)
-        for (const std::string& place : shipped.Keys(kProvinces[p]))
-            if (!user.KeyExists(kProvinces[p], place)) {
-                user.WriteString(kProvinces[p], place,
-                                 shipped.ReadString(kProvinces[p], place, kDefaultCoordinate));
-                ++added;
-            }
-    const bool saved = user.Save();
-    user.SetAutoSave(true);
-    return saved ? added : -1;
-}
-
-}  // namespace
-
 void TFrmDiLi::BtoMergeClick() {
     // A portable copy reads the shipped file itself.
     if (shipped_.isEmpty() || QFileInfo(shipped_) == QFileInfo(QString::fromStdString(ini_->Path()))) {
         Notice(this, QStringLiteral("没有新的地名可以合并。"));
         return;
     }
-    const CIniFile shipped(S(shipped_));
     if (!AskYes(this,
                 QStringLiteral("要把软件自带的新地名合并到现有的地名数据中吗？已有的地名和经纬度不会改变。"),
                 QStringLiteral("合并新地名"), TMsgIcon::Information))
         return;
-    const int added = MergeShippedPlaces(*ini_, shipped);
-    if (added < 0) {
-        ShowBox(this, Q(ini_->ErrorText()), QStringLiteral("错误"), TMsgIcon::Error);
-        ini_->Reload();
+    const TPlacesMerge merged = MergeShippedPlaces(ini_->Path(), S(shipped_));
+    // The file was written beside the copy this dialog holds open.
+    ini_->Reload();
+    if (!merged.ok) {
+        ShowBox(this, Q(merged.error), QStringLiteral("错误"), TMsgIcon::Error);
         return;
     }
+    const int added = merged.added;
     Notice(this, added == 0 ? QStringLiteral("没有新的地名可以合并。")
                             : QStringLiteral("已合并%1个新地名。").arg(added));
     const QString city = ChosenCity();

@@ -15,6 +15,7 @@
 
 #include "app/dialogs.h"
 #include "app/frmmain.h"
+#include "app/places.h"
 #include "app/richtext_qt.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
@@ -479,6 +480,28 @@ private slots:
         Cast(2004, 6, 15, 12, 0);
         QVERIFY(w_->CastShown());
         QCOMPARE(ReadGbkField(w_->Record().request.place), std::string("未知地"));
+    }
+
+    void shippedCountiesAreFoundAndCastWithTheirOwnLongitude() {
+        const CIniFile shipped((folder_ + "dat/dili.ini").toStdString());
+        auto* box = Find<QLineEdit>(*w_, "EdtPlace");
+        for (const char* county : {"都江堰市", "漠河市", "韶山市", "长乐区", "五华区"}) {
+            const QString name = QString::fromUtf8(county);
+            box->setText(name);
+            w_->Panel().EdtPlaceEdited(name);
+            QCompleter* hits = box->completer();
+            QVERIFY2(hits->model()->rowCount() > 0, county);
+            QVERIFY2(hits->model()->index(0, 0).data().toString().endsWith(QStringLiteral(" · ") + name),
+                     county);
+            hits->setCurrentRow(0);
+            emit hits->activated(hits->currentIndex());
+            Cast(2004, 6, 15, 12, 0);
+            QVERIFY2(w_->CastShown(), county);
+            float lon = 0, lat = 0;
+            QVERIFY(ParseCoordinate(shipped.ReadString(ui_.CboProv->currentText().toStdString(), county, ""),
+                                    &lon, &lat));
+            QCOMPARE(w_->Record().request.longitude, lon);
+        }
     }
 
     void settingsApplyToTheNextCastOnly() {
