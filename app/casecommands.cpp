@@ -184,6 +184,8 @@ void TCaseCommands::OpenSelectedCase() {
     if (id == -1 || !store_) return;
     TRecordData r;
     if (!store_->ReadCase(id, r)) return;
+    // A Gregorian date has no leap month; an older row may carry the mark.
+    if (!r.request.lunar) r.request.leap = 0;
     // The save still saves the case that was on screen.
     OfferToSave(QStringLiteral("当前记录文本已改变，要保存吗？"));
     session_.record = r;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -94,6 +96,29 @@ TCaseTree::TCaseTree(MRecordBase* store, QWidget* parent, TBusyMark* busy)
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { emit contextMenuRequested(view_->viewport()->mapToGlobal(p)); });
     connect(view_, &QTreeView::doubleClicked, this, [this] { emit caseActivated(); });
+    // The categories the user opened stay open through every rebuild: they
+    // are opened again as their cases arrive.
+    connect(view_, &QTreeView::expanded, this,
+            [this](const QModelIndex& n) { expanded_ << model_->Text(n); });
+    connect(view_, &QTreeView::collapsed, this,
+            [this](const QModelIndex& n) { expanded_.remove(model_->Text(n)); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (parent.isValid() && !view_->isExpanded(parent) && expanded_.contains(model_->Text(parent)))
+            view_->expand(parent);
+    });
+    // A line wider than the tree shows whole as a tip.
+    view_->viewport()->installEventFilter(this);
+}
+
+bool TCaseTree::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != view_->viewport() || e->type() != QEvent::ToolTip) return QWidget::eventFilter(watched, e);
+    const auto* help = static_cast<QHelpEvent*>(e);
+    const QModelIndex n = view_->indexAt(help->pos());
+    if (n.isValid() && !view_->viewport()->rect().contains(view_->visualRect(n)))
+        QToolTip::showText(help->globalPos(), model_->Text(n), view_->viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 // Only the thread is stopped here: the window the signals go to is being
@@ -198,13 +223,22 @@ bool TCaseTree::SetDisplay(int showStyle, int sort) {
     std::vector<int> ids = ShownIds();  // read with the old style
     SetOrder(showStyle, sort);
     emit displayChanged();
-    RebuildTree(std::move(ids));
+    RebuildKeepingSelection(std::move(ids));
     return true;
 }
 
 void TCaseTree::RefreshTree() {
     if (RefusedWhileBusy()) return;
-    RebuildTree(ShownIds());
+    RebuildKeepingSelection(ShownIds());
+}
+
+void TCaseTree::RebuildKeepingSelection(std::vector<int> ids) {
+    // The selected case stays selected, in view, its category opened: the
+    // commands on it ("移动到" among them) go on working in the new display.
+    const int selected = SelectedCaseId();
+    RebuildTree(std::move(ids), [this, selected] {
+        if (selected != -1) SelectCase(selected);
+    });
 }
 
 // ---------------------------------------------------------------- off the GUI thread
@@ -343,6 +377,7 @@ bool TCaseTree::SelectCase(int id) {
     view_->setFocus();
     view_->setCurrentIndex(n);
     view_->selectionModel()->select(n, QItemSelectionModel::ClearAndSelect);
+    view_->scrollTo(n);  // opens its category
     return true;
 }
 

@@ -8,6 +8,7 @@
 // its commands while the mark is set by any work on the store.
 #pragma once
 
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -117,8 +118,13 @@ signals:
     // A full loading has filled the tree.
     void loadingFinished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void SetCount(int count);
+    // A rebuild of the shown cases (display change, refresh).
+    void RebuildKeepingSelection(std::vector<int> ids);
     // Empties the tree for a build in the present style.
     void ResetContent(std::vector<std::string> storeCategories);
     // Sizes the column to the widest node text from row `from` on (of the
@@ -141,7 +147,8 @@ private:
     TBusyMark* busy_;
     bool loading_ = false;
     int shownCount_ = 0;
-    int widestCase_ = 0;  // the widest case node text, in pixels
+    int widestCase_ = 0;      // the widest case node text, in pixels
+    QSet<QString> expanded_;  // names of the category nodes the user opened
     std::unique_ptr<struct TTextWidths> widths_;
     std::unique_ptr<TStoreTask> task_;
     std::function<void()> stopped_;  // what a stop of the running task undoes

@@ -2,16 +2,19 @@
 
 #include "app/castpanel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,6 +97,30 @@ void TCastPanel::BuildControls() {
     v->addLayout(kindRow);
     ChkRun = Named(new QCheckBox(QStringLiteral("农历闰月 "), this), "ChkRun");
     v->addWidget(ChkRun);
+    // A leap month is one of the lunar calendar: under 公历 the box is
+    // cleared and cannot be ticked.
+    ChkRun->setEnabled(false);
+    connect(RdoNong, &QRadioButton::toggled, this, [this](bool lunar) {
+        if (!lunar) ChkRun->setChecked(false);
+        ChkRun->setEnabled(lunar);
+    });
+
+    // One box over the places of every province: part of a name (都江) or
+    // its pinyin initials (djy).
+    EdtPlace = Named(new QLineEdit(this), "EdtPlace");
+    EdtPlace->setPlaceholderText(QStringLiteral("查找地名"));
+    EdtPlace->setToolTip(QStringLiteral("输入地名的一部分或拼音首字母，如：都江、djy"));
+    EdtPlace->setClearButtonEnabled(true);
+    hitList_ = new QStringListModel(this);
+    auto* hits = new QCompleter(hitList_, EdtPlace);
+    hits->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    hits->setMaxVisibleItems(16);
+    EdtPlace->setCompleter(hits);
+    connect(EdtPlace, &QLineEdit::textEdited, this, &TCastPanel::EdtPlaceEdited);
+    connect(hits, qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& i) {
+        if (i.row() >= 0 && size_t(i.row()) < hits_.size()) SelectPlaceHit(hits_[size_t(i.row())]);
+    });
+    v->addWidget(EdtPlace);
 
     combo(CboProv, "CboProv");
     combo(CboCity, "CboCity");
@@ -110,7 +137,11 @@ void TCastPanel::BuildControls() {
     finder->setMaxVisibleItems(16);
     CboCity->setCompleter(finder);
     connect(CboCity->lineEdit(), &QLineEdit::editingFinished, this, &TCastPanel::CityTyped);
-    connect(CboProv, &QComboBox::activated, this, [this] { CboProvClick(); });
+    connect(CboProv, &QComboBox::activated, this, [this] {
+        EdtPlace->clear();
+        CboProvClick();
+    });
+    connect(CboCity, &QComboBox::activated, EdtPlace, &QLineEdit::clear);
 
     v->addWidget(new QLabel(QStringLiteral("姓名"), this));
     EdtName = Named(new QLineEdit(QStringLiteral("某人"), this), "EdtName");
@@ -173,6 +204,7 @@ void TCastPanel::BuildControls() {
     const char* names[5] = {"财运", "婚姻", "疾病", "求职", "彩票"};
     for (int i = 0; i < 5; ++i) {
         BtnTopic[i] = new QPushButton(QString::fromUtf8(names[i]), this);
+        BtnTopic[i]->setObjectName(QStringLiteral("BtnTopic%1").arg(i));
         BtnTopic[i]->setAutoDefault(false);
         topics->addWidget(BtnTopic[i], i / 2, i % 2);
         connect(BtnTopic[i], &QPushButton::clicked, this, [this, i] { emit topicRequested(i); });
@@ -190,6 +222,37 @@ void TCastPanel::BuildControls() {
     }
     for (QWidget* b : {static_cast<QWidget*>(SbtoSave), static_cast<QWidget*>(BtoNewGua)})
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The hits are longer than the narrow box.
+    hits->popup()->setMinimumWidth(220);
+    SetTabOrder();
+    BtnPai->setToolTip(QStringLiteral("起课 (F5)"));
+    SbtoSave->setToolTip(QStringLiteral("保存卦例 (Ctrl+S)"));
+    BtoNewGua->setToolTip(QStringLiteral("新建 (Ctrl+N)"));
+}
+
+void TCastPanel::SetTabOrder() {
+    // Top to bottom; the year's arrows are for the mouse, the year is typed.
+    for (QWidget* arrow : UpYear->findChildren<QWidget*>()) arrow->setFocusPolicy(Qt::NoFocus);
+    QWidget* const order[] = {EdtYear,     CboM,       CboD,      CboH,        CboMinute,   RdoGong,
+                              RdoNong,     ChkRun,     EdtPlace,  CboProv,     CboCity,     EdtName,
+                              EdtEvent,    CboGuiShen, CboDiFen,  CboSelJiang, BtnPai,      SbtoSave,
+                              BtoNewGua,   SbtoNow,    SbtoOther, BtnTopic[0], BtnTopic[1], BtnTopic[2],
+                              BtnTopic[3], BtnTopic[4]};
+    for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+}
+
+void TCastPanel::keyPressEvent(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // What the fields leave unhandled comes here; a button is pressed.
+    if (auto* b = qobject_cast<QAbstractButton*>(focusWidget());
+        b && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b))
+        b->click();
+    else
+        BtnPaiClick();
+    e->accept();
 }
 
 void TCastPanel::FillLists() {
@@ -263,18 +326,81 @@ void TCastPanel::CboProvClick() {
     if (CboCity->count() > 0) CboCity->setCurrentIndex(0);
 }
 
-void TCastPanel::CityTyped() {
+void TCastPanel::CityTyped() { SettleCity(false); }
+
+bool TCastPanel::SettleCity(bool tell) {
     // A place's full name picks it; else part of a name picks the first place
     // holding it, the one the completion list offers first (Enter after
-    // "晋江" means 晋江市). Text that no place holds gives way to the place
-    // that stays chosen.
+    // "晋江" means 晋江市). A place of another province is looked for over
+    // all of them; a name of none stays as typed, never becoming the place
+    // chosen before.
     const QString text = CboCity->currentText().trimmed();
-    int typed = CboCity->findText(text, Qt::MatchFixedString);
-    if (typed < 0 && !text.isEmpty()) typed = CboCity->findText(text, Qt::MatchContains);
-    if (typed >= 0 && typed != CboCity->currentIndex()) CboCity->setCurrentIndex(typed);
     const QString chosen = CboCity->itemText(CboCity->currentIndex());
-    if (CboCity->currentText() != chosen) CboCity->setEditText(chosen);
+    if (text == chosen) return true;
+    int typed = text.isEmpty() ? CboCity->currentIndex() : CboCity->findText(text, Qt::MatchFixedString);
+    if (typed < 0) typed = CboCity->findText(text, Qt::MatchContains);
+    if (typed >= 0) {
+        CboCity->setCurrentIndex(typed);
+        CboCity->setEditText(CboCity->itemText(typed));
+        EdtPlace->clear();
+        return true;
+    }
+    const std::vector<TPlaceHit> found = Places().Find(S(text));
+    if (!found.empty()) {
+        SelectPlaceHit(found.front());
+        return true;
+    }
+    if (tell) TellUnknownPlace(text);
+    return false;
 }
+
+bool TCastPanel::SettlePlace(bool tell) {
+    const QString text = EdtPlace->text().trimmed();
+    // Empty, or the hit chosen and still shown: the boxes below hold the place.
+    if (text.isEmpty() || text == EdtPlace->property("chosen").toString()) return SettleCity(tell);
+    const std::vector<TPlaceHit> found = Places().Find(S(text));
+    if (found.empty()) {
+        if (tell) TellUnknownPlace(text);
+        return false;
+    }
+    SelectPlaceHit(found.front());
+    return true;
+}
+
+void TCastPanel::TellUnknownPlace(const QString& text) {
+    ShowBox(window(), QStringLiteral("没有找到“%1”这个地名！").arg(text), QStringLiteral("地名错误"),
+            TMsgIcon::Warning);
+}
+
+void TCastPanel::EdtPlaceEdited(const QString& text) {
+    // The best fifty: a part as short as 市 is in thousands of names.
+    hits_ = Places().Find(S(text));
+    if (hits_.size() > 50) hits_.resize(50);
+    QStringList lines;
+    for (const TPlaceHit& h : hits_) lines << Q(PlaceHitLabel(h));
+    hitList_->setStringList(lines);
+    if (!lines.isEmpty()) EdtPlace->completer()->complete();
+}
+
+void TCastPanel::SelectPlaceHit(const TPlaceHit& hit) {
+    CboProv->setCurrentIndex(hit.province);
+    CboProvClick();
+    const int city = CboCity->findText(Q(hit.place.name), Qt::MatchExactly);
+    if (city >= 0) CboCity->setCurrentIndex(city);
+    hits_ = {hit};
+    const QString text = Q(PlaceHitLabel(hit));
+    EdtPlace->setText(text);
+    EdtPlace->setCursorPosition(0);  // the province first, in the narrow box
+    EdtPlace->setProperty("chosen", text);
+}
+
+const CPlaceIndex& TCastPanel::Places() {
+    // Read on first use: most casts are made without a search.
+    if (!places_) places_ = std::make_unique<CPlaceIndex>(CIniFile(S(appFolder_) + kPlacesFile));
+    return *places_;
+}
+
+void TCastPanel::ReloadPlaces() { places_.reset(); }
 
 float TCastPanel::Longitude(int city) const {
     return city >= 0 && city < int(lon_.size()) ? lon_[city] : 120.0f;
@@ -286,6 +412,7 @@ int TCastPanel::Province() const { return CboProv->currentIndex(); }
 int TCastPanel::City() const { return CboCity->currentIndex(); }
 
 void TCastPanel::SelectPlace(int province, int city) {
+    EdtPlace->clear();
     CboProv->setCurrentIndex(province);
     CboProvClick();
     if (CboCity->count() > 0) CboCity->setCurrentIndex(city >= 0 && city < CboCity->count() ? city : 0);
@@ -359,10 +486,12 @@ void TCastPanel::ShowRequest(const TCastRequest& q) {
     CboH->setCurrentIndex(q.hour);
     CboMinute->setCurrentIndex(q.minute);
     (q.lunar ? RdoNong : RdoGong)->setChecked(true);
-    ChkRun->setChecked(q.leap != 0);
+    // A stored Gregorian case may carry a leap mark: it means nothing there.
+    ChkRun->setChecked(q.lunar && q.leap);
     CboGuiShen->setCurrentIndex(q.noble);
     CboSelJiang->setCurrentIndex(q.general);
     CboDiFen->setCurrentIndex(q.earth == 0 ? 11 : q.earth - 1);
+    EdtPlace->clear();
     CboProv->setCurrentIndex(q.province);
     CboProvClick();
     CboCity->setCurrentIndex(CboCity->count() > q.city ? q.city : 0);
@@ -417,6 +546,11 @@ void TCastPanel::ReadPanelAndCast() {
         EdtYear->setFocus();
         return;
     }
+    if (RdoGong->isChecked() && ChkRun->isChecked()) {
+        ShowBox(w, QStringLiteral("公历没有闰月，请选择农历或者取消农历闰月！"), QStringLiteral("日期错误"),
+                TMsgIcon::Warning);
+        return;
+    }
     TCastRequest& r = session_.record.request;
     r.year = int16_t(year);
     UpYear->SetPosition(year - 1900);
@@ -433,7 +567,12 @@ void TCastPanel::ReadPanelAndCast() {
     const int e = (ok && n > 0) ? n - 1 : std::max(0, CboDiFen->currentIndex());
     r.earth = uint8_t((e + 1) % 12);
 
-    CityTyped();
+    // A place typed that names none is refused: casting for the place
+    // chosen before would move the moment by many minutes unseen.
+    if (!SettlePlace(true)) {
+        EdtPlace->text().trimmed().isEmpty() ? CboCity->setFocus() : EdtPlace->setFocus();
+        return;
+    }
     r.province = int16_t(CboProv->currentIndex());
     r.city = int16_t(CboCity->currentIndex());
     // A province without cities has no selection: the request takes the

@@ -4,6 +4,9 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,10 +19,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "app/appfolder.h"
 #include "app/help_pages.h"
 #include "app/messages.h"
 #include "app/places.h"
 #include "app/winconfig.h"
+#include "calendar/places_merge.h"
 #include "engine/direct.h"
 
 namespace qd {
@@ -136,7 +141,12 @@ static QLineEdit* Labelled(QWidget* owner, QFormLayout* form, const QString& lab
     return e;
 }
 
-TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent) : QDialog(parent) {
+TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent, const QString& shippedPlaces)
+    : QDialog(parent), shipped_(shippedPlaces) {
+    if (shipped_.isEmpty()) {
+        const QString shipped = ShippedFolder(QCoreApplication::applicationDirPath());
+        if (!shipped.isEmpty()) shipped_ = shipped + QString::fromUtf8(kPlacesFile);
+    }
     setWindowTitle(QStringLiteral("经纬度设置"));
     auto* lay = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -159,9 +169,14 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent) : QDialog(parent) 
         buttons->addWidget(b);
     }
     lay->addLayout(buttons);
+    BtoMerge = new QPushButton(QStringLiteral("合并新地名"), this);
+    BtoMerge->setAutoDefault(false);
+    BtoMerge->setToolTip(QStringLiteral("把软件自带而现有地名数据中没有的地名加进来，已有的地名不变"));
+    lay->addWidget(BtoMerge);
     connect(BtoEdit, &QPushButton::clicked, this, &TFrmDiLi::BtoEditClick);
     connect(BtoAdd, &QPushButton::clicked, this, &TFrmDiLi::BtoAddClick);
     connect(BtoDel, &QPushButton::clicked, this, &TFrmDiLi::BtoDelClick);
+    connect(BtoMerge, &QPushButton::clicked, this, &TFrmDiLi::BtoMergeClick);
 
     // FormCreate
     ini_ = std::make_unique<CIniFile>(S(appFolder) + "dat/dili.ini");
@@ -170,6 +185,16 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent) : QDialog(parent) 
     CboShengClick();
     connect(CboSheng, &QComboBox::activated, this, [this] { CboShengClick(); });
     connect(CboShi, &QComboBox::activated, this, [this] { CboShiClick(); });
+    // A province has up to some hundred places: typing part of a name
+    // offers those that hold it, as the main window's city box does.
+    CboShi->setEditable(true);
+    CboShi->setInsertPolicy(QComboBox::NoInsert);
+    auto* finder = new QCompleter(CboShi->model(), CboShi);
+    finder->setFilterMode(Qt::MatchContains);
+    finder->setCompletionMode(QCompleter::PopupCompletion);
+    finder->setMaxVisibleItems(16);
+    CboShi->setCompleter(finder);
+    connect(CboShi->lineEdit(), &QLineEdit::editingFinished, this, &TFrmDiLi::CityTyped);
 }
 
 TFrmDiLi::~TFrmDiLi() = default;
@@ -183,10 +208,33 @@ void TFrmDiLi::CboShengClick() {
     }
 }
 
+QString TFrmDiLi::ChosenCity() const {
+    const int i = CboShi->currentIndex();
+    return i < 0 ? QString() : CboShi->itemText(i);
+}
+
+void TFrmDiLi::SelectCity(const QString& name) {
+    const int i = CboShi->findText(name, Qt::MatchExactly);
+    if (i >= 0) CboShi->setCurrentIndex(i);
+    CboShiClick();
+}
+
+void TFrmDiLi::CityTyped() {
+    // A typed name picks its place; other text gives way to the chosen one,
+    // so the box always names the place the buttons act on.
+    const QString text = CboShi->currentText().trimmed();
+    int typed = CboShi->findText(text, Qt::MatchExactly);
+    if (typed < 0 && !text.isEmpty()) typed = CboShi->findText(text, Qt::MatchContains);
+    if (typed >= 0 && typed != CboShi->currentIndex()) {
+        CboShi->setCurrentIndex(typed);
+        CboShiClick();
+    }
+    if (CboShi->currentText() != ChosenCity()) CboShi->setEditText(ChosenCity());
+}
+
 void TFrmDiLi::CboShiClick() {
     if (CboShi->currentIndex() < 0) return;
-    const std::string v =
-        ini_->ReadString(S(CboSheng->currentText()), S(CboShi->currentText()), kDefaultCoordinate);
+    const std::string v = ini_->ReadString(S(CboSheng->currentText()), S(ChosenCity()), kDefaultCoordinate);
     const TCoordinateText t = SplitCoordinate(v);
     LedtJingDu->setText(Q(t.lonDeg));
     LedtJingFen->setText(Q(t.lonMin));
@@ -215,7 +263,7 @@ bool TFrmDiLi::WriteCity(const std::string& city) {
 
 void TFrmDiLi::BtoEditClick() {
     if (CboShi->currentIndex() < 0) return;
-    if (WriteCity(S(CboShi->currentText()))) Notice(this, QStringLiteral("完成"));
+    if (WriteCity(S(ChosenCity()))) Notice(this, QStringLiteral("完成"));
 }
 
 void TFrmDiLi::BtoAddClick() {
@@ -227,18 +275,48 @@ void TFrmDiLi::BtoAddClick() {
         return;
     if (!WriteCity(S(name))) return;
     if (!exists) CboShi->addItem(name);
+    // The place just written becomes the chosen one: "修改" then changes
+    // it, not the place the box showed before.
+    SelectCity(name);
     Notice(this, QStringLiteral("完成"));
 }
 
 void TFrmDiLi::BtoDelClick() {
     const int i = CboShi->currentIndex();
     if (i < 0) return;
-    const QString q = QStringLiteral("确定要删除\"") + CboSheng->currentText() + CboShi->currentText() +
-                      QStringLiteral("\"吗？");
+    const QString city = ChosenCity();
+    const QString q =
+        QStringLiteral("确定要删除\"") + CboSheng->currentText() + city + QStringLiteral("\"吗？");
     if (!AskYes(this, q, QStringLiteral("注意"), TMsgIcon::Warning)) return;
-    ini_->DeleteKey(S(CboSheng->currentText()), S(CboShi->currentText()));
+    ini_->DeleteKey(S(CboSheng->currentText()), S(city));
     CboShi->removeItem(i);
+    CboShiClick();
     Notice(this, QStringLiteral("完成"));
+}
+
+void TFrmDiLi::BtoMergeClick() {
+    // A portable copy reads the shipped file itself.
+    if (shipped_.isEmpty() || QFileInfo(shipped_) == QFileInfo(QString::fromStdString(ini_->Path()))) {
+        Notice(this, QStringLiteral("没有新的地名可以合并。"));
+        return;
+    }
+    if (!AskYes(this,
+                QStringLiteral("要把软件自带的新地名合并到现有的地名数据中吗？已有的地名和经纬度不会改变。"),
+                QStringLiteral("合并新地名"), TMsgIcon::Information))
+        return;
+    const TPlacesMerge merged = MergeShippedPlaces(ini_->Path(), S(shipped_));
+    // The file was written beside the copy this dialog holds open.
+    ini_->Reload();
+    if (!merged.ok) {
+        ShowBox(this, Q(merged.error), QStringLiteral("错误"), TMsgIcon::Error);
+        return;
+    }
+    const int added = merged.added;
+    Notice(this, added == 0 ? QStringLiteral("没有新的地名可以合并。")
+                            : QStringLiteral("已合并%1个新地名。").arg(added));
+    const QString city = ChosenCity();
+    CboShengClick();
+    SelectCity(city);
 }
 
 // ---------------------------------------------------------------- TFrmOtherQi

@@ -45,23 +45,34 @@ private:
 class TFrmDiLi : public QDialog {
     Q_OBJECT
 public:
-    TFrmDiLi(const QString& appFolder, QWidget* parent = nullptr);
+    // `shippedPlaces` is the places file shipped with the program, which
+    // "合并新地名" takes new places from (empty: the one ShippedFolder finds).
+    TFrmDiLi(const QString& appFolder, QWidget* parent = nullptr, const QString& shippedPlaces = QString());
     ~TFrmDiLi() override;
     void CboShengClick();
     void CboShiClick();
     void BtoEditClick();
     void BtoAddClick();
     void BtoDelClick();
+    // "合并新地名": adds the shipped places the user's file lacks, leaving
+    // every place of the user's own as it is.
+    void BtoMergeClick();
 
     QComboBox *CboSheng = nullptr, *CboShi = nullptr;
     QLineEdit *LedtJingDu = nullptr, *LedtJingFen = nullptr, *LedtWeiDu = nullptr, *LedtWeiFen = nullptr;
     QLineEdit* LedtShiName = nullptr;
-    QPushButton *BtoEdit = nullptr, *BtoAdd = nullptr, *BtoDel = nullptr;
+    QPushButton *BtoEdit = nullptr, *BtoAdd = nullptr, *BtoDel = nullptr, *BtoMerge = nullptr;
 
 private:
+    // The city the buttons act on: the chosen item, whatever is typed.
+    QString ChosenCity() const;
+    // Chooses the city of that name and shows its coordinates.
+    void SelectCity(const QString& name);
+    void CityTyped();
     // Validates the four edits and writes them under `city`; false when refused.
     bool WriteCity(const std::string& city);
     std::unique_ptr<CIniFile> ini_;
+    QString shipped_;
 };
 
 // Collects a day, hour, month general and earth into the request's direct

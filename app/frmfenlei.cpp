@@ -8,12 +8,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/messages.h"
+#include "app/winconfig.h"
+#include "base/inifile.h"
 
 namespace qd {
 
-TFrmFenLei::TFrmFenLei(const std::vector<std::string>& categories, QWidget* parent) : QDialog(parent) {
+TFrmFenLei::TFrmFenLei(const std::vector<std::string>& categories, const QString& last, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("分类保存"));
     auto* v = new QVBoxLayout(this);
     v->addWidget(new QLabel(QStringLiteral("保存类别"), this));
@@ -23,7 +27,7 @@ TFrmFenLei::TFrmFenLei(const std::vector<std::string>& categories, QWidget* pare
     CboFenLei->lineEdit()->setMaxLength(13);
     for (const std::string& c : categories) CboFenLei->addItem(QString::fromStdString(c));
     if (CboFenLei->count() > 0)
-        CboFenLei->setCurrentIndex(0);
+        CboFenLei->setCurrentIndex(std::max(0, CboFenLei->findText(last, Qt::MatchExactly)));
     else
         CboFenLei->setEditText(QString());
     QPalette pal = CboFenLei->palette();
@@ -87,11 +91,18 @@ static TCategoryChooser& Chooser() {
 
 void SetCategoryChooser(TCategoryChooser chooser) { Chooser() = std::move(chooser); }
 
+static CIniFile* g_memory = nullptr;
+void SetCategoryMemory(CIniFile* ini) { g_memory = ini; }
+
 bool ChooseCategory(QWidget* parent, const std::vector<std::string>& categories, QString& chosen) {
     if (Chooser()) return Chooser()(parent, categories, chosen);
-    TFrmFenLei dlg(categories, parent);
+    // A series of cases of one kind goes into one category: the last one
+    // chosen is offered first.
+    TFrmFenLei dlg(categories, g_memory ? QString::fromStdString(ReadLastCategory(*g_memory)) : QString(),
+                   parent);
     if (dlg.exec() != QDialog::Accepted) return false;
     chosen = dlg.Result();
+    if (g_memory) WriteLastCategory(*g_memory, chosen.toStdString());
     return true;
 }
 

@@ -6,8 +6,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -18,6 +20,7 @@
 #include "app/dialogs.h"
 #include "app/folderguard.h"
 #include "app/frmeditclass.h"
+#include "app/frmfenlei.h"
 #include "app/frmwnl.h"
 #include "app/maintenance.h"
 #include "app/messages.h"
@@ -122,17 +125,32 @@ void TFrmMain::BuildLayout() {
 // ---------------------------------------------------------------- menus
 
 void TFrmMain::BuildMenus() {
+    // The keys of the daily work: the menus name them, the panel's buttons
+    // and the tree's menu do the same.
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    mnuSave = Named(file->addAction(QStringLiteral("保存课例")), "mnuSave");
+    mnuNew = Named(file->addAction(QStringLiteral("新建课例(&N)")), "mnuNew");
+    mnuNew->setShortcut(QKeySequence::New);
+    connect(mnuNew, &QAction::triggered, cases_, &TCaseCommands::NewCase);
+    mnuSave = Named(file->addAction(QStringLiteral("保存课例(&S)")), "mnuSave");
+    mnuSave->setShortcut(QKeySequence::Save);
     connect(mnuSave, &QAction::triggered, cases_, &TCaseCommands::SaveCurrentCase);
+    mnuCast = Named(file->addAction(QStringLiteral("起课(&Q)")), "mnuCast");
+    mnuCast->setShortcut(Qt::Key_F5);
+    connect(mnuCast, &QAction::triggered, panel_, &TCastPanel::BtnPaiClick);
     file->addSeparator();
-    mnuRestore = Named(file->addAction(QStringLiteral("还原案例数据")), "mnuRestore");
-    mnuBackup = Named(file->addAction(QStringLiteral("备份案例数据")), "mnuBackup");
-    mnuDeleteAll = Named(file->addAction(QStringLiteral("删除案例数据")), "mnuDeleteAll");
-    mnuCompact = Named(file->addAction(QStringLiteral("整理数据")), "mnuCompact");
-    QMenu* io = file->addMenu(QStringLiteral("导入导出"));
-    mnuImportDb = Named(io->addAction(QStringLiteral("添加db文件")), "mnuImportDb");
-    mnuExportDb = Named(io->addAction(QStringLiteral("导出db文件")), "mnuExportDb");
+    mnuPrint = Named(file->addAction(QStringLiteral("打印课例(&P)")), "mnuPrint");
+    mnuPrint->setShortcut(QKeySequence::Print);
+    connect(mnuPrint, &QAction::triggered, views_, &TResultViews::PrintChartClick);
+    mnuPreview = Named(file->addAction(QStringLiteral("打印预览(&V)")), "mnuPreview");
+    connect(mnuPreview, &QAction::triggered, views_, &TResultViews::PreviewChartClick);
+    file->addSeparator();
+    mnuRestore = Named(file->addAction(QStringLiteral("还原案例数据(&R)")), "mnuRestore");
+    mnuBackup = Named(file->addAction(QStringLiteral("备份案例数据(&B)")), "mnuBackup");
+    mnuDeleteAll = Named(file->addAction(QStringLiteral("删除案例数据(&D)")), "mnuDeleteAll");
+    mnuCompact = Named(file->addAction(QStringLiteral("整理数据(&C)")), "mnuCompact");
+    QMenu* io = file->addMenu(QStringLiteral("导入导出(&I)"));
+    mnuImportDb = Named(io->addAction(QStringLiteral("添加db文件(&A)")), "mnuImportDb");
+    mnuExportDb = Named(io->addAction(QStringLiteral("导出db文件(&E)")), "mnuExportDb");
     const auto maintenance = [this](bool (*command)(const TMaintenance&)) {
         return [this, command] {
             RunCommand([this, command] {
@@ -149,47 +167,48 @@ void TFrmMain::BuildMenus() {
     connect(mnuCompact, &QAction::triggered, this, maintenance(&qd::CompactCommand));
     connect(mnuImportDb, &QAction::triggered, this, maintenance(&qd::ImportCommand));
     connect(mnuExportDb, &QAction::triggered, this, maintenance(&qd::ExportCommand));
-    mnuAutoBackups = Named(file->addAction(QStringLiteral("打开自动备份文件夹")), "mnuAutoBackups");
+    mnuAutoBackups = Named(file->addAction(QStringLiteral("打开自动备份文件夹(&O)")), "mnuAutoBackups");
     connect(mnuAutoBackups, &QAction::triggered, guard_, &TCaseFolderGuard::OpenBackupFolder);
     connect(guard_, &TCaseFolderGuard::damagedFound, this,
             [this] { RunCommand([this] { OfferRestoreOfDamaged(MaintenanceOf()); }); });
     file->addSeparator();
-    mnuClose = Named(file->addAction(QStringLiteral("关闭")), "mnuClose");
+    mnuClose = Named(file->addAction(QStringLiteral("关闭(&X)")), "mnuClose");
     connect(mnuClose, &QAction::triggered, this, &QWidget::close);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("辅助工具(&T)"));
-    mnuDiLi = Named(tools->addAction(QStringLiteral("经纬度设置")), "mnuDiLi");
+    mnuDiLi = Named(tools->addAction(QStringLiteral("经纬度设置(&L)")), "mnuDiLi");
     connect(mnuDiLi, &QAction::triggered, this, [this] {
         TFrmDiLi dlg(appFolder_, this);
         dlg.exec();
+        panel_->ReloadPlaces();
     });
-    mnuCalendar = Named(tools->addAction(QStringLiteral("万年历")), "mnuCalendar");
+    mnuCalendar = Named(tools->addAction(QStringLiteral("万年历(&W)")), "mnuCalendar");
     connect(mnuCalendar, &QAction::triggered, this, &TFrmMain::CalendarClick);
-    mnuKnowledge = Named(tools->addAction(QStringLiteral("相关知识")), "mnuKnowledge");
+    mnuKnowledge = Named(tools->addAction(QStringLiteral("相关知识(&K)")), "mnuKnowledge");
     connect(mnuKnowledge, &QAction::triggered, this, &TFrmMain::KnowledgeClick);
 
     QMenu* opt = menuBar()->addMenu(QStringLiteral("选项(&O)"));
-    QMenu* mg = opt->addMenu(QStringLiteral("命稿设置"));
-    mnuDefault = Named(mg->addAction(QStringLiteral("默认")), "mnuDefault");
-    mnuFont = Named(mg->addAction(QStringLiteral("字体设置")), "mnuFont");
-    mnuColor = Named(mg->addAction(QStringLiteral("背景色设置")), "mnuColor");
+    QMenu* mg = opt->addMenu(QStringLiteral("命稿设置(&M)"));
+    mnuDefault = Named(mg->addAction(QStringLiteral("默认(&D)")), "mnuDefault");
+    mnuFont = Named(mg->addAction(QStringLiteral("字体设置(&F)")), "mnuFont");
+    mnuColor = Named(mg->addAction(QStringLiteral("背景色设置(&C)")), "mnuColor");
     connect(mnuDefault, &QAction::triggered, views_, &TResultViews::DefaultLookClick);
     connect(mnuFont, &QAction::triggered, views_, &TResultViews::FontClick);
     connect(mnuColor, &QAction::triggered, views_, &TResultViews::ColorClick);
-    mnuSet = Named(opt->addAction(QStringLiteral("排盘设置")), "mnuSet");
+    mnuSet = Named(opt->addAction(QStringLiteral("排盘设置(&S)")), "mnuSet");
     connect(mnuSet, &QAction::triggered, this, [this] {
         TFrmSet dlg(appFolder_, this);
         // The dialog writes [backup] of qdlinit.ini: the window's copy must
         // hold it before the close writes the file back.
         if (dlg.exec() == QDialog::Accepted && ini_) ini_->Reload();
     });
-    Opt_Skin = Named(opt->addMenu(QStringLiteral("界面风格")), "Opt_Skin");
+    Opt_Skin = Named(opt->addMenu(QStringLiteral("界面风格(&K)")), "Opt_Skin");
     skins_ = new TSkinMenu(Opt_Skin, appFolder_, this);
     connect(skins_, &TSkinMenu::skinApplied, views_, &TResultViews::ApplyViewLook);
     connect(skins_, &TSkinMenu::skinApplied, panel_, &TCastPanel::RefreshSaveKind);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    mnuHelp = Named(help->addAction(QStringLiteral("软件帮助")), "mnuHelp");
+    mnuHelp = Named(help->addAction(QStringLiteral("软件帮助(&H)")), "mnuHelp");
     connect(mnuHelp, &QAction::triggered, this, [this] {
         TFrmHelp dlg(this);
         dlg.exec();
@@ -223,6 +242,9 @@ void TFrmMain::BuildTreeMenu() {
     mnuEditClass = Named(PopGuaLi->addAction(QStringLiteral("编辑类别")), "mnuEditClass");
     PopGuaLi->addSeparator();
     mnuFuzzySearch = Named(PopGuaLi->addAction(QStringLiteral("模糊查找")), "mnuFuzzySearch");
+    // The tree's menu is shown only on a right click; the key works always.
+    mnuFuzzySearch->setShortcut(QKeySequence::Find);
+    addAction(mnuFuzzySearch);
     mnuSearch = Named(PopGuaLi->addAction(QStringLiteral("条件查找")), "mnuSearch");
     mnuShowAll = Named(PopGuaLi->addAction(QStringLiteral("显示全部课例")), "mnuShowAll");
     PopGuaLi->addSeparator();
@@ -277,7 +299,10 @@ void TFrmMain::ShowStyleClick(QAction* a) {
 
 void TFrmMain::FillMoveMenu() {
     MnuMoveTo->clear();
-    for (const QString& c : tree_->MoveTargets()) MnuMoveTo->addAction(c);
+    const QStringList targets = tree_->MoveTargets();
+    for (const QString& c : targets) MnuMoveTo->addAction(c);
+    // Greyed rather than an empty submenu: no case chosen, or nowhere to go.
+    MnuMoveTo->setEnabled(!targets.isEmpty());
 }
 
 TMaintenance TFrmMain::MaintenanceOf() {
@@ -356,19 +381,25 @@ void TFrmMain::ReadConfiguration() {
 
     ini_ = std::make_unique<CIniFile>(S(appFolder_) + "dat/qdlinit.ini");
     SetFolderMemory(ini_.get());
+    SetCategoryMemory(ini_.get());
     const TWindowConfig c = ReadWindowConfig(*ini_);
     skins_->Build(*ini_, c.skined, Q(c.skinname));
 
     savedState_ = c.state;
-    setGeometry(c.left, c.top, c.width, c.height);
+    const QRect g = FitOnScreen(QRect(c.left, c.top, c.width, c.height));
+    setGeometry(g);
 
     QFont base(Q(c.fname));
     base.setPointSize(c.fsize);
     views_->SetBaseFont(base);
     views_->SetBackground(c.bcolor);
 
-    SplitterH->setSizes({c.treewid, std::max(100, c.width - c.treewid - 123)});
-    views_->SetCommentHeight(c.pinghei, std::max(c.height - 30 - 3, c.pinghei + 50));
+    // Without a width of its own the tree shows a case line's name and
+    // moment, as far as the window leaves the chart its 100 pixels.
+    const int treewid =
+        c.treewidKept ? c.treewid : std::max(c.treewid, std::min(FirstTreeWidth(), g.width() - 123 - 100));
+    SplitterH->setSizes({treewid, std::max(100, g.width() - treewid - 123)});
+    views_->SetCommentHeight(c.pinghei, std::max(g.height() - 30 - 3, c.pinghei + 50));
 
     panel_->SelectPlace(c.sheng, c.shi);
 
@@ -376,8 +407,35 @@ void TFrmMain::ReadConfiguration() {
     SyncStyleChecks();
 }
 
+QRect TFrmMain::FitOnScreen(QRect g) const {
+    // The geometry was kept on another screen or at another scale factor:
+    // on this one it may reach past the edges, with "起课" out of sight.
+    const QScreen* s = QGuiApplication::screenAt(g.center());
+    if (!s) s = screen();
+    if (!s) return g;
+    const QRect room = s->availableGeometry();
+    // The frame's widths, once a window manager has framed the window.
+    const QRect f = frameGeometry(), c = geometry();
+    const int l = std::max(0, c.left() - f.left()), t = std::max(0, c.top() - f.top());
+    const int r = std::max(0, f.right() - c.right()), b = std::max(0, f.bottom() - c.bottom());
+    g.setWidth(std::min(g.width(), room.width() - l - r));
+    g.setHeight(std::min(g.height(), room.height() - t - b));
+    g.moveLeft(std::clamp(g.left(), room.left() + l, room.right() + 1 - r - g.width()));
+    g.moveTop(std::clamp(g.top(), room.top() + t, room.bottom() + 1 - b - g.height()));
+    return g;
+}
+
+int TFrmMain::FirstTreeWidth() const {
+    // A case line's padded name and its moment, after the icon and the two
+    // indents of classified display; the question scrolls, and a tip shows
+    // the whole line.
+    return QFontMetrics(tree_->font()).horizontalAdvance(QStringLiteral("欧阳明月 农闰2004-05-01 09:30")) +
+           72;
+}
+
 void TFrmMain::ForgetFolders() {
     if (ini_ && FolderMemory() == ini_.get()) SetFolderMemory(nullptr);
+    SetCategoryMemory(nullptr);
 }
 
 int TFrmMain::TreeWidth() const { return SplitterH->sizes().value(0, tree_->width()); }

@@ -90,6 +90,10 @@ private:
     void ReadConfiguration();
     void OpenCaseStore();
     void ApplyWindowState(int state);
+    // A kept geometry made to fit the available area of the screen it is on.
+    QRect FitOnScreen(QRect g) const;
+    // The case tree's width that shows a case line's name and moment.
+    int FirstTreeWidth() const;
     bool FormCloseQuery();
     void WriteConfiguration();
     // The file dialogs stop keeping their folders in this window's configuration.
@@ -134,7 +138,8 @@ private:
     QMenu* Opt_Skin = nullptr;
     QMenu *PopGuaLi = nullptr, *MnuShowStyle = nullptr, *MnuMoveTo = nullptr;
     QActionGroup *styleGroup_ = nullptr, *sortGroup_ = nullptr;
-    QAction *mnuSave = nullptr, *mnuClose = nullptr;
+    QAction *mnuNew = nullptr, *mnuSave = nullptr, *mnuCast = nullptr, *mnuPrint = nullptr,
+            *mnuPreview = nullptr, *mnuClose = nullptr;
     QAction *mnuRestore = nullptr, *mnuBackup = nullptr, *mnuDeleteAll = nullptr, *mnuCompact = nullptr;
     QAction *mnuImportDb = nullptr, *mnuExportDb = nullptr, *mnuAutoBackups = nullptr;
     QAction *mnuDiLi = nullptr, *mnuCalendar = nullptr, *mnuKnowledge = nullptr;

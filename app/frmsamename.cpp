@@ -8,10 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 
 #include "app/messages.h"
-#include "base/encoding.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/record_base.h"
@@ -19,11 +17,9 @@
 namespace qd {
 
 std::string SameNameLine(const TCaseSummary& c) {
-    std::string line = c.name;
-    for (size_t n = GbkLength(line); n < 8; ++n) line += ' ';
-    char date[48];
-    std::snprintf(date, sizeof date, " %04d-%02d-%02d ", DisplayYear(c.year), c.time.month, c.time.day);
-    return line + date + c.category;
+    std::string line = CaseNodeText(c);
+    line.resize(line.size() - c.question.size());  // ends with the blank after the time
+    return line + c.category + ' ' + c.question;
 }
 
 std::vector<int> MergeHits(const std::vector<int>& base, const std::vector<int>& hits) {

@@ -174,12 +174,13 @@ bool TFrmSearch::CollectCriteria() {
         c.yearsGiven = 0;
     } else {
         const int from = IntOrDefault(y1.toStdString(), -1000), to = IntOrDefault(y2.toStdString(), -1000);
-        auto bad = [](int y) { return y < -850 || y > 2100 || y == 0; };
+        // Up to the last year a cast takes, so that every case can be found.
+        auto bad = [](int y) { return y < -850 || y > 2200 || y == 0; };
         if (bad(from) || bad(to)) {
             ShowBox(
                 this,
                 QStringLiteral(
-                    "年份必须在-850到2100年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120"),
+                    "年份必须在-850到2200年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120"),
                 QStringLiteral("年份错误"), TMsgIcon::Warning);
             return false;
         }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -272,6 +273,17 @@ void TFrmWnl::Redraw() {
         font.setPointSize(pt);
         p.setFont(font);
     };
+    // A text of a day cell at `pt` points, or smaller when it would run into
+    // the next cell ("闰十一月初一", "12月 冬至").
+    auto setSizeFitting = [&](int pt, const QString& text) {
+        qreal size = pt;
+        font.setPointSizeF(size);
+        while (size > 5 && QFontMetricsF(font, &img).horizontalAdvance(text) > w - 4) {
+            size -= 0.5;
+            font.setPointSizeF(size);
+        }
+        p.setFont(font);
+    };
 
     static const char* const kWeek[7] = {"一", "二", "三", "四", "五", "六", "日"};
     setSize(13);
@@ -316,14 +328,14 @@ void TFrmWnl::Redraw() {
         const QColor color = term ? QColor(Qt::red) : QColor(Qt::blue);
         if (term) upper += QStringLiteral(" ") + QString::fromUtf8(kSolarTermNames[term->index]);
         p.setPen(color);
-        setSize(term ? 10 : 14);
+        setSizeFitting(term ? 10 : 14, upper);
         p.drawText(QRect(box.left(), box.top(), w, h / 2), Qt::AlignCenter, upper);
 
         int monthLength = 0;
         const bool leap =
             cal.LunarOfSolar(TDateTime{sel.year, sel.month, int16_t(day), 12, 0}, lunar_, monthLength);
         const QString lower = Q(cal.LunarMonthText(lunar_.month, leap) + cal.LunarDayText(lunar_.day));
-        setSize(lower.size() > 5 ? 8 : 9);
+        setSizeFitting(lower.size() > 5 ? 8 : 9, lower);
         p.drawText(QRect(box.left(), box.top() + h / 2, w, h - h / 2), Qt::AlignCenter, lower);
         upper_[j - 1] = upper;
         lower_[j - 1] = lower;

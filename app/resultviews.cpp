@@ -10,7 +10,9 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMenu>
+#include <QPen>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSplitter>
 #include <QTextBlock>
@@ -67,17 +69,6 @@ bool HasBoldFace(const QString& family) {
     return false;
 }
 
-// The family to print bold text of font `f` in: its own face when that has
-// a bold face, else the first of the names it is mapped to that has one;
-// empty when none has.
-QString BoldFamily(const QFont& f) {
-    QStringList candidates{QFontInfo(f).family()};
-    for (const QString& name : f.families()) candidates << name << QFont::substitutes(name);
-    for (const QString& name : candidates)
-        if (HasBoldFace(name)) return name;
-    return QString();
-}
-
 }  // namespace
 
 std::unique_ptr<QTextDocument> PrintableDocument(const QTextDocument* doc, int screenDpi, int printerDpi) {
@@ -95,26 +86,37 @@ std::unique_ptr<QTextDocument> PrintableDocument(const QTextDocument* doc, int s
         c.setPosition(b.position());
         c.setBlockFormat(f);
     }
-    // A face without a bold of its own is emboldened on screen but barely
-    // in print; bold runs print in a mapped face that has one.
+    // The chart's columns are padded with blanks: they line up only in one
+    // face, the one the screen draws, bold lines included. A face without a
+    // bold of its own is emboldened on screen, while on paper its bold is a
+    // second print a hair's breadth aside; there the glyphs are drawn with
+    // an outline as thick as the screen's emboldening (a 24th of the size).
     struct TRun {
         int from, length;
-        QString family;
+        QPen outline;
     };
     std::vector<TRun> runs;
     for (QTextBlock b = out->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            const QFont font = frag.charFormat().font().resolve(out->defaultFont());
+            const QTextCharFormat format = frag.charFormat();
+            const QFont font = format.font().resolve(out->defaultFont());
             if (font.weight() < QFont::DemiBold || HasBoldFace(QFontInfo(font).family())) continue;
-            const QString family = BoldFamily(font);
-            if (!family.isEmpty()) runs.push_back({frag.position(), frag.length(), family});
+            const qreal points =
+                font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / screenDpi;
+            const QColor color = format.hasProperty(QTextFormat::ForegroundBrush)
+                                     ? format.foreground().color()
+                                     : QColor(Qt::black);
+            QPen pen(color, points * printerDpi / 72.0 / 24.0);
+            pen.setJoinStyle(Qt::RoundJoin);
+            runs.push_back({frag.position(), frag.length(), pen});
         }
     for (const TRun& r : runs) {
         c.setPosition(r.from);
         c.setPosition(r.from + r.length, QTextCursor::KeepAnchor);
         QTextCharFormat f;
-        f.setFontFamilies({r.family});
+        f.setFontWeight(QFont::Normal);
+        f.setTextOutline(r.outline);
         c.mergeCharFormat(f);
     }
     return out;
@@ -235,7 +237,9 @@ void TResultViews::BuildMenus() {
             [this] { SaveAsCommand(RedtVelmark); });
     PopRdtqdl->addSeparator();
     connect(PopRdtqdl->addAction(QStringLiteral("打印课例")), &QAction::triggered, this,
-            [this] { PrintCommand(RedtVelmark, false); });
+            &TResultViews::PrintChartClick);
+    connect(PopRdtqdl->addAction(QStringLiteral("打印预览")), &QAction::triggered, this,
+            &TResultViews::PreviewChartClick);
 
     PopPingYu = Named(new QMenu(this), "PopPingYu");
     editItems(PopPingYu, RedtPingYu, "粘帖");
@@ -246,6 +250,22 @@ void TResultViews::BuildMenus() {
             [this] { SaveAsCommand(RedtPingYu); });
     connect(PopPingYu->addAction(QStringLiteral("打印")), &QAction::triggered, this,
             [this] { PrintCommand(RedtPingYu, true); });
+    connect(PopPingYu->addAction(QStringLiteral("打印预览")), &QAction::triggered, this,
+            [this] { PreviewCommand(RedtPingYu); });
+    // Bold, italic and underline of the comment from the keyboard, with the
+    // view's own face (a face without a bold is emboldened as on screen).
+    PopPingYu->addSeparator();
+    const std::pair<const char*, QKeySequence> styles[] = {
+        {"粗体", QKeySequence::Bold}, {"斜体", QKeySequence::Italic}, {"下划线", QKeySequence::Underline}};
+    int which = 0;
+    for (const auto& [text, keys] : styles) {
+        QAction* a = PopPingYu->addAction(QString::fromUtf8(text));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        RedtPingYu->addAction(a);
+        const auto style = TTextStyle(which++);
+        connect(a, &QAction::triggered, this, [this, style] { ToggleCommentStyle(style); });
+    }
 
     connect(RedtVelmark, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopRdtqdl->popup(RedtVelmark->viewport()->mapToGlobal(p)); });
@@ -277,6 +297,38 @@ void TResultViews::SaveAsCommand(QTextEdit* view) {
         Notice(window(), QStringLiteral("已保存！"));
 }
 
+void TResultViews::PrintChartClick() { PrintCommand(RedtVelmark, false); }
+void TResultViews::PreviewChartClick() { PreviewCommand(RedtVelmark); }
+
+void TResultViews::PreviewCommand(QTextEdit* view) {
+    // The preview lays the pages out as the printer will; its print button
+    // prints them.
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer, window());
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, view](QPrinter* p) {
+        if (!PrintView(view, p))
+            ShowBox(window(), QStringLiteral("打印错误，请检查打印设备！"), QStringLiteral("打印错误"),
+                    TMsgIcon::Error);
+    });
+    dlg.exec();
+}
+
+void TResultViews::ToggleCommentStyle(TTextStyle style) {
+    // On the selection, or on what is typed next; set when the text at the
+    // cursor lacks it, else cleared.
+    const QTextCharFormat at = RedtPingYu->currentCharFormat();
+    QTextCharFormat f;
+    switch (style) {
+        case TTextStyle::Bold:
+            f.setFontWeight(at.fontWeight() >= QFont::DemiBold ? QFont::Normal : QFont::Bold);
+            break;
+        case TTextStyle::Italic: f.setFontItalic(!at.fontItalic()); break;
+        case TTextStyle::Underline: f.setFontUnderline(!at.fontUnderline()); break;
+    }
+    RedtPingYu->mergeCurrentCharFormat(f);
+}
+
 void TResultViews::PrintCommand(QTextEdit* view, bool ask) {
     if (ask &&
         !AskYes(window(), QStringLiteral("准备开始打印吗?"), QStringLiteral("打印"), TMsgIcon::Information))
@@ -304,6 +356,15 @@ bool TResultViews::ImportFile(const QString& path) {
     if (bytes.rfind("{\\rtf", 0) == 0) {
         RtfToDocument(ReadRtf(bytes), RedtVelmark->document(), size);
     } else {
+        // Plain text takes the format at the view's cursor, which after a
+        // cast is the chart's last colour and weight: black, no style first.
+        QTextCharFormat plain;
+        plain.setFontPointSize(size);
+        plain.setForeground(Qt::black);
+        plain.setFontWeight(QFont::Normal);
+        plain.setFontItalic(false);
+        plain.setFontUnderline(false);
+        RedtVelmark->setCurrentCharFormat(plain);
         RedtVelmark->setPlainText(QString::fromStdString(TextOfFileBytes(bytes)));
     }
     return true;

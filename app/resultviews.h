@@ -37,7 +37,8 @@ bool SaveViewAs(QWidget* parent, QTextEdit* view, const QString& name, TViewFile
 bool PrintView(QTextEdit* view, QPrinter* printer);
 // The document as it prints on a printer of `printerDpi` dots per inch: the
 // paragraphs' indents and margins, given in pixels of the screen, scaled to
-// it, and bold text in a face with a bold of its own where one is mapped.
+// it, and every run in the face the screen draws it in; bold in a face
+// without a bold of its own is drawn outlined, as thick as on screen.
 std::unique_ptr<QTextDocument> PrintableDocument(const QTextDocument* doc, int screenDpi, int printerDpi);
 // The selection's font from the font and colour dialogs, which open at the
 // font and colour of its first character; nothing without a selection.
@@ -72,6 +73,12 @@ public:
     void ColorClick();
     // Sets the result view's colours again over a skin's.
     void ApplyViewLook();
+    // "打印课例" and "打印预览" of the result view.
+    void PrintChartClick();
+    void PreviewChartClick();
+    // Ctrl+B, Ctrl+I, Ctrl+U in the comment view.
+    enum class TTextStyle { Bold, Italic, Underline };
+    void ToggleCommentStyle(TTextStyle style);
 
     // The comment of the case on screen.
     QString CommentPlainText() const;
@@ -92,6 +99,7 @@ private:
     void ImportCommand();
     void SaveAsCommand(QTextEdit* view);
     void PrintCommand(QTextEdit* view, bool ask);
+    void PreviewCommand(QTextEdit* view);
 
     QSplitter* SplitterV = nullptr;
     QTextEdit* RedtVelmark = nullptr;

@@ -24,9 +24,7 @@ public:
         return ChooseOpenFileIn(parent, filter, QString());
     }
     QString ChooseFolderIn(QWidget* parent, const QString& caption, const QString& start) override {
-        return QFileDialog::getExistingDirectory(
-            parent, caption,
-            start.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : start);
+        return QFileDialog::getExistingDirectory(parent, caption, start.isEmpty() ? FirstFolder() : start);
     }
     QString ChooseOpenFileIn(QWidget* parent, const QString& filter, const QString& start) override {
         return QFileDialog::getOpenFileName(parent, QString(), start, filter);
@@ -65,6 +63,13 @@ QString IShellServices::ChooseOpenFileIn(QWidget* parent, const QString& filter,
 
 bool IShellServices::OpenDocument(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString FirstFolder() {
+    // Many accounts have no desktop folder: the chooser would be filled in
+    // with a path that does not exist, in English.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
 
 IShellServices& Shell() { return *g_shell; }

@@ -17,7 +17,7 @@ class CIniFile;
 class IShellServices {
 public:
     virtual ~IShellServices() = default;
-    // A folder chosen by the user (starting at the desktop), empty when cancelled.
+    // A folder chosen by the user (starting at FirstFolder()), empty when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& caption) = 0;
     // A file chosen in an open-file dialog, empty when cancelled. `filter`
     // is in Qt's form ("all.db (*.db)").
@@ -40,6 +40,10 @@ public:
     // (a refusal in the show step): the end takes effect once it runs.
     virtual void EndProgram() = 0;
 };
+
+// Where a folder choice starts without a folder of its own: the desktop
+// folder when there is one, else the home folder.
+QString FirstFolder();
 
 // The services in use (the real dialogs unless replaced); nullptr restores them.
 IShellServices& Shell();

@@ -23,6 +23,7 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini) {
     c.fsize = std::max(1, ini.ReadInteger("minggao", "fsize", c.fsize));
     c.bcolor = TColor(ini.ReadInteger("minggao", "bcolor", int(c.bcolor)));
     c.treewid = std::max(30, ini.ReadInteger("winpos", "treewid", c.treewid));
+    c.treewidKept = ini.KeyExists("winpos", "treewid");
     c.pinghei = std::max(20, ini.ReadInteger("winpos", "pinghei", c.pinghei));
     c.sheng = ini.ReadInteger("winpos", "sheng", kProvinceCount - 1);
     if (c.sheng < 0 || c.sheng >= kProvinceCount) c.sheng = kProvinceCount - 1;
@@ -61,6 +62,12 @@ void WriteWindowConfig(CIniFile& ini, const TWindowConfig& c) {
     ini.WriteInteger("tree", "sort", c.sort);
     ini.Save();
     ini.SetAutoSave(true);
+}
+
+std::string ReadLastCategory(const CIniFile& ini) { return ini.ReadString("tree", "lastClass", ""); }
+
+void WriteLastCategory(CIniFile& ini, const std::string& category) {
+    ini.WriteString("tree", "lastClass", category);
 }
 
 void WriteSkinChoice(CIniFile& ini, const std::string& skinname) {

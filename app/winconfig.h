@@ -23,9 +23,10 @@ struct TWindowConfig {
     int left = 10, top = 10, width = 400, height = 400;
     int state = kWinNormal;
     int treewid = 180;  // case tree width, at least 30
-    int pinghei = 80;   // comment view height, at least 20
-    int sheng = 0;      // province index; the last province when missing or out of range
-    int shi = 0;        // city index, checked against the cities when applied
+    bool treewidKept = false;
+    int pinghei = 80;  // comment view height, at least 20
+    int sheng = 0;     // province index; the last province when missing or out of range
+    int shi = 0;       // city index, checked against the cities when applied
     // [minggao]: the result view's base font and background
     std::string fname = "宋体";
     int fsize = 12;
@@ -48,6 +49,11 @@ constexpr int kAutoBackupKeepDefault = 10;
 constexpr int kAutoBackupKeepMax = 99;
 int ReadAutoBackupKeep(const CIniFile& ini);
 bool WriteAutoBackupKeep(CIniFile& ini, int keep);
+
+// [tree] lastClass: the category a new case was saved into last, offered
+// first by the next save.
+std::string ReadLastCategory(const CIniFile& ini);
+void WriteLastCategory(CIniFile& ini, const std::string& category);
 
 // The skin menu's choice: a skin by name, or the system default (off).
 void WriteSkinChoice(CIniFile& ini, const std::string& skinname);

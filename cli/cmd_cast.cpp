@@ -141,7 +141,7 @@ int ParseOptions(const Args& args, TOptions& o) {
             return -1;
         }
         if (!hasValue) {
-            if (i + 1 >= args.size()) return BadInput("missing value for " + opt + "\n" + kUsage);
+            if (i + 1 >= args.size()) return BadInput("missing value for " + opt + " (see qdl cast --help)");
             value = args[++i];
         }
         auto intIn = [&](long lo, long hi, long& out) {
@@ -202,7 +202,7 @@ int ParseOptions(const Args& args, TOptions& o) {
                        : value == "svg"  ? TFormat::Svg
                                          : TFormat::Text;
         } else {
-            return BadInput("unknown option '" + opt + "'\n" + kUsage);
+            return BadInput("unknown option '" + opt + "' (see qdl cast --help)");
         }
         if (!ok) return BadInput("bad value for " + opt + ": '" + value + "'");
     }

@@ -161,6 +161,13 @@ TFolderLockMode LockModeOf(const std::string& command) {
 int DbSearch(MRecordBase& store, const Args& keywords);  // cmd_db_search.cpp
 
 int RunDb(const Args& args) {
+    // Help before anything is checked or locked: "qdl db --help" and
+    // "qdl db --home DIR --help" alike.
+    const auto help = [](const std::string& a) { return a == "--help" || a == "-h"; };
+    if ((!args.empty() && help(args[0])) || (args.size() == 3 && args[0] == "--home" && help(args[2]))) {
+        std::cout << kUsage << '\n';
+        return kOk;
+    }
     if (args.size() < 3 || args[0] != "--home") return BadInput(kUsage);
     const std::string home = WithSlash(args[1]);
     if (!IsFolder(home)) return BadInput("no folder '" + args[1] + "'");

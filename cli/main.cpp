@@ -33,7 +33,7 @@ const std::vector<Command>& Commands() {
 
 namespace {
 void PrintHelp() {
-    std::cout << "usage: qdl [--script simplified|tw|hk] COMMAND [ARGS]\n"
+    std::cout << "usage: qdl [--script simplified|tw|hk] COMMAND [ARGS] | --help | --version\n"
                  "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n"
                  "Chinese texts come in the --script given (anywhere on the line), else in the\n"
                  "locale's: zh_TW Traditional (Taiwan), zh_HK and zh_MO Traditional (Hong Kong).\n\n"
@@ -54,18 +54,20 @@ int main(int argc, char** argv) {
     Args all = qd::os::Utf8Arguments(argc, argv);
     std::string error;
     if (!TakeScriptOption(all, error)) return BadInput(error);
-    if (all.empty()) {
-        PrintHelp();
-        return kBadInput;
-    }
+    if (all.empty()) return BadInput("missing command (see qdl --help)");
     const std::string name = all[0];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintHelp();
+        return kOk;
+    }
+    if (name == "--version" || name == "-V") {
+        std::cout << "qdl " QD_VERSION "\n";
         return kOk;
     }
     const Args args(all.begin() + 1, all.end());
     for (const Command& c : Commands()) {
         if (name == c.name) return c.run(args);
     }
+    if (name.rfind('-', 0) == 0) return BadInput("unknown option '" + name + "' (see qdl --help)");
     return BadInput("unknown command '" + name + "' (see qdl --help)");
 }

@@ -2,11 +2,14 @@
 // Saving, reopening, deleting and moving cases through the main window, the
 // case tree's display styles and sort orders, and the full loading on its
 // own thread.
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -21,6 +24,7 @@
 #include "app/frmmain.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
+#include "base/inifile.h"
 #include "base/pinyin.h"
 #include "store/record_base.h"
 
@@ -141,6 +145,57 @@ private slots:
         QVERIFY(msgs_->Find(QStringLiteral(
             "请输入已经存在的类别名！如果要增加一个新的类别，请到案例列表上按鼠标右键-编辑类别！")));
         QCOMPARE(msgs_->log.last().caption, QStringLiteral("错误"));
+    }
+
+    void categoryChoiceOffersTheOneChosenLast() {
+        TFrmFenLei listed({"婚姻", "财运"}, QStringLiteral("财运"));
+        QCOMPARE(listed.CboFenLei->currentText(), QStringLiteral("财运"));
+        TFrmFenLei gone({"婚姻", "财运"}, QStringLiteral("求职"));
+        QCOMPARE(gone.CboFenLei->currentText(), QStringLiteral("婚姻"));
+        // Through the window: the second save offers what the first chose.
+        SetCategoryChooser(nullptr);
+        ShowWindow();
+        QStringList offered;
+        const auto save = [&](const QString& choose) {
+            QTimer::singleShot(0, [&, choose] {
+                auto* d = qobject_cast<TFrmFenLei*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                offered << d->CboFenLei->currentText();
+                d->CboFenLei->setEditText(choose);
+                d->BtnOkClick();
+            });
+            msgs_->answers = {true};
+            w_->Cases().NewCase();
+            CastWith(QStringLiteral("张三"));
+            w_->Cases().SaveCurrentCase();
+        };
+        save(QStringLiteral("财运"));
+        save(QStringLiteral("求职"));
+        QCOMPARE(offered, QStringList({"婚姻", "财运"}));
+        QCOMPARE(store_->CountCases(), 2);
+        // Kept for the next start.
+        CIniFile ini((folder_ + "dat/qdlinit.ini").toStdString());
+        QCOMPARE(ini.ReadString("tree", "lastClass", ""), std::string("求职"));
+    }
+
+    void aGregorianCaseNeverKeepsALeapMark() {
+        // A row stored before the leap box was tied to the lunar calendar.
+        TRecordData old = Case("王五", 2024, 5, 1, 9, 30, "婚姻");
+        old.request.leap = 1;
+        QCOMPARE(store_->AddCase(old), 1);
+        ShowWindow();
+        Select(1);
+        w_->Cases().OpenSelectedCase();
+        QVERIFY(w_->CastShown());
+        QVERIFY(ui_.RdoGong->isChecked() && !ui_.ChkRun->isChecked() && !ui_.ChkRun->isEnabled());
+        ui_.RedtPingYu->setPlainText(QStringLiteral("评语"));
+        msgs_->answers = {true};
+        w_->Cases().SaveCurrentCase();
+        QVERIFY(msgs_->Has(QStringLiteral("要修改“王五”这条案例吗？")));
+        QVERIFY(!msgs_->Has(QStringLiteral("要用新的起课时间覆盖原案例吗？")));
+        TRecordData r;
+        QVERIFY(store_->ReadCase(1, r));
+        QCOMPARE(int(r.request.leap), 0);
     }
 
     void saveAsNewThenUpdateTheSameCase() {

@@ -4,7 +4,9 @@
 // case lines, and the node pictures.
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 #include <algorithm>
@@ -329,6 +331,52 @@ private slots:
             QVERIFY(view->visualRect(node).width() >= 16 + text);
             QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
         }
+    }
+
+    void rebuildsKeepTheSelectedCaseAndTheOpenCategories() {
+        for (const auto& [name, category] : {std::pair{"张", "婚姻"}, {"李", "财运"}, {"赵", "婚姻"}}) {
+            TRecordData r = Case(name, false, 2004, 5, 1, 9, 30, false, category);
+            QVERIFY(store_->AddCase(r) > 0);
+        }
+        TCaseTree tree(store_.get());
+        tree.show();
+        QTreeView* view = Find<QTreeView>(tree, "Tree");
+        tree.SetOrder(kShowList, kSortNone);
+        tree.BuildTree({1, 2, 3});
+        // A case selected in the list is still selected, in view, and can
+        // be moved after the switch to the classified display.
+        QVERIFY(tree.SelectCase(2));
+        QVERIFY(tree.SetDisplay(kShowClassified, kSortNone));
+        QCOMPARE(tree.SelectedCaseId(), 2);
+        QCOMPARE(tree.MoveTargets(), QStringList{QStringLiteral("婚姻")});
+        const QAbstractItemModel* m = view->model();
+        QVERIFY(view->isExpanded(m->index(1, 0)));
+        // What the user opened stays open through a rebuild, what he closed
+        // stays closed.
+        view->clearSelection();
+        view->expand(m->index(0, 0));
+        view->collapse(m->index(1, 0));
+        tree.RefreshTree();
+        QVERIFY(view->isExpanded(m->index(0, 0)) && !view->isExpanded(m->index(1, 0)));
+        QVERIFY(tree.SetDisplay(kShowClassified, kSortTimeDesc));
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("婚姻"));
+        QVERIFY(view->isExpanded(m->index(0, 0)) && !view->isExpanded(m->index(1, 0)));
+    }
+
+    void aLineWiderThanTheTreeShowsWholeAsATip() {
+        TRecordData r = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻", std::string(60, 'W'));
+        QVERIFY(store_->AddCase(r) > 0);
+        TCaseTree tree(store_.get());
+        tree.resize(160, 300);
+        tree.show();
+        QTreeView* view = Find<QTreeView>(tree, "Tree");
+        tree.SetOrder(kShowList, kSortNone);
+        tree.BuildTree({1});
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QHelpEvent tip(QEvent::ToolTip, QPoint(40, at.y()),
+                       view->viewport()->mapToGlobal(QPoint(40, at.y())));
+        QApplication::sendEvent(view->viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), tree.CaseText(1));
     }
 
     void casePicturesAndTheSelectedMark() {
