@@ -9,8 +9,8 @@
 
 #include "app/messages.h"
 #include "app/shell.h"
-#include "base/os.h"
 #include "app/storework.h"
+#include "base/os.h"
 #include "store/folder_lock.h"
 #include "store/record_base.h"
 
