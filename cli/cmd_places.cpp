@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "base/inifile.h"
+#include "base/os.h"
 #include "calendar/places.h"
 #include "cli/command.h"
 #include "store/store_files.h"
@@ -68,7 +69,7 @@ int RunPlaces(const Args& args) {
 
     CIniFile file;
     if (!file.Open(WithSlash(home) + kPlacesFile)) {
-        std::cerr << file.ErrorText() << '\n';
+        std::cerr << os::DisplayPath(file.ErrorText()) << '\n';
         return kRefused;
     }
     std::vector<TPlace> places;
