@@ -14,6 +14,8 @@ PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream
   unicode-data node-iconv-lite
   clang-format
+  g++-mingw-w64-x86-64-posix wine wine64 googletest npm
+  clang libc++-dev libc++abi-dev
 )
 
 missing=()
