@@ -60,6 +60,10 @@ windows() {
   # start; it is ended when the tests are done.
   wineserver -p
   trap 'wineserver -k 2>/dev/null || true' EXIT
+  # Wine's background services start with the first program and keep its
+  # output open: started here, they hold no pipe that the test listing or
+  # a test reads to its end.
+  wineboot </dev/null >/dev/null 2>&1
   step "windows configure" cmake --no-warn-unused-cli -S . -B build-win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_EXE_LINKER_FLAGS=-static \

@@ -93,12 +93,15 @@ TEST_F(CommentFolderTest, RowsNamingFilesOutsideAreReadWithANewName) {
     EXPECT_TRUE(PathExists(Home() + "victim.rtf"));
 
     // Writes replace a link in the folder instead of writing through it.
-    std::filesystem::create_symlink(Home() + "victim.rtf", Comments() + "link.rtf");
+    std::error_code ec;
+    std::filesystem::create_symlink(os::U8Path(Home() + "victim.rtf"), os::U8Path(Comments() + "link.rtf"),
+                                    ec);
+    if (ec) GTEST_SKIP() << "no right to make symbolic links here: " << ec.message();
     EXPECT_TRUE(folder.WriteComment(Comments() + "link.rtf", "新"));
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(Home() + "victim.rtf", kept));
     EXPECT_EQ(kept, "{\\rtf1 keep}");
-    EXPECT_FALSE(std::filesystem::is_symlink(Comments() + "link.rtf"));
+    EXPECT_FALSE(std::filesystem::is_symlink(os::U8Path(Comments() + "link.rtf")));
 }
 
 }  // namespace qd::test
