@@ -58,7 +58,7 @@ windows() {
   fi
   # A wine server that stays between the test processes saves each one its
   # start; it is ended when the tests are done.
-  wineserver -p
+  wineserver -p 2>/dev/null || true  # one may run already
   trap 'wineserver -k 2>/dev/null || true' EXIT
   # Wine's background services start with the first program and keep its
   # output open: started here, they hold no pipe that the test listing or
