@@ -18,7 +18,7 @@ step() {
   local name=$1 start=$SECONDS
   shift
   "$@"
-  echo "ports: $name: $((SECONDS - start)) s"
+  echo "ports: $name: $((SECONDS - start)) s" >&2
 }
 
 # SQLite for Windows: Debian has no MinGW SQLite and no package with the
