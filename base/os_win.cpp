@@ -14,6 +14,9 @@
 #include <iostream>
 #include <streambuf>
 
+// windows.h names ReplaceFileW so; here it is os::ReplaceFile.
+#undef ReplaceFile
+
 #include "base/os.h"
 
 namespace qd::os {

@@ -24,8 +24,9 @@ constexpr const char* kUsage =
 // Automatic backups kept when --keep is not given.
 constexpr int kDefaultKeep = 7;
 
+// Messages may name files: with the separators of this system.
 int Refuse(const std::string& message) {
-    std::cout << message << '\n';
+    std::cout << os::DisplayPath(message) << '\n';
     return kRefused;
 }
 
@@ -109,7 +110,7 @@ int AutoBackup(MRecordBase& s, const Args& a) {
     std::string folder;
     switch (s.AutoBackup(keep, os::LocalNow(), false, &folder)) {
         case TAutoBackupResult::Written:
-            std::cout << "成功备份，已保存到" << folder << "目录下\n";
+            std::cout << "成功备份，已保存到" << os::DisplayPath(folder) << "目录下\n";
             return kOk;
         case TAutoBackupResult::NotDue:
             std::cout << "今天已经自动备份过，或者没有案例，无需备份。\n";
@@ -133,7 +134,7 @@ int Backup(MRecordBase& s, const Args& a) {
     const std::string folder = BackupFolderName(a[0], os::LocalNow());
     if (PathExists(folder)) return Refuse("当前时间的文件夹已经存在，请稍后再备份！");
     if (!MakeFolder(folder) || !s.BackupTo(folder, false)) return Refuse(s.LastError());
-    std::cout << "成功备份，已保存到" << folder << "目录下\n";
+    std::cout << "成功备份，已保存到" << os::DisplayPath(folder) << "目录下\n";
     return kOk;
 }
 
@@ -194,7 +195,7 @@ int RunDb(const Args& args) {
     store.UseFolderLock(&lock);
     const TOpenResult opened = store.OpenDatabase(path, home, startup);
     if (opened == TOpenResult::Failed) return Refuse(store.LastError());
-    if (opened == TOpenResult::ConvertedLegacy) std::cerr << store.LastError() << '\n';
+    if (opened == TOpenResult::ConvertedLegacy) std::cerr << os::DisplayPath(store.LastError()) << '\n';
 
     if (command == "info") return rest.empty() ? Info(store) : BadInput(kUsage);
     if (command == "list") return rest.empty() ? List(store) : BadInput(kUsage);

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "base/inifile.h"
+#include "base/os.h"
 #include "calendar/places.h"
 #include "calendar/places_search.h"
 #include "cli/command.h"
@@ -29,7 +30,7 @@ void PrintPlace(const TPlace& p) {
 
 bool OpenPlaces(const std::string& home, CIniFile& file) {
     if (file.Open(WithSlash(home) + kPlacesFile)) return true;
-    std::cerr << file.ErrorText() << '\n';
+    std::cerr << os::DisplayPath(file.ErrorText()) << '\n';
     return false;
 }
 

@@ -17,9 +17,11 @@
 namespace qd {
 
 // True when `base` (a comment file name without folder and extension) is a
-// plain file name: not empty, at most 200 bytes, no '/', '\\' or ':', no
-// ".." (also with the ".rtf" after it), no control character (bytes below
-// 0x20 and 0x7F).
+// plain file name on every system: not empty, at most 200 bytes, none of
+// '/' '\\' ':' '*' '?' '"' '<' '>' '|', no ".." (also with the ".rtf" after
+// it), no control character (bytes below 0x20 and 0x7F), and no name that
+// Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+// LPT9, with any extension).
 bool IsSafeCommentName(std::string_view base);
 
 // The one judge: true when `path` names an entry directly inside
@@ -32,8 +34,9 @@ std::string CommentFolderOf(const std::string& appFolder);
 
 // The case name as the first part of a new comment file name: the
 // characters a file name cannot hold (path separators, ':', '*', '?', '"',
-// '<', '>', '|', control characters) are dropped and runs of dots become
-// one dot, so that the name made from it always passes IsSafeCommentName.
+// '<', '>', '|', control characters) are dropped, runs of dots become one
+// dot and a device name gets a '_' before its dot, so that the name made
+// from it always passes IsSafeCommentName.
 std::string CommentNameStem(std::string_view caseName);
 
 class CCommentFolder {

@@ -44,6 +44,11 @@ std::string LegacyRecord(bool deleted, const char* name, const char* category, c
 
 fs::path FreshHome(const char* name) {
     const fs::path home = fs::path(testing::TempDir()) / name;
+    // Windows deletes no read-only file, and a test leaves a read-only
+    // database behind.
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(home, ec))
+        fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
     fs::remove_all(home);
     fs::create_directories(home / "dat");
     return home;
@@ -224,7 +229,7 @@ TEST(QdlDb, CommentFileNamesStayInTheCommentFolder) {
     for (int id = 1; id <= s.GetLastId(); ++id) {
         qd::TRecordData c;
         ASSERT_TRUE(s.ReadCase(id, c));
-        EXPECT_TRUE(fs::is_regular_file(s.CommentFilePath(c.commentFile))) << c.commentFile;
+        EXPECT_TRUE(fs::is_regular_file(qd::os::U8Path(s.CommentFilePath(c.commentFile)))) << c.commentFile;
     }
 }
 
@@ -381,8 +386,9 @@ TEST(QdlDb, CheckAndDailyAutomaticBackup) {
     EXPECT_EQ(r.out, "ok\n");
     r = RunQdl(Db(home) + "backup --auto --keep 2");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.rfind("成功备份，已保存到" + (home / "backups").string() + "/澜川霁岚术_备份_", 0), 0u)
-        << r.out;
+    // The path as this system writes paths.
+    const std::string backups = qd::os::DisplayPath(qd::os::U8String(home) + "/backups/澜川霁岚术_备份_");
+    EXPECT_EQ(r.out.rfind("成功备份，已保存到" + backups, 0), 0u) << r.out;
     EXPECT_FALSE(qd::NewestAutoBackup(home.string()).empty());
     r = RunQdl(Db(home) + "backup --auto --keep 2");
     EXPECT_EQ(r.out, "今天已经自动备份过，或者没有案例，无需备份。\n");

@@ -24,8 +24,8 @@ std::tm At(int day, int hour, int second = 0) {
 
 std::vector<std::string> Folders(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_directory()) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(os::U8Path(folder)))
+        if (e.is_directory()) names.push_back(os::U8String(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -51,9 +51,9 @@ TEST_F(AutoBackupTest, OnceADayKeepingTheNewest) {
     EXPECT_EQ(s.AutoBackup(3, At(1, 18), true), TAutoBackupResult::Written);
 
     // Leftovers of a killed run and an incomplete backup go with the rotation.
-    fs::create_directories(Home() + "backups/澜川霁岚术_备份_2024年5月2日1时0分0秒.part~/x");
-    fs::create_directories(Home() + "backups/澜川霁岚术_备份_2024年4月30日1时0分0秒/Quadrelle_f");
-    fs::create_directories(Home() + "backups/mine");
+    fs::create_directories(os::U8Path(Home() + "backups/澜川霁岚术_备份_2024年5月2日1时0分0秒.part~/x"));
+    fs::create_directories(os::U8Path(Home() + "backups/澜川霁岚术_备份_2024年4月30日1时0分0秒/Quadrelle_f"));
+    fs::create_directories(os::U8Path(Home() + "backups/mine"));
     for (int day = 2; day <= 4; ++day) ASSERT_EQ(s.AutoBackup(3, At(day, 9)), TAutoBackupResult::Written);
     EXPECT_EQ(Folders(Home() + "backups"),
               (std::vector<std::string>{"mine", "澜川霁岚术_备份_2024年5月2日9时0分0秒",

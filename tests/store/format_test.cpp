@@ -245,6 +245,34 @@ TEST(CaseFormat, OutOfRangeNumbersTakeTheDefaults) {
     EXPECT_EQ(r.request.direct, 255);
 }
 
+TEST(CaseFormat, RealsAreReadExactlyWhateverTheLocale) {
+    const struct {
+        const char* text;
+        double value;
+    } good[] = {
+        {"120", 120},
+        {"+121.5", 121.5},
+        {"-0.25", -0.25},
+        {"116.4667", 116.4667},
+        {"39.9", 39.9},
+        {"1.", 1},
+        {".5", 0.5},
+        {"-180", -180},
+        {"0.1000000000000000055511151231257827", 0.1},  // longer than the quick way
+    };
+    for (const auto& c : good) {
+        double v = -1;
+        EXPECT_TRUE(ParseReal(c.text, v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    for (const char* bad :
+         {"", "+", "-", ".", "1e5", "1,5", "1.2.3", " 1", "1 ", "inf", "nan", "++1", "--1", "0x10"}) {
+        double v = 7;
+        EXPECT_FALSE(ParseReal(bad, v)) << bad;
+        EXPECT_EQ(v, 7) << bad;
+    }
+}
+
 TEST(CaseFormat, ListSplitting) {
     const struct {
         const char* text;

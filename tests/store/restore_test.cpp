@@ -28,9 +28,8 @@ protected:
     std::string Good() const { return Home() + "good/"; }
     // A copy of the good backup to spoil.
     std::string Spoilt(const std::string& name) {
-        const std::string folder = Home() + name + "/";
-        fs::copy(Good(), folder, fs::copy_options::recursive);
-        return folder;
+        fs::copy(os::U8Path(Home() + "good"), os::U8Path(Home() + name), fs::copy_options::recursive);
+        return Home() + name + "/";
     }
     // The live database and comment files.
     std::map<std::string, std::string> Live() {
