@@ -2,7 +2,8 @@
 // The case tree's model and view: the five orders and both styles against a
 // reference build, lunar dates keyed as the calendar converts them, the full
 // loading and long rebuilds batch by batch, rows told to the view in few
-// steps, whole case lines and the node pictures.
+// steps, whole case lines, the node pictures, and the merge of a search's
+// hits into the shown ids.
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 #include "app/casetree.h"
 #include "app/casetreemodel.h"
 #include "app/frmmain.h"
+#include "app/frmsamename.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/pinyin.h"
@@ -411,6 +413,23 @@ private slots:
         m.SetCase(m.FindCase(7), QStringLiteral("改过"), 0);
         QCOMPARE(m.Text(m.FindCase(7)), QStringLiteral("改过"));
         QCOMPARE(m.Text(m.FindCase(6)), QStringLiteral("case 6"));
+    }
+
+    void hitsJoinTheShownIdsOnce_data() {
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QList<int>>("hits");
+        QTest::addColumn<QList<int>>("merged");
+        QTest::newRow("nothing shown") << QList<int>{} << QList<int>{3, 1, 3} << QList<int>{3, 1};
+        QTest::newRow("shown first, in their order")
+            << QList<int>{4, 1, 4} << QList<int>{1, 2, 4, 5, 2} << QList<int>{4, 1, 4, 2, 5};
+        QTest::newRow("all shown") << QList<int>{2, 1} << QList<int>{1, 2} << QList<int>{2, 1};
+    }
+    void hitsJoinTheShownIdsOnce() {
+        QFETCH(QList<int>, shown);
+        QFETCH(QList<int>, hits);
+        QFETCH(QList<int>, merged);
+        const std::vector<int> out = MergeHits({shown.begin(), shown.end()}, {hits.begin(), hits.end()});
+        QCOMPARE(QList<int>(out.begin(), out.end()), merged);
     }
 
     void wholeCaseLinesShowWithAHorizontalScrollBar() {
