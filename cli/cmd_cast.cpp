@@ -11,6 +11,7 @@
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
 #include "base/textclean.h"
+#include "cli/cast_batch.h"
 #include "cli/command.h"
 #include "engine/chart.h"
 #include "engine/direct.h"
@@ -28,7 +29,8 @@ constexpr const char* kUsage =
     "  [--earth 1..12] [--general 0..12] [--name TEXT] [--question TEXT] [--place TEXT]\n"
     "  [--longitude DEG] [--latitude DEG] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
     "  [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
-    "  [--topic wealth|marriage|illness|job|lottery] [--format text|html|json]";
+    "  [--topic wealth|marriage|illness|job|lottery] [--format text|html|json]\n"
+    "  [--batch]  one request per line of standard input, its options over these";
 
 // The input panel's limits, in characters.
 constexpr size_t kNameLimit = 10;
@@ -56,6 +58,7 @@ struct TOptions {
     int directDay = 0, directHour = 0, directGeneral = 0, directEarth = 0;
     int topic = -1;
     TFormat format = TFormat::Text;
+    bool batch = false;
 };
 
 std::string Trim(std::string_view s) {
@@ -133,6 +136,11 @@ int ParseOptions(const Args& args, TOptions& o) {
         if (opt == "--lunar" || opt == "--leap") {
             if (hasValue) return BadInput(opt + " takes no value");
             (opt == "--lunar" ? o.lunar : o.leap) = true;
+            continue;
+        }
+        if (opt == "--batch") {
+            if (hasValue) return BadInput("--batch takes no value");
+            o.batch = true;
             continue;
         }
         if (opt == "--help" || opt == "-h") {
@@ -239,8 +247,8 @@ TCastRequest MakeRequest(TOptions& o) {
     return r;
 }
 
-void ApplyOverrides(const TOptions& o, CQuadrellemp& engine) {
-    TCastSettings s = engine.ReadSettings();
+void ApplyOverrides(const TOptions& o, const TCastSettings& read, CQuadrellemp& engine) {
+    TCastSettings s = read;
     if (o.idate >= 0) s.idate = static_cast<uint8_t>(o.idate);
     if (o.yuejiang >= 0) s.iYueJiang = static_cast<uint8_t>(o.yuejiang);
     if (o.gui >= 0) s.iGui = static_cast<uint8_t>(o.gui);
@@ -265,6 +273,8 @@ std::string UnixLines(std::string_view text) {
 
 // --- JSON -----------------------------------------------------------------
 
+}  // namespace
+
 std::string JsonString(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -286,6 +296,8 @@ std::string JsonString(std::string_view s) {
     }
     return out + "\"";
 }
+
+namespace {
 
 std::string JsonBool(bool b) { return b ? "true" : "false"; }
 
@@ -372,21 +384,29 @@ std::string JsonResult(const CQuadrellemp& engine, const std::string& resultText
 
 }  // namespace
 
-int RunCast(const Args& args) {
+int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     TOptions o;
     if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
     const TCastRequest request = MakeRequest(o);
 
-    CQuadrellemp engine;
-    engine.SetApplicationFolder(o.home);
-    ApplyOverrides(o, engine);
+    // One engine per application folder, its set.ini read once.
+    if (!cast.engine || cast.home != o.home) {
+        cast.engine = std::make_unique<CQuadrellemp>();
+        cast.engine->SetApplicationFolder(o.home);
+        cast.settings = cast.engine->ReadSettings();
+        cast.home = o.home;
+    }
+    CQuadrellemp& engine = *cast.engine;
+    ApplyOverrides(o, cast.settings, engine);
     CPlainTextSink plain;
     CHtmlTextSink html;
     if (o.format == TFormat::Html)
         engine.BindResultView(&html);
     else
         engine.BindResultView(&plain);
-    if (!engine.Cast(request)) {
+    const bool done = engine.Cast(request);
+    engine.BindResultView(nullptr);
+    if (!done) {
         std::cerr << engine.ErrorText() << '\n';
         return kRefused;
     }
@@ -398,7 +418,7 @@ int RunCast(const Args& args) {
             // The view's text has no break after its last line.
             std::string out = plain.Text() + "\n";
             if (o.topic >= 0) out += "\n" + topicText;
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            text += out;
             break;
         }
         case TFormat::Html: {
@@ -408,17 +428,30 @@ int RunCast(const Args& args) {
                 html.AddBlock("");
                 html.AddBlock(TopicReading(engine.State(), o.topic));
             }
-            const std::string out = html.Document("澜川霁岚术");
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            text += html.Document("澜川霁岚术");
             break;
         }
         case TFormat::Json: {
-            const std::string out = JsonResult(engine, plain.Text(), topicText, o.topic);
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            text += JsonResult(engine, plain.Text(), topicText, o.topic);
             break;
         }
     }
     return kOk;
+}
+
+int RunCast(const Args& args) {
+    TOptions o;
+    if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
+    if (o.batch) {
+        if (o.format != TFormat::Text && o.format != TFormat::Json)
+            return BadInput("--batch writes the text or json format");
+        return RunCastBatch(args, o.format == TFormat::Json);
+    }
+    TCastEngine cast;
+    std::string out;
+    const int status = CastWith(args, cast, out);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return status;
 }
 
 }  // namespace qd::cli
