@@ -24,8 +24,9 @@ namespace qd {
 
 namespace {
 
-// Rows per batch of the full loading: a batch costs the GUI thread well
-// under a millisecond to take, and the view one layout and paint.
+// Rows per batch of the full loading: a batch costs the GUI thread about a
+// millisecond to take (the view lays the tree out only when its rows have
+// doubled, TCaseTreeModel::Append).
 constexpr size_t kBatchRows = 4096;
 // Longer lists are built on a thread (RebuildTree): a build on the GUI
 // thread costs it about 5 ms per 1000 cases.
@@ -195,6 +196,7 @@ void TCaseTree::FitColumn(size_t from) {
 }
 
 void TCaseTree::FinishBuild() {
+    model_->Settle();
     SetCount(model_->CaseCount());
     window()->setWindowTitle(Caption());
 }
@@ -286,19 +288,30 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
     const int sort = sort_;
     auto work = [this, sort, shown, ids](MRecordBase& own, const TStoreTask::TPost& post,
                                          const std::atomic<bool>& stop) {
-        std::optional<std::vector<std::string>> categories(std::in_place);
-        own.GetCategories(*categories);
-        auto hand = [&](TTreeRows rows, size_t left) {
-            auto batch = std::make_shared<TTreeRows>(std::move(rows));
-            post([this, shown, batch, left, first = std::move(categories)]() mutable {
-                if (first) ResetContent(std::move(*first));
-                *shown = true;
+        auto categories = std::make_shared<std::optional<std::vector<std::string>>>(std::in_place);
+        own.GetCategories(**categories);
+        // The first step empties the tree and takes the category list.
+        auto first = [this, shown, categories] {
+            if (*categories) ResetContent(std::move(**categories));
+            categories->reset();
+            *shown = true;
+        };
+        // Adds a batch of rows (or the next batch of those held) and measures it.
+        auto hand = [&](std::shared_ptr<TTreeRows> batch, size_t left) {
+            post([this, first, batch, left] {
+                first();
                 const size_t from = model_->RowCount();
-                model_->Append(std::move(*batch));
+                if (batch)
+                    model_->Append(std::move(*batch));
+                else
+                    model_->AppendHeld(kBatchRows);
                 FitColumn(from);
                 window()->setWindowTitle(QString::number(left));
             });
-            categories.reset();
+        };
+        // The view learns of the last rows while the tree is still busy.
+        auto settle = [&] {
+            if (!stop) post([this] { model_->Settle(); });
         };
         const size_t total = ids ? ids->size() : size_t(std::max(own.GetLastId(), 0));
         const TCaseSelection which = ids ? ListedCases(*ids) : NewestCases(own.GetLastId());
@@ -311,24 +324,32 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
                 if (stop) return false;
                 maker.Add(c, rows);
                 if (++read % kBatchRows == 0) {
-                    hand(std::move(rows), total - std::min(total, read));
+                    hand(std::make_shared<TTreeRows>(std::move(rows)), total - std::min(total, read));
                     rows = TTreeRows();
                 }
                 return true;
             });
-            if (!stop && !rows.items.empty()) hand(std::move(rows), 0);
+            if (!stop && !rows.items.empty()) hand(std::make_shared<TTreeRows>(std::move(rows)), 0);
+            settle();
             return;
         }
-        // Sorted or listed: read everything, then hand slices in order.
-        TTreeRows rows;
-        CollectTreeRows(own, which, sort, rows, &stop, [&](size_t read) {
+        // Sorted or listed: read everything, hand the rows over whole (they
+        // are not copied) and add them a batch per turn.
+        auto rows = std::make_shared<TTreeRows>();
+        CollectTreeRows(own, which, sort, *rows, &stop, [&](size_t read) {
             post([this, left = total - std::min(total, read)] {
                 window()->setWindowTitle(QString::number(left));
             });
         });
-        const size_t n = rows.items.size();
+        if (stop) return;
+        const size_t n = rows->items.size();
+        post([this, first, rows] {
+            first();
+            model_->Hold(std::move(*rows));
+        });
         for (size_t from = 0; from < n && !stop; from += kBatchRows)
-            hand(RowsSlice(rows, from, from + kBatchRows), n - std::min(n, from + kBatchRows));
+            hand(nullptr, n - std::min(n, from + kBatchRows));
+        settle();
     };
     auto done = [this, shown, then = std::move(then)](const std::string& error) {
         if (!*shown) ResetContent({});

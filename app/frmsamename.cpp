@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/messages.h"
 #include "store/case_rows.h"
@@ -24,8 +25,13 @@ std::string SameNameLine(const TCaseSummary& c) {
 
 std::vector<int> MergeHits(const std::vector<int>& base, const std::vector<int>& hits) {
     std::vector<int> out = base;
+    out.reserve(base.size() + hits.size());
+    // One look-up per hit: a search over the list would make 200 000 hits
+    // cost seconds.
+    std::unordered_set<int> listed(base.begin(), base.end());
+    listed.reserve(base.size() + hits.size());
     for (int id : hits)
-        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        if (listed.insert(id).second) out.push_back(id);
     return out;
 }
 

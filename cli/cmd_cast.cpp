@@ -12,6 +12,7 @@
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
 #include "base/textclean.h"
+#include "cli/cast_batch.h"
 #include "cli/cast_svg.h"
 #include "cli/command.h"
 #include "engine/chart.h"
@@ -31,7 +32,8 @@ constexpr const char* kUsage =
     "  [--longitude DEG] [--latitude DEG] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
     "  [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
     "  [--topic wealth|marriage|illness|job|lottery] [--format text|html|json|svg]\n"
-    "  [--script simplified|tw|hk]";
+    "  [--script simplified|tw|hk]\n"
+    "  [--batch]  one request per line of standard input, its options over these";
 
 // The input panel's limits, in characters.
 constexpr size_t kNameLimit = 10;
@@ -59,6 +61,7 @@ struct TOptions {
     int directDay = 0, directHour = 0, directGeneral = 0, directEarth = 0;
     int topic = -1;
     TFormat format = TFormat::Text;
+    bool batch = false;
 };
 
 std::string Trim(std::string_view s) {
@@ -134,6 +137,11 @@ int ParseOptions(const Args& args, TOptions& o) {
         if (opt == "--lunar" || opt == "--leap") {
             if (hasValue) return BadInput(opt + " takes no value");
             (opt == "--lunar" ? o.lunar : o.leap) = true;
+            continue;
+        }
+        if (opt == "--batch") {
+            if (hasValue) return BadInput("--batch takes no value");
+            o.batch = true;
             continue;
         }
         if (opt == "--help" || opt == "-h") {
@@ -243,8 +251,8 @@ TCastRequest MakeRequest(TOptions& o) {
     return r;
 }
 
-void ApplyOverrides(const TOptions& o, CQuadrellemp& engine) {
-    TCastSettings s = engine.ReadSettings();
+void ApplyOverrides(const TOptions& o, const TCastSettings& read, CQuadrellemp& engine) {
+    TCastSettings s = read;
     if (o.idate >= 0) s.idate = static_cast<uint8_t>(o.idate);
     if (o.yuejiang >= 0) s.iYueJiang = static_cast<uint8_t>(o.yuejiang);
     if (o.gui >= 0) s.iGui = static_cast<uint8_t>(o.gui);
@@ -278,6 +286,8 @@ void AddTopicBlock(CPlainTextSink& view, const TCastState& state, int topic) {
 
 // --- JSON -----------------------------------------------------------------
 
+}  // namespace
+
 std::string JsonString(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -299,6 +309,8 @@ std::string JsonString(std::string_view s) {
     }
     return out + "\"";
 }
+
+namespace {
 
 std::string JsonBool(bool b) { return b ? "true" : "false"; }
 
@@ -388,7 +400,7 @@ std::string JsonResult(const CQuadrellemp& engine, const std::string& resultText
 
 }  // namespace
 
-int RunCast(const Args& args) {
+int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     TOptions o;
     // The panel's defaults are the program's texts; what the options give is
     // the user's and stays as typed.
@@ -398,17 +410,25 @@ int RunCast(const Args& args) {
     if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
     const TCastRequest request = MakeRequest(o);
 
-    CQuadrellemp engine;
-    engine.SetApplicationFolder(o.home);
-    engine.SetScript(OutputScript());
-    ApplyOverrides(o, engine);
+    // One engine per application folder, its set.ini read once.
+    if (!cast.engine || cast.home != o.home) {
+        cast.engine = std::make_unique<CQuadrellemp>();
+        cast.engine->SetApplicationFolder(o.home);
+        cast.engine->SetScript(OutputScript());
+        cast.settings = cast.engine->ReadSettings();
+        cast.home = o.home;
+    }
+    CQuadrellemp& engine = *cast.engine;
+    ApplyOverrides(o, cast.settings, engine);
     CPlainTextSink plain;
     CHtmlTextSink html;
     if (o.format == TFormat::Html)
         engine.BindResultView(&html);
     else
         engine.BindResultView(&plain);
-    if (!engine.Cast(request)) {
+    const bool done = engine.Cast(request);
+    engine.BindResultView(nullptr);
+    if (!done) {
         std::cerr << engine.ErrorText() << '\n';
         return kRefused;
     }
@@ -420,28 +440,40 @@ int RunCast(const Args& args) {
             // The view's text has no break after its last line.
             std::string out = plain.Text() + "\n";
             if (o.topic >= 0) out += "\n" + topicText;
-            std::cout << out;
+            text += out;
             break;
         }
         case TFormat::Html: {
             AddTopicBlock(html, engine.State(), o.topic);
-            const std::string out = html.Document(Fixed("澜川霁岚术"));
-            std::cout << out;
+            text += html.Document(Fixed("澜川霁岚术"));
             break;
         }
         case TFormat::Svg: {
             AddTopicBlock(plain, engine.State(), o.topic);
-            const std::string out = CastSvg(plain);
-            std::cout << out;
+            text += CastSvg(plain);
             break;
         }
         case TFormat::Json: {
-            const std::string out = JsonResult(engine, plain.Text(), topicText, o.topic);
-            std::cout << out;
+            text += JsonResult(engine, plain.Text(), topicText, o.topic);
             break;
         }
     }
     return kOk;
+}
+
+int RunCast(const Args& args) {
+    TOptions o;
+    if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
+    if (o.batch) {
+        if (o.format != TFormat::Text && o.format != TFormat::Json)
+            return BadInput("--batch writes the text or json format");
+        return RunCastBatch(args, o.format == TFormat::Json);
+    }
+    TCastEngine cast;
+    std::string out;
+    const int status = CastWith(args, cast, out);
+    std::cout << out;
+    return status;
 }
 
 }  // namespace qd::cli
