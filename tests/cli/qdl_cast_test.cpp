@@ -34,7 +34,7 @@ Result RunBatch(const std::string& args, const std::string& requests) {
     static int files = 0;
     const std::string in = testing::TempDir() + "qdl_batch_" + std::to_string(files++) + ".txt";
     std::ofstream(in) << requests;
-    const Result r = RunCast("--batch " + args + " < " + in);
+    const Result r = qd::test::RunQdl("cast --home " + Home() + " --batch " + args, in);
     std::remove(in.c_str());
     return r;
 }
