@@ -143,6 +143,16 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // the start of main().
 void SetUpConsole();
 
+// The user's language for messages, as a POSIX locale name ("zh_TW.UTF-8",
+// "zh_HK"): the first set of LC_ALL, LC_MESSAGES and LANG, and on Windows,
+// where those are seldom set, else the user's default locale ("zh_TW").
+// "" when none is known.
+std::string UserLocale();
+// The system's own setting behind UserLocale when the environment names
+// none: the user's default locale on Windows ("zh_TW"); "" elsewhere, where
+// the environment is the system's answer.
+std::string SystemLocale();
+
 // ---- Host and processes ---------------------------------------------------
 
 // This computer's network name, "" when unknown.

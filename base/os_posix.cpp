@@ -153,6 +153,8 @@ void SetUpConsole() {}
 
 // ---- Host and processes ---------------------------------------------------
 
+std::string SystemLocale() { return {}; }
+
 std::string HostName() {
     char buf[256] = {};
     if (::gethostname(buf, sizeof buf - 1) != 0) return {};

@@ -300,6 +300,14 @@ void SetUpConsole() {
 
 // ---- Host and processes ---------------------------------------------------
 
+std::string SystemLocale() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH];
+    if (::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) <= 0) return {};
+    std::string out = Narrow(name);
+    std::replace(out.begin(), out.end(), '-', '_');  // "zh-TW" as POSIX writes it
+    return out;
+}
+
 std::string HostName() {
     wchar_t buf[256];
     DWORD n = 256;

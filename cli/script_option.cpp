@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The script of qdl's fixed texts: --script on the command line, else the
 // locale, else Simplified.
-#include <cstdlib>
-
 #include "base/localize.h"
+#include "base/os.h"
 #include "cli/command.h"
 #include "engine/ganzhi.h"
 
@@ -14,13 +13,10 @@ namespace {
 // One process, one run: set once by main before the command runs.
 TScript gScript = TScript::Simplified;
 
-// The locale that speaks for messages, as POSIX orders the variables.
+// The locale that speaks for the user's messages.
 TScript ScriptOfEnvironment() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return ScriptOfLocale(value);
-    }
-    return TScript::Simplified;
+    const std::string locale = os::UserLocale();
+    return locale.empty() ? TScript::Simplified : ScriptOfLocale(locale);
 }
 
 }  // namespace

@@ -38,10 +38,14 @@ public:
 private:
     static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+        _putenv_s(name, value ? value : "");  // "" removes the variable
+#else
         if (value)
             setenv(name, value, 1);
         else
             unsetenv(name);
+#endif
     }
     std::vector<std::optional<std::string>> saved_;
 };

@@ -154,6 +154,9 @@ std::string Complete(const std::string& line) {
 }
 
 TEST(Qdl, CompletionOffersEveryCommand) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the bash completion belongs to the Linux package";
+#endif
     struct Case {
         const char* line;
         const char* offered;
