@@ -31,8 +31,12 @@ Result RunCast(const std::string& args) { return qd::test::RunQdl("cast --home "
 
 // qdl cast --batch with `requests` on standard input.
 Result RunBatch(const std::string& args, const std::string& requests) {
+    // ctest runs each test as a process of its own, all sharing TempDir():
+    // the test's name keeps their files apart.
     static int files = 0;
-    const std::string in = testing::TempDir() + "qdl_batch_" + std::to_string(files++) + ".txt";
+    const std::string in = testing::TempDir() + "qdl_batch_" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(files++) + ".txt";
     std::ofstream(in) << requests;
     const Result r = qd::test::RunQdl("cast --home " + Home() + " --batch " + args, in);
     std::remove(in.c_str());
