@@ -22,10 +22,13 @@ namespace qd {
 class MRecordBase;
 
 // Automatic backups kept when the settings say nothing.
-constexpr int kAutoBackupKeepDefault = 7;
+constexpr int kDefaultBackupKeep = 10;
 // Besides the newest `keep`: the newest backup of each of the last
 // kAutoBackupWeeks weeks.
 constexpr int kAutoBackupWeeks = 8;
+
+// "2024年5月1日9时3分7秒": the local time in backup and export names.
+std::string NameStamp(const std::tm& t);
 
 // <parent>澜川霁岚术_备份_2024年5月1日9时3分7秒/ from the local time `t`.
 std::string BackupFolderName(const std::string& parent, const std::tm& t);
@@ -42,6 +45,12 @@ bool IsCompleteBackup(const std::string& folder);
 // offered.
 std::string NewestAutoBackup(const std::string& appFolder);
 
+// Saves the present database and comment files as a "还原前" backup in
+// backups/ before a restore or delete all changes them: result.path is the
+// folder, or "" when there was nothing to save. A damaged database is
+// saved byte for byte. Never removed by the rotation.
+TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now);
+
 namespace command {
 
 // "备份案例数据": a new backup folder named after `now` in `parent`.
@@ -49,6 +58,11 @@ namespace command {
 // Done with path = the backup folder and text "成功备份，已保存到…目录下".
 TCommandResult BackupToFolder(MRecordBase& store, const std::string& parent, std::time_t now,
                               const TCommandOptions& options = {});
+
+// A backup like BackupToFolder's into `folder` itself, which must not exist
+// or be empty (a caller that names the folder itself).
+TCommandResult BackupIntoFolder(MRecordBase& store, const std::string& folder, std::time_t now,
+                                const TCommandOptions& options = {});
 
 // The automatic backup at close: a new backup in backups/ when the cases
 // changed since the newest automatic backup (or with `force`), comment

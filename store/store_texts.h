@@ -40,7 +40,6 @@ enum class TStoreText {
     IdsRepaired,  // %1 the stored last id, %2 the highest case id
 
     // SQLite's failures, as the user meets them.
-    SqlCorrupt,
     SqlNotDatabase,
     SqlFull,
     SqlReadOnly,
@@ -101,8 +100,6 @@ enum class TStoreText {
     // Restore and delete all.
     RestoreNoDatabase,  // the chosen folder lacks Quadrelle.db
     RestoreNoCommentFolder,
-    RestoreSourceNoDatabase,
-    RestoreSourceNoFolder,
     RestoreSourceNoComments,
     RestoreIncomplete,     // 这个备份不完整（没有save.txt），无法还原！
     RestoreAskIncomplete,  // the window's question before an incomplete backup

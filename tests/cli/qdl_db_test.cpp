@@ -286,7 +286,9 @@ TEST(QdlDb, RestoreChecksBeforeItReplaces) {
 }
 
 // Rows another program wrote with ids outside 1..primaryId are listed,
-// carried by compaction (after the others, with fresh ids) and counted.
+// carried by compaction (after the others, with fresh ids) and counted. An
+// id above primaryId raises it at the opening, so that row takes its place
+// among the others.
 TEST(QdlDb, CompactionAndListCarryEveryRow) {
     const fs::path home = HomeWithCases("qdl_db_odd_ids", 605);
     const std::string db = (home / "dat" / "Quadrelle.db").string();
@@ -317,8 +319,8 @@ TEST(QdlDb, CompactionAndListCarryEveryRow) {
     const size_t at = list.out.find("\n606 ");
     ASSERT_NE(at, std::string::npos) << list.out.substr(list.out.size() - 300);
     const std::string tail = list.out.substr(at);
+    EXPECT_LT(tail.find("大"), tail.find("负"));
     EXPECT_LT(tail.find("负"), tail.find("零"));
-    EXPECT_LT(tail.find("零"), tail.find("大"));
 }
 
 // A damaged database is neither exported nor imported in part.
@@ -375,7 +377,7 @@ TEST(QdlDb, FailedImportsLeaveNothingBehind) {
 
 namespace {
 
-TEST(QdlDb, CheckAndDailyAutomaticBackup) {
+TEST(QdlDb, CheckAndAutomaticBackup) {
     const fs::path home = HomeWithCases("qdl_db_auto", 3);
     auto r = RunQdl(Db(home) + "check");
     EXPECT_EQ(r.out, "ok\n");
@@ -385,7 +387,7 @@ TEST(QdlDb, CheckAndDailyAutomaticBackup) {
         << r.out;
     EXPECT_FALSE(qd::NewestAutoBackup(home.string()).empty());
     r = RunQdl(Db(home) + "backup --auto --keep 2");
-    EXPECT_EQ(r.out, "今天已经自动备份过，或者没有案例，无需备份。\n");
+    EXPECT_EQ(r.out, "自上次自动备份以来案例没有改变，无需备份。\n");
     EXPECT_EQ(RunQdl(Db(home) + "backup --auto --keep x").status, 2);
 
     qd::test::DamagePages((home / "dat" / "Quadrelle.db").string(), 1, 1);
