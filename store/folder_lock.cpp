@@ -175,7 +175,9 @@ bool CCaseFolderLock::ClaimLockFile(TFolderLockMode mode) {
     const std::string path = appFolder_ + kOwnerFile;
     const bool writer = mode >= TFolderLockMode::Write;
     if (ownsLockFile_) {
-        // Held already: a change between Write and Exclusive is written down.
+        // Held already, unless another took it over meanwhile; a change
+        // between Write and Exclusive is written down.
+        if (!Verify()) return false;
         if (writer) WriteLockFile(mode, false);
         return true;
     }

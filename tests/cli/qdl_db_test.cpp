@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/encoding.h"
+#include "qdl_db_fixture.h"
 #include "run_qdl.h"
 #include "store/auto_backup.h"
 #include "store/folder_lock.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qd::test::RunQdl;
+using namespace qd::test::db;
 
 // One 152-byte record of the earlier edition's case file.
 std::string LegacyRecord(bool deleted, const char* name, const char* category, const char* file) {
@@ -40,38 +42,6 @@ std::string LegacyRecord(bool deleted, const char* name, const char* category, c
     put(119, 30, file);
     rec[150] = 7;
     return rec;
-}
-
-fs::path FreshHome(const char* name) {
-    const fs::path home = fs::path(testing::TempDir()) / name;
-    fs::remove_all(home);
-    fs::create_directories(home / "dat");
-    return home;
-}
-
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
-
-// An application folder holding `n` cases, each with its comment file.
-fs::path HomeWithCases(const char* name, int n) {
-    const fs::path home = FreshHome(name);
-    qd::MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string(), false),
-              qd::TOpenResult::Opened);
-    EXPECT_TRUE(s.BeginBatch());
-    for (int i = 0; i < n; ++i) {
-        qd::TRecordData r = qd::MakeRecordData();
-        r.request.filled = 1;
-        qd::WriteGbkField(r.request.name, "例" + std::to_string(i));
-        r.request.year = 2006;
-        r.request.month = 3;
-        r.request.day = 7;
-        r.commentFile = "c" + std::to_string(i);
-        r.comment = "评语" + std::to_string(i);
-        EXPECT_GT(s.AddCaseInBatch(r), 0);
-    }
-    EXPECT_TRUE(s.EndBatch());
-    EXPECT_TRUE(s.RebuildCommentFiles());
-    return home;
 }
 
 TEST(QdlDb, ConvertsListsExportsImportsBacksUpAndRestores) {
@@ -231,16 +201,6 @@ TEST(QdlDb, CommentFileNamesStayInTheCommentFolder) {
 }  // namespace
 
 namespace {
-
-std::string Db(const fs::path& home) { return "db --home " + home.string() + " "; }
-
-int CaseCount(const fs::path& home) {
-    qd::MRecordBase s;
-    if (s.OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false) !=
-        qd::TDatabaseCheck::Usable)
-        return -1;
-    return s.CountCases();
-}
 
 // A backup that is not a case database, or whose comments cannot all be
 // copied in, is refused and leaves the data exactly as it was; an empty
