@@ -44,7 +44,14 @@ public:
     std::string NewName(const TRecordData& r);
 
 private:
+    // Whether the folder has an entry of this name in any letter case.
+    bool FileTaken(std::string_view base) const;
+
     std::unordered_set<std::string> taken_;  // folded
+    // Asked name by name while set; else the folder's entries are in
+    // taken_ or, listed on the way, in listed_.
+    mutable std::string folder_;
+    mutable std::unordered_set<std::string> listed_;
 };
 
 }  // namespace qd

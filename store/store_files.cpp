@@ -138,6 +138,11 @@ std::vector<std::string> ListEntriesEndingIn(const std::string& folder, std::str
     return names;
 }
 
+bool EntryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(U8Path(path), ec));
+}
+
 bool IsLink(const std::string& path) {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(U8Path(path), ec);

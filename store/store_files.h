@@ -54,6 +54,8 @@ std::vector<std::string> ListRtfFiles(const std::string& folder);
 // Names of every entry of the folder (files, links, folders, FIFOs …)
 // whose names end in `suffix`, ASCII letter case ignored, unsorted.
 std::vector<std::string> ListEntriesEndingIn(const std::string& folder, std::string_view suffix);
+// True when anything stands at the path (a dangling link too).
+bool EntryExists(const std::string& path);
 // True when the entry is a symbolic link (or, on Windows, a junction).
 bool IsLink(const std::string& path);
 // A regular file that is no link.
