@@ -118,8 +118,8 @@ TEST(QdlDbLoss, TheLockFileOfAnotherMountHolds) {
 TEST(QdlDbLoss, AutomaticBackupSurvivesItsOwnRotation) {
     const fs::path home = HomeWithCases("qdl_loss_rotation", 3);
     for (int year : {2097, 2098, 2099}) {
-        const fs::path b =
-            home / "backups" / ("澜川霁岚术_备份_" + std::to_string(year) + "年1月1日1时0分0秒");
+        const fs::path b = qd::os::U8Path(qd::os::U8String(home) + "/backups/澜川霁岚术_备份_" +
+                                          std::to_string(year) + "年1月1日1时0分0秒");
         fs::create_directories(b / "Quadrelle_f");
         fs::copy_file(home / "dat" / "Quadrelle.db", b / "Quadrelle.db");
         std::ofstream(b / "Quadrelle_f" / "save.txt") << "save\n";
@@ -130,7 +130,7 @@ TEST(QdlDbLoss, AutomaticBackupSurvivesItsOwnRotation) {
     ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
     const std::string folder = r.out.substr(prefix.size(), r.out.find("目录下") - prefix.size());
     EXPECT_TRUE(qd::IsCompleteBackup(folder)) << folder;
-    EXPECT_EQ(qd::NewestAutoBackup(home.string() + "/"), folder);
+    EXPECT_EQ(qd::os::DisplayPath(qd::NewestAutoBackup(qd::os::U8String(home) + "/")), folder);
 }
 
 // A restore takes what a backup's -wal file holds, and none of the backup's
@@ -188,6 +188,9 @@ TEST(QdlDbLoss, IdsBehindAreRepairedAndTheirEndRefused) {
 // A comment folder or backups folder that is a link to another folder does
 // not make restore or rotation remove the user's files there.
 TEST(QdlDbLoss, LinksOutOfTheFolderAreNotFollowed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links need rights Windows gives few users";
+#endif
     const fs::path good = BackupOf("qdl_loss_links", 2);
     const fs::path home = HomeWithCases("qdl_loss_links_home", 3);
     const fs::path docs = fs::path(testing::TempDir()) / "qdl_loss_links_docs";
@@ -204,7 +207,8 @@ TEST(QdlDbLoss, LinksOutOfTheFolderAreNotFollowed) {
     const fs::path elsewhere = fs::path(testing::TempDir()) / "qdl_loss_links_backups";
     fs::remove_all(elsewhere);
     for (int year : {2001, 2002}) {
-        const fs::path b = elsewhere / ("澜川霁岚术_备份_" + std::to_string(year) + "年1月1日1时0分0秒");
+        const fs::path b = qd::os::U8Path(qd::os::U8String(elsewhere) + "/澜川霁岚术_备份_" +
+                                          std::to_string(year) + "年1月1日1时0分0秒");
         fs::create_directories(b / "Quadrelle_f");
         std::ofstream(b / "Quadrelle_f" / "save.txt") << "save\n";
     }
@@ -256,7 +260,9 @@ TEST(QdlDbLoss, RestoreKeepsTheCasesItReplaces) {
     const size_t at = r.out.find(mark);
     ASSERT_NE(at, std::string::npos) << r.out;
     const std::string folder = r.out.substr(at + mark.size(), r.out.find("目录下", at) - at - mark.size());
-    EXPECT_EQ(folder.rfind((home / "backups" / "澜川霁岚术_还原前_").string(), 0), 0u) << folder;
+    EXPECT_EQ(folder.rfind(qd::os::DisplayPath(qd::os::U8String(home) + "/backups/澜川霁岚术_还原前_"), 0),
+              0u)
+        << folder;
     qd::MRecordBase kept;
     ASSERT_EQ(kept.OpenExisting(folder + "Quadrelle.db", folder, true), qd::TDatabaseCheck::Usable);
     EXPECT_EQ(kept.CountCases(), 5);

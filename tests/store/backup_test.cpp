@@ -4,6 +4,7 @@
 // the application folder.
 #include <filesystem>
 
+#include "base/os.h"
 #include "base/rtf.h"
 #include "store/commands.h"
 #include "store/store_files.h"
@@ -20,8 +21,8 @@ constexpr std::time_t kMay2024 = 1714521600;  // 2024-05-01 00:00 UTC
 
 std::vector<std::string> Folders(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_directory()) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(os::U8Path(folder)))
+        if (e.is_directory()) names.push_back(os::U8String(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -63,7 +64,7 @@ TEST_F(BackupTest, AtEveryCloseThatChangedSomething) {
     // system allows; a comment saved later replaces the live name only.
     const std::string live = Comments() + r.commentFile + ".rtf";
     const std::string kept = second.path + "Quadrelle_f/" + r.commentFile + ".rtf";
-    EXPECT_TRUE(fs::equivalent(live, kept));
+    EXPECT_TRUE(fs::equivalent(os::U8Path(live), os::U8Path(kept)));
     ASSERT_TRUE(command::UpdateCase(s_, r.id, r, PlainTextToRtf("改过")).Done());
     std::string data;
     ASSERT_TRUE(ReadWholeFile(kept, data));
@@ -77,10 +78,10 @@ TEST_F(BackupTest, RotationBySequenceKeepsTheOneJustWritten) {
     FillStore(s_, 2, {"求财"});
     const std::time_t ahead = kMay2024 + 3650 * kDay;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Auto(ahead + i, 2, true).Done());
-    fs::create_directories(Backups() + "mine/Quadrelle_f");
-    fs::create_directories(Backups() + "澜川霁岚术_备份_2024年4月30日1时0分0秒/Quadrelle_f");
+    fs::create_directories(os::U8Path(Backups() + "mine/Quadrelle_f"));
+    fs::create_directories(os::U8Path(Backups() + "澜川霁岚术_备份_2024年4月30日1时0分0秒/Quadrelle_f"));
     WriteFile(Backups() + "澜川霁岚术_备份_2024年4月30日1时0分0秒/Quadrelle_f/save.txt", "save\n");
-    fs::create_directories(Backups() + "澜川霁岚术_备份_2099年1月1日1时0分0秒.part~/x");
+    fs::create_directories(os::U8Path(Backups() + "澜川霁岚术_备份_2099年1月1日1时0分0秒.part~/x"));
 
     const TCommandResult now = Auto(kMay2024, 2, true);  // the clock set back
     ASSERT_TRUE(now.Done()) << now.text;
@@ -110,7 +111,7 @@ TEST_F(BackupTest, OnePerWeekForEightWeeks) {
     // the eighth back), and the newest two stay as well.
     std::vector<std::string> expected;
     for (int day : {21, 27, 33, 42, 48, 54, 63, 66, 69})
-        expected.push_back(fs::path(paths[day]).parent_path().filename().string());
+        expected.push_back(os::U8String(os::U8Path(paths[day]).parent_path().filename()));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Folders(Backups()), expected);
 }
@@ -118,6 +119,9 @@ TEST_F(BackupTest, OnePerWeekForEightWeeks) {
 // Neither a comment that is a link to a file elsewhere nor a backups/ that
 // is a link to another folder makes the store copy or remove there.
 TEST_F(BackupTest, NothingOutsideTheFolderThroughLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links need rights Windows gives few users";
+#endif
     FillStore(s_, 1, {"求财"});
     const std::string outside = Home() + "../" + fs::path(home_).filename().string() + "_outside/";
     fs::remove_all(outside);

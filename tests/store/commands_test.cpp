@@ -62,14 +62,15 @@ TEST_F(CommandsTest, NewCasesOwnTheirCommentFiles) {
 // same minute does not meet a row that took the name before.
 TEST_F(CommandsTest, NoCaseWithoutItsComment) {
     TRecordData r = Record("王五");
-    fs::create_directories(Comments() + "王五_200603070905.rtf.part~/x");  // in the way of the write
+    fs::create_directories(
+        os::U8Path(Comments() + "王五_200603070905.rtf.part~/x"));  // in the way of the write
     const TCommandResult failed = command::SaveNewCase(s_, r, Rtf("评语"));
     EXPECT_EQ(failed.status, TCommandStatus::Failed);
     EXPECT_EQ(failed.error, TCommandError::CommentFile);
     EXPECT_EQ(failed.text.rfind(StoreText(TStoreText::CommentWrite), 0), 0u) << failed.text;
     EXPECT_EQ(s_.CountCases(), 0);
     EXPECT_EQ(s_.GetLastId(), 0);
-    fs::remove_all(Comments() + "王五_200603070905.rtf.part~");
+    fs::remove_all(os::U8Path(Comments() + "王五_200603070905.rtf.part~"));
     ASSERT_TRUE(command::SaveNewCase(s_, r, Rtf("评语")).Done());
     EXPECT_EQ(r.id, 1);
     EXPECT_EQ(r.commentFile, "王五_200603070905");

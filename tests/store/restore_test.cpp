@@ -331,6 +331,9 @@ TEST_F(RestoreTest, EveryRowItsOwnFileAndNoOtherFileRemoved) {
 // A comment folder that is a link to another folder is not restored into
 // or emptied: the user's files there stay.
 TEST_F(RestoreTest, CommentFolderLinkedElsewhereIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links need rights Windows gives few users";
+#endif
     const std::string outside = Home() + "../" + fs::path(home_).filename().string() + "_docs/";
     fs::remove_all(outside);
     fs::create_directories(outside);
