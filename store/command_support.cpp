@@ -63,6 +63,10 @@ CCommandScope::CCommandScope(MRecordBase& store, const TCommandOptions& options,
             refuse(TCommandError::FolderInUse, lock_->ErrorText());
             return;
         }
+    } else if (const CCaseFolderLock* checked = store.CheckedLock();
+               checked && checked->Mode() < needs.lock) {
+        refuse(TCommandError::FolderInUse, StoreText(TStoreText::FolderInUse));
+        return;
     }
     if (needs.comments && !store.Comments().Usable()) {
         refuse(TCommandError::OutsideFolder,

@@ -10,6 +10,7 @@
 // checks, its messages and its result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -197,8 +198,14 @@ public:
     // The lock the caller holds on this store's case folder; the commands
     // check and, when they need more, raise its mode. Not owned; nullptr
     // detaches.
-    void UseFolderLock(CCaseFolderLock* lock) { lock_ = lock; }
+    void UseFolderLock(CCaseFolderLock* lock) { lock_ = lock, checkedLock_ = lock; }
+    void UseFolderLock(std::nullptr_t) { lock_ = nullptr, checkedLock_ = nullptr; }
+    // A lock the commands only check, never raise or refresh: a caller that
+    // raises it itself around the command (the window until it calls the
+    // commands).
+    void UseFolderLock(const CCaseFolderLock* lock) { lock_ = nullptr, checkedLock_ = lock; }
     CCaseFolderLock* FolderLock() const { return lock_; }
+    const CCaseFolderLock* CheckedLock() const { return checkedLock_; }
 
     const std::string& LastError() const { return lastError_; }
     void SetError(const std::string& text, TCommandError kind = TCommandError::None) {
@@ -276,6 +283,7 @@ private:
     bool foreign_ = false;        // triggers and views off (TFileOrigin::Foreign)
     bool damaged_ = false;        // SQLite found damage
     CCaseFolderLock* lock_ = nullptr;
+    const CCaseFolderLock* checkedLock_ = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> statements_;  // by SQL text
     std::string lastError_;
     TCommandError lastErrorKind_ = TCommandError::None;
