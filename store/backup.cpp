@@ -28,6 +28,9 @@ namespace {
 constexpr const char* kInfoFile = "backup.info";
 constexpr const char* kPartSuffix = ".part~";
 constexpr long long kWeekSeconds = 7LL * 24 * 3600;
+// The names of backup folders and of the copies a restore keeps first.
+constexpr const char* kBackupName = "澜川霁岚术_备份_";
+constexpr const char* kSafetyName = "澜川霁岚术_还原前_";
 
 enum class TBackupKind { Manual, Auto, Safety };
 
@@ -256,7 +259,7 @@ std::string NameStamp(const std::tm& t) {
 }
 
 std::string BackupFolderName(const std::string& parent, const std::tm& t) {
-    return WithSlash(parent) + "澜川霁岚术_备份_" + NameStamp(t) + "/";
+    return WithSlash(parent) + kBackupName + NameStamp(t) + "/";
 }
 
 std::string AutoBackupFolderOf(const std::string& appFolder) { return WithSlash(appFolder) + "backups/"; }
@@ -284,8 +287,9 @@ std::string NewestAutoBackup(const std::string& appFolder) {
         const std::string name = U8String(it->path().filename());
         std::tm t{};
         int n = -1;
-        if (std::sscanf(name.c_str(), "澜川霁岚术_备份_%d年%d月%d日%d时%d分%d秒%n", &t.tm_year, &t.tm_mon,
-                        &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec, &n) != 6 ||
+        const std::string format = std::string(kBackupName) + "%d年%d月%d日%d时%d分%d秒%n";
+        if (std::sscanf(name.c_str(), format.c_str(), &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
+                        &t.tm_min, &t.tm_sec, &n) != 6 ||
             n != static_cast<int>(name.size()))
             continue;
         const std::string path = WithSlash(U8String(it->path()));
@@ -314,7 +318,7 @@ TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now) {
     info.kind = KindName(TBackupKind::Safety);
     info.seq = NextSequence(parent);
     info.time = static_cast<long long>(now);
-    const std::string target = FreeFolderName(parent, "澜川霁岚术_还原前_", now, info.seq);
+    const std::string target = FreeFolderName(parent, kSafetyName, now, info.seq);
     TCommandResult out = WriteBackupFolder(store, target, info, true, {});
     if (!out.Done() && !store.IsDamaged()) return fail(out.text);
     if (!out.Done()) {
@@ -413,7 +417,7 @@ TCommandResult AutoBackup(MRecordBase& store, int keep, std::time_t now, const T
     info.kind = KindName(TBackupKind::Auto);
     info.seq = ours.empty() ? 1 : ours.front().info.seq + 1;
     info.time = static_cast<long long>(now);
-    const std::string target = FreeFolderName(parent, "澜川霁岚术_备份_", now, info.seq);
+    const std::string target = FreeFolderName(parent, kBackupName, now, info.seq);
     out = WriteBackupFolder(store, target, info, true, options);
     if (!out.Done()) return out;
     Rotate(parent, keep, now, out.path);
