@@ -164,4 +164,12 @@ enum class TProcessState { Alive, Gone, Unknown };
 // Whether a process of this id runs on this computer now.
 TProcessState ProcessState(long long pid);
 
+// ---- Reading files that others may have placed -----------------------------
+
+// Reads the whole of `path` only when it is a regular file, without ever
+// waiting: a FIFO, a device, a folder or a symbolic link at `path` is not
+// opened (or not read) and answers false with `why` set. Files larger than
+// `maxBytes` answer false too.
+bool ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes, std::string* why = nullptr);
+
 }  // namespace qd::os

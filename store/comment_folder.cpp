@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/os.h"
 #include "base/rtf.h"
 #include "base/safe_file.h"
 #include "store/case_format.h"
@@ -96,11 +97,18 @@ std::string CommentNameStem(std::string_view caseName) {
     return out;
 }
 
-CCommentFolder::CCommentFolder(const std::string& appFolder) : folder_(CommentFolderOf(appFolder)) {}
+CCommentFolder::CCommentFolder(const std::string& appFolder)
+    : appFolder_(WithSlash(appFolder.empty() ? std::string(".") : appFolder)),
+      folder_(CommentFolderOf(appFolder)) {}
+
+bool CCommentFolder::Usable() const {
+    if (usable_ < 0) usable_ = LiesInside(appFolder_, folder_) ? 1 : 0;
+    return usable_ == 1;
+}
 
 bool CCommentFolder::Contains(const std::string& path) const {
     return path.size() > folder_.size() && path.compare(0, folder_.size(), folder_) == 0 &&
-           IsSafeEntryName(std::string_view(path).substr(folder_.size()));
+           IsSafeEntryName(std::string_view(path).substr(folder_.size())) && Usable();
 }
 
 std::string CCommentFolder::FileOf(std::string_view base) const {
@@ -118,10 +126,11 @@ bool CCommentFolder::WriteComment(const std::string& path, const std::string& pl
 }
 
 bool CCommentFolder::CopyIn(const std::string& from, const std::string& to) const {
+    // Regular files only, never through a link and never waiting on a FIFO.
     std::string data;
     std::error_code ec;
     const auto size = fs::file_size(U8Path(from), ec);
-    if (ec || !ReadWholeFile(from, data) || data.size() != size) return false;
+    if (ec || !os::ReadRegularFile(from, data, kMaxCommentBytes) || data.size() != size) return false;
     return Write(to, data);
 }
 

@@ -44,11 +44,16 @@ public:
     explicit CCommentFolder(const std::string& appFolder);
 
     const std::string& Path() const { return folder_; }
+    // False when the folder is a link (or lies behind one) to a place
+    // outside the application folder: then nothing is written, copied,
+    // renamed or removed through it.
+    bool Usable() const;
     bool Contains(const std::string& path) const;
     // Path() + base + ".rtf", or "" when the name is not safe.
     std::string FileOf(std::string_view base) const;
 
-    // Each refuses a path outside the folder. Writes go to a temporary name
+    // Each refuses a path outside the folder, and everything when the
+    // folder is not Usable(). Writes go to a temporary name
     // in the folder first and replace the target in one rename, so a target
     // is never left half written and a symbolic link there is replaced, not
     // followed. The folder is created when missing.
@@ -69,7 +74,9 @@ public:
     std::vector<std::string> List(std::string_view suffix) const;
 
 private:
+    std::string appFolder_;
     std::string folder_;
+    mutable int usable_ = -1;  // unknown until asked
 };
 
 }  // namespace qd

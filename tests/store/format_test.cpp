@@ -151,7 +151,9 @@ TEST_F(FormatTest, ReadBackDefaults) {
     for (int e : r.extra) EXPECT_EQ(e, -1);
     EXPECT_FLOAT_EQ(r.request.longitude, 120);
     EXPECT_FLOAT_EQ(r.request.latitude, 30);
-    EXPECT_EQ(r.commentFile, " ");
+    // A blank comment file name names no file of its own: the read gives
+    // the case a name as a new case would get.
+    EXPECT_EQ(r.commentFile, "_190001010101");
     EXPECT_EQ(ReadGbkField(r.request.question), "要问的事情。");
     EXPECT_EQ(r.comment, "输入自己的评语：");
     EXPECT_EQ(r.request.direct + r.request.noble + r.request.earth + r.request.general, 0);

@@ -126,7 +126,7 @@ TEST_F(RecordBaseTest, FileThatIsNoDatabase) {
     WriteFile(DbPath(), std::string(4096, 'x'));
     MRecordBase s;
     EXPECT_EQ(s.OpenDatabase(DbPath(), Home(), false), TOpenResult::Failed);
-    EXPECT_EQ(s.LastError(), "file is not a database");
+    EXPECT_EQ(s.LastError(), StoreText(TStoreText::SqlNotDatabase));
 }
 
 TEST_F(RecordBaseTest, DatabaseWithoutUsableMetadata) {
