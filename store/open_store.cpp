@@ -19,8 +19,11 @@ std::string CaseDatabaseOf(const std::string& appFolder) {
 
 bool StartupWorkPending(const std::string& appFolder) {
     const std::string db = CaseDatabaseOf(appFolder);
+    // A writer killed inside a transaction leaves its rollback journal: only a
+    // connection that may write can roll it back, and until one has, a
+    // reading connection cannot open the file at all.
     return !PathExists(db) || PathExists(db + kPendingSuffix) || PathExists(db + kRestoreListSuffix) ||
-           PathExists(WithSlash(appFolder) + "dat/" + kProductWord + ".dat");
+           FileSize(db + "-journal") > 0 || PathExists(WithSlash(appFolder) + "dat/" + kProductWord + ".dat");
 }
 
 namespace command {

@@ -292,3 +292,29 @@ TEST(QdlDbLoss, RestoredRowsOwnTheirComments) {
 }
 
 }  // namespace
+
+TEST(QdlDbLoss, AWriterKilledInsideATransactionLeavesNoUnreadableFolder) {
+    // A writer killed between spilling pages and committing leaves a hot
+    // journal; a reading qdl db must roll it back, not fail on the file.
+    const fs::path home = HomeWithCases("qdl_db_hot_journal", 3);
+    const fs::path db = home / "dat" / "Quadrelle.db";
+    const fs::path crashed = fs::path(testing::TempDir()) / "qdl_db_hot_journal_crashed";
+    fs::remove_all(crashed);
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(qd::os::U8String(db).c_str(), &h), SQLITE_OK);
+    // A cache of a few pages spills the transaction's pages into the file.
+    sqlite3_exec(h, "pragma cache_size=2; begin; delete from case_data;", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(h, "create table filler(x); insert into filler values(zeroblob(200000));", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_GT(qd::FileSize(qd::os::U8String(db) + "-journal"), 0);
+    // The folder as the killed writer left it.
+    fs::copy(home, crashed, fs::copy_options::recursive);
+    sqlite3_exec(h, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+
+    const qd::test::QdlResult r = RunQdl(Db(crashed) + "list");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(Lines(r.out), 3) << r.out;
+    EXPECT_FALSE(fs::exists(crashed / "dat" / "Quadrelle.db-journal"));
+}
