@@ -429,19 +429,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>无法保存文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>保存为PDF</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>PDF文件 (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

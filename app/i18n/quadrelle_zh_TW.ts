@@ -433,20 +433,20 @@
         <translation>PNG圖片 (*.png)</translation>
     </message>
     <message>
-        <source>无法保存文件：</source>
-        <translation>無法儲存檔案：</translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation>錯誤</translation>
-    </message>
-    <message>
         <source>保存为PDF</source>
         <translation>儲存為PDF</translation>
     </message>
     <message>
         <source>PDF文件 (*.pdf)</source>
         <translation>PDF檔案 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>无法保存文件：</source>
+        <translation>無法儲存檔案：</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
     </message>
 </context>
 <context>
