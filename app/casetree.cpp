@@ -12,7 +12,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "app/appfolder.h"
 #include "app/casetreemodel.h"
+#include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/storework.h"
 #include "app/widgets.h"
@@ -32,7 +34,8 @@ constexpr size_t kBatchRows = 4096;
 // thread costs it about 5 ms per 1000 cases.
 constexpr size_t kSyncBuildRows = 5000;
 
-QString Caption() { return QStringLiteral("澜川霁岚术1.6 "); }
+// The caption after a build: the program's title.
+QString Caption() { return AppTitle(); }
 
 }  // namespace
 
@@ -116,7 +119,7 @@ bool TCaseTree::eventFilter(QObject* watched, QEvent* e) {
     const auto* help = static_cast<QHelpEvent*>(e);
     const QModelIndex n = view_->indexAt(help->pos());
     if (n.isValid() && !view_->viewport()->rect().contains(view_->visualRect(n)))
-        QToolTip::showText(help->globalPos(), model_->Text(n), view_->viewport());
+        QToolTip::showText(help->globalPos(), model_->data(n).toString(), view_->viewport());
     else
         QToolTip::hideText();
     return true;
@@ -203,7 +206,7 @@ void TCaseTree::FinishBuild() {
 
 void TCaseTree::BuildTree(const std::vector<int>& ids) {
     // No event runs during the build: nothing can use the store meanwhile.
-    window()->setWindowTitle(QStringLiteral("数据处理....."));
+    window()->setWindowTitle(tr("数据处理....."));
     std::vector<std::string> categories;
     TTreeRows rows;
     if (store_) {
@@ -263,7 +266,7 @@ bool TCaseTree::RunWhileBusy(TStoreTask::TWork work, TStoreTask::TDone done, std
 void TCaseTree::ShowAllCasesClick() {
     if (RefusedWhileBusy()) return;
     if (!store_ || store_->GetLastId() <= 0) {
-        Notice(window(), QStringLiteral("没有记录，无从查找。"));
+        Notice(window(), tr("没有记录，无从查找。"));
         return;
     }
     Load(std::nullopt, [this] { emit loadingFinished(); });
@@ -279,7 +282,7 @@ void TCaseTree::RebuildTree(std::vector<int> ids, std::function<void()> then) {
 }
 
 void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void()> then) {
-    window()->setWindowTitle(listed ? QStringLiteral("数据处理.....") : QStringLiteral("加载....."));
+    window()->setWindowTitle(listed ? tr("数据处理.....") : tr("加载....."));
 
     // The tree shown stays until the first batch arrives; that batch brings
     // the category list read by the thread.
@@ -355,7 +358,7 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
         if (!*shown) ResetContent({});
         loading_ = false;
         FinishBuild();
-        if (!error.empty()) Notice(window(), QString::fromStdString(error));
+        if (!error.empty()) Notice(window(), CoreMessage(error));
         if (then) then();
     };
     if (!RunWhileBusy(std::move(work), std::move(done))) return;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/coretexts.h"
+
 namespace qd {
 
 // ---------------------------------------------------------------- pictures
@@ -369,7 +371,8 @@ bool TCaseTreeModel::hasChildren(const QModelIndex& parent) const { return rowCo
 QVariant TCaseTreeModel::data(const QModelIndex& index, int role) const {
     const TCusTreeItem* it = ItemOf(index);
     switch (role) {
-        case Qt::DisplayRole: return Text(index);
+        // A case line's calendar mark in the script of the window's texts.
+        case Qt::DisplayRole: return it ? CaseLineText(Text(index)) : Text(index);
         case Qt::DecorationRole:
             if (it) return CaseNodeIcon(it->flag);
             return index.isValid() ? TreeImage(2) : QVariant();

@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QCompleter;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -101,6 +102,7 @@ public:
 protected:
     // Enter in a field of the panel casts; on a button it presses it.
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 signals:
     void castSucceeded();
@@ -110,6 +112,13 @@ signals:
 
 private:
     void BuildControls();
+    // Every fixed text in the script: labels, buttons, tips, list items.
+    void RetranslateUi();
+    void RetranslateLists();
+    // A hit of the place search as listed: "省 · 市", the province in the script.
+    static QString HitLabel(const TPlaceHit& hit);
+    // The places whose names hold `text`, typed in either script.
+    std::vector<TPlaceHit> FindPlaces(const QString& text);
     void SetTabOrder();
     // The place typed in the search box or the city box, settled before a
     // cast; false, after telling the user when `tell`, when it names none.
@@ -126,6 +135,10 @@ private:
     std::vector<TPlaceHit> hits_;  // what the search box lists
     QStringListModel* hitList_ = nullptr;
 
+    QString shownName_, shownEvent_;  // the fields' first texts as last shown
+
+    QLabel *LblYear = nullptr, *LblName = nullptr, *LblEvent = nullptr, *LblGuiShen = nullptr,
+           *LblDiFen = nullptr;
     QLineEdit* EdtYear = nullptr;
     TUpDown* UpYear = nullptr;
     QComboBox *CboM = nullptr, *CboD = nullptr, *CboH = nullptr, *CboMinute = nullptr;

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <ctime>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "app/storework.h"
@@ -54,15 +55,15 @@ bool TCaseFolderGuard::TakeFolder() {
     }
     refused_ = true;
     const bool inUse = lock_->ErrorText() == kFolderInUseText;
-    QString text = Q(lock_->ErrorText()) + QStringLiteral("\n\n") + QDir::toNativeSeparators(appFolder_) +
-                   QStringLiteral("\n\n");
+    QString text = CoreMessage(lock_->ErrorText()) + QStringLiteral("\n\n") +
+                   QDir::toNativeSeparators(appFolder_) + QStringLiteral("\n\n");
     if (inUse)
-        text += QStringLiteral(
-            "这个文件夹的案例已经在另一个澜川霁岚术窗口或qdl命令中打开。"
-            "请先关闭它，再重新打开软件。");
-    text += QStringLiteral("软件现在退出。");
+        text +=
+            tr("这个文件夹的案例已经在另一个澜川霁岚术窗口或qdl命令中打开。"
+               "请先关闭它，再重新打开软件。");
+    text += tr("软件现在退出。");
     lock_.reset();
-    ShowBox(window_, text, QStringLiteral("错误"), TMsgIcon::Error);
+    ShowBox(window_, text, tr("错误"), TMsgIcon::Error);
     Shell().EndProgram();
     return false;
 }
@@ -116,21 +117,19 @@ TAutoBackupResult TCaseFolderGuard::BackupAtClose(int keep) {
     const std::tm now = os::LocalNow();
     TAutoBackupResult result = TAutoBackupResult::Failed;
     std::string error;
-    const bool ran =
-        RunStoreWork(busy_, window_, QStringLiteral("自动备份"),
-                     QStringLiteral("正在自动备份案例数据，请稍候……"), [&](const TWorkProgress&) {
-                         MRecordBase own;
-                         if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
-                             error = own.LastError();
-                             return;
-                         }
-                         result = own.AutoBackup(keep, now);
-                         if (result == TAutoBackupResult::Failed) error = own.LastError();
-                     });
+    const bool ran = RunStoreWork(busy_, window_, tr("自动备份"), tr("正在自动备份案例数据，请稍候……"),
+                                  [&](const TWorkProgress&) {
+                                      MRecordBase own;
+                                      if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
+                                          error = own.LastError();
+                                          return;
+                                      }
+                                      result = own.AutoBackup(keep, now);
+                                      if (result == TAutoBackupResult::Failed) error = own.LastError();
+                                  });
     if (!ran) return TAutoBackupResult::Failed;
     if (result == TAutoBackupResult::Failed)
-        ShowBox(window_, QStringLiteral("自动备份没有完成：") + Q(error), QStringLiteral("自动备份"),
-                TMsgIcon::Warning);
+        ShowBox(window_, tr("自动备份没有完成：") + CoreMessage(error), tr("自动备份"), TMsgIcon::Warning);
     return result;
 }
 
@@ -138,13 +137,13 @@ void TCaseFolderGuard::OpenBackupFolder() {
     const QString folder = Q(AutoBackupFolderOf(S(appFolder_)));
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir()) {
-        ShowBox(window_, QStringLiteral("还没有自动备份。关闭软件时每天自动备份一次，保存在：\n") + shown,
-                QStringLiteral("自动备份"), TMsgIcon::Information);
+        ShowBox(window_, tr("还没有自动备份。关闭软件时每天自动备份一次，保存在：\n") + shown, tr("自动备份"),
+                TMsgIcon::Information);
         return;
     }
     if (!Shell().OpenFolder(folder))
-        ShowBox(window_, QStringLiteral("无法打开文件夹。自动备份保存在：\n") + shown,
-                QStringLiteral("自动备份"), TMsgIcon::Information);
+        ShowBox(window_, tr("无法打开文件夹。自动备份保存在：\n") + shown, tr("自动备份"),
+                TMsgIcon::Information);
 }
 
 }  // namespace qd

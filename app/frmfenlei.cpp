@@ -18,9 +18,9 @@ namespace qd {
 
 TFrmFenLei::TFrmFenLei(const std::vector<std::string>& categories, const QString& last, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("分类保存"));
+    setWindowTitle(tr("分类保存"));
     auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("保存类别"), this));
+    v->addWidget(new QLabel(tr("保存类别"), this));
     CboFenLei = new QComboBox(this);
     CboFenLei->setEditable(true);
     CboFenLei->setInsertPolicy(QComboBox::NoInsert);
@@ -36,8 +36,8 @@ TFrmFenLei::TFrmFenLei(const std::vector<std::string>& categories, const QString
     CboFenLei->setPalette(pal);
     v->addWidget(CboFenLei);
     auto* row = new QHBoxLayout;
-    BtnOk = new QPushButton(QStringLiteral("确定"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnOk = new QPushButton(tr("确定"), this);
+    BtnCancel = new QPushButton(tr("取消"), this);
     BtnOk->setDefault(true);
     row->addWidget(BtnOk);
     row->addWidget(BtnCancel);
@@ -78,10 +78,8 @@ void TFrmFenLei::BtnOkClick() {
             return;
         }
     }
-    ShowBox(
-        this,
-        QStringLiteral("请输入已经存在的类别名！如果要增加一个新的类别，请到案例列表上按鼠标右键-编辑类别！"),
-        QStringLiteral("错误"), TMsgIcon::Error);
+    ShowBox(this, tr("请输入已经存在的类别名！如果要增加一个新的类别，请到案例列表上按鼠标右键-编辑类别！"),
+            tr("错误"), TMsgIcon::Error);
 }
 
 static TCategoryChooser& Chooser() {

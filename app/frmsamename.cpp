@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
@@ -38,10 +39,10 @@ std::vector<int> MergeHits(const std::vector<int>& base, const std::vector<int>&
 TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWidget* parent)
     : QDialog(parent), hits_(hits) {
     LstRecord = new QListWidget(this);
-    ChkShow = new QCheckBox(QStringLiteral("全部显示到列表"), this);
-    ChkClear = new QCheckBox(QStringLiteral("清空现有列表 "), this);
-    BtnSee = new QPushButton(QStringLiteral("查看案例"), this);
-    BtnReturn = new QPushButton(QStringLiteral("返回"), this);
+    ChkShow = new QCheckBox(tr("全部显示到列表"), this);
+    ChkClear = new QCheckBox(tr("清空现有列表 "), this);
+    BtnSee = new QPushButton(tr("查看案例"), this);
+    BtnReturn = new QPushButton(tr("返回"), this);
     BtnSee->setDefault(true);
     BtnReturn->setAutoDefault(false);
 
@@ -63,7 +64,8 @@ TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWi
     lines.reserve(qsizetype(hits_.size()));
     auto line = [&](const TCaseSummary& c) {
         while (size_t(lines.size()) < hits_.size() && hits_[size_t(lines.size())] != c.id) lines << QString();
-        if (size_t(lines.size()) < hits_.size()) lines << QString::fromStdString(SameNameLine(c));
+        if (size_t(lines.size()) < hits_.size())
+            lines << CaseLineText(QString::fromStdString(SameNameLine(c)));
         return true;
     };
     // The searches find ids in ascending order: one pass over the range of
@@ -80,7 +82,7 @@ TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWi
     while (size_t(lines.size()) < hits_.size()) lines << QString();
     LstRecord->setUniformItemSizes(true);
     LstRecord->addItems(lines);
-    setWindowTitle(QString::number(LstRecord->count()) + QStringLiteral("个案例"));
+    setWindowTitle(tr("%1个案例").arg(LstRecord->count()));
     if (LstRecord->count() > 0) {
         LstRecord->setCurrentRow(0);
         LstRecord->setFocus();
@@ -99,7 +101,7 @@ int TFrmSameName::PickedId() const {
 
 void TFrmSameName::BtnSeeClick() {
     if (PickedId() == -1) {
-        Notice(this, QStringLiteral("请点击选择要查看的案例！"));
+        Notice(this, tr("请点击选择要查看的案例！"));
         return;
     }
     accept();

@@ -2,12 +2,14 @@
 
 #include "app/maintenance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <ctime>
 #include <optional>
 
+#include "app/coretexts.h"
 #include "app/frmeditclass.h"
 #include "app/messages.h"
 #include "app/storework.h"
@@ -17,6 +19,11 @@
 namespace qd {
 
 namespace {
+
+// The context of this file's texts in the translations.
+class TTexts {
+    Q_DECLARE_TR_FUNCTIONS(qd::TMaintenance)
+};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
@@ -116,44 +123,43 @@ QString DrawDeleteCode() {
 
 bool BackupCommand(const TMaintenance& m) {
     if (Refuse(m)) return false;
-    QString folder = ChooseFolder(TFileKind::Backup, m.window, QStringLiteral("请选择备份位置："));
+    QString folder = ChooseFolder(TFileKind::Backup, m.window, TTexts::tr("请选择备份位置："));
     if (folder.isEmpty()) return false;
     const QString target = Q(BackupFolderName(S(WithSlash(folder)), os::LocalNow()));
     if (QFileInfo::exists(target)) {
-        Notice(m.window, QStringLiteral("当前时间的文件夹已经存在，请稍后再备份！"));
+        Notice(m.window, TTexts::tr("当前时间的文件夹已经存在，请稍后再备份！"));
         return false;
     }
     QDir().mkpath(target);
     const auto out =
-        RunOnOwnStore(m, QStringLiteral("备份案例数据"), QStringLiteral("正在备份案例数据，请稍候……"),
+        RunOnOwnStore(m, TTexts::tr("备份案例数据"), TTexts::tr("正在备份案例数据，请稍候……"),
                       TOwnStore::Open, [to = S(target)](MRecordBase& own, const TProgress&, TOutcome& o) {
                           o.ok = own.BackupTo(to, false);
                       });
     if (!out) return false;
     // A backup that missed a file must not be reported as a success.
     if (!out->ok) {
-        Notice(m.window, Q(out->error));
+        Notice(m.window, CoreMessage(out->error));
         return false;
     }
-    Notice(m.window, QStringLiteral("成功备份，已保存到") + QDir::toNativeSeparators(target) +
-                         QStringLiteral("目录下"));
+    Notice(m.window, TTexts::tr("成功备份，已保存到%1目录下").arg(QDir::toNativeSeparators(target)));
     return true;
 }
 
 bool RestoreCommand(const TMaintenance& m) {
     if (Refuse(m)) return false;
-    if (!AskYes(m.window, QStringLiteral("执行此操作将覆盖现有的案例数据，要继续吗？"),
-                QStringLiteral("注意了"), TMsgIcon::Warning))
+    if (!AskYes(m.window, TTexts::tr("执行此操作将覆盖现有的案例数据，要继续吗？"), TTexts::tr("注意了"),
+                TMsgIcon::Warning))
         return false;
-    QString folder = ChooseFolder(TFileKind::Backup, m.window, QStringLiteral("请选择要还原的数据位置："));
+    QString folder = ChooseFolder(TFileKind::Backup, m.window, TTexts::tr("请选择要还原的数据位置："));
     if (folder.isEmpty()) return false;
     folder = WithSlash(folder);
     if (!QFileInfo::exists(folder + "Quadrelle.db")) {
-        Notice(m.window, QStringLiteral("没有要还原的的db数据文件！"));
+        Notice(m.window, TTexts::tr("没有要还原的的db数据文件！"));
         return false;
     }
     if (!QFileInfo(folder + "Quadrelle_f").isDir()) {
-        Notice(m.window, QStringLiteral("没有要还原的评语文件夹！"));
+        Notice(m.window, TTexts::tr("没有要还原的评语文件夹！"));
         return false;
     }
     // A backup lies beside the others: the next choice starts among them.
@@ -168,16 +174,16 @@ bool RestoreFromFolder(const TMaintenance& m, const QString& folder) {
     const bool incomplete = !IsCompleteBackup(S(folder));
     if (incomplete &&
         !AskYes(m.window,
-                QStringLiteral("这个备份不完整（没有save.txt，备份时可能被中断），其中的评语文件可能不全。\n"
-                               "仍要用它覆盖现有的案例数据吗？"),
-                QStringLiteral("注意了"), TMsgIcon::Warning))
+                TTexts::tr("这个备份不完整（没有save.txt，备份时可能被中断），其中的评语文件可能不全。\n"
+                           "仍要用它覆盖现有的案例数据吗？"),
+                TTexts::tr("注意了"), TMsgIcon::Warning))
         return false;
     // RestoreFrom replaces the old data only after all its checks, so a
     // failed restore keeps it.
     std::optional<TOutcome> out;
     {
         CExclusiveUse exclusive(m.lock);
-        out = RunOnOwnStore(m, QStringLiteral("还原案例数据"), QStringLiteral("正在还原案例数据，请稍候……"),
+        out = RunOnOwnStore(m, TTexts::tr("还原案例数据"), TTexts::tr("正在还原案例数据，请稍候……"),
                             TOwnStore::PathsOnly,
                             [from = S(folder), incomplete](MRecordBase& own, const TProgress&, TOutcome& o) {
                                 o.ok = own.RestoreFrom(from, false, incomplete);
@@ -185,10 +191,10 @@ bool RestoreFromFolder(const TMaintenance& m, const QString& folder) {
     }
     if (!out) return false;
     if (!out->ok) {
-        Notice(m.window, Q(out->error));
+        Notice(m.window, CoreMessage(out->error));
         return false;
     }
-    Notice(m.window, QStringLiteral("成功还原，请重新打开软件！"));
+    Notice(m.window, TTexts::tr("成功还原，请重新打开软件！"));
     EndProgram(m);
     return true;
 }
@@ -197,50 +203,49 @@ bool OfferRestoreOfDamaged(const TMaintenance& m) {
     if (!m.store) return false;
     const QString backup = Q(NewestAutoBackup(m.store->AppFolder()));
     if (backup.isEmpty()) {
-        ShowBox(m.window, QString::fromUtf8(kDamagedText), QStringLiteral("错误"), TMsgIcon::Error);
+        ShowBox(m.window, CoreText(kDamagedText), TTexts::tr("错误"), TMsgIcon::Error);
         return false;
     }
     const QString name = QDir(backup).dirName();
     if (!AskYes(m.window,
-                QString::fromUtf8(kDamagedText) + QStringLiteral("\n\n最新的自动备份是“%1”。\n"
-                                                                 "要用它覆盖现有的案例数据和评语文件吗？")
-                                                      .arg(name),
-                QStringLiteral("案例数据库已损坏"), TMsgIcon::Warning))
+                CoreText(kDamagedText) + TTexts::tr("\n\n最新的自动备份是“%1”。\n"
+                                                    "要用它覆盖现有的案例数据和评语文件吗？")
+                                             .arg(name),
+                TTexts::tr("案例数据库已损坏"), TMsgIcon::Warning))
         return false;
     return RestoreFromFolder(m, backup);
 }
 
 bool DeleteAllCommand(const TMaintenance& m) {
     if (Refuse(m)) return false;
-    if (!AskYes(m.window, QStringLiteral("确定要删除所有案例吗？"), QStringLiteral("删除所有案例"),
+    if (!AskYes(m.window, TTexts::tr("确定要删除所有案例吗？"), TTexts::tr("删除所有案例"),
                 TMsgIcon::Warning))
         return false;
     const QString code = DrawDeleteCode();
     QString typed;
     // The code stands in the prompt as well: some window managers shorten or
     // hide a dialog's caption.
-    const QString caption = QStringLiteral("删除码：%1 ").arg(code);
-    if (!Shell().InputQuery(m.window, caption,
-                            caption.trimmed() + '\n' + QStringLiteral("请输入删除码：      "), typed))
+    const QString caption = TTexts::tr("删除码：%1 ").arg(code);
+    if (!Shell().InputQuery(m.window, caption, caption.trimmed() + '\n' + TTexts::tr("请输入删除码：      "),
+                            typed))
         return false;
     if (typed != code) {
-        Notice(m.window, QStringLiteral("删除码错误，无法删除！"));
+        Notice(m.window, TTexts::tr("删除码错误，无法删除！"));
         return false;
     }
     std::optional<TOutcome> out;
     {
         CExclusiveUse exclusive(m.lock);
-        out = RunOnOwnStore(m, QStringLiteral("删除案例数据"), QStringLiteral("正在删除案例数据，请稍候……"),
-                            TOwnStore::PathsOnly, [](MRecordBase& own, const TProgress&, TOutcome& o) {
-                                o.ok = own.DeleteAllData(false);
-                            });
+        out = RunOnOwnStore(
+            m, TTexts::tr("删除案例数据"), TTexts::tr("正在删除案例数据，请稍候……"), TOwnStore::PathsOnly,
+            [](MRecordBase& own, const TProgress&, TOutcome& o) { o.ok = own.DeleteAllData(false); });
     }
     if (!out) return false;
     if (!out->ok) {
-        Notice(m.window, Q(out->error));
+        Notice(m.window, CoreMessage(out->error));
         return false;
     }
-    Notice(m.window, QStringLiteral("成功删除所有记录，请重新打开软件！"));
+    Notice(m.window, TTexts::tr("成功删除所有记录，请重新打开软件！"));
     EndProgram(m);
     return true;
 }
@@ -249,19 +254,19 @@ bool CompactCommand(const TMaintenance& m) {
     if (Refuse(m)) return false;
     const int before = m.store->GetLastId();
     if (before < 500) {
-        Notice(m.window, QStringLiteral("案例数据过少，无需整理！"));
+        Notice(m.window, TTexts::tr("案例数据过少，无需整理！"));
         return false;
     }
-    if (!AskYes(m.window,
-                QStringLiteral(
-                    "只有数据库案例较多，并且经过频繁删除、改名等操作，才需要整理数据。确定要整理吗？"),
-                QStringLiteral("整理数据"), TMsgIcon::Warning))
+    if (!AskYes(
+            m.window,
+            TTexts::tr("只有数据库案例较多，并且经过频繁删除、改名等操作，才需要整理数据。确定要整理吗？"),
+            TTexts::tr("整理数据"), TMsgIcon::Warning))
         return false;
     std::optional<TOutcome> out;
     {
         CExclusiveUse exclusive(m.lock);
-        out = RunOnOwnStore(m, QStringLiteral("整理数据"), QStringLiteral("正在整理数据，请稍候……"),
-                            TOwnStore::Open, [](MRecordBase& own, const TProgress& progress, TOutcome& o) {
+        out = RunOnOwnStore(m, TTexts::tr("整理数据"), TTexts::tr("正在整理数据，请稍候……"), TOwnStore::Open,
+                            [](MRecordBase& own, const TProgress& progress, TOutcome& o) {
                                 o.count = own.CompactDatabase(progress, false);
                             });
     }
@@ -270,9 +275,9 @@ bool CompactCommand(const TMaintenance& m) {
     // A store without cases compacts to an empty database: that too changed it.
     const bool changed = n > 0 || out->lastId != before;
     if (changed)
-        Notice(m.window, QStringLiteral(" %1 个案例已经整理出来！").arg(n));
+        Notice(m.window, TTexts::tr(" %1 个案例已经整理出来！").arg(n));
     else
-        Notice(m.window, Q(out->error));
+        Notice(m.window, CoreMessage(out->error));
     // A failed compaction leaves the database as it was; the program can go on.
     if (changed) EndProgram(m);
     return changed;
@@ -283,52 +288,53 @@ bool ImportCommand(const TMaintenance& m) {
     const QString path = ChooseOpenFile(TFileKind::CaseDatabase, m.window, QStringLiteral("all.db (*.db)"));
     if (path.isEmpty()) return false;
     if (!QFileInfo::exists(path)) {
-        Notice(m.window, QStringLiteral("不存在这个数据库文件，无法导入！"));
+        Notice(m.window, TTexts::tr("不存在这个数据库文件，无法导入！"));
         return false;
     }
-    const auto out = RunOnOwnStore(
-        m, QStringLiteral("添加db文件"), QStringLiteral("正在导入案例，请稍候……"), TOwnStore::Open,
-        [from = S(path)](MRecordBase& own, const TProgress& progress, TOutcome& o) {
-            o.count = own.ImportDatabase(from, progress, false);
-        });
+    const auto out =
+        RunOnOwnStore(m, TTexts::tr("添加db文件"), TTexts::tr("正在导入案例，请稍候……"), TOwnStore::Open,
+                      [from = S(path)](MRecordBase& own, const TProgress& progress, TOutcome& o) {
+                          o.count = own.ImportDatabase(from, progress, false);
+                      });
     if (!out) return false;
     const int n = out->count;
     if (n <= 0) {
-        Notice(m.window, Q(out->error));
+        Notice(m.window, CoreMessage(out->error));
         return false;
     }
-    Notice(m.window, QStringLiteral("共导入 %1 个案例！").arg(n) + QStringLiteral("请重启软件！"));
+    Notice(m.window, TTexts::tr("共导入 %1 个案例！").arg(n) + TTexts::tr("请重启软件！"));
     EndProgram(m);
     return true;
 }
 
 bool ExportChosen(const TMaintenance& m, const QStringList& categories, bool all) {
     if (Refuse(m)) return false;
-    QString folder = ChooseFolder(TFileKind::CaseDatabase, m.window, QStringLiteral("请选择存放位置："));
+    QString folder = ChooseFolder(TFileKind::CaseDatabase, m.window, TTexts::tr("请选择存放位置："));
     if (folder.isEmpty()) return false;
     const QString file = Q(ExportFileName(S(WithSlash(folder)), os::LocalNow()));
     if (QFileInfo::exists(file)) {
-        Notice(m.window, QStringLiteral("当前时间的数据库文件已经存在，请稍后再导出！"));
+        Notice(m.window, TTexts::tr("当前时间的数据库文件已经存在，请稍后再导出！"));
         return false;
     }
     std::vector<std::string> chosen;
     for (const QString& c : categories) chosen.push_back(S(c));
-    const auto out = RunOnOwnStore(
-        m, QStringLiteral("导出db文件"), QStringLiteral("正在导出案例，请稍候……"), TOwnStore::Open,
-        [to = S(file), chosen, all](MRecordBase& own, const TProgress& progress, TOutcome& o) {
-            o.count = own.ExportDatabase(to, chosen, all, progress, false);
-        });
+    const auto out =
+        RunOnOwnStore(m, TTexts::tr("导出db文件"), TTexts::tr("正在导出案例，请稍候……"), TOwnStore::Open,
+                      [to = S(file), chosen, all](MRecordBase& own, const TProgress& progress, TOutcome& o) {
+                          o.count = own.ExportDatabase(to, chosen, all, progress, false);
+                      });
     if (!out) return false;
     const int n = out->count;
     if (n <= 0) {
         Notice(m.window,
-               QStringLiteral("没有可以导出的案例，或者无法创建导出数据库，导出失败，请重启软件再次试试！"));
+               TTexts::tr("没有可以导出的案例，或者无法创建导出数据库，导出失败，请重启软件再次试试！"));
         return false;
     }
     const QString shown = QDir::toNativeSeparators(file);
-    if (AskYes(m.window,
-               QStringLiteral(" %1 个案例文件已经保存到：%2，要打开所在文件夹吗？").arg(n).arg(shown),
-               QStringLiteral("打开文件夹"), TMsgIcon::Information))
+    if (AskYes(
+            m.window,
+            TTexts::tr(" %1 个案例文件已经保存到：%2，要打开所在文件夹吗？").arg(QString::number(n), shown),
+            TTexts::tr("打开文件夹"), TMsgIcon::Information))
         Shell().OpenFolder(QFileInfo(file).absolutePath());
     return true;
 }

@@ -29,6 +29,10 @@ public:
     QString ChooseOpenFileIn(QWidget* parent, const QString& filter, const QString& start) override {
         return QFileDialog::getOpenFileName(parent, QString(), start, filter);
     }
+    QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                           const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    }
     bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value) override {
         bool ok = false;
         const QString t = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
@@ -59,6 +63,10 @@ QString IShellServices::ChooseFolderIn(QWidget* parent, const QString& caption, 
 
 QString IShellServices::ChooseOpenFileIn(QWidget* parent, const QString& filter, const QString&) {
     return ChooseOpenFile(parent, filter);
+}
+
+QString IShellServices::ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
 }
 
 bool IShellServices::OpenDocument(const QString& path) {
@@ -97,6 +105,15 @@ QString ChooseFolder(TFileKind kind, QWidget* parent, const QString& caption) {
 
 QString ChooseOpenFile(TFileKind kind, QWidget* parent, const QString& filter) {
     const QString file = Shell().ChooseOpenFileIn(parent, filter, LastFolder(kind));
+    if (!file.isEmpty()) RememberFolder(kind, QFileInfo(file).absolutePath());
+    return file;
+}
+
+QString ChooseSaveFile(TFileKind kind, QWidget* parent, const QString& caption, const QString& name,
+                       const QString& filter) {
+    const QString folder = LastFolder(kind);
+    const QString start = folder.isEmpty() ? QDir(FirstFolder()).filePath(name) : QDir(folder).filePath(name);
+    const QString file = Shell().ChooseSaveFile(parent, caption, start, filter);
     if (!file.isEmpty()) RememberFolder(kind, QFileInfo(file).absolutePath());
     return file;
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/widgets.h"
 #include "store/record_base.h"
@@ -28,7 +29,7 @@ std::function<void(const std::string&)> g_hook;
 
 bool TBusyMark::Refused(QWidget* parent) const {
     if (!set_) return false;
-    Notice(parent, QString::fromUtf8(kLoadingBusyText));
+    Notice(parent, CoreText(kLoadingBusyText));
     return true;
 }
 
@@ -83,8 +84,7 @@ bool RunStoreWork(TBusyMark& busy, QWidget* parent, const QString& title, const 
     // dialog goes.
     const TWorkProgress progress = [&dlg, hook](int percent, const std::string& t) {
         QMetaObject::invokeMethod(
-            &dlg, [&dlg, percent, t] { dlg.SetProgress(percent, QString::fromStdString(t)); },
-            Qt::QueuedConnection);
+            &dlg, [&dlg, percent, t] { dlg.SetProgress(percent, CoreMessage(t)); }, Qt::QueuedConnection);
         if (hook) hook(t);
     };
     QThread* thread = QThread::create([&] {

@@ -16,12 +16,15 @@ namespace {
 // The translators of the last call, owned by the application.
 QTranslator* gProgram = nullptr;
 QTranslator* gQt = nullptr;
+TScript gScript = TScript::Simplified;
 
-void Remove(QTranslator*& t) {
-    if (!t) return;
+// Answers whether there was one (its removal tells the widgets).
+bool Remove(QTranslator*& t) {
+    if (!t) return false;
     QCoreApplication::removeTranslator(t);
     delete t;
     t = nullptr;
+    return true;
 }
 
 }  // namespace
@@ -30,9 +33,15 @@ bool InstallTranslations(QApplication& app, TScript script) {
     // Qt's Simplified texts stay beneath: the Traditional ones, installed
     // later, are asked first.
     static const bool qtChinese = InstallQtTranslations(app);
-    Remove(gProgram);
-    Remove(gQt);
-    if (script == TScript::Simplified) return qtChinese;
+    const bool removed = Remove(gProgram) | Remove(gQt);
+    gScript = script;
+    if (script == TScript::Simplified) {
+        // The widgets hear of a change from the translators; with none
+        // removed they are told here, as they show the core's texts in the
+        // script too.
+        if (!removed) QCoreApplication::postEvent(&app, new QEvent(QEvent::LanguageChange));
+        return qtChinese;
+    }
 
     // Qt ships one Traditional translation, Taiwan's; Hong Kong takes it too.
     gQt = new QTranslator(&app);
@@ -53,5 +62,7 @@ bool InstallTranslations(QApplication& app, TScript script) {
         Remove(gProgram);
     return qtChinese && qt && program;
 }
+
+TScript CurrentScript() { return gScript; }
 
 }  // namespace qd

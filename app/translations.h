@@ -16,5 +16,8 @@ namespace qd {
 // QEvent::LanguageChange). Simplified is the source language: only Qt's
 // Chinese texts are loaded. Answers whether every translation was found.
 bool InstallTranslations(QApplication& app, TScript script);
+// The script of the last InstallTranslations (Simplified before the first):
+// the core's fixed texts the window shows follow it (app/coretexts.h).
+TScript CurrentScript();
 
 }  // namespace qd

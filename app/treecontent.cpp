@@ -2,10 +2,12 @@
 
 #include "app/treecontent.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
 
 #include "base/encoding.h"
+#include "base/fold.h"
 #include "calendar/julian.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
@@ -130,7 +132,9 @@ int32_t SurnameKey(const std::string& nameUtf8, const ImCode& im) {
     if (nameUtf8.empty()) return 0;
     size_t end = 0;
     NextCodePoint(nameUtf8, end);
-    const std::string ch = nameUtf8.substr(0, end);
+    // A Traditional surname (陳) takes the place of its Simplified form (陈)
+    // in the reference list, which holds those only.
+    const std::string ch = FoldToSimplified(nameUtf8.substr(0, end));
     const std::string gbk = Utf8ToGbk(ch);
     std::string code = im.Convert(gbk, 0);
     if (gbk.size() >= 2)
@@ -305,6 +309,8 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
     return end != TReadEnd::kStopped;
 }
 
-QString CountText(int count) { return QStringLiteral("【 %1 条案例】").arg(count); }
+QString CountText(int count) {
+    return QCoreApplication::translate("qd::TCaseTree", "【 %1 条案例】").arg(count);
+}
 
 }  // namespace qd

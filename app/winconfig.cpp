@@ -32,6 +32,7 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini) {
     c.sort = ini.ReadInteger("tree", "sort", c.sort);
     if (c.showStyle < 0 || c.showStyle > 1) c.showStyle = 0;
     if (c.sort < 0 || c.sort > 4) c.sort = 0;
+    c.shareComment = ini.ReadBool("view", "shareComment", c.shareComment);
     return c;
 }
 
@@ -60,9 +61,16 @@ void WriteWindowConfig(CIniFile& ini, const TWindowConfig& c) {
     ini.WriteInteger("winpos", "shi", c.shi);
     ini.WriteInteger("tree", "showStyle", c.showStyle);
     ini.WriteInteger("tree", "sort", c.sort);
+    ini.WriteBool("view", "shareComment", c.shareComment);
     ini.Save();
     ini.SetAutoSave(true);
 }
+
+TScript ReadScript(const CIniFile& ini, TScript fallback) {
+    return ScriptFromName(ini.ReadString("view", "script", "")).value_or(fallback);
+}
+
+void WriteScript(CIniFile& ini, TScript script) { ini.WriteString("view", "script", ScriptName(script)); }
 
 std::string ReadLastCategory(const CIniFile& ini) { return ini.ReadString("tree", "lastClass", ""); }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/richtext.h"
+#include "base/script.h"
 
 namespace qd {
 
@@ -35,6 +36,8 @@ struct TWindowConfig {
     // a value out of range reads as 0
     int showStyle = 1;
     int sort = 0;
+    // [view] shareComment: the chart's picture and PDF carry the comment
+    bool shareComment = false;
 };
 
 TWindowConfig ReadWindowConfig(const CIniFile& ini);
@@ -49,6 +52,12 @@ constexpr int kAutoBackupKeepDefault = 10;
 constexpr int kAutoBackupKeepMax = 99;
 int ReadAutoBackupKeep(const CIniFile& ini);
 bool WriteAutoBackupKeep(CIniFile& ini, int keep);
+
+// [view] script: the script of the window's texts, by the names qdl's
+// --script takes ("simplified", "tw", "hk"); written when the user chooses
+// one. Without a usable value: `fallback`, the system language's script.
+TScript ReadScript(const CIniFile& ini, TScript fallback);
+void WriteScript(CIniFile& ini, TScript script);
 
 // [tree] lastClass: the category a new case was saved into last, offered
 // first by the next save.

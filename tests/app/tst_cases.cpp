@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/appfolder.h"
 #include "app/casetree.h"
 #include "app/casetreemodel.h"
 #include "app/frmfenlei.h"
@@ -605,7 +606,8 @@ private slots:
         QCOMPARE(w_->CaseTree().ShownCount(), 300);
         QCOMPARE(int(w_->CaseTree().ShownIds().size()), 300);
         QCOMPARE(ui_.Tree->model()->rowCount(), 2);
-        QCOMPARE(w_->windowTitle(), QStringLiteral("澜川霁岚术1.6 "));
+        // Back to the program's title.
+        QCOMPARE(w_->windowTitle(), AppTitle());
 
         // A close during a loading stops it and leaves nothing running.
         w_->CaseTree().ShowAllCasesClick();

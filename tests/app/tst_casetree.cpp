@@ -367,6 +367,25 @@ private slots:
         QVERIFY(converted > 8 * 12 * 2);  // every month's first days, and the leap months'
     }
 
+    void traditionalSurnamesSortWithTheirSimplifiedForms() {
+        // The reference list of surnames holds Simplified characters: 陳
+        // takes the place of 陈 in it, so the two share one key.
+        const ImCode im;
+        for (const auto& [traditional, simplified] : {std::pair{"陳", "陈"},
+                                                      {"張", "张"},
+                                                      {"劉", "刘"},
+                                                      {"黃", "黄"},
+                                                      {"趙", "赵"},
+                                                      {"吳", "吴"},
+                                                      {"鄭", "郑"},
+                                                      {"謝", "谢"},
+                                                      {"楊", "杨"}}) {
+            const std::string t = std::string(traditional) + "三", s = std::string(simplified) + "三";
+            QCOMPARE(SurnameKey(t, im), SurnameKey(s, im));
+            QVERIFY2(SurnameKey(t, im) % 1000 != 0, traditional);  // found in the list
+        }
+    }
+
     void aLongLoadingIsLaidOutAFewTimes() {
         // Told of every batch, the view would lay out the whole tree once
         // per batch: quadratic at a million rows.

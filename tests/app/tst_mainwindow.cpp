@@ -477,7 +477,8 @@ private slots:
         for (QAction* a : ui.PopRdtqdl->actions())
             if (!a->isSeparator()) pop << a->text();
         QCOMPARE(pop, QStringList({"撤销", "复制", "粘贴", "剪切", "删除", "全选", "设置选中文字",
-                                   "导入霁岚术文件", "另存为", "打印课例", "打印预览"}));
+                                   "导入霁岚术文件", "另存为", "复制为图片", "保存为图片…", "保存为PDF…",
+                                   "图片附带评语", "打印课例", "打印预览"}));
         pop.clear();
         for (QAction* a : ui.PopPingYu->actions())
             if (!a->isSeparator()) pop << a->text();

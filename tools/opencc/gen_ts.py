@@ -9,7 +9,8 @@
     gen_ts.py zh_HK [OUT]   app/i18n/quadrelle_zh_CN.ts, converted with OpenCC
                             (s2twp, s2hk) and tools/opencc/overrides.tsv
 
-The build compiles the two translations to .qm files into the program
+A translation that keeps a Simplified-only character stops the generator:
+overrides.tsv must say what it becomes. The build compiles the two translations to .qm files into the program
 (app/CMakeLists.txt); the Simplified texts are the source language and need
 none. The conversion rewrites only the <translation> of each message and the
 language attribute, and OpenCC leaves ASCII alone, so XML escapes pass through
@@ -48,8 +49,11 @@ def write_source(out, lupdate):
     # A fresh file each time: lupdate merges into an existing one.
     with tempfile.TemporaryDirectory() as tmp:
         ts = os.path.join(tmp, "quadrelle_zh_CN.ts")
-        subprocess.run([lupdate, "-silent", "-locations", "none", "-no-obsolete", "-source-language", "zh_CN",
-                        "-target-language", "zh_CN", os.path.join(occ.ROOT, "app"), "-ts", ts],
+        # -I: the sources include their headers from the root; without them
+        # lupdate takes a class of namespace qd for one of the global namespace.
+        subprocess.run([lupdate, "-silent", "-locations", "none", "-no-obsolete", "-I", occ.ROOT,
+                        "-source-language", "zh_CN", "-target-language", "zh_CN", os.path.join(occ.ROOT, "app"),
+                        "-ts", ts],
                        check=True, stderr=subprocess.DEVNULL)
         shutil.copyfile(ts, out)
 
@@ -65,6 +69,13 @@ def write_translation(language, out):
             occ.fail("a message of %s has no <source>" % SOURCE_TS)
         sources.append(source.group(1))
     converted = occ.convert(sources, SCRIPTS[language], occ.load_overrides())
+    # As for the core's texts: a translation that keeps a Simplified-only
+    # character would show it in the Traditional window.
+    leftover = occ.simplified_only()[SCRIPTS[language]]
+    problems = ["%s: %s keeps %s" % (source, translated, "".join(sorted({c for c in translated if c in leftover})))
+                for source, translated in zip(sources, converted) if any(c in leftover for c in translated)]
+    if problems:
+        occ.fail("Simplified-only characters left; correct them in overrides.tsv:\n  " + "\n  ".join(problems))
 
     parts = []
     last = 0
