@@ -19,9 +19,13 @@ PACKAGES=(
   # run-time need) and the window's translations (lupdate, lrelease).
   python3 opencc qt6-l10n-tools qt6-tools-dev
   # The core's Windows build, tested under wine, and its libc++ build.
-  g++-mingw-w64-x86-64-posix wine wine64 googletest npm
+  g++-mingw-w64-x86-64-posix wine wine64 googletest
   clang libc++-dev libc++abi-dev
 )
+
+# npm may come with a Node.js that is not Debian's (it then ships its own npm,
+# and Debian's npm cannot be installed beside it): ask for it only when absent.
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

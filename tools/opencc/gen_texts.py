@@ -22,6 +22,7 @@ OUT defaults to base/localize_table.cpp.
 
 import argparse
 import os
+import re
 import sys
 
 import occ
@@ -51,8 +52,11 @@ def collect_texts():
             except SourceError as e:
                 occ.fail(str(e))
         for _, text in literals:
-            if any(ord(c) > 0x7F for c in text):
-                texts.add(text)
+            # A text with %1-style slots reaches the window filled in: its
+            # pieces between the slots are looked up one by one.
+            for piece in [text] + re.split(r"%\d", text):
+                if any(ord(c) > 0x7F for c in piece):
+                    texts.add(piece)
     return sorted(texts, key=lambda t: t.encode("utf-8"))
 
 
