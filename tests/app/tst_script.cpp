@@ -411,10 +411,19 @@ private slots:
         QVERIFY(w.CaseTree().SelectCase(ids.front()));
         w.FillMoveMenu();
         scan.Text(w.statusBar()->currentMessage(), QStringLiteral("status bar"));
-        // The city lists hold the places file's names, data like what the
-        // user typed.
-        CTextScan window({ui.CboCity});
+        CTextScan window;
         window.Widget(&w);
+        // Every province's places, and the place search's hits, in the script.
+        for (int p = 0; p < kProvinceCount; ++p) {
+            w.Panel().SelectPlace(p, 0);
+            window.Widget(ui.CboCity);
+        }
+        auto* edtPlace = w.findChild<QLineEdit*>("EdtPlace");
+        for (const char* typed : {"市", "区", "县", "台", "屏東", "腾冲", "djy"}) {
+            w.Panel().EdtPlaceEdited(QString::fromUtf8(typed));
+            QVERIFY(edtPlace->completer()->model()->rowCount() > 0);
+            window.Widget(edtPlace->completer()->popup());
+        }
 
         // Every dialog of the program.
         QList<QWidget*> dialogs;
@@ -426,7 +435,12 @@ private slots:
                 << new TFrmEditClass(store, &w) << new TFrmExportClass({QStringLiteral("工作")}, &w)
                 << new TFrmOtherQi(request, &w) << new TFrmSameName(store, ids, &w)
                 << new TFrmFenLei({"工作"}, QStringLiteral("工作"), &w);
-        CTextScan dialog({places->CboShi, w.findChild<QComboBox*>("CboScript")});
+        CTextScan dialog({w.findChild<QComboBox*>("CboScript")});
+        for (int p = 0; p < places->CboSheng->count(); ++p) {
+            places->CboSheng->setCurrentIndex(p);
+            places->CboShengClick();
+            dialog.Widget(places->CboShi);
+        }
         for (QWidget* d : dialogs) {
             // The script's own names of the scripts are not the dialog's text.
             if (auto* set = qobject_cast<TFrmSet*>(d)) set->CboScript->clear();
@@ -448,7 +462,7 @@ private slots:
 
         // The walkthrough reached what it meant to.
         QVERIFY(msgs.log.size() >= 12);
-        QVERIFY(window.Count() > 300 && dialog.Count() > 300);
+        QVERIFY(window.Count() > 3000 && dialog.Count() > 3000);
         const QStringList strays =
             scan.Strays(S(forbidden)) + window.Strays(S(forbidden)) + dialog.Strays(S(forbidden));
         QVERIFY2(strays.isEmpty(), qPrintable(strays.join('\n')));
