@@ -19,6 +19,7 @@
 
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "base/localize.h"
 #include "base/place_names.h"
 #include "calendar/places_merge.h"
 #include "calendar/places_search.h"
@@ -418,6 +419,11 @@ TEST(ShippedPlaces, EveryNameHasItsTraditionalForms) {
         }
     }
     EXPECT_GT(names, 3000u);
+    // The provinces read as the fixed texts' table writes them, which the
+    // search dialog's province list shows.
+    for (int p = 0; p < kProvinceCount - 1; ++p)
+        for (TScript script : {TScript::Taiwan, TScript::HongKong})
+            EXPECT_EQ(PlaceName(kProvinces[p], script), Localized(kProvinces[p], script)) << kProvinces[p];
 }
 
 // The proper names OpenCC gets wrong, as the corrections decide them, and
