@@ -279,8 +279,14 @@ void TCastPanel::RetranslateLists() {
     }
     set(CboSelJiang, 0, tr("月将"));
     for (int i = 0; i < 12; ++i) set(CboSelJiang, i + 1, tr("%1将").arg(CoreText(BranchName((i + 1) % 12))));
-    // The provinces in the script; the places file's sections keep their names.
-    for (int i = 0; i < kProvinceCount; ++i) set(CboProv, i, CoreText(kProvinces[i]));
+    // The provinces and places in the script; the places file keeps their
+    // names, which the city items hold as their data.
+    for (int i = 0; i < kProvinceCount - 1; ++i) set(CboProv, i, PlaceNameText(kProvinces[i]));
+    set(CboProv, kProvinceCount - 1, CoreText(kProvinces[kProvinceCount - 1]));
+    for (int i = 0; i < CboCity->count(); ++i) {
+        const QVariant name = CboCity->itemData(i);
+        if (name.isValid()) CboCity->setItemText(i, PlaceNameText(S(name.toString())));
+    }
     if (CboProv->currentIndex() == kProvinceCount - 1 && CboCity->count() == 1)
         CboCity->setItemText(0, tr("未知地"));
 }
@@ -331,7 +337,7 @@ void TCastPanel::changeEvent(QEvent* e) {
 }
 
 QString TCastPanel::HitLabel(const TPlaceHit& hit) {
-    return CoreText(kProvinces[hit.province]) + QStringLiteral(" · ") + Q(hit.place.name);
+    return PlaceNameText(kProvinces[hit.province]) + QStringLiteral(" · ") + PlaceNameText(hit.place.name);
 }
 
 void TCastPanel::ResetSelections() {
@@ -361,7 +367,7 @@ void TCastPanel::CboProvClick() {
     const CIniFile places(S(appFolder_) + "dat/dili.ini");
     const std::string section = kProvinces[p];
     for (const std::string& city : places.Keys(section)) {
-        CboCity->addItem(Q(city));
+        CboCity->addItem(PlaceNameText(city), Q(city));
         const std::string v = places.ReadString(section, city, kDefaultCoordinate);
         float lo = 120.0f, la = 30.0f;
         if (!ParseCoordinate(v, &lo, &la)) {
@@ -387,8 +393,7 @@ bool TCastPanel::SettleCity(bool tell) {
     const QString text = CboCity->currentText().trimmed();
     const QString chosen = CboCity->itemText(CboCity->currentIndex());
     if (text == chosen) return true;
-    int typed = text.isEmpty() ? CboCity->currentIndex() : CboCity->findText(text, Qt::MatchFixedString);
-    if (typed < 0) typed = CboCity->findText(text, Qt::MatchContains);
+    const int typed = text.isEmpty() ? CboCity->currentIndex() : FindPlaceItem(*CboCity, text);
     if (typed >= 0) {
         CboCity->setCurrentIndex(typed);
         CboCity->setEditText(CboCity->itemText(typed));
@@ -434,7 +439,7 @@ void TCastPanel::EdtPlaceEdited(const QString& text) {
 void TCastPanel::SelectPlaceHit(const TPlaceHit& hit) {
     CboProv->setCurrentIndex(hit.province);
     CboProvClick();
-    const int city = CboCity->findText(Q(hit.place.name), Qt::MatchExactly);
+    const int city = CboCity->findData(Q(hit.place.name));
     if (city >= 0) CboCity->setCurrentIndex(city);
     hits_ = {hit};
     const QString text = HitLabel(hit);
@@ -451,14 +456,11 @@ const CPlaceIndex& TCastPanel::Places() {
 
 void TCastPanel::ReloadPlaces() { places_.reset(); }
 
-std::vector<TPlaceHit> TCastPanel::FindPlaces(const QString& text) {
-    // The places file writes Simplified names: a name typed in Traditional
-    // characters (廣州) is looked for folded too.
-    const std::string typed = S(text);
-    std::vector<TPlaceHit> hits = Places().Find(typed);
-    const std::string folded = FoldToSimplified(typed);
-    if (hits.empty() && folded != typed) hits = Places().Find(folded);
-    return hits;
+std::vector<TPlaceHit> TCastPanel::FindPlaces(const QString& text) { return Places().Find(S(text)); }
+
+QString TCastPanel::CityName(int item) const {
+    const QVariant name = CboCity->itemData(item);
+    return name.isValid() ? name.toString() : CboCity->itemText(item);
 }
 
 float TCastPanel::Longitude(int city) const {
@@ -642,7 +644,7 @@ void TCastPanel::ReadPanelAndCast() {
     // The place is stored as the places file names it, whatever the script.
     const int province = CboProv->currentIndex();
     if (province != CboProv->count() - 1)
-        WriteGbkField(r.place, kProvinces[province] + S(CboCity->itemText(CboCity->currentIndex())));
+        WriteGbkField(r.place, kProvinces[province] + S(CityName(CboCity->currentIndex())));
     else
         WriteGbkField(r.place, kProvinces[kProvinceCount - 1]);
 

@@ -119,6 +119,9 @@ private:
     static QString HitLabel(const TPlaceHit& hit);
     // The places whose names hold `text`, typed in either script.
     std::vector<TPlaceHit> FindPlaces(const QString& text);
+    // A city item's name as the places file writes it (the item shows it
+    // in the script).
+    QString CityName(int item) const;
     void SetTabOrder();
     // The place typed in the search box or the city box, settled before a
     // cast; false, after telling the user when `tell`, when it names none.

@@ -24,6 +24,7 @@
 #include "app/shell.h"
 #include "app/translations.h"
 #include "base/encoding.h"
+#include "base/place_names.h"
 #include "engine/direct.h"
 
 namespace qd {
@@ -163,7 +164,7 @@ bool TChartShare::Picture(TChartPicture& p) const {
                      .arg(t.hour, 2, 10, QLatin1Char('0'))
                      .arg(t.minute, 2, 10, QLatin1Char('0'));
     }
-    p.subheading = Q(ReadGbkField(q.place)) + QStringLiteral("　") + moment;
+    p.subheading = Q(PlaceText(ReadGbkField(q.place), script)) + QStringLiteral("　") + moment;
     p.chart = views_.ChartDocument();
     p.comment = WithComment() ? views_.CommentDocument() : nullptr;
     // As wide as the chart on screen, within what a chat shows well.

@@ -2,8 +2,12 @@
 
 #include "app/coretexts.h"
 
+#include <QComboBox>
+
 #include "app/translations.h"
+#include "base/fold.h"
 #include "base/localize.h"
+#include "base/place_names.h"
 
 namespace qd {
 
@@ -16,6 +20,21 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 QString CoreText(std::string_view text) { return Q(Localized(text, CurrentScript())); }
+
+QString PlaceNameText(std::string_view name) { return Q(PlaceName(name, CurrentScript())); }
+
+int FindPlaceItem(const QComboBox& box, const QString& text) {
+    const auto folded = [](const QString& t) { return Q(FoldToSimplified(t.toStdString())); };
+    const QString typed = folded(text);
+    int part = -1;
+    for (int i = 0; i < box.count(); ++i) {
+        const QVariant data = box.itemData(i);
+        const QString name = folded(data.isValid() ? data.toString() : box.itemText(i));
+        if (name.compare(typed, Qt::CaseInsensitive) == 0) return i;
+        if (part < 0 && !typed.isEmpty() && name.contains(typed, Qt::CaseInsensitive)) part = i;
+    }
+    return part;
+}
 
 QString CoreMessage(const std::string& text) {
     const TScript script = CurrentScript();

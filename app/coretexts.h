@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class QComboBox;
+
 namespace qd {
 
 // A fixed text of the engine, the calendar or the store (a term's name, a
@@ -19,6 +21,15 @@ QString CoreText(std::string_view text);
 // pieces are shown in the script one by one; what no piece names (a path,
 // SQLite's English) stays as it is.
 QString CoreMessage(const std::string& text);
+// A province or place name of the places file as the lists show it: a
+// shipped one in the script (base/place_names.h), a user's own as it is.
+QString PlaceNameText(std::string_view name);
+// The item of a list of places that a typed name or part of one picks,
+// typed in either script (names compare folded to Simplified, Latin
+// letters without case): a whole name first, else the first holding it;
+// -1 for none. An item's data is its name in the file, its text the name
+// shown; an item without data is matched by its text.
+int FindPlaceItem(const QComboBox& box, const QString& text);
 // A case line of the tree or the hit list (store/case_text.h) with its
 // calendar mark (" 农", " 公", "闰") in the script; the name and the question
 // stay as typed.

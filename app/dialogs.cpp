@@ -202,8 +202,10 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent, const QString& shi
 
     // FormCreate
     ini_ = std::make_unique<CIniFile>(S(appFolder) + "dat/dili.ini");
-    // The provinces in the script; the file's sections keep their names.
-    for (int i = 0; i < kProvinceCount - 1; ++i) CboSheng->addItem(CoreText(kProvinces[i]));
+    // The provinces and places in the script; the file keeps their names,
+    // which the city items hold as their data. A name typed for a new place
+    // is the user's and is written as typed.
+    for (int i = 0; i < kProvinceCount - 1; ++i) CboSheng->addItem(PlaceNameText(kProvinces[i]));
     CboSheng->setCurrentIndex(0);
     CboShengClick();
     connect(CboSheng, &QComboBox::activated, this, [this] { CboShengClick(); });
@@ -226,7 +228,7 @@ std::string TFrmDiLi::Province() const { return kProvinces[std::max(0, CboSheng-
 
 void TFrmDiLi::CboShengClick() {
     CboShi->clear();
-    for (const std::string& k : ini_->Keys(Province())) CboShi->addItem(Q(k));
+    for (const std::string& k : ini_->Keys(Province())) CboShi->addItem(PlaceNameText(k), Q(k));
     if (CboShi->count() > 0) {
         CboShi->setCurrentIndex(0);
         CboShiClick();
@@ -235,11 +237,11 @@ void TFrmDiLi::CboShengClick() {
 
 QString TFrmDiLi::ChosenCity() const {
     const int i = CboShi->currentIndex();
-    return i < 0 ? QString() : CboShi->itemText(i);
+    return i < 0 ? QString() : CboShi->itemData(i).toString();
 }
 
 void TFrmDiLi::SelectCity(const QString& name) {
-    const int i = CboShi->findText(name, Qt::MatchExactly);
+    const int i = CboShi->findData(name);
     if (i >= 0) CboShi->setCurrentIndex(i);
     CboShiClick();
 }
@@ -248,13 +250,13 @@ void TFrmDiLi::CityTyped() {
     // A typed name picks its place; other text gives way to the chosen one,
     // so the box always names the place the buttons act on.
     const QString text = CboShi->currentText().trimmed();
-    int typed = CboShi->findText(text, Qt::MatchExactly);
-    if (typed < 0 && !text.isEmpty()) typed = CboShi->findText(text, Qt::MatchContains);
+    const int typed = text.isEmpty() ? -1 : FindPlaceItem(*CboShi, text);
     if (typed >= 0 && typed != CboShi->currentIndex()) {
         CboShi->setCurrentIndex(typed);
         CboShiClick();
     }
-    if (CboShi->currentText() != ChosenCity()) CboShi->setEditText(ChosenCity());
+    const QString shown = CboShi->currentIndex() < 0 ? QString() : CboShi->itemText(CboShi->currentIndex());
+    if (CboShi->currentText() != shown) CboShi->setEditText(shown);
 }
 
 void TFrmDiLi::CboShiClick() {
@@ -296,7 +298,7 @@ void TFrmDiLi::BtoAddClick() {
     if (exists && !AskYes(this, tr("已有这个地方的地理数据，要覆盖吗？"), tr("注意"), TMsgIcon::Warning))
         return;
     if (!WriteCity(S(name))) return;
-    if (!exists) CboShi->addItem(name);
+    if (!exists) CboShi->addItem(PlaceNameText(S(name)), name);
     // The place just written becomes the chosen one: "修改" then changes
     // it, not the place the box showed before.
     SelectCity(name);
@@ -307,7 +309,7 @@ void TFrmDiLi::BtoDelClick() {
     const int i = CboShi->currentIndex();
     if (i < 0) return;
     const QString city = ChosenCity();
-    const QString q = tr("确定要删除\"%1\"吗？").arg(CboSheng->currentText() + city);
+    const QString q = tr("确定要删除\"%1\"吗？").arg(CboSheng->currentText() + CboShi->itemText(i));
     if (!AskYes(this, q, tr("注意"), TMsgIcon::Warning)) return;
     ini_->DeleteKey(Province(), S(city));
     CboShi->removeItem(i);

@@ -74,9 +74,10 @@ public:
 private:
     // The chosen province's section of the file.
     std::string Province() const;
-    // The city the buttons act on: the chosen item, whatever is typed.
+    // The city the buttons act on: the chosen item, whatever is typed, by
+    // its name in the file (the list shows it in the script).
     QString ChosenCity() const;
-    // Chooses the city of that name and shows its coordinates.
+    // Chooses the city of that name in the file and shows its coordinates.
     void SelectCity(const QString& name);
     void CityTyped();
     // Validates the four edits and writes them under `city`; false when refused.

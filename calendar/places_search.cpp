@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/encoding.h"
+#include "base/fold.h"
 #include "base/inifile.h"
 #include "base/pinyin.h"
 
@@ -95,9 +96,10 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file) {
     for (int province = 0; province < kProvinceCount - 1; ++province) {
         ReadProvincePlaces(file, kProvinces[province], places);
         for (size_t city = 0; city < places.size(); ++city) {
-            TEntry e{{province, int(city), places[city]},
-                     Lower(places[city].name),
-                     InitialsOf(im, places[city].name)};
+            // Folded, so that a name typed or kept in Traditional characters
+            // (騰衝, a user's own 臺中) compares with the other script's.
+            const std::string folded = FoldToSimplified(places[city].name);
+            TEntry e{{province, int(city), places[city]}, Lower(folded), InitialsOf(im, folded)};
             entries_.push_back(std::move(e));
         }
     }
@@ -107,7 +109,7 @@ std::vector<TPlaceHit> CPlaceIndex::Find(std::string_view text) const {
     std::vector<TPlaceHit> hits;
     // UTF-8 is searched byte for byte: no character's bytes occur inside
     // another's. Latin letters compare without case.
-    const std::string needle = Lower(Trim(text));
+    const std::string needle = Lower(FoldToSimplified(Trim(text)));
     if (needle.empty()) return hits;
     const std::string initials = InitialsText(needle);
     for (const TEntry& e : entries_) {

@@ -44,14 +44,15 @@ public:
     // The places whose name equals, starts with or contains `text`, or
     // whose pinyin initials do (`text` of ASCII letters; case and blanks
     // are ignored): exact matches first, then prefixes, then the rest, each
-    // in province and file order. Blanks around `text` are dropped; an
-    // empty text finds nothing.
+    // in province and file order. Both scripts compare alike (騰衝 finds
+    // 腾冲市). Blanks around `text` are dropped; an empty text finds
+    // nothing.
     std::vector<TPlaceHit> Find(std::string_view text) const;
 
 private:
     struct TEntry {
         TPlaceHit hit;
-        std::string name;  // ASCII letters lowercased
+        std::string name;  // folded to Simplified, ASCII letters lowercased
         std::vector<std::string>
             initials;  // the initials each character may have: "d" "j" "y" "s" for 都江堰市
     };

@@ -8,6 +8,7 @@
 
 #include "base/encoding.h"
 #include "base/localize.h"
+#include "base/place_names.h"
 #include "engine/ganzhi.h"
 #include "engine/spirits.h"
 
@@ -70,7 +71,8 @@ std::string HeaderText(const TCastState& s) {
     const TScript t = s.script;
     std::string h = Localized("求测人:", t) + ReadGbkField(q.name) + Localized("。事宜:", t) +
                     ReadGbkField(q.question) + "\r\n";
-    h += Localized("预测地:", t) + ReadGbkField(q.place);
+    // The stored place stays Simplified; a shipped one prints in the script.
+    h += Localized("预测地:", t) + PlaceText(ReadGbkField(q.place), t);
     if (q.direct != 0) return h;
     const std::string beijing = Localized("北京时间", t);
     if (s.settings.idate == 0) {

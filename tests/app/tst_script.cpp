@@ -37,6 +37,7 @@
 #include "app/frmsamename.h"
 #include "app/frmsearch.h"
 #include "app/frmwnl.h"
+#include "app/places.h"
 #include "app/storework.h"
 #include "app/translations.h"
 #include "app/widgets.h"
@@ -410,10 +411,19 @@ private slots:
         QVERIFY(w.CaseTree().SelectCase(ids.front()));
         w.FillMoveMenu();
         scan.Text(w.statusBar()->currentMessage(), QStringLiteral("status bar"));
-        // The city lists hold the places file's names, data like what the
-        // user typed.
-        CTextScan window({ui.CboCity});
+        CTextScan window;
         window.Widget(&w);
+        // Every province's places, and the place search's hits, in the script.
+        for (int p = 0; p < kProvinceCount; ++p) {
+            w.Panel().SelectPlace(p, 0);
+            window.Widget(ui.CboCity);
+        }
+        auto* edtPlace = w.findChild<QLineEdit*>("EdtPlace");
+        for (const char* typed : {"市", "区", "县", "台", "屏東", "腾冲", "djy"}) {
+            w.Panel().EdtPlaceEdited(QString::fromUtf8(typed));
+            QVERIFY(edtPlace->completer()->model()->rowCount() > 0);
+            window.Widget(edtPlace->completer()->popup());
+        }
 
         // Every dialog of the program.
         QList<QWidget*> dialogs;
@@ -425,7 +435,12 @@ private slots:
                 << new TFrmEditClass(store, &w) << new TFrmExportClass({QStringLiteral("工作")}, &w)
                 << new TFrmOtherQi(request, &w) << new TFrmSameName(store, ids, &w)
                 << new TFrmFenLei({"工作"}, QStringLiteral("工作"), &w);
-        CTextScan dialog({places->CboShi, w.findChild<QComboBox*>("CboScript")});
+        CTextScan dialog({w.findChild<QComboBox*>("CboScript")});
+        for (int p = 0; p < places->CboSheng->count(); ++p) {
+            places->CboSheng->setCurrentIndex(p);
+            places->CboShengClick();
+            dialog.Widget(places->CboShi);
+        }
         for (QWidget* d : dialogs) {
             // The script's own names of the scripts are not the dialog's text.
             if (auto* set = qobject_cast<TFrmSet*>(d)) set->CboScript->clear();
@@ -447,7 +462,7 @@ private slots:
 
         // The walkthrough reached what it meant to.
         QVERIFY(msgs.log.size() >= 12);
-        QVERIFY(window.Count() > 300 && dialog.Count() > 300);
+        QVERIFY(window.Count() > 3000 && dialog.Count() > 3000);
         const QStringList strays =
             scan.Strays(S(forbidden)) + window.Strays(S(forbidden)) + dialog.Strays(S(forbidden));
         QVERIFY2(strays.isEmpty(), qPrintable(strays.join('\n')));
@@ -495,16 +510,81 @@ private slots:
         TFrmMain w(NewAppFolder(dir));
         w.show();
         const QAbstractItemModel* hits = w.findChild<QLineEdit*>("EdtPlace")->completer()->model();
-        // The places file writes Simplified names; the province is shown in the script.
+        // The places file writes Simplified names; the hits show them in the script.
         UseScript(TScript::Taiwan);
         for (const char* typed : {"屏東", "屏东"}) {
             w.Panel().EdtPlaceEdited(QString::fromUtf8(typed));
-            QCOMPARE(hits->rowCount(), 1);
-            QCOMPARE(hits->index(0, 0).data().toString(), QStringLiteral("臺灣省 · 屏东县"));
+            QVERIFY(hits->rowCount() >= 1);
+            QCOMPARE(hits->index(0, 0).data().toString(), QStringLiteral("臺灣省 · 屏東縣"));
         }
+        w.Panel().EdtPlaceEdited(QStringLiteral("騰衝"));
+        QCOMPARE(hits->rowCount(), 1);
+        QCOMPARE(hits->index(0, 0).data().toString(), QStringLiteral("雲南省 · 騰衝市"));
         w.Panel().EdtPlaceEdited(QStringLiteral("廣州"));
         QVERIFY(hits->rowCount() >= 1);
-        QVERIFY(hits->index(0, 0).data().toString().endsWith(QStringLiteral("广州市")));
+        QVERIFY(hits->index(0, 0).data().toString().endsWith(QStringLiteral("廣州市")));
+        msgs.answers = {true};
+        QVERIFY(w.close());
+    }
+
+    // A shipped place prints in the script on the chart and stays
+    // Simplified in the case; the places dialog writes the file's name.
+    void placesShowInTheScriptAndStaySimplified_data() {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QString>("taiwanese");
+        QTest::addColumn<QString>("mainland");
+        QTest::newRow("繁體（台灣）") << int(TScript::Taiwan) << "臺灣省屏東縣"
+                                      << "雲南省騰衝市";
+        QTest::newRow("繁體（香港）") << int(TScript::HongKong) << "台灣省屏東縣"
+                                      << "雲南省騰衝市";
+        QTest::newRow("简体") << int(TScript::Simplified) << "台湾省屏东县"
+                              << "云南省腾冲市";
+    }
+    void placesShowInTheScriptAndStaySimplified() {
+        QFETCH(int, script);
+        QFETCH(QString, taiwanese);
+        QFETCH(QString, mainland);
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir);
+        UseScript(TScript(script));
+        TFrmMain w(folder);
+        const TMainUi ui(w);
+        w.show();
+        auto* edtPlace = w.findChild<QLineEdit*>("EdtPlace");
+        // Typed in the other script, in the search box and in the city box.
+        edtPlace->setText(QStringLiteral("屏東縣"));
+        w.BtnPaiClick();
+        QVERIFY(w.CastShown());
+        QVERIFY2(ui.RedtVelmark->toPlainText().contains(CoreText("预测地:") + taiwanese),
+                 qPrintable(ui.RedtVelmark->toPlainText().left(80)));
+        QCOMPARE(ReadGbkField(w.Record().request.place), std::string("台湾省屏东县"));
+        w.Panel().SelectPlace(ProvinceIndex("云南省"), 0);
+        ui.CboCity->setEditText(QStringLiteral("腾衝"));
+        w.BtnPaiClick();
+        QVERIFY(ui.RedtVelmark->toPlainText().contains(mainland));
+        QCOMPARE(ui.CboCity->currentText(), mainland.mid(3));
+        QCOMPARE(ReadGbkField(w.Record().request.place), std::string("云南省腾冲市"));
+        // After a change of script the lists follow, the place chosen stays.
+        UseScript(TScript::Taiwan);
+        QCOMPARE(ui.CboCity->currentText(), QStringLiteral("騰衝市"));
+        QCOMPARE(ui.CboProv->currentText(), QStringLiteral("雲南省"));
+        UseScript(TScript(script));
+
+        // The places dialog lists the names in the script and changes the
+        // place of the file's name, typed in either script.
+        TFrmDiLi places(folder, &w);
+        places.CboSheng->setCurrentIndex(ProvinceIndex("台湾省"));
+        places.CboShengClick();
+        QVERIFY(places.CboShi->findText(taiwanese.mid(3)) >= 0);
+        places.CboShi->setEditText(QStringLiteral("屏东"));
+        places.CboShi->lineEdit()->editingFinished();
+        QCOMPARE(places.CboShi->currentText(), taiwanese.mid(3));
+        places.LedtJingDu->setText(QStringLiteral("121"));
+        places.BtoEditClick();
+        const CIniFile file(S(folder) + "dat/dili.ini");
+        QCOMPARE(file.ReadString("台湾省", "屏东县", ""), std::string("121:40*22:32"));
+        QVERIFY(!file.KeyExists("台湾省", S(taiwanese.mid(3))) || script == int(TScript::Simplified));
         msgs.answers = {true};
         QVERIFY(w.close());
     }

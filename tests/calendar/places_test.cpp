@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The places file: the shipped data/dat/dili.ini, the reading of a
 // province's cities, a city's longitude reaching the solar-time correction,
-// the search over every place, and merging shipped places into a user's
-// file.
+// the search over every place (in either script), the shipped names in
+// Traditional script, and merging shipped places into a user's file.
 #include "calendar/places.h"
 
 #include <algorithm>
@@ -19,9 +19,12 @@
 
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "base/localize.h"
+#include "base/place_names.h"
 #include "calendar/places_merge.h"
 #include "calendar/places_search.h"
 #include "calendar/yidate.h"
+#include "tests/simplified_only.h"
 
 namespace qd {
 namespace {
@@ -377,6 +380,90 @@ TEST(ShippedPlaces, FoundByNameAndInitials) {
     EXPECT_EQ(PlaceHitLabel(FindPlaces(file, "都江")[0]), "四川省 · 都江堰市");
     const std::vector<std::string> djy = Labels(FindPlaces(file, "djy"));
     EXPECT_NE(std::find(djy.begin(), djy.end(), "四川省 · 都江堰市"), djy.end());
+}
+
+// Typed in Traditional characters, a place is found as in Simplified, and
+// a user's own name kept in Traditional is found by the Simplified one.
+TEST_F(PlacesFile, FindsAcrossScripts) {
+    Write(
+        "[云南省]\r\n腾冲市=98:29*25:1\r\n\r\n"
+        "[台湾省]\r\n屏东县=120:29*22:40\r\n臺中港=120:31*24:17\r\n");
+    const CIniFile file(path_);
+    const struct {
+        const char* text;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"騰衝", {"云南省 · 腾冲市"}}, {"屏東縣", {"台湾省 · 屏东县"}}, {"屏東", {"台湾省 · 屏东县"}},
+        {"台中", {"台湾省 · 臺中港"}}, {"臺中港", {"台湾省 · 臺中港"}}, {"tzg", {"台湾省 · 臺中港"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Labels(FindPlaces(file, c.text)), c.labels) << c.text;
+}
+
+// Every shipped province and place has its Traditional forms in the table,
+// and none keeps a character its script never writes.
+TEST(ShippedPlaces, EveryNameHasItsTraditionalForms) {
+    const std::string gbk = ReadBytes(kShipped);
+    ASSERT_FALSE(gbk.empty());
+    const std::string utf8 = GbkToUtf8(gbk);
+    ASSERT_FALSE(test::ForbiddenIn("tw").empty()) << "the fixture tests/fixtures/simplified_only.txt";
+    size_t names = 0;
+    for (const auto& [province, keys] : RawSections(utf8)) {
+        std::vector<std::string> all = keys;
+        all.push_back(province);
+        for (const std::string& name : all) {
+            ++names;
+            EXPECT_TRUE(IsShippedPlaceName(name)) << name;
+            EXPECT_EQ(PlaceName(name, TScript::Simplified), name);
+            for (const auto& [script, form] : {std::pair{TScript::Taiwan, "tw"}, {TScript::HongKong, "hk"}})
+                EXPECT_EQ(test::Strays(PlaceName(name, script), form), "") << name << " " << form;
+        }
+    }
+    EXPECT_GT(names, 3000u);
+    // The provinces read as the fixed texts' table writes them, which the
+    // search dialog's province list shows.
+    for (int p = 0; p < kProvinceCount - 1; ++p)
+        for (TScript script : {TScript::Taiwan, TScript::HongKong})
+            EXPECT_EQ(PlaceName(kProvinces[p], script), Localized(kProvinces[p], script)) << kProvinces[p];
+}
+
+// The proper names OpenCC gets wrong, as the corrections decide them, and
+// the place of a case as the chart prints it.
+TEST(ShippedPlaces, TraditionalNamesAndPlaceLines) {
+    const struct {
+        const char* simplified;
+        const char* taiwan;
+        const char* hongKong;
+    } names[] = {
+        {"历下区", "歷下區", "歷下區"}, {"范县", "范縣", "范縣"},       {"云城区", "雲城區", "雲城區"},
+        {"腾冲市", "騰衝市", "騰衝市"}, {"台州市", "台州市", "台州市"}, {"台北市", "臺北市", "台北市"},
+        {"沈阳市", "瀋陽市", "瀋陽市"}, {"沈丘县", "沈丘縣", "沈丘縣"}, {"台湾省", "臺灣省", "台灣省"},
+        {"屏东县", "屏東縣", "屏東縣"}, {"海淀区", "海淀區", "海淀區"}, {"火星", "火星", "火星"},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(PlaceName(n.simplified, TScript::Taiwan), n.taiwan);
+        EXPECT_EQ(PlaceName(n.simplified, TScript::HongKong), n.hongKong);
+    }
+    EXPECT_FALSE(IsShippedPlaceName("火星"));
+
+    const struct {
+        const char* stored;
+        const char* taiwan;
+    } lines[] = {
+        {"台湾省屏东县", "臺灣省屏東縣"},
+        {"云南省腾冲市", "雲南省騰衝市"},
+        // A place of the user's own file after a shipped province.
+        {"广东省我家村", "廣東省我家村"},
+        {"广东省", "廣東省"},
+        // Typed with qdl --place: no province, stays as typed.
+        {"腾冲市", "腾冲市"},
+        {"未知地", "未知地"},
+        {"", ""},
+    };
+    for (const auto& l : lines) {
+        EXPECT_EQ(PlaceText(l.stored, TScript::Taiwan), l.taiwan) << l.stored;
+        EXPECT_EQ(PlaceText(l.stored, TScript::Simplified), l.stored);
+    }
+    EXPECT_EQ(PlaceText("台湾省屏东县", TScript::HongKong), "台灣省屏東縣");
 }
 
 class PlacesMerge : public ::testing::Test {

@@ -71,16 +71,7 @@ def main():
     texts = collect_texts()
     forms = {s: occ.convert(texts, s, overrides) for s in occ.SCRIPTS}
 
-    leftover = occ.simplified_only()
-    problems = []
-    for i, text in enumerate(texts):
-        for s in occ.SCRIPTS:
-            left = sorted({c for c in forms[s][i] if c in leftover[s]})
-            if left:
-                problems.append("%s (%s): %s keeps %s" % (text, s, forms[s][i], "".join(left)))
-    if problems:
-        occ.fail("Simplified-only characters left; correct them in overrides.tsv:\n  " +
-                 "\n  ".join(problems))
+    occ.stop_on_simplified_only(texts, forms, "overrides.tsv")
 
     rows = [(t, forms["tw"][i], forms["hk"][i]) for i, t in enumerate(texts)
             if forms["tw"][i] != t or forms["hk"][i] != t]

@@ -163,6 +163,21 @@ def simplified_only():
     return result
 
 
+def stop_on_simplified_only(texts, forms, corrections_file):
+    """Stops when a converted text (forms: {script: [text]}, in the order of
+    `texts`) still holds a character its script never writes."""
+    leftover = simplified_only()
+    problems = []
+    for i, text in enumerate(texts):
+        for s in SCRIPTS:
+            left = sorted({c for c in forms[s][i] if c in leftover[s]})
+            if left:
+                problems.append("%s (%s): %s keeps %s" % (text, s, forms[s][i], "".join(left)))
+    if problems:
+        fail("Simplified-only characters left; correct them in %s:\n  %s" %
+             (corrections_file, "\n  ".join(problems)))
+
+
 def opencc_version():
     """The version of Debian's OpenCC data, for the banners."""
     try:

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "base/place_names.h"
+
+#include <algorithm>
+
+#include "base/localize.h"
+#include "base/place_names_table.h"
+
+namespace qd {
+
+namespace {
+
+using place_name_tables::kPlaceNameCount;
+using place_name_tables::kPlaceNames;
+using place_name_tables::TPlaceNameForms;
+
+const TPlaceNameForms* Find(std::string_view name) {
+    const TPlaceNameForms* end = kPlaceNames + kPlaceNameCount;
+    // string_view compares as unsigned bytes, the table's order.
+    const TPlaceNameForms* it =
+        std::lower_bound(kPlaceNames, end, name,
+                         [](const TPlaceNameForms& e, std::string_view n) { return e.simplified < n; });
+    return it != end && it->simplified == name ? it : nullptr;
+}
+
+std::string_view FormOf(const TPlaceNameForms& e, TScript script) {
+    switch (script) {
+        case TScript::Taiwan: return e.taiwan;
+        case TScript::HongKong: return e.hongKong;
+        case TScript::Simplified: break;
+    }
+    return e.simplified;
+}
+
+}  // namespace
+
+std::string_view PlaceName(std::string_view name, TScript script) {
+    const TPlaceNameForms* e = script == TScript::Simplified ? nullptr : Find(name);
+    return e ? FormOf(*e, script) : name;
+}
+
+bool IsShippedPlaceName(std::string_view name) { return Find(name) != nullptr; }
+
+std::string PlaceText(std::string_view place, TScript script) {
+    if (script == TScript::Simplified) return std::string(place);
+    // 未知地 is the window's entry for no place, one of the fixed texts.
+    const std::string_view fixed = Localized(place, script);
+    if (fixed.data() != place.data()) return std::string(fixed);
+    for (size_t i = 0; i < kPlaceNameCount; ++i) {
+        const TPlaceNameForms& p = kPlaceNames[i];
+        const std::string_view province = p.simplified;
+        if (!p.province || place.substr(0, province.size()) != province) continue;
+        return std::string(FormOf(p, script)) + std::string(PlaceName(place.substr(province.size()), script));
+    }
+    return std::string(place);
+}
+
+}  // namespace qd
