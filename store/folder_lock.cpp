@@ -52,6 +52,8 @@ bool ParseOwner(const std::string& text, TOwner& o) {
     std::string line;
     bool pid = false, token = false;
     while (std::getline(in, line)) {
+        // A file passed through a Windows editor or share ends its lines in CR LF.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);

@@ -286,7 +286,7 @@ TEST(QdlDbLoss, RestoredRowsOwnTheirComments) {
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 3u);
     for (const std::string& n : names)
-        EXPECT_TRUE(qd::IsRegularFile((home / "Quadrelle_f" / (n + ".rtf")).string())) << n;
+        EXPECT_TRUE(qd::IsRegularFile(qd::os::U8String(home / "Quadrelle_f") + "/" + n + ".rtf")) << n;
     EXPECT_EQ(qd::RtfToPlainText(Slurp(home / "Quadrelle_f" / "X.rtf")), "格式评语");
     EXPECT_FALSE(fs::exists(home / "Quadrelle_f" / " .rtf"));
 }

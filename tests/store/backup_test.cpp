@@ -50,7 +50,7 @@ TEST_F(BackupTest, AtEveryCloseThatChangedSomething) {
     EXPECT_EQ(Auto(kMay2024, 0).error, TCommandError::Off);
     const TCommandResult first = Auto(kMay2024);
     ASSERT_TRUE(first.Done()) << first.text;
-    EXPECT_EQ(first.text, FillText(TStoreText::BackedUp, {first.path}));
+    EXPECT_EQ(first.text, FillText(TStoreText::BackedUp, {os::DisplayPath(first.path)}));
     EXPECT_TRUE(IsCompleteBackup(first.path));
     EXPECT_EQ(ListRtfFiles(first.path + "Quadrelle_f").size(), 2u);
     EXPECT_EQ(Auto(kMay2024 + 60).error, TCommandError::NotDue);

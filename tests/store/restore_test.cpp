@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Restore: a refused or failed restore leaves the old data exactly as it
 // was, and a killed one is finished or undone by the next start-up opening.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "base/os.h"
 #include "base/rtf.h"
 #include "store/case_rows.h"
 #include "store/commands.h"
@@ -241,8 +243,14 @@ TEST_F(RestoreTest, WalContentIsRestored) {
         "update case_extra set primaryId=13;",
         nullptr, nullptr, nullptr);
     // The files as a copy taken while a program held them open.
+    // Entry by entry, leaving out the -shm, an index SQLite rebuilds from
+    // the WAL and which Windows will not let a copy read while it is mapped.
     const std::string taken = Home() + "taken/";
-    fs::copy(folder, taken, fs::copy_options::recursive);
+    fs::create_directory(os::U8Path(taken));
+    for (const fs::directory_entry& e : fs::directory_iterator(os::U8Path(folder))) {
+        if (os::U8String(e.path().filename()).ends_with("-shm")) continue;
+        fs::copy(e.path(), os::U8Path(taken) / e.path().filename(), fs::copy_options::recursive);
+    }
     sqlite3_close(h);
     ASSERT_TRUE(PathExists(taken + "Quadrelle.db-wal"));
     const TCommandResult r = command::RestoreFromBackup(s_, taken, false, Now());
@@ -269,7 +277,7 @@ TEST_F(RestoreTest, SafetyCopyFirst) {
     ASSERT_FALSE(r.safetyCopy.empty());
     EXPECT_EQ(r.safetyCopy.rfind(Home() + "backups/澜川霁岚术_还原前_", 0), 0u) << r.safetyCopy;
     EXPECT_EQ(r.text, std::string(StoreText(TStoreText::Restored)) + "\n" +
-                          FillText(TStoreText::SafetyCopyAt, {r.safetyCopy}));
+                          FillText(TStoreText::SafetyCopyAt, {os::DisplayPath(r.safetyCopy)}));
     EXPECT_TRUE(IsCompleteBackup(r.safetyCopy));
     // Not what the damage offer restores.
     EXPECT_EQ(NewestAutoBackup(Home()), "");
@@ -317,7 +325,9 @@ TEST_F(RestoreTest, EveryRowItsOwnFileAndNoOtherFileRemoved) {
     std::string data;
     ASSERT_TRUE(ReadWholeFile(Comments() + "X.rtf", data));
     EXPECT_EQ(RtfToPlainText(data), "格式");
-    EXPECT_FALSE(PathExists(Comments() + "X.RTF"));
+    // By its exact name: on Windows "X.RTF" is the same file as "X.rtf".
+    const std::vector<std::string> files = ListRtfFiles(Comments());
+    EXPECT_EQ(std::count(files.begin(), files.end(), "X.RTF"), 0);
     EXPECT_TRUE(PathExists(Comments() + "notes.rtf"));
     EXPECT_FALSE(PathExists(Comments() + "c1.rtf"));  // named by a row before, by none now
 
