@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include "base/os.h"
+
 // The build defines QD_SHARE_FROM_BIN, where the shipped defaults lie as
 // installed relative to the program's bin/ folder ("../share/quadrelle"),
 // and QD_DESKTOP_ID, the id of the desktop entry and the icon.
@@ -45,6 +47,9 @@ const char* const kDesktopId = QD_DESKTOP_ID;
 QString ShippedFolder(const QString& exeFolder) {
     const QString exe = WithSlash(exeFolder);
     if (QFileInfo::exists(exe + "dat")) return exe;
+    // A macOS application bundle keeps its data in Contents/Resources/.
+    const QString resources = QString::fromStdString(os::BundleResourcesOf(exe.toStdString()));
+    if (!resources.isEmpty() && QFileInfo::exists(resources + "dat")) return resources;
     const QString share = WithSlash(QDir::cleanPath(exe + QStringLiteral(QD_SHARE_FROM_BIN)));
     if (QFileInfo::exists(share + "dat")) return share;
     const QString system = QStandardPaths::locate(QStandardPaths::GenericDataLocation, "quadrelle/dat",
@@ -76,7 +81,7 @@ QString ApplicationFolder(const QString& exeFolder) {
     return user;
 }
 
-QString ApplicationFolder() { return ApplicationFolder(QCoreApplication::applicationDirPath()); }
+QString ApplicationFolder() { return ApplicationFolder(QString::fromStdString(os::ProgramFolder())); }
 
 void InstallFontSubstitutes() {
     // Windows has 宋体 itself, though Qt may know it only by its English name

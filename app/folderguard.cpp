@@ -11,6 +11,7 @@
 
 #include "app/messages.h"
 #include "app/shell.h"
+#include "base/os.h"
 #include "store/folder_lock.h"
 #include "store/record_base.h"
 
@@ -20,13 +21,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
-
-std::tm LocalNow() {
-    const std::time_t t = std::time(nullptr);
-    std::tm now{};
-    localtime_r(&t, &now);
-    return now;
-}
 
 // True when the database at `path` is damaged. Reads through a store of
 // this thread's own, opened for reading only; a file that cannot be read at
@@ -109,7 +103,7 @@ TAutoBackupResult TCaseFolderGuard::BackupAtClose(int keep) {
     // progress dialog paints; the window's store stays on this thread.
     const std::string path = store_->DatabasePath();
     const std::string folder = store_->AppFolder();
-    const std::tm now = LocalNow();
+    const std::tm now = os::LocalNow();
     TAutoBackupResult result = TAutoBackupResult::Failed;
     std::string error;
     QEventLoop loop;

@@ -3,7 +3,6 @@
 #include "app/maintenance.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,6 +11,7 @@
 
 #include "app/frmeditclass.h"
 #include "app/messages.h"
+#include "base/os.h"
 #include "store/record_base.h"
 
 namespace qd {
@@ -24,18 +24,6 @@ std::string S(const QString& s) { return s.toStdString(); }
 QString WithSlash(QString folder) {
     if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
     return folder;
-}
-
-std::tm LocalNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    std::tm t{};
-    t.tm_year = now.date().year() - 1900;
-    t.tm_mon = now.date().month() - 1;
-    t.tm_mday = now.date().day();
-    t.tm_hour = now.time().hour();
-    t.tm_min = now.time().minute();
-    t.tm_sec = now.time().second();
-    return t;
 }
 
 // Progress goes to the progress view and the window's caption, with the
@@ -125,7 +113,7 @@ bool BackupCommand(const TMaintenance& m) {
     if (Refuse(m)) return false;
     QString folder = ChooseFolder(TFileKind::Backup, m.window, QStringLiteral("请选择备份位置："));
     if (folder.isEmpty()) return false;
-    const QString target = Q(BackupFolderName(S(WithSlash(folder)), LocalNow()));
+    const QString target = Q(BackupFolderName(S(WithSlash(folder)), os::LocalNow()));
     if (QFileInfo::exists(target)) {
         Notice(m.window, QStringLiteral("当前时间的文件夹已经存在，请稍后再备份！"));
         return false;
@@ -294,7 +282,7 @@ bool ExportChosen(const TMaintenance& m, const QStringList& categories, bool all
     if (Refuse(m)) return false;
     QString folder = ChooseFolder(TFileKind::CaseDatabase, m.window, QStringLiteral("请选择存放位置："));
     if (folder.isEmpty()) return false;
-    const QString file = Q(ExportFileName(S(WithSlash(folder)), LocalNow()));
+    const QString file = Q(ExportFileName(S(WithSlash(folder)), os::LocalNow()));
     if (QFileInfo::exists(file)) {
         Notice(m.window, QStringLiteral("当前时间的数据库文件已经存在，请稍后再导出！"));
         return false;

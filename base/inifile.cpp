@@ -2,19 +2,15 @@
 
 #include "base/inifile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/encoding.h"
+#include "base/os.h"
+#include "base/safe_file.h"
 
 namespace qd {
 namespace {
@@ -109,12 +105,13 @@ bool CIniFile::Reload() {
     error_.clear();
 
     std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return true;
-    if (std::filesystem::is_directory(path_, ec)) {
+    const std::filesystem::path file = os::U8Path(path_);
+    if (!std::filesystem::exists(file, ec)) return true;
+    if (std::filesystem::is_directory(file, ec)) {
         error_ = "不是文件: " + path_;
         return false;
     }
-    std::ifstream in(path_, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error_ = "无法读取文件: " + path_;
         return false;
@@ -376,8 +373,6 @@ bool CIniFile::Changed() {
 }
 
 bool CIniFile::Save() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
     if (!modified_) return true;
     if (path_.empty()) {
         error_ = "INI 文件路径为空";
@@ -390,54 +385,11 @@ bool CIniFile::Save() {
         data += line.raw;
         data += line.eol;
     }
-
-    // Replace the file a symbolic link points to, not the link.
-    fs::path target = path_;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    std::string tmp = target.string() + ".tmp~";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error_ = "无法写入文件: " + path_ + " (" + std::strerror(errno) + ")";
+    // A user who links the file elsewhere keeps the link.
+    std::string why;
+    if (!WriteFileSafely(path_, data, TLinkAtTarget::Follow, &why)) {
+        error_ = "无法写入文件: " + path_ + " (" + why + ")";
         return false;
-    }
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-
-    bool ok = true;
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        error_ = "无法写入文件: " + path_ + " (" + std::strerror(savedErrno) + ")";
-        return false;
-    }
-    // Make the rename itself durable.
-    fs::path dir = target.parent_path();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     modified_ = false;
     return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "calendar/places.h"
+#include "calendar/places_search.h"
 
 namespace qd {
 
@@ -10,5 +11,28 @@ const char* const kProvinces[kProvinceCount] = {
     "广东省", "广西",   "海南省", "四川省", "重庆市", "贵州省", "云南省", "西藏",   "陕西省",
     "甘肃省", "青海省", "宁夏",   "新疆",   "台湾省", "香港",   "澳门",   "未知地",
 };
+
+namespace {
+const TPlaceReading kPlaceReadingTable[] = {
+    {"长", 'c'},  // 长沙, 长春, 长乐
+    {"藏", 'z'},  // 藏族: 阿坝藏族羌族自治州
+    {"厦", 'x'},  // 厦门
+    {"埔", 'p'},  // 黄埔, 大埔
+    {"坻", 'd'},  // 宝坻
+    {"泊", 'b'},  // 泊头
+    {"调", 't'},  // 调兵山
+    {"茄", 'q'},  // 茄子河
+    {"枞", 'z'},  // 枞阳
+    {"铅", 'y'},  // 铅山
+    {"阿", 'e'},  // 东阿
+    {"番", 'p'},  // 番禺
+    {"圩", 'x'},  // 龙圩
+    {"犍", 'q'},  // 犍为
+    {"荥", 'y'},  // 荥经
+    {"峒", 't'},  // 崆峒
+};
+}  // namespace
+
+const std::span<const TPlaceReading> kPlaceReadings = kPlaceReadingTable;
 
 }  // namespace qd

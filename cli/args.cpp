@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "base/os.h"
 #include "calendar/julian.h"
 #include "cli/command.h"
 
@@ -85,14 +83,7 @@ std::optional<double> ParseDouble(const std::string& s) {
     return v;
 }
 
-std::string ExecutableFolder() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
+std::string ExecutableFolder() { return os::ProgramFolder(); }
 
 std::string FormatDate(const TDateTime& r) {
     char buf[32];

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/encoding.h"
+#include "base/os.h"
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
 #include "base/textclean.h"
@@ -114,9 +115,7 @@ bool ParseDirect(const std::string& s, TOptions& o) {
 
 // Answers kOk or the status to exit with.
 int ParseOptions(const Args& args, TOptions& o) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = os::LocalNow();
     o.moment = TDateTime{static_cast<int16_t>(local.tm_year + 1900), static_cast<int16_t>(local.tm_mon + 1),
                          static_cast<int16_t>(local.tm_mday), static_cast<int16_t>(local.tm_hour),
                          static_cast<int16_t>(local.tm_min)};
@@ -398,7 +397,7 @@ int RunCast(const Args& args) {
             // The view's text has no break after its last line.
             std::string out = plain.Text() + "\n";
             if (o.topic >= 0) out += "\n" + topicText;
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            std::cout << out;
             break;
         }
         case TFormat::Html: {
@@ -409,12 +408,12 @@ int RunCast(const Args& args) {
                 html.AddBlock(TopicReading(engine.State(), o.topic));
             }
             const std::string out = html.Document("澜川霁岚术");
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            std::cout << out;
             break;
         }
         case TFormat::Json: {
             const std::string out = JsonResult(engine, plain.Text(), topicText, o.topic);
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            std::cout << out;
             break;
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <cstdio>
+#include <iostream>
 
 #include "calendar/julian.h"
 #include "cli/command.h"
@@ -18,7 +19,7 @@ int RunDate(const Args& args) {
     auto jd = ParseDouble(args[0]);
     if (!jd) return BadInput("not a number: '" + args[0] + "'");
     if (*jd < kMinJd || *jd > kMaxJd) return BadInput("Julian day out of range 0 to 5373484.49");
-    std::printf("%s\n", FormatDateTime(RecordOfJulianDay(*jd)).c_str());
+    std::cout << FormatDateTime(RecordOfJulianDay(*jd)) << '\n';
     return kOk;
 }
 

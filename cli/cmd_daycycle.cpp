@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <cstdio>
+#include <iostream>
 
 #include "calendar/julian.h"
 #include "cli/command.h"
@@ -13,7 +14,7 @@ int RunDayCycle(const Args& args) {
     auto r = ParseDate(args[0]);
     if (!r) return BadInput("not a valid date: '" + args[0] + "'");
     const int cycle = DayCycle(*r);
-    std::printf("%d %s\n", cycle, CycleName(cycle).c_str());
+    std::cout << cycle << ' ' << CycleName(cycle) << '\n';
     return kOk;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "base/os.h"
 #include "cli/command.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
@@ -26,13 +27,6 @@ constexpr int kDefaultKeep = 7;
 int Refuse(const std::string& message) {
     std::cout << message << '\n';
     return kRefused;
-}
-
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    return t;
 }
 
 // Progress texts go to stderr, each once.
@@ -73,14 +67,14 @@ int Export(MRecordBase& s, const Args& a) {
     // A folder gets the time-stamped name; anything else is the file itself.
     std::string out = a[0];
     if (IsFolder(out)) {
-        out = ExportFileName(out, LocalNow());
+        out = ExportFileName(out, os::LocalNow());
         if (PathExists(out)) return Refuse("当前时间的数据库文件已经存在，请稍后再导出！");
     } else if (PathExists(out)) {
         return BadInput("'" + out + "' exists already");
     }
     const int n = s.ExportDatabase(out, cats, cats.empty(), PrintProgress(), false);
     if (n <= 0) return Refuse("没有可以导出的案例，或者无法创建导出数据库，导出失败，请重启软件再次试试！");
-    std::printf(" %d 个案例文件已经保存到：%s\n", n, out.c_str());
+    std::cout << ' ' << n << " 个案例文件已经保存到：" << os::DisplayPath(out) << '\n';
     return kOk;
 }
 
@@ -89,7 +83,7 @@ int Import(MRecordBase& s, const Args& a) {
     if (!PathExists(a[0])) return Refuse("不存在这个数据库文件，无法导入！");
     const int n = s.ImportDatabase(a[0], PrintProgress(), false);
     if (n <= 0) return Refuse(s.LastError());
-    std::printf("共导入 %d 个案例！\n", n);
+    std::cout << "共导入 " << n << " 个案例！\n";
     return kOk;
 }
 
@@ -97,7 +91,7 @@ int Compact(MRecordBase& s) {
     if (s.GetLastId() < 500) return Refuse("案例数据过少，无需整理！");
     const int n = s.CompactDatabase(PrintProgress(), false);
     if (n <= 0) return Refuse(s.LastError());
-    std::printf(" %d 个案例已经整理出来！\n", n);
+    std::cout << ' ' << n << " 个案例已经整理出来！\n";
     return kOk;
 }
 
@@ -113,7 +107,7 @@ int AutoBackup(MRecordBase& s, const Args& a) {
         return BadInput(kUsage);
     }
     std::string folder;
-    switch (s.AutoBackup(keep, LocalNow(), false, &folder)) {
+    switch (s.AutoBackup(keep, os::LocalNow(), false, &folder)) {
         case TAutoBackupResult::Written:
             std::cout << "成功备份，已保存到" << folder << "目录下\n";
             return kOk;
@@ -136,7 +130,7 @@ int Backup(MRecordBase& s, const Args& a) {
     if (!a.empty() && a[0] == "--auto") return AutoBackup(s, a);
     if (a.size() != 1) return BadInput(kUsage);
     if (!IsFolder(a[0])) return BadInput("no folder '" + a[0] + "'");
-    const std::string folder = BackupFolderName(a[0], LocalNow());
+    const std::string folder = BackupFolderName(a[0], os::LocalNow());
     if (PathExists(folder)) return Refuse("当前时间的文件夹已经存在，请稍后再备份！");
     if (!MakeFolder(folder) || !s.BackupTo(folder, false)) return Refuse(s.LastError());
     std::cout << "成功备份，已保存到" << folder << "目录下\n";

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <limits>
 
 #include "calendar/eras.h"
@@ -15,7 +16,7 @@ int RunEra(const Args& args) {
     if (args.size() != 1) return BadInput("usage: qdl era YEAR");
     auto year = ParseInt(args[0], std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     if (!year) return BadInput("not a year: '" + args[0] + "'");
-    std::printf("%s\n", obb_class().EraNames(static_cast<int32_t>(*year)).c_str());
+    std::cout << obb_class().EraNames(static_cast<int32_t>(*year)) << '\n';
     return kOk;
 }
 

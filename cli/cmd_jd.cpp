@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <cstdio>
+#include <iostream>
 
 #include "calendar/julian.h"
 #include "cli/command.h"
@@ -12,7 +13,9 @@ int RunJd(const Args& args) {
     auto r = ParseDate(args[0]);
     if (!r) return BadInput("not a valid date: '" + args[0] + "'");
     if (!ParseTime(args[1], *r)) return BadInput("not a valid time: '" + args[1] + "'");
-    std::printf("%.6f\n", JulianDayOfRecord(*r));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f\n", JulianDayOfRecord(*r));
+    std::cout << text;
     return kOk;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "calendar/yidate.h"
@@ -31,11 +32,11 @@ int RunLunar(const Args& args) {
         out += FormatDate(r);
         out.append(line, static_cast<size_t>(n));
         if (out.size() > (1 << 16) - 64) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
             out.clear();
         }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     return kOk;
 }
 

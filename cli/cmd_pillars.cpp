@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <cstdio>
+#include <iostream>
 
 #include "calendar/yidate.h"
 #include "cli/command.h"
@@ -15,8 +16,8 @@ int RunPillars(const Args& args) {
     if (!ParseTime(args[1], *r)) return BadInput("not a valid time: '" + args[1] + "'");
     MYiDateEx cal;
     const TPillars p = cal.Pillars(*r);
-    std::printf("%s %s %s %s\n", CycleName(p.year).c_str(), CycleName(p.month).c_str(),
-                CycleName(p.day).c_str(), CycleName(p.hour).c_str());
+    std::cout << CycleName(p.year) << ' ' << CycleName(p.month) << ' ' << CycleName(p.day) << ' '
+              << CycleName(p.hour) << '\n';
     return kOk;
 }
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// qdl places: the provinces of the places file, or the cities of one with the
-// coordinates a cast would use.
+// qdl places: the provinces of the places file, the cities of one with the
+// coordinates a cast would use, or the places of every province that a
+// text finds (the window's place search).
 #include <cstdio>
 #include <iostream>
 
 #include "base/inifile.h"
 #include "calendar/places.h"
+#include "calendar/places_search.h"
 #include "cli/command.h"
 #include "store/store_files.h"
 
@@ -13,13 +15,39 @@ namespace qd::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: qdl places [--home DIR] [PROVINCE]";
+constexpr const char* kUsage = "usage: qdl places [--home DIR] [PROVINCE | --find TEXT]";
 
 // The main window's last province entry: one city at 120°, 30°, whatever the
 // file holds.
 constexpr int kUnknownPlace = kProvinceCount - 1;
 
-void PrintPlace(const TPlace& p) { std::printf("%s %.4f %.4f\n", p.name.c_str(), p.longitude, p.latitude); }
+void PrintPlace(const TPlace& p) {
+    char coordinates[64];
+    std::snprintf(coordinates, sizeof coordinates, " %.4f %.4f\n", p.longitude, p.latitude);
+    std::cout << p.name << coordinates;
+}
+
+bool OpenPlaces(const std::string& home, CIniFile& file) {
+    if (file.Open(WithSlash(home) + kPlacesFile)) return true;
+    std::cerr << file.ErrorText() << '\n';
+    return false;
+}
+
+// One line per hit, best first: province, place, longitude, latitude.
+int PrintFoundPlaces(const std::string& home, const std::string& text) {
+    CIniFile file;
+    if (!OpenPlaces(home, file)) return kRefused;
+    const std::vector<TPlaceHit> hits = CPlaceIndex(file).Find(text);
+    if (hits.empty()) {
+        std::cerr << "qdl: no place matches '" << text << "'\n";
+        return kRefused;
+    }
+    for (const TPlaceHit& h : hits) {
+        std::printf("%s ", kProvinces[h.province]);
+        PrintPlace(h.place);
+    }
+    return kOk;
+}
 
 }  // namespace
 
@@ -27,6 +55,8 @@ int RunPlaces(const Args& args) {
     std::string home;
     std::string province;
     bool hasProvince = false;
+    std::string find;
+    bool hasFind = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -38,6 +68,13 @@ int RunPlaces(const Args& args) {
             home = args[++i];
         } else if (a.rfind("--home=", 0) == 0) {
             home = a.substr(7);
+        } else if (a == "--find" && !hasFind) {
+            if (i + 1 >= args.size()) return BadInput("missing value for --find");
+            find = args[++i];
+            hasFind = true;
+        } else if (a.rfind("--find=", 0) == 0 && !hasFind) {
+            find = a.substr(7);
+            hasFind = true;
         } else if (a.rfind("--", 0) == 0 || hasProvince) {
             return BadInput(kUsage);
         } else {
@@ -45,12 +82,16 @@ int RunPlaces(const Args& args) {
             hasProvince = true;
         }
     }
+    if (hasFind && hasProvince) return BadInput(kUsage);
+    if (hasFind && find.find_first_not_of(" \t") == std::string::npos)
+        return BadInput("empty text for --find");
     if (home.empty()) {
         home = ExecutableFolder();
     } else if (!IsFolder(home)) {
         return BadInput("no folder '" + home + "'");
     }
 
+    if (hasFind) return PrintFoundPlaces(home, find);
     if (!hasProvince) {
         for (int i = 0; i < kUnknownPlace; ++i) std::cout << kProvinces[i] << '\n';
         return kOk;
@@ -63,10 +104,7 @@ int RunPlaces(const Args& args) {
     }
 
     CIniFile file;
-    if (!file.Open(WithSlash(home) + kPlacesFile)) {
-        std::cerr << file.ErrorText() << '\n';
-        return kRefused;
-    }
+    if (!OpenPlaces(home, file)) return kRefused;
     std::vector<TPlace> places;
     std::string bad;
     const bool whole = ReadProvincePlaces(file, province, places, &bad);

@@ -33,7 +33,7 @@ int RunSolar(const Args& args) {
         std::cerr << message << '\n';
         return kRefused;
     }
-    std::printf("%s\n", FormatDate(solar).c_str());
+    std::cout << FormatDate(solar) << '\n';
     return kOk;
 }
 

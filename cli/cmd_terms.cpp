@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <cstdio>
+#include <iostream>
 
 #include "calendar/yidate.h"
 #include "cli/command.h"
@@ -13,7 +14,7 @@ int RunTerms(const Args& args) {
     if (!year) return BadInput("not a year: '" + args[0] + "'");
     MYiDateEx cal;
     for (const TSolarTermEntry& e : cal.SolarTermsOfYear(static_cast<int>(*year))) {
-        std::printf("%d %s %s\n", e.index, kSolarTermNames[e.index], FormatDateTime(e.when).c_str());
+        std::cout << e.index << ' ' << kSolarTermNames[e.index] << ' ' << FormatDateTime(e.when) << '\n';
     }
     return kOk;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/os.h"
 #include "cli/command.h"
 
 namespace qd::cli {
@@ -19,7 +20,7 @@ const std::vector<Command>& Commands() {
         {"pillars", "pillars YYYY-MM-DD HH:MM", "year, month, day and hour pillars of a moment", RunPillars},
         {"era", "era YEAR", "era names in force in an astronomical year", RunEra},
         {"places", "places [--home DIR] [PROVINCE]",
-         "the provinces, or the places of one: name longitude latitude", RunPlaces},
+         "the provinces, or the places of one: name longitude latitude; --find TEXT searches all", RunPlaces},
         {"db", "db --home DIR COMMAND",
          "case store of DIR: info list check search export import compact backup restore", RunDb},
     };
@@ -32,7 +33,9 @@ void PrintHelp() {
                  "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n\n"
                  "commands:\n";
     for (const Command& c : Commands()) {
-        std::printf("  %-34s %s\n", c.usage, c.summary);
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-34s %s\n", c.usage, c.summary);
+        std::cout << line;
     }
 }
 }  // namespace
@@ -41,16 +44,18 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
     using namespace qd::cli;
-    if (argc < 2) {
+    qd::os::SetUpConsole();
+    const Args all = qd::os::Utf8Arguments(argc, argv);
+    if (all.empty()) {
         PrintHelp();
         return kBadInput;
     }
-    const std::string name = argv[1];
+    const std::string& name = all.front();
     if (name == "--help" || name == "-h" || name == "help") {
         PrintHelp();
         return kOk;
     }
-    const Args args(argv + 2, argv + argc);
+    const Args args(all.begin() + 1, all.end());
     for (const Command& c : Commands()) {
         if (name == c.name) return c.run(args);
     }

@@ -2,13 +2,10 @@
 
 #include "store/comment_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
 
@@ -19,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxNameBytes = 200;
-constexpr const char* kPartSuffix = ".part~";
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -32,29 +28,6 @@ bool IsSafeEntryName(std::string_view name) {
         if (c == '/' || c == '\\' || c == ':' || IsControl(c)) return false;
     }
     return name != ".";
-}
-
-// Writes `data` to `path` through a fresh file beside it and one rename.
-bool WriteReplacing(const std::string& path, const std::string& data) {
-    const std::string part = path + kPartSuffix;
-    ::unlink(part.c_str());  // a leftover, or a link someone put there
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(part.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(part.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -110,7 +83,7 @@ std::string CCommentFolder::FileOf(std::string_view base) const {
 
 bool CCommentFolder::Write(const std::string& path, const std::string& data) const {
     if (!Contains(path) || !MakeFolder(folder_)) return false;
-    return WriteReplacing(path, data);
+    return WriteFileSafely(path, data, TLinkAtTarget::Replace);
 }
 
 bool CCommentFolder::WriteComment(const std::string& path, const std::string& plainText) const {

@@ -2,59 +2,44 @@
 
 #include "store/folder_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
 
 #include "store/store_files.h"
 
 namespace qd {
 
-// POSIX: flock() on the two folders themselves, so that locking creates no
-// file and works in a folder the user may only read. flock belongs to the
-// open file description, so two objects of one process conflict as two
-// processes do. On Windows the same scheme maps onto LockFileEx (shared or
-// LOCKFILE_EXCLUSIVE_LOCK, with LOCKFILE_FAIL_IMMEDIATELY) on a lock file in
-// each folder, since folders themselves cannot be locked there.
+// The folders themselves are locked where the system can (see
+// os::CFolderLock); Windows locks a file of dat/ for each instead, since
+// folders cannot be locked there.
+namespace {
+constexpr const char* kFolderLockFile = "dat/folder.lock";
+constexpr const char* kWriterLockFile = "dat/writer.lock";
+constexpr const char* kBackupLockFile = "folder.lock";
+}  // namespace
 
-CCaseFolderLock::CCaseFolderLock(std::string appFolder) : appFolder_(WithSlash(appFolder)) {}
+CCaseFolderLock::CCaseFolderLock(std::string appFolder)
+    : appFolder_(WithSlash(appFolder)),
+      folder_(appFolder_, appFolder_ + kFolderLockFile),
+      writer_(appFolder_ + "dat", appFolder_ + kWriterLockFile) {}
 
 CCaseFolderLock::~CCaseFolderLock() { Unlock(); }
 
-bool CCaseFolderLock::Take(int& fd, const std::string& path, bool exclusive) {
-    const bool opened = fd < 0;
-    if (opened) {
-        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            error_ = "无法锁定案例文件夹：" + path + "（" + std::strerror(errno) + "）";
-            return false;
-        }
+bool CCaseFolderLock::Take(os::CFolderLock& lock, const std::string& path, os::TLockMode mode) {
+    std::string why;
+    switch (lock.TryLock(mode, &why)) {
+        case os::TLockResult::Taken: return true;
+        case os::TLockResult::Busy: error_ = kFolderInUseText; return false;
+        case os::TLockResult::Failed: break;
     }
-    int rc;
-    do {
-        rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0) return true;
-    error_ = errno == EWOULDBLOCK ? std::string(kFolderInUseText)
-                                  : "无法锁定案例文件夹：" + path + "（" + std::strerror(errno) + "）";
-    if (opened) Drop(fd);
+    error_ = "无法锁定案例文件夹：" + path + "（" + why + "）";
     return false;
-}
-
-void CCaseFolderLock::Drop(int& fd) {
-    if (fd >= 0) ::close(fd);  // closing the description releases its lock
-    fd = -1;
 }
 
 bool CCaseFolderLock::TryLock(TFolderLockMode mode) {
     if (mode == mode_) return true;
     if (mode == TFolderLockMode::None) {
-        Drop(folderFd_);
-        Drop(writerFd_);
+        folder_.Unlock();
+        writer_.Unlock();
         mode_ = mode;
         return true;
     }
@@ -62,38 +47,28 @@ bool CCaseFolderLock::TryLock(TFolderLockMode mode) {
     const bool hadWriter = mode_ >= TFolderLockMode::Write;
     if (needWriter && !hadWriter) {
         const std::string dat = appFolder_ + "dat";
-        ::mkdir(dat.c_str(), 0777);  // a new folder has none yet
-        if (!Take(writerFd_, dat, true)) return false;
+        std::error_code ec;
+        std::filesystem::create_directory(U8Path(dat), ec);  // a new folder has none yet
+        if (!Take(writer_, dat, os::TLockMode::Exclusive)) return false;
     }
-    const bool hadFolder = mode_ != TFolderLockMode::None;
-    const bool hadExclusive = mode_ == TFolderLockMode::Exclusive;
-    const bool wantExclusive = mode == TFolderLockMode::Exclusive;
-    if (!hadFolder || wantExclusive != hadExclusive) {
-        if (!Take(folderFd_, appFolder_, wantExclusive)) {
-            // Changing a flock mode may let go of the old one first. Nobody
-            // can have taken the folder exclusively meanwhile (that needs the
-            // writer lock, which is held whenever the mode grows to
-            // Exclusive), so taking the old mode back cannot wait long.
-            if (hadFolder) ::flock(folderFd_, hadExclusive ? LOCK_EX : LOCK_SH);
-            if (needWriter && !hadWriter) Drop(writerFd_);
-            return false;
-        }
+    // A refused change of the folder lock's mode takes the old mode back.
+    // Nobody can have taken the folder exclusively meanwhile (that needs the
+    // writer lock, which is held whenever the mode grows to Exclusive), so
+    // that cannot wait long.
+    const os::TLockMode folderMode =
+        mode == TFolderLockMode::Exclusive ? os::TLockMode::Exclusive : os::TLockMode::Shared;
+    if (!Take(folder_, appFolder_, folderMode)) {
+        if (needWriter && !hadWriter) writer_.Unlock();
+        return false;
     }
-    if (!needWriter && hadWriter) Drop(writerFd_);
+    if (!needWriter && hadWriter) writer_.Unlock();
     mode_ = mode;
     return true;
 }
 
-CExclusiveFolderLock::CExclusiveFolderLock(const std::string& folder) {
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-CExclusiveFolderLock::~CExclusiveFolderLock() {
-    if (fd_ >= 0) ::close(fd_);
+CExclusiveFolderLock::CExclusiveFolderLock(const std::string& folder)
+    : lock_(folder, WithSlash(folder) + kBackupLockFile) {
+    lock_.TryLock(os::TLockMode::Exclusive);
 }
 
 }  // namespace qd

@@ -19,6 +19,8 @@
 
 #include <string>
 
+#include "base/os.h"
+
 namespace qd {
 
 enum class TFolderLockMode { None, Read, Write, Exclusive };
@@ -49,13 +51,12 @@ private:
     // Two locks make three modes out of shared and exclusive: every user
     // holds the folder lock (shared, or exclusive for Exclusive); writers
     // and Exclusive hold the writer lock too (always exclusive).
-    bool Take(int& fd, const std::string& path, bool exclusive);
-    void Drop(int& fd);
+    bool Take(os::CFolderLock& lock, const std::string& path, os::TLockMode mode);
 
     std::string appFolder_;
     TFolderLockMode mode_ = TFolderLockMode::None;
-    int folderFd_ = -1;  // the application folder
-    int writerFd_ = -1;  // its dat/ folder
+    os::CFolderLock folder_;  // the application folder
+    os::CFolderLock writer_;  // its dat/ folder
     std::string error_;
 };
 
@@ -64,13 +65,10 @@ private:
 class CExclusiveFolderLock {
 public:
     explicit CExclusiveFolderLock(const std::string& folder);
-    ~CExclusiveFolderLock();
-    CExclusiveFolderLock(const CExclusiveFolderLock&) = delete;
-    CExclusiveFolderLock& operator=(const CExclusiveFolderLock&) = delete;
-    bool Held() const { return fd_ >= 0; }
+    bool Held() const { return lock_.Mode() == os::TLockMode::Exclusive; }
 
 private:
-    int fd_ = -1;
+    os::CFolderLock lock_;
 };
 
 }  // namespace qd

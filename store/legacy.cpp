@@ -70,7 +70,7 @@ int MDataBase::CountRecords() const {
 
 bool MDataBase::OpenForReading() {
     Close();
-    file_ = std::fopen(path_.c_str(), "rb");
+    file_ = os::OpenFile(path_, "rb");
     count_ = file_ ? CountRecords() : 0;
     return file_ != nullptr;
 }

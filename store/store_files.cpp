@@ -2,26 +2,18 @@
 
 #include "store/store_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
+#include "base/os.h"
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/case_format.h"
 
 namespace qd {
 
 namespace fs = std::filesystem;
-
-fs::path U8Path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string U8String(const fs::path& p) {
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
 
 std::string WithSlash(const std::string& folder) {
     if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
@@ -60,10 +52,7 @@ bool RemoveFile(const std::string& path) {
     return !PathExists(path);
 }
 
-bool CopyFileOver(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    return fs::copy_file(U8Path(from), U8Path(to), fs::copy_options::overwrite_existing, ec) && !ec;
-}
+bool CopyFileOver(const std::string& from, const std::string& to) { return os::CopyFileOver(from, to); }
 
 bool CopyFileChecked(const std::string& from, const std::string& to) {
     const long long size = FileSize(from);
@@ -76,26 +65,16 @@ long long FileSize(const std::string& path) {
     return ec ? -1 : static_cast<long long>(size);
 }
 
-bool CopyPermissions(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    const fs::perms p = fs::status(U8Path(from), ec).permissions();
-    if (ec) return false;
-    fs::permissions(U8Path(to), p, fs::perm_options::replace, ec);
-    return !ec;
-}
+bool CopyPermissions(const std::string& from, const std::string& to) { return os::CopyPermissions(from, to); }
 
 bool SyncPath(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return IsFolder(path) ? os::FlushFolder(path) : os::FlushFile(path);
 }
 
 void SyncFiles(const std::vector<std::string>& paths) {
     constexpr size_t kOneByOne = 256;
     if (paths.empty()) return;
-    if (paths.size() <= kOneByOne) {
+    if (paths.size() <= kOneByOne || !os::FlushFileSystemOf(paths.front())) {
         std::vector<std::string> folders;
         for (const std::string& p : paths) {
             SyncPath(p);
@@ -103,24 +82,10 @@ void SyncFiles(const std::vector<std::string>& paths) {
             if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
         }
         for (const std::string& f : folders) SyncPath(f);
-        return;
     }
-#ifdef __linux__
-    const int fd = ::open(paths.front().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::syncfs(fd);
-        ::close(fd);
-        return;
-    }
-#endif
-    ::sync();
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::rename(U8Path(from), U8Path(to), ec);
-    return !ec;
-}
+bool RenameOver(const std::string& from, const std::string& to) { return os::ReplaceFile(from, to); }
 
 namespace {
 constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -174,13 +139,7 @@ bool WriteWholeFile(const std::string& path, const std::string& data) {
 }
 
 bool WriteFileDurably(const std::string& path, const std::string& data) {
-    const std::string part = path + ".part~";
-    if (!WriteWholeFile(part, data) || !SyncPath(part) || !RenameOver(part, path)) {
-        RemoveFile(part);
-        return false;
-    }
-    SyncPath(FolderOf(path));
-    return true;
+    return WriteFileSafely(path, data);
 }
 
 bool ReadCommentText(const std::string& path, std::string& plainText) {

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/os.h"
+
 namespace qd {
 
-std::filesystem::path U8Path(const std::string& utf8);
-std::string U8String(const std::filesystem::path& p);
+using os::U8Path;
+using os::U8String;
 
 std::string WithSlash(const std::string& folder);
 // The folder of a file path, with a trailing slash ("./" for a bare name).
@@ -51,8 +53,7 @@ std::vector<std::string> ListRtfFiles(const std::string& folder);
 
 bool ReadWholeFile(const std::string& path, std::string& data);
 bool WriteWholeFile(const std::string& path, const std::string& data);
-// Writes a temporary file beside `path`, flushes it and renames it over
-// `path`, so that the file is either the old or the whole new one.
+// WriteFileSafely: the file is either the old or the whole new one.
 bool WriteFileDurably(const std::string& path, const std::string& data);
 // The plain text of an RTF comment file; false when it cannot be read.
 bool ReadCommentText(const std::string& path, std::string& plainText);

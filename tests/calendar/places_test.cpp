@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The places file: the shipped data/dat/dili.ini, the reading of a
-// province's cities, and a city's longitude reaching the solar-time
-// correction.
+// province's cities, a city's longitude reaching the solar-time correction,
+// the search over every place, and merging shipped places into a user's
+// file.
 #include "calendar/places.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,8 @@
 
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "calendar/places_merge.h"
+#include "calendar/places_search.h"
 #include "calendar/yidate.h"
 
 namespace qd {
@@ -98,8 +103,9 @@ TEST(ShippedPlaces, SectionsKeysAndValues) {
             EXPECT_EQ(key.find_first_of("\"*<>?\\/|:' =[];\t"), std::string::npos) << key;
         }
     }
-    // 497 prefecture-level places and some 1 900 county-level ones.
-    EXPECT_GE(total, 2300u);
+    // 497 prefecture-level places and some 2 660 county-level ones (of the
+    // mainland's 2 731, 96 % and more).
+    EXPECT_GE(total, 3100u);
     EXPECT_LE(total, 3600u);
 
     const CIniFile file(kShipped);
@@ -115,11 +121,17 @@ TEST(ShippedPlaces, SectionsKeysAndValues) {
     }
 }
 
+// Where the shipped coordinates stand against the seats as atlases give
+// them: within 0.1° (some 10 km) where GeoNames names the seat; within 0.2°
+// where the place is a county's area point (长乐区); within 0.03° for the
+// seats once taken from a wrong point (曲阜 from 陵城镇 8 km off, 景洪 7 km
+// off).
 TEST(ShippedPlaces, KnownCoordinates) {
     const struct {
         const char* province;
         const char* city;
         float longitude, latitude;
+        float tolerance = 0.1f;
     } known[] = {
         {"福建省", "福州市", 119.30f, 26.08f},
         {"福建省", "泉州市", 118.59f, 24.91f},
@@ -143,6 +155,24 @@ TEST(ShippedPlaces, KnownCoordinates) {
         // A name two prefectures share carries its prefecture's in front.
         {"黑龙江省", "鹤岗向阳区", 130.29f, 47.34f},
         {"黑龙江省", "佳木斯向阳区", 130.36f, 46.80f},
+        // Once missing, now from the newer GeoNames extract, the area
+        // points, or GeoNames townships.
+        {"四川省", "都江堰市", 103.62f, 31.00f},
+        {"四川省", "简阳市", 104.55f, 30.41f},
+        {"四川省", "锦江区", 104.08f, 30.66f},
+        {"四川省", "武侯区", 104.04f, 30.64f},
+        {"黑龙江省", "漠河市", 122.54f, 52.97f},
+        {"福建省", "长乐区", 119.52f, 25.96f, 0.2f},
+        {"云南省", "五华区", 102.70f, 25.04f},
+        {"广东省", "天河区", 113.36f, 23.12f},
+        {"浙江省", "西湖区", 120.13f, 30.26f},
+        {"江西省", "西湖区", 115.88f, 28.66f},
+        {"山东省", "历下区", 117.08f, 36.67f},
+        {"山东省", "泰山区", 117.13f, 36.19f},
+        {"安徽省", "黄山区", 118.14f, 30.27f},
+        {"湖南省", "韶山市", 112.53f, 27.92f},
+        {"山东省", "曲阜市", 116.99f, 35.58f, 0.03f},
+        {"云南省", "景洪市", 100.80f, 22.01f, 0.03f},
     };
     const CIniFile file(kShipped);
     for (const auto& k : known) {
@@ -151,8 +181,8 @@ TEST(ShippedPlaces, KnownCoordinates) {
         const auto it =
             std::find_if(places.begin(), places.end(), [&](const TPlace& p) { return p.name == k.city; });
         ASSERT_NE(it, places.end()) << k.city;
-        EXPECT_NEAR(it->longitude, k.longitude, 0.1) << k.city;
-        EXPECT_NEAR(it->latitude, k.latitude, 0.1) << k.city;
+        EXPECT_NEAR(it->longitude, k.longitude, k.tolerance) << k.city;
+        EXPECT_NEAR(it->latitude, k.latitude, k.tolerance) << k.city;
     }
 }
 
@@ -248,6 +278,178 @@ TEST_F(PlacesFile, JinjiangCastsOnItsOwnLongitude) {
     };
     EXPECT_EQ(localNoon(places_[1].longitude), (TDateTime{2024, 3, 1, 11, 54}));
     EXPECT_EQ(localNoon(places_[0].longitude), (TDateTime{2024, 3, 1, 11, 57}));
+}
+
+// Labels of the hits, in order.
+std::vector<std::string> Labels(const std::vector<TPlaceHit>& hits) {
+    std::vector<std::string> out;
+    for (const TPlaceHit& h : hits) out.push_back(PlaceHitLabel(h));
+    return out;
+}
+
+TEST_F(PlacesFile, FindsByNamePartOrInitialsExactFirst) {
+    Write(
+        "[福建省]\r\n福州市=119:18*26:5\r\n鼓楼区=119:18*26:5\r\n厦门市=118:5*24:29\r\n\r\n"
+        "[黑龙江省]\r\n漠河市=122:32*52:58\r\n\r\n"
+        "[江苏省]\r\n南京鼓楼区=118:46*32:4\r\n徐州鼓楼区=117:11*34:16\r\n\r\n"
+        "[安徽省]\r\n黄山市=118:19*29:43\r\n黄山区=118:8*30:18\r\n\r\n"
+        "[山东省]\r\n泰山区=117:8*36:12\r\n\r\n"
+        "[河南省]\r\n鼓楼区=114:20*34:48\r\n\r\n"
+        "[湖南省]\r\n韶山市=112:31*27:55\r\n长沙市=112:58*28:12\r\n\r\n"
+        "[四川省]\r\n都江堰市=103:37*31:0\r\n\r\n"
+        "[新疆]\r\nNewYork=-73:58*40:45\r\n");
+    const CIniFile file(path_);
+    const struct {
+        const char* text;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"都江", {"四川省 · 都江堰市"}},
+        {"djy", {"四川省 · 都江堰市"}},
+        {" DJY ", {"四川省 · 都江堰市"}},
+        {"djys", {"四川省 · 都江堰市"}},
+        // Exact names first, then the rest, each in province order.
+        {"鼓楼区", {"福建省 · 鼓楼区", "河南省 · 鼓楼区", "江苏省 · 南京鼓楼区", "江苏省 · 徐州鼓楼区"}},
+        {"山", {"安徽省 · 黄山市", "安徽省 · 黄山区", "山东省 · 泰山区", "湖南省 · 韶山市"}},
+        // Initials: prefixes (hss, hsq) before a part (mhs).
+        {"hs", {"安徽省 · 黄山市", "安徽省 · 黄山区", "黑龙江省 · 漠河市"}},
+        // Place names read some characters otherwise than the pinyin table
+        // (长 Zhang, 厦 Sha): either initial finds them.
+        {"css", {"湖南省 · 长沙市"}},
+        {"zss", {"湖南省 · 长沙市"}},
+        {"xm", {"福建省 · 厦门市"}},
+        // Latin names compare without case.
+        {"york", {"新疆 · NewYork"}},
+        {"NEWYORK", {"新疆 · NewYork"}},
+        {"", {}},
+        {"  ", {}},
+        {"火星", {}},
+        {"d1", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Labels(FindPlaces(file, c.text)), c.labels) << c.text;
+
+    const std::vector<TPlaceHit> hits = FindPlaces(file, "徐州鼓楼区");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].match, TPlaceMatch::Exact);
+    EXPECT_EQ(hits[0].province, ProvinceIndex("江苏省"));
+    // The index into the province's city list, as the window fills it.
+    EXPECT_EQ(hits[0].city, 1);
+    EXPECT_EQ(hits[0].place.longitude, float(117 + 11 / 60.0));
+    EXPECT_EQ(hits[0].place.latitude, float(34 + 16 / 60.0));
+}
+
+// A broken value ends a province's list in the window; the search offers
+// the same cities.
+TEST_F(PlacesFile, FindStopsAtABrokenValueLikeTheWindow) {
+    Write(
+        "[福建省]\r\n福州市=119:18*26:5\r\n厦门市=118度*24:29\r\n莆田市=119:0*25:26\r\n"
+        "[四川省]\r\n成都市=104:4*30:40\r\n");
+    EXPECT_EQ(Labels(FindPlaces(CIniFile(path_), "市")),
+              (std::vector<std::string>{"福建省 · 福州市", "四川省 · 成都市"}));
+}
+
+// The places the issue named can be found from the one box in the shipped
+// file, each with its own longitude rather than its prefecture's.
+TEST(ShippedPlaces, FoundByNameAndInitials) {
+    const CIniFile file(kShipped);
+    const struct {
+        const char* text;
+        const char* label;
+        const char* prefecture;
+    } cases[] = {
+        {"都江堰市", "四川省 · 都江堰市", "成都市"}, {"漠河市", "黑龙江省 · 漠河市", "大兴安岭地区"},
+        {"韶山市", "湖南省 · 韶山市", "湘潭市"},     {"长乐区", "福建省 · 长乐区", "福州市"},
+        {"五华区", "云南省 · 五华区", "昆明市"},     {"简阳市", "四川省 · 简阳市", "成都市"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TPlaceHit> hits = FindPlaces(file, c.text);
+        ASSERT_FALSE(hits.empty()) << c.text;
+        EXPECT_EQ(PlaceHitLabel(hits[0]), c.label);
+        EXPECT_EQ(hits[0].match, TPlaceMatch::Exact) << c.text;
+        std::vector<TPlace> places;
+        ASSERT_TRUE(ReadProvincePlaces(file, kProvinces[hits[0].province], places));
+        ASSERT_LT(size_t(hits[0].city), places.size());
+        EXPECT_EQ(places[hits[0].city].name, hits[0].place.name);
+        const auto prefecture = std::find_if(places.begin(), places.end(),
+                                             [&](const TPlace& p) { return p.name == c.prefecture; });
+        ASSERT_NE(prefecture, places.end()) << c.prefecture;
+        EXPECT_GT(std::abs(prefecture->longitude - hits[0].place.longitude), 0.05f) << c.text;
+    }
+    EXPECT_EQ(PlaceHitLabel(FindPlaces(file, "都江")[0]), "四川省 · 都江堰市");
+    const std::vector<std::string> djy = Labels(FindPlaces(file, "djy"));
+    EXPECT_NE(std::find(djy.begin(), djy.end(), "四川省 · 都江堰市"), djy.end());
+}
+
+class PlacesMerge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("qd_merge_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        user_ = (dir_ / "user.ini").string();
+        shipped_ = (dir_ / "shipped.ini").string();
+        std::ofstream(shipped_, std::ios::binary) << Utf8ToGbk(
+            "[福建省]\r\n福州市=119:18*26:5\r\n长乐区=119:31*25:58\r\n\r\n"
+            "[四川省]\r\n成都市=104:4*30:40\r\n都江堰市=103:37*31:0\r\n");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+    std::string user_, shipped_;
+};
+
+TEST_F(PlacesMerge, AddsWhatTheUserLacksAndKeepsTheUsersOwn) {
+    // The user moved 福州市, added a place of their own and a comment, and
+    // has no 四川省.
+    const std::string mine = "; 我的地名\r\n[福建省]\r\n福州市=119:0*26:0\r\n我家=118:0*25:0\r\n";
+    std::ofstream(user_, std::ios::binary) << Utf8ToGbk(mine);
+
+    const TPlacesMerge r = MergeShippedPlaces(user_, shipped_);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.added, 3);
+    EXPECT_EQ(GbkToUtf8(ReadBytes(user_)), mine +
+                                               "长乐区=119:31*25:58\r\n\r\n[四川省]\r\n成都市=104:4*30:40\r\n"
+                                               "都江堰市=103:37*31:0\r\n");
+
+    // Nothing left to add: nothing is written.
+    const auto written = fs::last_write_time(user_);
+    fs::last_write_time(user_, written - std::chrono::hours(1));
+    const TPlacesMerge again = MergeShippedPlaces(user_, shipped_);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(fs::last_write_time(user_), written - std::chrono::hours(1));
+}
+
+TEST_F(PlacesMerge, AMissingUserFileGetsEveryShippedPlace) {
+    const TPlacesMerge r = MergeShippedPlaces(user_, shipped_);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.added, 4);
+    std::vector<TPlace> places;
+    ASSERT_TRUE(ReadProvincePlaces(CIniFile(user_), "四川省", places));
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[1].name, "都江堰市");
+}
+
+TEST_F(PlacesMerge, FailuresLeaveTheUsersFileAsItWas) {
+    const std::string mine = Utf8ToGbk("[福建省]\r\n福州市=119:0*26:0\r\n");
+    std::ofstream(user_, std::ios::binary) << mine;
+
+    // No shipped file.
+    TPlacesMerge r = MergeShippedPlaces(user_, (dir_ / "none.ini").string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("none.ini"), std::string::npos) << r.error;
+    EXPECT_EQ(ReadBytes(user_), mine);
+
+    // A user file that cannot be read.
+    r = MergeShippedPlaces(dir_.string(), shipped_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+
+    // A user file that cannot be written: its folder is gone.
+    r = MergeShippedPlaces((dir_ / "gone" / "dili.ini").string(), shipped_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_NE(r.error.find("dili.ini"), std::string::npos) << r.error;
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 TEST(Provinces, IndexOfAName) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // qdl places run as a process: the province list, a province's cities from
-// an application folder's dat/dili.ini, and its refusals.
+// an application folder's dat/dili.ini, the search over every place, and
+// its refusals.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,7 @@ TEST(QdlPlaces, ListsTheProvincesOfTheFile) {
 
 TEST(QdlPlaces, IsInTheHelp) {
     EXPECT_NE(RunQdl("--help").out.find("places [--home DIR] [PROVINCE]"), std::string::npos);
+    EXPECT_NE(RunQdl("places --help").out.find("[PROVINCE | --find TEXT]"), std::string::npos);
 }
 
 TEST(QdlPlaces, CitiesWithTheCoordinatesACastUses) {
@@ -74,6 +76,39 @@ TEST(QdlPlaces, ABrokenValueIsRefusedAfterTheCitiesBeforeIt) {
     EXPECT_EQ(r.err, "'118度*24:29' 不是有效的整数值\n");
 }
 
+TEST(QdlPlaces, FindsPlacesOfEveryProvinceBestFirst) {
+    const std::string home = Home("qdl_places_find",
+                                  "[福建省]\r\n福州市=119:18*26:5\r\n鼓楼区=119:18*26:5\r\n\r\n"
+                                  "[江苏省]\r\n南京鼓楼区=118:46*32:4\r\n\r\n"
+                                  "[四川省]\r\n成都市=104:4*30:40\r\n都江堰市=103:37*31:0\r\n");
+    struct Case {
+        std::string args;
+        const char* out;
+    } cases[] = {
+        {"--find 都江", "四川省 都江堰市 103.6167 31.0000\n"},
+        {"--find djy", "四川省 都江堰市 103.6167 31.0000\n"},
+        {"--find=DJY", "四川省 都江堰市 103.6167 31.0000\n"},
+        {"--find 鼓楼区", "福建省 鼓楼区 119.3000 26.0833\n江苏省 南京鼓楼区 118.7667 32.0667\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunQdl("places --home " + home + " " + c.args);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+    // Nothing found: the command's refusal, one line.
+    const Result none = RunQdl("places --home " + home + " --find 火星");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "qdl: no place matches '火星'\n");
+}
+
+// The shipped places file, as qdl finds it beside itself in the build.
+TEST(QdlPlaces, FindsInTheShippedFile) {
+    const Result r = RunQdl("places --home " QD_SOURCE_DIR "/data --find 漠河");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("黑龙江省 漠河市 122.5", 0), 0u) << r.out;
+}
+
 TEST(QdlPlaces, BadInputExitsTwoWithOneLine) {
     const std::string home = Home("qdl_places_bad", "");
     const std::string cases[] = {
@@ -83,6 +118,10 @@ TEST(QdlPlaces, BadInputExitsTwoWithOneLine) {
         "places --home " + home + " --city 福州市",
         "places --home",
         "places --home " + home + "/none 福建省",
+        "places --home " + home + " --find",
+        "places --home " + home + " --find ''",
+        "places --home " + home + " --find 都江 福建省",
+        "places --home " + home + " 福建省 --find 都江",
     };
     for (const std::string& args : cases) {
         const Result r = RunQdl(args);

@@ -78,6 +78,11 @@ const kDirectSections = new Set(['11', '12', '31', '50', '81', '82']);
 
 const isPrefectureEntry = (e) => /^\d{4}00$/.test(e.code);
 
+// Counties that joined another prefecture after the maps were drawn, with
+// the prefecture whose outline still holds them: 简阳市 left 资阳市 for
+// 成都市 in 2016.
+const kMovedCounties = new Map([['510185', '5120']]);
+
 // The districts of 台湾省's counties and cities as the statistical package
 // lists them beside its own data; each follows its county's entry.
 function taiwanUnits(entries, special) {
@@ -120,7 +125,10 @@ function statisticalUnits(prov, entries, data) {
     let entry = prefecture;
     let polys;
     if (prefecture) {
-      polys = prefecture.polys.concat(orphanPolys);
+      const moved = kMovedCounties.get(a.code);
+      const old = moved && entries.find((e) => isPrefectureEntry(e) && e.code.slice(0, 4) === moved);
+      if (moved && !old) throw new Error(`${prov.section}: no map entry for ${moved}, the old prefecture of ${a.name}`);
+      polys = prefecture.polys.concat(orphanPolys, old ? old.polys : []);
     } else {
       const direct = kDirectSections.has(prov.code) || a.cityCode.endsWith('90');
       if (!direct) throw new Error(`${prov.section}: no map entry for the prefecture ${a.cityCode} of ${a.name}`);

@@ -2,15 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes data/dat/dili.ini (GBK): one section per province; in each, the
 // prefecture-level divisions of echarts' province maps, each followed by
-// those of its county-level divisions whose seat could be placed with
-// confidence (see seats.js); value "D:M*d:m" rounded to the minute.
+// those of its county-level divisions whose seat could be placed (see
+// seats.js, latinseats.js and reviewed.js); value "D:M*d:m" rounded to the
+// minute.
 //
 //   cd tools/places && npm ci && node gen_dili.js [OUT] [--log FILE]
 //
 // OUT defaults to data/dat/dili.ini; --log writes every county with the
-// place taken for its seat or the reason it was left out. The output
-// depends only on the pinned packages, so a second run writes the same
-// bytes; nothing is fetched once node_modules is installed.
+// place taken for its seat, the source, the evidence and the confidence
+// (high: a GeoNames seat by its Chinese name or as a county seat; medium: a
+// GeoNames town or township, or a newer GeoNames place by its pinyin and
+// prefecture; low: a county's area point; reviewed: chosen by hand), or the
+// reason it was left out. The output depends only on the pinned packages,
+// so a second run writes the same bytes; nothing is fetched once
+// node_modules is installed.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -19,6 +24,8 @@ const { centroid } = require('./geometry');
 const { loadDivisions } = require('./divisions');
 const { keyOf, shortPrefecture, checkKey, kMaxKeyChars, chars } = require('./names');
 const { loadPlaces, findSeats } = require('./seats');
+const { findLatinSeats, loadNewer, loadAreaPoints } = require('./latinseats');
+const { applyReviewed } = require('./reviewed');
 
 const args = process.argv.slice(2);
 const logAt = args.indexOf('--log');
@@ -64,6 +71,9 @@ const provinces = loadDivisions();
 const places = loadPlaces(new Set(['CN', 'TW']));
 const units = provinces.flatMap((p) => p.units);
 findSeats(units, places);
+const sources = { newer: loadNewer(), area: loadAreaPoints() };
+findLatinSeats(provinces, sources);
+applyReviewed(units, sources);
 
 let text = '';
 let entries = 0;
@@ -92,9 +102,12 @@ fs.mkdirSync(path.dirname(out), { recursive: true });
 fs.writeFileSync(out, iconv.encode(text, 'gbk'));
 
 if (logFile) {
-  const rows = units.map((u) => [u.code, u.key, u.seat ? `${u.seat.lon.toFixed(4)} ${u.seat.lat.toFixed(4)}` : '-',
-    u.seat ? `${u.seat.how} ${u.seat.place.feature} ${u.seat.place.id} ${u.seat.place.name}` : u.rejected].join('\t'));
-  fs.writeFileSync(logFile, rows.join('\n') + '\n');
+  const head = 'code\tkey\tlongitude latitude\tconfidence\tsource\tevidence\tplace or reason';
+  const rows = units.map((u) => (u.seat
+    ? [u.code, u.key, `${u.seat.lon.toFixed(4)} ${u.seat.lat.toFixed(4)}`, u.seat.confidence, u.seat.source,
+      u.seat.how, u.seat.place]
+    : [u.code, u.key, '-', 'none', '-', '-', u.rejected]).join('\t'));
+  fs.writeFileSync(logFile, [head, ...rows].join('\n') + '\n');
 }
 
 for (const c of coverage) {
@@ -102,3 +115,12 @@ for (const c of coverage) {
 }
 const placed = coverage.reduce((s, c) => s + c.placed, 0);
 console.log(`${out}: ${provinces.length} provinces, ${entries} places, ${placed} of ${units.length} counties placed`);
+// The mainland's divisions are those with a statistical code (台湾省's
+// districts have none).
+const mainland = units.filter((u) => u.code);
+const mainlandPlaced = mainland.filter((u) => u.seat).length;
+const byConfidence = {};
+for (const u of mainland.filter((x) => x.seat)) byConfidence[u.seat.confidence] = (byConfidence[u.seat.confidence] || 0) + 1;
+console.log(`mainland: ${mainlandPlaced} of ${mainland.length} county-level divisions placed ` +
+  `(${(100 * mainlandPlaced / mainland.length).toFixed(1)} %; ` +
+  `${Object.entries(byConfidence).map(([k, v]) => `${v} ${k}`).join(', ')})`);

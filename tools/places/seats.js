@@ -21,7 +21,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { pinyin } = require('pinyin-pro');
+const { latinKey, readings, latinForms } = require('./readings');
 const { km, within } = require('./geometry');
 const { stemOf, shortPrefecture } = require('./names');
 
@@ -35,7 +35,6 @@ const kSameSeatKm = 5;
 
 const isHan = (s) => /^[\u3400-\u9fff]+$/.test(s);
 const isLatin = (s) => /^[\x20-\u024f\u2018\u2019\u02bc]+$/.test(s);
-const latinKey = (s) => s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().replace(/[^a-z]/g, '');
 
 // The populated places of the given countries from the cities500 table
 // (tab-separated: id, name, ASCII name, alternate names, latitude,
@@ -66,19 +65,6 @@ function indexBy(places, keysOf) {
   return index;
 }
 
-// Every reading of a name in toneless pinyin: place names keep old readings
-// of many characters (乐亭 Laoting, 单县 Shanxian), so each character's
-// readings are tried; the number of combinations is bounded.
-function readings(name) {
-  let out = [''];
-  for (const c of pinyin(name, { toneType: 'none', multiple: true, type: 'all' })) {
-    const alts = [...new Set((c.polyphonic.length ? c.polyphonic : [c.origin]).map(latinKey))];
-    out = out.flatMap((o) => alts.map((a) => o + a)).slice(0, 512);
-  }
-  return out;
-}
-
-const kLatinSuffixes = ['', 'xian', 'shi', 'qu', 'qi', 'zhen', 'chengguan', 'chengguanzhen', 'jiedao'];
 const kSeatFeatures = new Set(['PPLC', 'PPLA', 'PPLA2', 'PPLA3']);
 
 // Rank of a candidate: lower is stronger.
@@ -112,11 +98,7 @@ function nameCandidates(unit, idx) {
     }
   }
   const sameCode = (p) => !/^\d{4}$/.test(p.admin2) || !unit.prefectureCode || p.admin2 === unit.prefectureCode;
-  const latin = new Set();
-  for (const w of [unit.name, stem].filter(Boolean)) {
-    for (const r of readings(w)) for (const s of kLatinSuffixes) latin.add(r + s);
-  }
-  for (const k of latin) {
+  for (const k of latinForms(unit.name)) {
     for (const p of idx.latin.get(k) || []) {
       if (!sameCode(p) || !inside(p)) continue;
       if (seatOfCounty(p)) add(p, Rank.kCountySeat, 'pinyin');
@@ -162,8 +144,8 @@ function seatsByTownship(units, places) {
 
 const agree = (places) => places.every((p) => km(p, places[0]) <= kSameSeatKm);
 
-// Finds the seat of each unit: unit.seat = { lon, lat, place, how } or
-// unit.rejected = a reason. Returns nothing.
+// Finds the seat of each unit: unit.seat = { lon, lat, source, how, place,
+// confidence } or unit.rejected = a reason. Returns nothing.
 function findSeats(units, places) {
   const idx = {
     han: indexBy(places, (p) => p.han),
@@ -196,24 +178,31 @@ function findSeats(units, places) {
   };
   const claimedByName = new Set(claims.keys());
 
+  const seat = (p, how, rank) => ({
+    lon: p.lon, lat: p.lat, source: 'cities500', how, place: `${p.feature} ${p.id} ${p.name}`,
+    confidence: rank <= Rank.kCountySeat ? 'high' : 'medium',
+  });
   for (const u of units) {
     if (u.rejected) continue;
-    const n = named.get(u);
+    let n = named.get(u);
+    // A county that loses its name's place to a stronger claim may still
+    // have its seat in one of its townships (黄山区, whose reading names the
+    // prefecture's seat, is seated at 甘棠镇).
+    const lost = n && contested(n);
+    if (lost) n = null;
     const t = (byTownship.get(u) || []).filter((p) => !claimedByName.has(p.id) || (n && n.place.id === p.id));
-    if (n && contested(n)) {
-      u.rejected = 'place claimed by another county';
-    } else if (n && t.every((p) => km(p, n.place) <= kSameSeatKm)) {
-      u.seat = { lon: n.place.lon, lat: n.place.lat, place: n.place, how: n.how };
+    if (n && t.every((p) => km(p, n.place) <= kSameSeatKm)) {
+      u.seat = seat(n.place, n.how, n.rank);
     } else if (n && n.rank >= Rank.kTown && t.length && agree(t)) {
       // A town of the county's name, but the county seat lies elsewhere in
       // the county: the seat has moved.
-      u.seat = { lon: t[0].lon, lat: t[0].lat, place: t[0], how: 'township' };
+      u.seat = seat(t[0], 'township', Rank.kTown);
     } else if (n) {
       u.rejected = 'name and township disagree';
     } else if (t.length && agree(t)) {
-      u.seat = { lon: t[0].lon, lat: t[0].lat, place: t[0], how: 'township' };
+      u.seat = seat(t[0], 'township', Rank.kTown);
     } else {
-      u.rejected = t.length ? 'townships disagree' : 'no match';
+      u.rejected = t.length ? 'townships disagree' : lost ? 'place claimed by another county' : 'no match';
     }
   }
 }

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The OS layer on Linux, macOS and the other POSIX systems.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "base/os.h"
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+
+namespace qd::os {
+
+namespace {
+
+bool Fail(std::string* why, int err = errno) {
+    if (why) *why = std::strerror(err);
+    return false;
+}
+
+// Opens read-only for an fsync or a flock: enough on every POSIX system.
+int OpenForFlush(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+}  // namespace
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+bool WriteNewFile(const std::string& path, std::string_view data, std::string* why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(why);
+    size_t done = 0;
+    int err = 0;
+    while (done < data.size() && err == 0) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n == 0)
+            err = EIO;
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err == 0 || Fail(why, err);
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* why) {
+    return ::rename(from.c_str(), to.c_str()) == 0 || Fail(why);
+}
+
+bool CopyFileOver(const std::string& from, const std::string& to, std::string* why) {
+    std::error_code ec;
+    std::filesystem::copy_file(U8Path(from), U8Path(to), std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    if (ec && why) *why = ec.message();
+    return !ec;
+}
+
+bool CopyPermissions(const std::string& from, const std::string& to) {
+    struct stat st {};
+    return ::stat(from.c_str(), &st) == 0 && ::chmod(to.c_str(), st.st_mode & 07777) == 0;
+}
+
+bool FlushFile(const std::string& path) {
+    const int fd = OpenForFlush(path);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool FlushFolder(const std::string& path) { return FlushFile(path.empty() ? std::string(".") : path); }
+
+bool FlushFileSystemOf(const std::string& path) {
+#ifdef __linux__
+    const int fd = OpenForFlush(path);
+    if (fd >= 0) {
+        const bool ok = ::syncfs(fd) == 0;
+        ::close(fd);
+        if (ok) return true;
+    }
+#else
+    (void)path;
+#endif
+    ::sync();
+    return true;
+}
+
+bool LocalTime(std::time_t t, std::tm& out) { return ::localtime_r(&t, &out) != nullptr; }
+
+std::string ProgramFile() {
+#if defined(__APPLE__)
+    uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string raw(size, '\0');
+    if (_NSGetExecutablePath(raw.data(), &size) != 0) return {};
+    char resolved[PATH_MAX];
+    return ::realpath(raw.c_str(), resolved) ? std::string(resolved) : std::string(raw.c_str());
+#else
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+#endif
+}
+
+// ---- Locks ----------------------------------------------------------------
+
+// flock belongs to the open file description, so two objects of one
+// process conflict as two processes do.
+struct CFolderLock::TState {
+    int fd = -1;
+};
+
+bool CFolderLock::Open(std::string* why) {
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Fail(why);
+    state_ = new TState{fd};
+    return true;
+}
+
+TLockResult CFolderLock::Take(TLockMode mode, bool wait, std::string* why) {
+    int rc;
+    do {
+        rc = ::flock(state_->fd, (mode == TLockMode::Exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB));
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) return TLockResult::Taken;
+    const int err = errno;
+    Fail(why, err);
+    return err == EWOULDBLOCK ? TLockResult::Busy : TLockResult::Failed;
+}
+
+void CFolderLock::Close() {
+    if (state_) ::close(state_->fd);  // closing the description releases its lock
+    delete state_;
+    state_ = nullptr;
+}
+
+// ---- Console --------------------------------------------------------------
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+void SetUpConsole() {}
+
+// ---- Host and processes ---------------------------------------------------
+
+std::string HostName() {
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0) return {};
+    return buf;
+}
+
+long long ProcessId() { return static_cast<long long>(::getpid()); }
+
+TProcessState ProcessState(long long pid) {
+    if (pid <= 0 || pid != static_cast<pid_t>(pid)) return TProcessState::Gone;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0) return TProcessState::Alive;
+    if (errno == ESRCH) return TProcessState::Gone;
+    return errno == EPERM ? TProcessState::Alive : TProcessState::Unknown;  // EPERM: it runs as another user
+}
+
+}  // namespace qd::os

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "calendar/places_search.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/encoding.h"
+#include "base/inifile.h"
+#include "base/pinyin.h"
+
+namespace qd {
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), AsciiLower);
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    const size_t begin = s.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    return s.substr(begin, s.find_last_not_of(" \t") - begin + 1);
+}
+
+// The text as pinyin initials: its ASCII letters lowercased and blanks
+// dropped; empty when it holds anything else.
+std::string InitialsText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        const char l = AsciiLower(c);
+        if (l < 'a' || l > 'z') return {};
+        out += l;
+    }
+    return out;
+}
+
+// The initials of a name, character by character, as the case tree
+// computes them (D J Y S for 都江堰市), lowercased, each with the initial of
+// its reading in place names where that differs; characters without a
+// reading are left out.
+std::vector<std::string> InitialsOf(const ImCode& im, const std::string& name) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < name.size();) {
+        const size_t begin = at;
+        NextCodePoint(name, at);
+        const std::string ch = name.substr(begin, at - begin);
+        std::string letters;
+        for (char c : im.ConvertUtf8(ch, 0)) {
+            if (c != ' ') letters += AsciiLower(c);
+        }
+        if (letters.size() != 1) continue;
+        for (const TPlaceReading& r : kPlaceReadings) {
+            if (ch == r.character && letters.find(r.initial) == std::string::npos) letters += r.initial;
+        }
+        out.push_back(std::move(letters));
+    }
+    return out;
+}
+
+std::optional<TPlaceMatch> MatchIn(std::string_view hay, std::string_view needle) {
+    if (needle.empty()) return std::nullopt;
+    if (hay == needle) return TPlaceMatch::Exact;
+    if (hay.substr(0, needle.size()) == needle) return TPlaceMatch::Prefix;
+    if (hay.find(needle) != std::string_view::npos) return TPlaceMatch::Part;
+    return std::nullopt;
+}
+
+// Where `letters` stands in a name's initials, if anywhere.
+std::optional<TPlaceMatch> InitialsMatch(const std::vector<std::string>& initials, std::string_view letters) {
+    auto at = [&](size_t from) {
+        for (size_t i = 0; i < letters.size(); ++i) {
+            if (initials[from + i].find(letters[i]) == std::string::npos) return false;
+        }
+        return true;
+    };
+    if (letters.empty() || letters.size() > initials.size()) return std::nullopt;
+    if (at(0)) return letters.size() == initials.size() ? TPlaceMatch::Exact : TPlaceMatch::Prefix;
+    for (size_t from = 1; from + letters.size() <= initials.size(); ++from) {
+        if (at(from)) return TPlaceMatch::Part;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CPlaceIndex::CPlaceIndex(const CIniFile& file) {
+    const ImCode im;
+    std::vector<TPlace> places;
+    for (int province = 0; province < kProvinceCount - 1; ++province) {
+        ReadProvincePlaces(file, kProvinces[province], places);
+        for (size_t city = 0; city < places.size(); ++city) {
+            TEntry e{{province, int(city), places[city]},
+                     Lower(places[city].name),
+                     InitialsOf(im, places[city].name)};
+            entries_.push_back(std::move(e));
+        }
+    }
+}
+
+std::vector<TPlaceHit> CPlaceIndex::Find(std::string_view text) const {
+    std::vector<TPlaceHit> hits;
+    // UTF-8 is searched byte for byte: no character's bytes occur inside
+    // another's. Latin letters compare without case.
+    const std::string needle = Lower(Trim(text));
+    if (needle.empty()) return hits;
+    const std::string initials = InitialsText(needle);
+    for (const TEntry& e : entries_) {
+        std::optional<TPlaceMatch> match = MatchIn(e.name, needle);
+        if (!initials.empty()) {
+            const std::optional<TPlaceMatch> byInitials = InitialsMatch(e.initials, initials);
+            if (byInitials && (!match || *byInitials < *match)) match = byInitials;
+        }
+        if (!match) continue;
+        hits.push_back(e.hit);
+        hits.back().match = *match;
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const TPlaceHit& a, const TPlaceHit& b) { return a.match < b.match; });
+    return hits;
+}
+
+std::vector<TPlaceHit> FindPlaces(const CIniFile& file, std::string_view text) {
+    return CPlaceIndex(file).Find(text);
+}
+
+std::string PlaceHitLabel(const TPlaceHit& hit) {
+    return std::string(kProvinces[hit.province]) + " · " + hit.place.name;
+}
+
+}  // namespace qd

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One search over every place of every province of the places file: by any
+// part of the name (都江, 漠河) or by the pinyin initials (djy), as the
+// window's place box and `qdl places --find` offer it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/places.h"
+
+namespace qd {
+
+class CIniFile;
+
+// Characters whose reading in place names has another initial than the one
+// the pinyin table keeps (长 is Zhang there, Chang in 长沙; 厦门 is Xiamen):
+// both initials find the place.
+struct TPlaceReading {
+    const char* character;  // UTF-8
+    char initial;           // lowercase
+};
+extern const std::span<const TPlaceReading> kPlaceReadings;
+
+// How a place matched the text, best first.
+enum class TPlaceMatch { Exact, Prefix, Part };
+
+struct TPlaceHit {
+    int province = -1;  // index in kProvinces (never 未知地)
+    int city = -1;      // index in the province's city list, as ReadProvincePlaces gives it
+    TPlace place;       // name and the coordinates a cast uses
+    TPlaceMatch match = TPlaceMatch::Part;
+};
+
+// Every place of every province of a places file, read once, for a search
+// as the user types. A province whose section holds a value that is not
+// D:M*d:m offers the cities before it, as the window lists them.
+class CPlaceIndex {
+public:
+    explicit CPlaceIndex(const CIniFile& file);
+
+    // The places whose name equals, starts with or contains `text`, or
+    // whose pinyin initials do (`text` of ASCII letters; case and blanks
+    // are ignored): exact matches first, then prefixes, then the rest, each
+    // in province and file order. Blanks around `text` are dropped; an
+    // empty text finds nothing.
+    std::vector<TPlaceHit> Find(std::string_view text) const;
+
+private:
+    struct TEntry {
+        TPlaceHit hit;
+        std::string name;  // ASCII letters lowercased
+        std::vector<std::string>
+            initials;  // the initials each character may have: "d" "j" "y" "s" for 都江堰市
+    };
+    std::vector<TEntry> entries_;
+};
+
+// The same for one search: CPlaceIndex(file).Find(text).
+std::vector<TPlaceHit> FindPlaces(const CIniFile& file, std::string_view text);
+
+// "四川省 · 都江堰市": the hit as a list shows it.
+std::string PlaceHitLabel(const TPlaceHit& hit);
+
+}  // namespace qd
