@@ -39,6 +39,26 @@ if [ -z "$src" ]; then
 fi
 [ -n "$src" ] || { echo "build-qt: no qt6-base source in $work" >&2; exit 1; }
 
+# Debian's source lacks the Wintab headers (their licence forbids changes),
+# which only the Windows platform plugin's support of old pen-tablet
+# drivers uses; pens still work through Windows' own pointer messages.
+plugin=$src/src/plugins/platforms/windows
+if [ ! -d "$src/src/3rdparty/wintab" ]; then
+  sed -i 's/^#if QT_CONFIG(tabletevent)$/#if 0 \/\/ no Wintab headers/' "$plugin/qwindowscontext.cpp"
+  sed -i 's/^#  include "qwindowstabletsupport.h"$/\/\/ no Wintab headers/' "$plugin/qwindowspointerhandler.cpp"
+  sed -i 's/^qt_internal_extend_target(QWindowsIntegrationPlugin CONDITION QT_FEATURE_tabletevent$/qt_internal_extend_target(QWindowsIntegrationPlugin CONDITION OFF/' \
+    "$plugin/CMakeLists.txt"
+fi
+
+# The Direct2D platform plugin, which nothing here uses, shares those
+# sources; it is left out.
+sed -i 's/^if(QT_FEATURE_direct2d1_1 AND QT_FEATURE_directwrite)$/if(FALSE) # no Direct2D plugin/' \
+  "$src/src/plugins/platforms/CMakeLists.txt"
+
+# Without OpenGL Qt 6.4 still turns on its dynamic OpenGL for Windows, and
+# one function of the platform plugin then needs OpenGL's classes.
+sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' "$plugin/qwindowswindow.cpp"
+
 # Only what the program and its tests use: Core, Gui, Widgets,
 # PrintSupport, Test, the Windows platform and style plugins and the
 # offscreen platform. Third-party libraries come from Qt's own copies,
