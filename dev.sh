@@ -3,8 +3,13 @@
 # ./dev.sh start   set up, build and start the program
 # ./dev.sh test    set up, build and run every test
 # ./dev.sh package set up, build and write the Debian package build/quadrelle_*.deb
+# ./dev.sh windows cross-build the Windows program, test it under wine and
+#                  write its installer and zip into build-win-app/
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# The Windows program has a set-up and a build of its own.
+[ "${1:-}" = windows ] && exec scripts/windows/build.sh
 
 scripts/setup.sh
 
@@ -25,7 +30,7 @@ case "${1:-start}" in
     ls build/quadrelle_*.deb
     ;;
   *)
-    echo "usage: $0 start|test|package" >&2
+    echo "usage: $0 start|test|package|windows" >&2
     exit 2
     ;;
 esac
