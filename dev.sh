@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # ./dev.sh start   set up, build and start the program
-# ./dev.sh test    set up, build and run every test
+# ./dev.sh test    set up, build and run every test, then the core's tests
+#                  built for Windows (under wine) and with libc++
 # ./dev.sh package set up, build and write the Debian package build/quadrelle_*.deb
 # ./dev.sh windows cross-build the Windows program, test it under wine and
 #                  write its installer and zip into build-win-app/
@@ -24,6 +25,7 @@ case "${1:-start}" in
   test)
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir build --output-on-failure -j"$JOBS"
+    scripts/test_ports.sh
     ;;
   package)
     (cd build && cpack -G DEB)

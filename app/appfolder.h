@@ -4,6 +4,7 @@
 // icon and the desktop entry.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class QApplication;
@@ -43,7 +44,7 @@ bool InstallQtTranslations(QApplication& app);
 // The window icon (built into the program) and the desktop entry's id.
 void InstallDesktopIdentity(QApplication& app);
 
-// The application title.
-inline QString AppTitle() { return QStringLiteral("澜川霁岚术 1.6"); }
+// The application title, in the installed translation's script.
+inline QString AppTitle() { return QCoreApplication::translate("qd", "澜川霁岚术 1.6"); }
 
 }  // namespace qd

@@ -9,6 +9,7 @@
 #include "app/casetree.h"
 #include "app/castpanel.h"
 #include "app/castsession.h"
+#include "app/coretexts.h"
 #include "app/frmfenlei.h"
 #include "app/messages.h"
 #include "app/resultviews.h"
@@ -36,9 +37,8 @@ bool TCaseCommands::WriteCommentFile(const QString& path) {
     // Only inside Quadrelle_f/, and whole or not at all: a crash while
     // writing keeps the previous comment file.
     if (!store_ || !store_->Comments().Write(path.toStdString(), views_.CommentRtf())) {
-        ShowBox(window_,
-                QString::fromUtf8(kCommentWriteText) + QStringLiteral("\n") + QDir::toNativeSeparators(path),
-                QStringLiteral("错误"), TMsgIcon::Error);
+        ShowBox(window_, CoreText(kCommentWriteText) + QStringLiteral("\n") + QDir::toNativeSeparators(path),
+                tr("错误"), TMsgIcon::Error);
         return false;
     }
     return true;
@@ -50,8 +50,7 @@ void TCaseCommands::RemoveCommentFile(const QString& path) {
 }
 
 void TCaseCommands::OfferToSave(const QString& question) {
-    if (storedCase_ && views_.CommentModified() &&
-        AskYes(window_, question, QStringLiteral("提示"), TMsgIcon::Warning))
+    if (storedCase_ && views_.CommentModified() && AskYes(window_, question, tr("提示"), TMsgIcon::Warning))
         SaveCurrentCase();
 }
 
@@ -71,14 +70,13 @@ bool SameMoment(const TCastRequest& a, const TCastRequest& b) {
 void TCaseCommands::SaveCurrentCase() {
     if (tree_.RefusedWhileBusy()) return;
     if (!session_.shown) {
-        ShowBox(window_, QStringLiteral("请先排一个正确的盘后再保存"), QStringLiteral("提示"),
-                TMsgIcon::Information);
+        ShowBox(window_, tr("请先排一个正确的盘后再保存"), tr("提示"), TMsgIcon::Information);
         return;
     }
     if (!store_) return;
     // Before the comment file: the row would be refused and leave it orphaned.
     if (store_->IsDamaged()) {
-        Notice(window_, QString::fromUtf8(kDamagedText));
+        Notice(window_, CoreText(kDamagedText));
         return;
     }
     TRecordData& record = session_.record;
@@ -92,7 +90,7 @@ void TCaseCommands::SaveCurrentCase() {
         if (store_->ReadCase(currentId_, row)) {
             record.category = row.category;
         } else if (store_->LastError() != errorBefore) {
-            Notice(window_, Q(store_->LastError()));
+            Notice(window_, CoreMessage(store_->LastError()));
             return;
         } else {
             storedCase_ = false;
@@ -102,9 +100,8 @@ void TCaseCommands::SaveCurrentCase() {
     if (storedCase_ && !SameMoment(record.request, storedCopy_.request)) {
         // A cast at another moment over a stored case: replacing the case's
         // moment is asked for, a new case is the default.
-        const TMsgAnswer a =
-            Messenger().Box(window_, QStringLiteral("要用新的起课时间覆盖原案例吗？"), QStringLiteral("提示"),
-                            TMsgIcon::Warning, TMsgButtons::YesNoCancel);
+        const TMsgAnswer a = Messenger().Box(window_, tr("要用新的起课时间覆盖原案例吗？"), tr("提示"),
+                                             TMsgIcon::Warning, TMsgButtons::YesNoCancel);
         if (a == TMsgAnswer::Cancel) return;
         if (a == TMsgAnswer::No) {
             SaveAsNewCase(record);
@@ -119,12 +116,10 @@ void TCaseCommands::SaveCurrentCase() {
 
 void TCaseCommands::UpdateStoredCase(TRecordData& record) {
     const QString name = Q(ReadGbkField(storedCopy_.request.name));
-    if (!AskYes(window_, QStringLiteral("要修改“%1”这条案例吗？").arg(name), QStringLiteral("提示"),
-                TMsgIcon::Information))
-        return;
+    if (!AskYes(window_, tr("要修改“%1”这条案例吗？").arg(name), tr("提示"), TMsgIcon::Information)) return;
     record.comment = views_.CommentPlainText().toStdString();
     if (!store_->UpdateCase(currentId_, record)) {
-        Notice(window_, Q(store_->LastError()));
+        Notice(window_, CoreMessage(store_->LastError()));
         return;
     }
     if (WriteCommentFile(commentPath_)) views_.SetCommentModified(false);
@@ -132,7 +127,7 @@ void TCaseCommands::UpdateStoredCase(TRecordData& record) {
     // that the next save does not ask about the moment again.
     storedCopy_.request = record.request;
     if (tree_.UpdateCase(currentId_, Q(CaseNodeText(record)), record.request.filled ? 1 : 0))
-        Notice(window_, QStringLiteral("已保存编辑后的案例。"));
+        Notice(window_, tr("已保存编辑后的案例。"));
 }
 
 void TCaseCommands::SaveAsNewCase(TRecordData& record) {
@@ -150,7 +145,7 @@ void TCaseCommands::SaveAsNewCase(TRecordData& record) {
     record.comment = views_.CommentPlainText().toStdString();
     const int id = store_->AddCase(record);
     if (id == -1) {
-        Notice(window_, Q(store_->LastError()));
+        Notice(window_, CoreMessage(store_->LastError()));
         return;
     }
     tree_.AddCase(id, Q(CaseNodeText(record)), record.request.filled ? 1 : 0, chosen);
@@ -163,10 +158,12 @@ void TCaseCommands::SaveAsNewCase(TRecordData& record) {
 }
 
 void TCaseCommands::NewCase() {
-    if (!AskYes(window_, QStringLiteral("确定要开始建立一个新案例吗?这将清除现有评语！"),
-                QStringLiteral("新建"), TMsgIcon::Information))
+    // The question's save would be refused, and the comment lost with the reset.
+    if (tree_.RefusedWhileBusy()) return;
+    if (!AskYes(window_, tr("确定要开始建立一个新案例吗?这将清除现有评语！"), tr("新建"),
+                TMsgIcon::Information))
         return;
-    OfferToSave(QStringLiteral("当前评语文本已改变，要保存吗？"));
+    OfferToSave(tr("当前评语文本已改变，要保存吗？"));
     storedCase_ = false;
     views_.ClearResult();
     views_.ResetComment();
@@ -182,8 +179,10 @@ void TCaseCommands::OpenSelectedCase() {
     if (id == -1 || !store_) return;
     TRecordData r;
     if (!store_->ReadCase(id, r)) return;
+    // A Gregorian date has no leap month; an older row may carry the mark.
+    if (!r.request.lunar) r.request.leap = 0;
     // The save still saves the case that was on screen.
-    OfferToSave(QStringLiteral("当前记录文本已改变，要保存吗？"));
+    OfferToSave(tr("当前记录文本已改变，要保存吗？"));
     session_.record = r;
     storedCopy_ = r;
     panel_.ShowRequest(r.request);
@@ -209,20 +208,16 @@ void TCaseCommands::DeleteSelectedCase() {
     if (tree_.RefusedWhileBusy()) return;
     const int id = tree_.SelectedCaseId();
     if (id == -1) {
-        Notice(window_, QStringLiteral("请先选择一个案例！"));
+        Notice(window_, tr("请先选择一个案例！"));
         return;
     }
     if (!store_) return;
     // The node text begins with the name, padded with blanks.
     const QString name = tree_.SelectedCaseText().section(' ', 0, 0);
-    if (!AskYes(window_, QStringLiteral("确定要删除“") + name + QStringLiteral("”这个案例吗？"),
-                QStringLiteral("注意"), TMsgIcon::Warning))
-        return;
+    if (!AskYes(window_, tr("确定要删除“%1”这个案例吗？").arg(name), tr("注意"), TMsgIcon::Warning)) return;
     QString file;
     if (storedCase_ && id == currentId_) {
-        if (!AskYes(window_, QStringLiteral("确定要删除当前正在查看的案例吗？"), QStringLiteral("提示"),
-                    TMsgIcon::Warning))
-            return;
+        if (!AskYes(window_, tr("确定要删除当前正在查看的案例吗？"), tr("提示"), TMsgIcon::Warning)) return;
         views_.ClearResult();
         session_.shown = false;
         file = commentPath_;
@@ -232,7 +227,7 @@ void TCaseCommands::DeleteSelectedCase() {
     }
     // The row goes first: a refused deletion keeps the formatted comment.
     if (!store_->DeleteCase(id)) {
-        Notice(window_, Q(store_->LastError()));
+        Notice(window_, CoreMessage(store_->LastError()));
         return;
     }
     RemoveCommentFile(file);
@@ -245,12 +240,12 @@ void TCaseCommands::MoveSelectedCase(const QString& category) {
     if (!store_ || id == -1) return;
     TRecordData r;
     if (!store_->ReadCase(id, r)) {
-        Notice(window_, Q(store_->LastError()));
+        Notice(window_, CoreMessage(store_->LastError()));
         return;
     }
     r.category = category.toStdString();
     if (!store_->UpdateCase(id, r)) {
-        Notice(window_, Q(store_->LastError()));
+        Notice(window_, CoreMessage(store_->LastError()));
         return;
     }
     if (id == currentId_ && storedCase_) storedCopy_.category = r.category;

@@ -3,7 +3,8 @@
 // Saving it as a new case or over the stored case it came from, starting a
 // new case, opening a case from the tree (which restores the input panel
 // and casts again), deleting a case with its comment file, and moving a
-// case to another category. Every command refuses while the tree loads.
+// case to another category. Every command refuses while other work on the
+// store runs (the window's busy mark).
 #pragma once
 
 #include <QObject>

@@ -8,6 +8,7 @@
 
 #include "app/casecommands.h"
 #include "app/casetree.h"
+#include "app/coretexts.h"
 #include "app/frmsamename.h"
 #include "app/frmsearch.h"
 #include "app/messages.h"
@@ -26,8 +27,8 @@ TCaseSearch::TCaseSearch(MRecordBase* store, TCaseTree& tree, TCaseCommands& cas
 void TCaseSearch::FuzzySearchClick() {
     if (tree_.RefusedWhileBusy()) return;
     QString text;
-    if (!Shell().InputQuery(window_, QStringLiteral("模糊查找"),
-                            QStringLiteral("请输入要查找的关键字（姓名、地址、类别、年-月-日-时、评语）：") +
+    if (!Shell().InputQuery(window_, tr("模糊查找"),
+                            tr("请输入要查找的关键字（姓名、地址、类别、年-月-日-时、评语）：") +
                                 QString(12, QLatin1Char(' ')),
                             text))
         return;
@@ -43,7 +44,7 @@ void TCaseSearch::FuzzySearchClick() {
     for (const QString& k : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         keywords.push_back(k.toStdString());
     if (keywords.empty()) {
-        Notice(window_, QStringLiteral("请输入要查找的关键字，多个关键字可以用空格隔开！"));
+        Notice(window_, tr("请输入要查找的关键字，多个关键字可以用空格隔开！"));
         return;
     }
     if (!store_) return;
@@ -55,7 +56,7 @@ void TCaseSearch::FuzzySearchClick() {
         window_->setWindowTitle(caption);
     };
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    window_->setWindowTitle(QStringLiteral("模糊查找....."));
+    window_->setWindowTitle(tr("模糊查找....."));
     auto hits = std::make_shared<std::vector<int>>();
     const bool started = tree_.RunWhileBusy(
         [keywords, hits](MRecordBase& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
@@ -64,9 +65,9 @@ void TCaseSearch::FuzzySearchClick() {
         [this, hits, restore](const std::string& error) {
             restore();
             if (!error.empty())
-                Notice(window_, QString::fromStdString(error));
+                Notice(window_, CoreMessage(error));
             else if (hits->empty())
-                Notice(window_, QStringLiteral("没有符合的案例！"));
+                Notice(window_, tr("没有符合的案例！"));
             else
                 ShowHits(*hits);
         },

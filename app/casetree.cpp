@@ -4,14 +4,19 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
 
+#include "app/appfolder.h"
 #include "app/casetreemodel.h"
+#include "app/coretexts.h"
 #include "app/messages.h"
+#include "app/storework.h"
 #include "app/widgets.h"
 #include "base/encoding.h"
 #include "store/case_rows.h"
@@ -21,14 +26,16 @@ namespace qd {
 
 namespace {
 
-// Rows per batch of the full loading: a batch costs the GUI thread well
-// under a millisecond to take, and the view one layout and paint.
+// Rows per batch of the full loading: a batch costs the GUI thread about a
+// millisecond to take (the view lays the tree out only when its rows have
+// doubled, TCaseTreeModel::Append).
 constexpr size_t kBatchRows = 4096;
 // Longer lists are built on a thread (RebuildTree): a build on the GUI
 // thread costs it about 5 ms per 1000 cases.
 constexpr size_t kSyncBuildRows = 5000;
 
-QString Caption() { return QStringLiteral("澜川霁岚术1.6 "); }
+// The caption after a build: the program's title.
+QString Caption() { return AppTitle(); }
 
 }  // namespace
 
@@ -68,7 +75,11 @@ struct TTextWidths {
     std::unordered_map<char32_t, int> other;
 };
 
-TCaseTree::TCaseTree(MRecordBase* store, QWidget* parent) : QWidget(parent), store_(store) {
+TCaseTree::TCaseTree(MRecordBase* store, QWidget* parent, TBusyMark* busy)
+    : QWidget(parent),
+      store_(store),
+      ownBusy_(busy ? nullptr : std::make_unique<TBusyMark>()),
+      busy_(busy ? busy : ownBusy_.get()) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     model_ = new TCaseTreeModel(this);
@@ -89,6 +100,29 @@ TCaseTree::TCaseTree(MRecordBase* store, QWidget* parent) : QWidget(parent), sto
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { emit contextMenuRequested(view_->viewport()->mapToGlobal(p)); });
     connect(view_, &QTreeView::doubleClicked, this, [this] { emit caseActivated(); });
+    // The categories the user opened stay open through every rebuild: they
+    // are opened again as their cases arrive.
+    connect(view_, &QTreeView::expanded, this,
+            [this](const QModelIndex& n) { expanded_ << model_->Text(n); });
+    connect(view_, &QTreeView::collapsed, this,
+            [this](const QModelIndex& n) { expanded_.remove(model_->Text(n)); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (parent.isValid() && !view_->isExpanded(parent) && expanded_.contains(model_->Text(parent)))
+            view_->expand(parent);
+    });
+    // A line wider than the tree shows whole as a tip.
+    view_->viewport()->installEventFilter(this);
+}
+
+bool TCaseTree::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != view_->viewport() || e->type() != QEvent::ToolTip) return QWidget::eventFilter(watched, e);
+    const auto* help = static_cast<QHelpEvent*>(e);
+    const QModelIndex n = view_->indexAt(help->pos());
+    if (n.isValid() && !view_->viewport()->rect().contains(view_->visualRect(n)))
+        QToolTip::showText(help->globalPos(), model_->data(n).toString(), view_->viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 // Only the thread is stopped here: the window the signals go to is being
@@ -97,11 +131,9 @@ TCaseTree::~TCaseTree() {
     if (task_) task_->Stop();
 }
 
-bool TCaseTree::RefusedWhileBusy() {
-    if (!busy_) return false;
-    Notice(window(), QString::fromUtf8(kLoadingBusyText));
-    return true;
-}
+bool TCaseTree::Busy() const { return busy_->IsSet(); }
+
+bool TCaseTree::RefusedWhileBusy() { return busy_->Refused(window()); }
 
 void TCaseTree::SetCount(int count) {
     shownCount_ = count;
@@ -167,14 +199,14 @@ void TCaseTree::FitColumn(size_t from) {
 }
 
 void TCaseTree::FinishBuild() {
+    model_->Settle();
     SetCount(model_->CaseCount());
     window()->setWindowTitle(Caption());
 }
 
 void TCaseTree::BuildTree(const std::vector<int>& ids) {
-    window()->setWindowTitle(QStringLiteral("数据处理....."));
-    QCoreApplication::processEvents();
-    busy_ = true;
+    // No event runs during the build: nothing can use the store meanwhile.
+    window()->setWindowTitle(tr("数据处理....."));
     std::vector<std::string> categories;
     TTreeRows rows;
     if (store_) {
@@ -182,7 +214,6 @@ void TCaseTree::BuildTree(const std::vector<int>& ids) {
         CollectTreeRows(*store_, ListedCases(ids), sort_, rows);
     }
     ShowRows(std::move(categories), std::move(rows));
-    busy_ = false;
 }
 
 void TCaseTree::ShowRows(std::vector<std::string> storeCategories, TTreeRows rows) {
@@ -197,13 +228,22 @@ bool TCaseTree::SetDisplay(int showStyle, int sort) {
     std::vector<int> ids = ShownIds();  // read with the old style
     SetOrder(showStyle, sort);
     emit displayChanged();
-    RebuildTree(std::move(ids));
+    RebuildKeepingSelection(std::move(ids));
     return true;
 }
 
 void TCaseTree::RefreshTree() {
     if (RefusedWhileBusy()) return;
-    RebuildTree(ShownIds());
+    RebuildKeepingSelection(ShownIds());
+}
+
+void TCaseTree::RebuildKeepingSelection(std::vector<int> ids) {
+    // The selected case stays selected, in view, its category opened: the
+    // commands on it ("移动到" among them) go on working in the new display.
+    const int selected = SelectedCaseId();
+    RebuildTree(std::move(ids), [this, selected] {
+        if (selected != -1) SelectCase(selected);
+    });
 }
 
 // ---------------------------------------------------------------- off the GUI thread
@@ -212,11 +252,11 @@ bool TCaseTree::RunWhileBusy(TStoreTask::TWork work, TStoreTask::TDone done, std
     if (RefusedWhileBusy()) return false;
     if (!store_) return false;
     task_.reset();  // the previous task has ended; release its thread
-    busy_ = true;
+    busy_->Set(true);
     stopped_ = std::move(stopped);
     task_ = std::make_unique<TStoreTask>(*store_, this, std::move(work),
                                          [this, done = std::move(done)](const std::string& error) {
-                                             busy_ = false;
+                                             busy_->Set(false);
                                              stopped_ = nullptr;
                                              done(error);
                                          });
@@ -226,7 +266,7 @@ bool TCaseTree::RunWhileBusy(TStoreTask::TWork work, TStoreTask::TDone done, std
 void TCaseTree::ShowAllCasesClick() {
     if (RefusedWhileBusy()) return;
     if (!store_ || store_->GetLastId() <= 0) {
-        Notice(window(), QStringLiteral("没有记录，无从查找。"));
+        Notice(window(), tr("没有记录，无从查找。"));
         return;
     }
     Load(std::nullopt, [this] { emit loadingFinished(); });
@@ -242,8 +282,7 @@ void TCaseTree::RebuildTree(std::vector<int> ids, std::function<void()> then) {
 }
 
 void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void()> then) {
-    window()->setWindowTitle(listed ? QStringLiteral("数据处理.....") : QStringLiteral("加载....."));
-    QCoreApplication::processEvents();
+    window()->setWindowTitle(listed ? tr("数据处理.....") : tr("加载....."));
 
     // The tree shown stays until the first batch arrives; that batch brings
     // the category list read by the thread.
@@ -252,19 +291,30 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
     const int sort = sort_;
     auto work = [this, sort, shown, ids](MRecordBase& own, const TStoreTask::TPost& post,
                                          const std::atomic<bool>& stop) {
-        std::optional<std::vector<std::string>> categories(std::in_place);
-        own.GetCategories(*categories);
-        auto hand = [&](TTreeRows rows, size_t left) {
-            auto batch = std::make_shared<TTreeRows>(std::move(rows));
-            post([this, shown, batch, left, first = std::move(categories)]() mutable {
-                if (first) ResetContent(std::move(*first));
-                *shown = true;
+        auto categories = std::make_shared<std::optional<std::vector<std::string>>>(std::in_place);
+        own.GetCategories(**categories);
+        // The first step empties the tree and takes the category list.
+        auto first = [this, shown, categories] {
+            if (*categories) ResetContent(std::move(**categories));
+            categories->reset();
+            *shown = true;
+        };
+        // Adds a batch of rows (or the next batch of those held) and measures it.
+        auto hand = [&](std::shared_ptr<TTreeRows> batch, size_t left) {
+            post([this, first, batch, left] {
+                first();
                 const size_t from = model_->RowCount();
-                model_->Append(std::move(*batch));
+                if (batch)
+                    model_->Append(std::move(*batch));
+                else
+                    model_->AppendHeld(kBatchRows);
                 FitColumn(from);
                 window()->setWindowTitle(QString::number(left));
             });
-            categories.reset();
+        };
+        // The view learns of the last rows while the tree is still busy.
+        auto settle = [&] {
+            if (!stop) post([this] { model_->Settle(); });
         };
         const size_t total = ids ? ids->size() : size_t(std::max(own.GetLastId(), 0));
         const TCaseSelection which = ids ? ListedCases(*ids) : NewestCases(own.GetLastId());
@@ -277,30 +327,38 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
                 if (stop) return false;
                 maker.Add(c, rows);
                 if (++read % kBatchRows == 0) {
-                    hand(std::move(rows), total - std::min(total, read));
+                    hand(std::make_shared<TTreeRows>(std::move(rows)), total - std::min(total, read));
                     rows = TTreeRows();
                 }
                 return true;
             });
-            if (!stop && !rows.items.empty()) hand(std::move(rows), 0);
+            if (!stop && !rows.items.empty()) hand(std::make_shared<TTreeRows>(std::move(rows)), 0);
+            settle();
             return;
         }
-        // Sorted or listed: read everything, then hand slices in order.
-        TTreeRows rows;
-        CollectTreeRows(own, which, sort, rows, &stop, [&](size_t read) {
+        // Sorted or listed: read everything, hand the rows over whole (they
+        // are not copied) and add them a batch per turn.
+        auto rows = std::make_shared<TTreeRows>();
+        CollectTreeRows(own, which, sort, *rows, &stop, [&](size_t read) {
             post([this, left = total - std::min(total, read)] {
                 window()->setWindowTitle(QString::number(left));
             });
         });
-        const size_t n = rows.items.size();
+        if (stop) return;
+        const size_t n = rows->items.size();
+        post([this, first, rows] {
+            first();
+            model_->Hold(std::move(*rows));
+        });
         for (size_t from = 0; from < n && !stop; from += kBatchRows)
-            hand(RowsSlice(rows, from, from + kBatchRows), n - std::min(n, from + kBatchRows));
+            hand(nullptr, n - std::min(n, from + kBatchRows));
+        settle();
     };
     auto done = [this, shown, then = std::move(then)](const std::string& error) {
         if (!*shown) ResetContent({});
         loading_ = false;
         FinishBuild();
-        if (!error.empty()) Notice(window(), QString::fromStdString(error));
+        if (!error.empty()) Notice(window(), CoreMessage(error));
         if (then) then();
     };
     if (!RunWhileBusy(std::move(work), std::move(done))) return;
@@ -313,7 +371,7 @@ void TCaseTree::StopLoading() {
     task_->Stop();
     task_.reset();
     if (!running) return;
-    busy_ = false;
+    busy_->Set(false);
     // What a stopped loading showed stays, and so does its count.
     if (loading_) FinishBuild();
     loading_ = false;
@@ -343,6 +401,7 @@ bool TCaseTree::SelectCase(int id) {
     view_->setFocus();
     view_->setCurrentIndex(n);
     view_->selectionModel()->select(n, QItemSelectionModel::ClearAndSelect);
+    view_->scrollTo(n);  // opens its category
     return true;
 }
 

@@ -3,11 +3,12 @@
 // stored cases of a list of case ids, grouped under their categories or as
 // one list, in one of five orders; it is always built from an explicit id
 // list, and case nodes are known to the rest of the window only by their
-// case ids. It carries the busy mark while it is filled, including the full
-// loading of all cases on a thread of its own, and while a search runs off
-// the GUI thread on its behalf.
+// case ids. It sets the window's busy mark while its full loading of all
+// cases, a long rebuild or a search runs off the GUI thread, and refuses
+// its commands while the mark is set by any work on the store.
 #pragma once
 
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -25,13 +26,15 @@ class QTreeView;
 namespace qd {
 
 class MRecordBase;
+class TBusyMark;
 class TCaseTreeModel;
 
 class TCaseTree : public QWidget {
     Q_OBJECT
 public:
-    // `store` is the program-wide case store (may be null: no case file).
-    explicit TCaseTree(MRecordBase* store, QWidget* parent = nullptr);
+    // `store` is the program-wide case store (may be null: no case file);
+    // `busy` the window's busy mark (none: the tree keeps one of its own).
+    explicit TCaseTree(MRecordBase* store, QWidget* parent = nullptr, TBusyMark* busy = nullptr);
     // Stops a running loading or search.
     ~TCaseTree() override;
 
@@ -67,8 +70,9 @@ public:
     // its end.
     void StopLoading();
 
-    // The busy mark: set while the tree is filled, a loading or a search runs.
-    bool Busy() const { return busy_; }
+    // The busy mark: set while a loading, a long rebuild, a search or other
+    // work on the store runs.
+    bool Busy() const;
     // A full loading or a build on a thread runs.
     bool Loading() const { return loading_; }
     // While busy shows "请等待案例加载完毕！" and answers true.
@@ -114,8 +118,13 @@ signals:
     // A full loading has filled the tree.
     void loadingFinished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void SetCount(int count);
+    // A rebuild of the shown cases (display change, refresh).
+    void RebuildKeepingSelection(std::vector<int> ids);
     // Empties the tree for a build in the present style.
     void ResetContent(std::vector<std::string> storeCategories);
     // Sizes the column to the widest node text from row `from` on (of the
@@ -134,10 +143,12 @@ private:
     QTreeView* view_ = nullptr;
     int showStyle_ = kShowList;
     int sort_ = kSortNone;
-    bool busy_ = false;
+    std::unique_ptr<TBusyMark> ownBusy_;
+    TBusyMark* busy_;
     bool loading_ = false;
     int shownCount_ = 0;
-    int widestCase_ = 0;  // the widest case node text, in pixels
+    int widestCase_ = 0;      // the widest case node text, in pixels
+    QSet<QString> expanded_;  // names of the category nodes the user opened
     std::unique_ptr<struct TTextWidths> widths_;
     std::unique_ptr<TStoreTask> task_;
     std::function<void()> stopped_;  // what a stop of the running task undoes

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/coretexts.h"
+
 namespace qd {
 
 // ---------------------------------------------------------------- pictures
@@ -96,7 +98,9 @@ void TCaseTreeModel::Reset(int showStyle, std::vector<std::string> storeCategori
     beginResetModel();
     style_ = showStyle == kShowClassified ? kShowClassified : kShowList;
     rows_ = TTreeRows();
+    given_ = toldAt_ = 0;
     list_ = {};
+    listTold_ = 0;
     nodes_ = {};
     order_ = {};
     position_ = {};
@@ -145,36 +149,52 @@ uint32_t TCaseTreeModel::NodeOf(uint32_t category) {
 }
 
 void TCaseTreeModel::Append(TTreeRows rows) {
-    if (rows.items.empty()) return;
-    const uint32_t first = uint32_t(rows_.items.size());
-    rows_.AddAll(rows);
-    rows = TTreeRows();
-    const uint32_t end = uint32_t(rows_.items.size());
+    Hold(std::move(rows));
+    AppendHeld(SIZE_MAX);
+}
+
+void TCaseTreeModel::Hold(TTreeRows rows) {
+    if (rows_.Empty())
+        rows_ = std::move(rows);
+    else
+        rows_.AddAll(std::move(rows));
+}
+
+size_t TCaseTreeModel::AppendHeld(size_t count) {
+    const size_t end = given_ + std::min(count, rows_.items.size() - given_);
+    for (; given_ < end; ++given_) {
+        const uint32_t r = uint32_t(given_);
+        if (Classified())
+            nodes_[NodeOf(rows_.items[r].category)].members.push_back(r);
+        else
+            list_.push_back(r);
+    }
+    if (given_ - toldAt_ >= std::max<size_t>(toldAt_, 1)) Tell();
+    return rows_.items.size() - given_;
+}
+
+void TCaseTreeModel::Tell() {
+    toldAt_ = given_;
     if (!Classified()) {
-        beginInsertRows({}, int(list_.size()), int(list_.size() + (end - first)) - 1);
-        for (uint32_t r = first; r < end; ++r) list_.push_back(r);
+        if (list_.size() == listTold_) return;
+        beginInsertRows({}, int(listTold_), int(list_.size()) - 1);
+        listTold_ = list_.size();
         endInsertRows();
         return;
     }
-    // Each node's new children in one insertion, nodes in the order the
-    // rows first reach them.
-    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> added;
-    std::vector<int> slot;
-    for (uint32_t r = first; r < end; ++r) {
-        const uint32_t node = NodeOf(rows_.items[r].category);
-        if (node >= slot.size()) slot.resize(nodes_.size(), -1);
-        if (slot[node] < 0) {
-            slot[node] = int(added.size());
-            added.push_back({node, {}});
-        }
-        added[size_t(slot[node])].second.push_back(r);
-    }
-    for (auto& [node, members] : added) {
-        std::vector<uint32_t>& m = nodes_[node].members;
-        beginInsertRows(index(PositionOf(node), 0), int(m.size()), int(m.size() + members.size()) - 1);
-        m.insert(m.end(), members.begin(), members.end());
+    // Each node's new children in one insertion, in tree order.
+    for (size_t p = 0; p < order_.size(); ++p) {
+        TNode& node = nodes_[order_[p]];
+        if (node.members.size() == node.told) continue;
+        beginInsertRows(index(int(p), 0), int(node.told), int(node.members.size()) - 1);
+        node.told = node.members.size();
         endInsertRows();
     }
+}
+
+void TCaseTreeModel::Settle() {
+    if (given_ < rows_.items.size()) rows_.items.resize(given_);
+    if (toldAt_ != given_) Tell();
 }
 
 // ---------------------------------------------------------------- reading
@@ -190,27 +210,32 @@ std::vector<uint32_t>* TCaseTreeModel::SiblingsOf(const QModelIndex& index) {
     return const_cast<std::vector<uint32_t>*>(std::as_const(*this).SiblingsOf(index));
 }
 
+size_t& TCaseTreeModel::ToldOf(const QModelIndex& index) {
+    if (!Classified() || !index.isValid() || index.internalId() == 0) return listTold_;
+    return nodes_[index.internalId() - 1].told;
+}
+
 const TCusTreeItem* TCaseTreeModel::ItemOf(const QModelIndex& index) const {
     const std::vector<uint32_t>* rows = SiblingsOf(index);
-    if (!rows || index.row() < 0 || size_t(index.row()) >= rows->size()) return nullptr;
+    if (!rows || index.row() < 0 || size_t(index.row()) >= ToldOf(index)) return nullptr;
     return &rows_.items[(*rows)[size_t(index.row())]];
 }
 
 int TCaseTreeModel::CaseCount() const {
-    if (!Classified()) return int(list_.size());
+    if (!Classified()) return int(listTold_);
     size_t n = 0;
-    for (const TNode& node : nodes_) n += node.members.size();
+    for (const TNode& node : nodes_) n += node.told;
     return int(n);
 }
 
 std::vector<int> TCaseTreeModel::CaseIds() const {
     std::vector<int> ids;
     ids.reserve(size_t(CaseCount()));
-    auto take = [&](const std::vector<uint32_t>& rows) {
-        for (uint32_t r : rows) ids.push_back(rows_.items[r].id);
+    auto take = [&](const std::vector<uint32_t>& rows, size_t told) {
+        for (size_t k = 0; k < told; ++k) ids.push_back(rows_.items[rows[k]].id);
     };
-    if (!Classified()) take(list_);
-    for (uint32_t n : order_) take(nodes_[n].members);
+    if (!Classified()) take(list_, listTold_);
+    for (uint32_t n : order_) take(nodes_[n].members, nodes_[n].told);
     return ids;
 }
 
@@ -232,14 +257,16 @@ QString TCaseTreeModel::Text(const QModelIndex& index) const {
 }
 
 QModelIndex TCaseTreeModel::FindCase(int id) const {
-    auto find = [&](const std::vector<uint32_t>& rows, const QModelIndex& parent) -> QModelIndex {
-        for (size_t k = 0; k < rows.size(); ++k)
+    auto find = [&](const std::vector<uint32_t>& rows, size_t told,
+                    const QModelIndex& parent) -> QModelIndex {
+        for (size_t k = 0; k < told; ++k)
             if (rows_.items[rows[k]].id == id) return index(int(k), 0, parent);
         return {};
     };
-    if (!Classified()) return find(list_, {});
+    if (!Classified()) return find(list_, listTold_, {});
     for (size_t p = 0; p < order_.size(); ++p) {
-        const QModelIndex found = find(nodes_[order_[p]].members, index(int(p), 0));
+        const TNode& node = nodes_[order_[p]];
+        const QModelIndex found = find(node.members, node.told, index(int(p), 0));
         if (found.isValid()) return found;
     }
     return {};
@@ -265,15 +292,18 @@ uint32_t TCaseTreeModel::NewRow(int id, const QString& text, int flag) {
     TCusTreeItem& it = rows_.Add(text.toStdString(), std::string_view());
     it.id = id;
     it.flag = uint8_t(flag ? 1 : 0);
+    toldAt_ = ++given_;
     return uint32_t(rows_.items.size() - 1);
 }
 
 QModelIndex TCaseTreeModel::AddCategory(const QString& name) {
     if (!Classified()) return {};
+    Settle();
     return index(PositionOf(InsertNode(name, int(order_.size()))), 0);
 }
 
 QModelIndex TCaseTreeModel::AddCase(int id, const QString& text, int flag, const QModelIndex& category) {
+    Settle();
     QModelIndex parent;
     std::vector<uint32_t>* rows = &list_;
     if (Classified()) {
@@ -284,28 +314,28 @@ QModelIndex TCaseTreeModel::AddCase(int id, const QString& text, int flag, const
     const uint32_t r = NewRow(id, text, flag);
     beginInsertRows(parent, int(rows->size()), int(rows->size()));
     rows->push_back(r);
+    ++(Classified() ? nodes_[order_[size_t(parent.row())]].told : listTold_);
     endInsertRows();
     return index(int(rows->size()) - 1, 0, parent);
 }
 
 void TCaseTreeModel::SetCase(const QModelIndex& index, const QString& text, int flag) {
+    Settle();
     std::vector<uint32_t>* rows = SiblingsOf(index);
     if (!rows || size_t(index.row()) >= rows->size()) return;
-    // The old text stays unused in the packed texts until the next build.
     TCusTreeItem& it = rows_.items[(*rows)[size_t(index.row())]];
-    const std::string t = text.toStdString();
-    it.textAt = uint32_t(rows_.texts.size());
-    it.textLen = uint16_t(std::min<size_t>(t.size(), UINT16_MAX));
-    rows_.texts.append(t, 0, it.textLen);
+    rows_.SetText(it, text.toStdString());
     it.flag = uint8_t(flag ? 1 : 0);
     emit dataChanged(index, index);
 }
 
 void TCaseTreeModel::RemoveCase(const QModelIndex& index) {
+    Settle();
     std::vector<uint32_t>* rows = SiblingsOf(index);
     if (!rows || size_t(index.row()) >= rows->size()) return;
     beginRemoveRows(index.parent(), index.row(), index.row());
     rows->erase(rows->begin() + index.row());
+    --ToldOf(index);
     endRemoveRows();
 }
 
@@ -314,12 +344,12 @@ void TCaseTreeModel::RemoveCase(const QModelIndex& index) {
 QModelIndex TCaseTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column != 0) return {};
     if (!parent.isValid()) {
-        const size_t n = Classified() ? order_.size() : list_.size();
+        const size_t n = Classified() ? order_.size() : listTold_;
         return size_t(row) < n ? createIndex(row, 0, quintptr(0)) : QModelIndex();
     }
     if (!Classified() || parent.internalId() != 0 || size_t(parent.row()) >= order_.size()) return {};
     const uint32_t node = order_[size_t(parent.row())];
-    if (size_t(row) >= nodes_[node].members.size()) return {};
+    if (size_t(row) >= nodes_[node].told) return {};
     return createIndex(row, 0, quintptr(node) + 1);
 }
 
@@ -329,9 +359,9 @@ QModelIndex TCaseTreeModel::parent(const QModelIndex& child) const {
 }
 
 int TCaseTreeModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return int(Classified() ? order_.size() : list_.size());
+    if (!parent.isValid()) return int(Classified() ? order_.size() : listTold_);
     if (!Classified() || parent.internalId() != 0 || size_t(parent.row()) >= order_.size()) return 0;
-    return int(nodes_[order_[size_t(parent.row())]].members.size());
+    return int(nodes_[order_[size_t(parent.row())]].told);
 }
 
 int TCaseTreeModel::columnCount(const QModelIndex&) const { return 1; }
@@ -341,7 +371,8 @@ bool TCaseTreeModel::hasChildren(const QModelIndex& parent) const { return rowCo
 QVariant TCaseTreeModel::data(const QModelIndex& index, int role) const {
     const TCusTreeItem* it = ItemOf(index);
     switch (role) {
-        case Qt::DisplayRole: return Text(index);
+        // A case line's calendar mark in the script of the window's texts.
+        case Qt::DisplayRole: return it ? CaseLineText(Text(index)) : Text(index);
         case Qt::DecorationRole:
             if (it) return CaseNodeIcon(it->flag);
             return index.isValid() ? TreeImage(2) : QVariant();
@@ -354,7 +385,10 @@ Qt::ItemFlags TCaseTreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // The view lays out a row without asking about children it cannot have.
-    return IsCase(index) ? f | Qt::ItemNeverHasChildren : f;
+    // It asks twice for every row it lays out: the answer comes from the
+    // index alone (a case is any row of the list, any child of a category).
+    const bool category = Classified() && index.internalId() == 0;
+    return category ? f : f | Qt::ItemNeverHasChildren;
 }
 
 }  // namespace qd

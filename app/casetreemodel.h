@@ -35,14 +35,27 @@ public:
     // Empties the tree and takes the display style (kShowClassified, kShowList)
     // and the store's category list (UTF-8) for the rows to come.
     void Reset(int showStyle, std::vector<std::string> storeCategories);
-    // Adds rows after those shown. In classified display a row goes under
-    // the first category node of exactly its category's name. The category
-    // nodes are the store's categories that hold a row (matched without
-    // regard to letter case), in stored order, followed by nodes for the
-    // names no such node has, in the order they first appear.
+    // Adds rows after those in the tree. In classified display a row goes
+    // under the first category node of exactly its category's name. The
+    // category nodes are the store's categories that hold a row (matched
+    // without regard to letter case), in stored order, followed by nodes for
+    // the names no such node has, in the order they first appear.
+    //
+    // The view learns of added rows once they are as many as the rows it
+    // knows (or at Settle): a loading in many batches is then laid out a few
+    // times, not once per batch, which at a million rows would be quadratic.
     void Append(TTreeRows rows);
+    // Keeps rows to be added in order later, by AppendHeld: the rows a
+    // loading has sorted, taken in one piece and added a batch per turn.
+    void Hold(TTreeRows rows);
+    // Adds the next `count` held rows as Append does; answers how many are
+    // still held.
+    size_t AppendHeld(size_t count);
+    // Tells the view of every row in the tree and drops the rows still held.
+    // Every change below settles first.
+    void Settle();
 
-    // Case nodes, in node order.
+    // Case nodes the view knows of, in node order.
     int CaseCount() const;
     std::vector<int> CaseIds() const;
     bool IsCase(const QModelIndex& index) const;
@@ -65,9 +78,9 @@ public:
     void SetCase(const QModelIndex& index, const QString& text, int flag);
     void RemoveCase(const QModelIndex& index);
 
-    // Node texts of the rows, in the order they were added (for measuring),
-    // and whether they are the children of category nodes.
-    size_t RowCount() const { return rows_.items.size(); }
+    // Node texts of the rows in the tree, in the order they were added (for
+    // measuring).
+    size_t RowCount() const { return given_; }
     std::string_view RowText(size_t k) const { return rows_.Text(rows_.items[k]); }
 
     // QAbstractItemModel
@@ -80,10 +93,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    // A category node; its children are indices into rows_.items.
+    // A category node; its children are indices into rows_.items, of which
+    // the view knows the first `told`.
     struct TNode {
         QString name;
         std::vector<uint32_t> members;
+        size_t told = 0;
     };
     static constexpr uint32_t kNone = UINT32_MAX;
 
@@ -96,12 +111,20 @@ private:
     // or a category node's children; null for a category node itself.
     const std::vector<uint32_t>* SiblingsOf(const QModelIndex& index) const;
     std::vector<uint32_t>* SiblingsOf(const QModelIndex& index);
+    // How many of a node index's siblings the view knows.
+    size_t& ToldOf(const QModelIndex& index);
+    size_t ToldOf(const QModelIndex& index) const { return const_cast<TCaseTreeModel*>(this)->ToldOf(index); }
+    // Tells the view of the rows added since it was last told.
+    void Tell();
     const TCusTreeItem* ItemOf(const QModelIndex& index) const;
     uint32_t NewRow(int id, const QString& text, int flag);
 
     int style_ = kShowList;
-    TTreeRows rows_;
+    TTreeRows rows_;  // rows [0, given_) are in the tree, the others held
+    size_t given_ = 0;
+    size_t toldAt_ = 0;                                // given_ when the view was last told
     std::vector<uint32_t> list_;                       // list display: the top-level rows
+    size_t listTold_ = 0;                              // how many of them the view knows
     std::vector<TNode> nodes_;                         // category nodes in the order they were made
     std::vector<uint32_t> order_;                      // tree position → node
     std::vector<uint32_t> position_;                   // node → tree position

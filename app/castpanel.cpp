@@ -2,27 +2,32 @@
 
 #include "app/castpanel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/castsession.h"
+#include "app/coretexts.h"
 #include "app/dialogs.h"
 #include "app/messages.h"
 #include "app/places.h"
 #include "app/widgets.h"
 #include "base/encoding.h"
+#include "base/fold.h"
 #include "base/inifile.h"
 #include "base/textclean.h"
 #include "engine/ganzhi.h"
@@ -43,7 +48,7 @@ TCastPanel::TCastPanel(const QString& appFolder, TCastSession& session, QWidget*
     : QWidget(parent), appFolder_(appFolder), session_(session) {
     setObjectName(QStringLiteral("Panel2"));
     BuildControls();
-    ShowSaveKind(false);
+    RetranslateUi();
 }
 
 void TCastPanel::BuildControls() {
@@ -67,7 +72,8 @@ void TCastPanel::BuildControls() {
     EdtYear->setMinimumWidth(40);
     yearRow->addWidget(EdtYear, 1);
     yearRow->addWidget(UpYear);
-    yearRow->addWidget(new QLabel(QStringLiteral("年"), this));
+    LblYear = new QLabel(this);
+    yearRow->addWidget(LblYear);
     v->addLayout(yearRow);
     connect(UpYear, &TUpDown::clicked, this, &TCastPanel::UpYearClick);
 
@@ -85,20 +91,41 @@ void TCastPanel::BuildControls() {
     combo(CboMinute, "CboMinute");
 
     auto* kindRow = new QHBoxLayout;
-    RdoGong = Named(new QRadioButton(QStringLiteral("公历 "), this), "RdoGong");
-    RdoNong = Named(new QRadioButton(QStringLiteral("农历 "), this), "RdoNong");
+    RdoGong = Named(new QRadioButton(this), "RdoGong");
+    RdoNong = Named(new QRadioButton(this), "RdoNong");
     RdoGong->setChecked(true);
     kindRow->setSpacing(2);
     kindRow->addWidget(RdoGong);
     kindRow->addWidget(RdoNong);
     v->addLayout(kindRow);
-    ChkRun = Named(new QCheckBox(QStringLiteral("农历闰月 "), this), "ChkRun");
+    ChkRun = Named(new QCheckBox(this), "ChkRun");
     v->addWidget(ChkRun);
+    // A leap month is one of the lunar calendar: under 公历 the box is
+    // cleared and cannot be ticked.
+    ChkRun->setEnabled(false);
+    connect(RdoNong, &QRadioButton::toggled, this, [this](bool lunar) {
+        if (!lunar) ChkRun->setChecked(false);
+        ChkRun->setEnabled(lunar);
+    });
+
+    // One box over the places of every province: part of a name (都江) or
+    // its pinyin initials (djy).
+    EdtPlace = Named(new QLineEdit(this), "EdtPlace");
+    EdtPlace->setClearButtonEnabled(true);
+    hitList_ = new QStringListModel(this);
+    auto* hits = new QCompleter(hitList_, EdtPlace);
+    hits->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    hits->setMaxVisibleItems(16);
+    EdtPlace->setCompleter(hits);
+    connect(EdtPlace, &QLineEdit::textEdited, this, &TCastPanel::EdtPlaceEdited);
+    connect(hits, qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& i) {
+        if (i.row() >= 0 && size_t(i.row()) < hits_.size()) SelectPlaceHit(hits_[size_t(i.row())]);
+    });
+    v->addWidget(EdtPlace);
 
     combo(CboProv, "CboProv");
     combo(CboCity, "CboCity");
-    CboCity->setToolTip(QStringLiteral("选择邻近城市"));
-    CboCity->addItem(QStringLiteral("未知地"));
+    CboCity->addItem(tr("未知地"));
     // A province has up to some hundred places: typing part of a name
     // offers the places that contain it. What is typed only picks a place.
     CboCity->setEditable(true);
@@ -110,30 +137,38 @@ void TCastPanel::BuildControls() {
     finder->setMaxVisibleItems(16);
     CboCity->setCompleter(finder);
     connect(CboCity->lineEdit(), &QLineEdit::editingFinished, this, &TCastPanel::CityTyped);
-    connect(CboProv, &QComboBox::activated, this, [this] { CboProvClick(); });
+    connect(CboProv, &QComboBox::activated, this, [this] {
+        EdtPlace->clear();
+        CboProvClick();
+    });
+    connect(CboCity, &QComboBox::activated, EdtPlace, &QLineEdit::clear);
 
-    v->addWidget(new QLabel(QStringLiteral("姓名"), this));
-    EdtName = Named(new QLineEdit(QStringLiteral("某人"), this), "EdtName");
+    LblName = new QLabel(this);
+    v->addWidget(LblName);
+    EdtName = Named(new QLineEdit(this), "EdtName");
     // The record fields' byte limits; a character limit would let Chinese
     // text overflow them.
     NameLimit = new TGbkLengthValidator(20, EdtName);
     EdtName->setValidator(NameLimit);
     v->addWidget(EdtName);
-    v->addWidget(new QLabel(QStringLiteral("占问事宜"), this));
-    EdtEvent = Named(new QLineEdit(QStringLiteral("要问的事情。"), this), "EdtEvent");
+    LblEvent = new QLabel(this);
+    v->addWidget(LblEvent);
+    EdtEvent = Named(new QLineEdit(this), "EdtEvent");
     EventLimit = new TGbkLengthValidator(200, EdtEvent);
     EdtEvent->setValidator(EventLimit);
     v->addWidget(EdtEvent);
 
-    v->addWidget(new QLabel(QStringLiteral("起贵神方式"), this));
+    LblGuiShen = new QLabel(this);
+    v->addWidget(LblGuiShen);
     combo(CboGuiShen, "CboGuiShen");
-    v->addWidget(new QLabel(QStringLiteral("起课数(地分) "), this));
+    LblDiFen = new QLabel(this);
+    v->addWidget(LblDiFen);
     combo(CboDiFen, "CboDiFen");
     CboDiFen->setEditable(true);
     CboDiFen->setInsertPolicy(QComboBox::NoInsert);
     combo(CboSelJiang, "CboSelJiang");
 
-    BtnPai = Named(new QPushButton(QStringLiteral("起课"), this), "BtnPai");
+    BtnPai = Named(new QPushButton(this), "BtnPai");
     BtnPai->setDefault(true);
     v->addWidget(BtnPai);
     connect(BtnPai, &QPushButton::clicked, this, &TCastPanel::BtnPaiClick);
@@ -142,9 +177,8 @@ void TCastPanel::BuildControls() {
     auto* saveRow = new QHBoxLayout;
     saveRow->setSpacing(2);
     SbtoSave = Named(new QToolButton(this), "SbtoSave");
-    SbtoSave->setToolTip(QStringLiteral("保存卦例"));
     SbtoSave->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    BtoNewGua = Named(new QPushButton(QStringLiteral("新建"), this), "BtoNewGua");
+    BtoNewGua = Named(new QPushButton(this), "BtoNewGua");
     BtoNewGua->setAutoDefault(false);
     saveRow->addWidget(SbtoSave);
     saveRow->addWidget(BtoNewGua);
@@ -154,11 +188,7 @@ void TCastPanel::BuildControls() {
 
     auto* tools = new QHBoxLayout;
     SbtoNow = Named(new QToolButton(this), "SbtoNow");
-    SbtoNow->setText(QStringLiteral("现在"));
-    SbtoNow->setToolTip(QStringLiteral("现在时间"));
     SbtoOther = Named(new QToolButton(this), "SbtoOther");
-    SbtoOther->setText(QStringLiteral("日时"));
-    SbtoOther->setToolTip(QStringLiteral("日时起课"));
     for (QToolButton* b : {SbtoNow, SbtoOther}) {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -170,9 +200,9 @@ void TCastPanel::BuildControls() {
 
     auto* topics = new QGridLayout;
     topics->setSpacing(2);
-    const char* names[5] = {"财运", "婚姻", "疾病", "求职", "彩票"};
     for (int i = 0; i < 5; ++i) {
-        BtnTopic[i] = new QPushButton(QString::fromUtf8(names[i]), this);
+        BtnTopic[i] = new QPushButton(this);
+        BtnTopic[i]->setObjectName(QStringLiteral("BtnTopic%1").arg(i));
         BtnTopic[i]->setAutoDefault(false);
         topics->addWidget(BtnTopic[i], i / 2, i % 2);
         connect(BtnTopic[i], &QPushButton::clicked, this, [this, i] { emit topicRequested(i); });
@@ -190,34 +220,118 @@ void TCastPanel::BuildControls() {
     }
     for (QWidget* b : {static_cast<QWidget*>(SbtoSave), static_cast<QWidget*>(BtoNewGua)})
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The hits are longer than the narrow box.
+    hits->popup()->setMinimumWidth(220);
+    SetTabOrder();
+}
+
+void TCastPanel::SetTabOrder() {
+    // Top to bottom; the year's arrows are for the mouse, the year is typed.
+    for (QWidget* arrow : UpYear->findChildren<QWidget*>()) arrow->setFocusPolicy(Qt::NoFocus);
+    QWidget* const order[] = {EdtYear,     CboM,       CboD,      CboH,        CboMinute,   RdoGong,
+                              RdoNong,     ChkRun,     EdtPlace,  CboProv,     CboCity,     EdtName,
+                              EdtEvent,    CboGuiShen, CboDiFen,  CboSelJiang, BtnPai,      SbtoSave,
+                              BtoNewGua,   SbtoNow,    SbtoOther, BtnTopic[0], BtnTopic[1], BtnTopic[2],
+                              BtnTopic[3], BtnTopic[4]};
+    for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+}
+
+void TCastPanel::keyPressEvent(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // What the fields leave unhandled comes here; a button is pressed.
+    if (auto* b = qobject_cast<QAbstractButton*>(focusWidget());
+        b && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b))
+        b->click();
+    else
+        BtnPaiClick();
+    e->accept();
 }
 
 void TCastPanel::FillLists() {
-    CboM->clear();
-    for (int m = 1; m <= 12; ++m) CboM->addItem(QString::number(m) + QStringLiteral("月"));
-    CboD->clear();
-    for (int d = 1; d <= 31; ++d) CboD->addItem(QString::number(d) + QStringLiteral("日"));
-    CboH->clear();
-    for (int h = 0; h < 24; ++h)
-        CboH->addItem(QString::number(h) + QStringLiteral("时") +
-                      QString::fromUtf8(BranchName(BranchOfHour(h))));
-    CboMinute->clear();
-    for (int m = 0; m < 60; ++m) CboMinute->addItem(QString::number(m) + QStringLiteral("分"));
-    CboGuiShen->clear();
-    CboGuiShen->addItems(
-        {QStringLiteral("按卯酉时分"), QStringLiteral("起白天贵神"), QStringLiteral("起夜晚贵神")});
-    CboDiFen->clear();
+    // The items' texts come from RetranslateLists; the counts are fixed.
+    const std::pair<QComboBox*, int> lists[] = {
+        {CboM, 12},      {CboD, 31},     {CboH, 24},        {CboMinute, 60},
+        {CboGuiShen, 3}, {CboDiFen, 12}, {CboSelJiang, 13}, {CboProv, kProvinceCount}};
+    for (const auto& [box, count] : lists) {
+        box->clear();
+        for (int i = 0; i < count; ++i) box->addItem(QString());
+    }
+    RetranslateLists();
+}
+
+void TCastPanel::RetranslateLists() {
+    // Each item keeps its place, so that a change of script keeps what is chosen.
+    auto set = [](QComboBox* box, int i, const QString& text) {
+        if (i < box->count()) box->setItemText(i, text);
+    };
+    for (int m = 1; m <= 12; ++m) set(CboM, m - 1, tr("%1月").arg(m));
+    for (int d = 1; d <= 31; ++d) set(CboD, d - 1, tr("%1日").arg(d));
+    for (int h = 0; h < 24; ++h) set(CboH, h, tr("%1时").arg(h) + CoreText(BranchName(BranchOfHour(h))));
+    for (int m = 0; m < 60; ++m) set(CboMinute, m, tr("%1分").arg(m));
+    const QString nobles[3] = {tr("按卯酉时分"), tr("起白天贵神"), tr("起夜晚贵神")};
+    for (int i = 0; i < 3; ++i) set(CboGuiShen, i, nobles[i]);
     for (int i = 0; i < 12; ++i) {
         const int b = (i + 1) % 12;
-        CboDiFen->addItem(QString::fromUtf8(BranchName(b)) + QStringLiteral("、") +
-                          QString::fromUtf8(AnimalName(b)));
+        set(CboDiFen, i, CoreText(BranchName(b)) + QStringLiteral("、") + CoreText(AnimalName(b)));
     }
-    CboSelJiang->clear();
-    CboSelJiang->addItem(QStringLiteral("月将"));
-    for (int i = 0; i < 12; ++i)
-        CboSelJiang->addItem(QString::fromUtf8(BranchName((i + 1) % 12)) + QStringLiteral("将"));
-    CboProv->clear();
-    for (int i = 0; i < kProvinceCount; ++i) CboProv->addItem(QString::fromUtf8(kProvinces[i]));
+    set(CboSelJiang, 0, tr("月将"));
+    for (int i = 0; i < 12; ++i) set(CboSelJiang, i + 1, tr("%1将").arg(CoreText(BranchName((i + 1) % 12))));
+    // The provinces in the script; the places file's sections keep their names.
+    for (int i = 0; i < kProvinceCount; ++i) set(CboProv, i, CoreText(kProvinces[i]));
+    if (CboProv->currentIndex() == kProvinceCount - 1 && CboCity->count() == 1)
+        CboCity->setItemText(0, tr("未知地"));
+}
+
+void TCastPanel::RetranslateUi() {
+    LblYear->setText(tr("年"));
+    RdoGong->setText(tr("公历 "));
+    RdoNong->setText(tr("农历 "));
+    ChkRun->setText(tr("农历闰月 "));
+    EdtPlace->setPlaceholderText(tr("查找地名"));
+    EdtPlace->setToolTip(tr("输入地名的一部分或拼音首字母，如：都江、djy"));
+    CboCity->setToolTip(tr("选择邻近城市"));
+    LblName->setText(tr("姓名"));
+    LblEvent->setText(tr("占问事宜"));
+    LblGuiShen->setText(tr("起贵神方式"));
+    LblDiFen->setText(tr("起课数(地分) "));
+    BtnPai->setText(tr("起课"));
+    BtnPai->setToolTip(tr("起课 (F5)"));
+    SbtoSave->setToolTip(tr("保存卦例 (Ctrl+S)"));
+    BtoNewGua->setText(tr("新建"));
+    BtoNewGua->setToolTip(tr("新建 (Ctrl+N)"));
+    SbtoNow->setText(tr("现在"));
+    SbtoNow->setToolTip(tr("现在时间"));
+    SbtoOther->setText(tr("日时"));
+    SbtoOther->setToolTip(tr("日时起课"));
+    const QString topics[5] = {tr("财运"), tr("婚姻"), tr("疾病"), tr("求职"), tr("彩票")};
+    for (int i = 0; i < 5; ++i) BtnTopic[i]->setText(topics[i]);
+    RefreshSaveKind();
+    RetranslateLists();
+    // The fields' first texts are the program's, until the user types over them.
+    const QString name = tr("某人"), event = tr("要问的事情。");
+    if (EdtName->text() == shownName_) EdtName->setText(name);
+    if (EdtEvent->text() == shownEvent_) EdtEvent->setText(event);
+    shownName_ = name;
+    shownEvent_ = event;
+    // The place search's hits name their provinces in the script too.
+    if (!hits_.empty() && EdtPlace->text() == EdtPlace->property("chosen").toString()) {
+        const QString text = HitLabel(hits_.front());
+        EdtPlace->setText(text);
+        EdtPlace->setCursorPosition(0);
+        EdtPlace->setProperty("chosen", text);
+    }
+}
+
+void TCastPanel::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange) RetranslateUi();
+}
+
+QString TCastPanel::HitLabel(const TPlaceHit& hit) {
+    return CoreText(kProvinces[hit.province]) + QStringLiteral(" · ") + Q(hit.place.name);
 }
 
 void TCastPanel::ResetSelections() {
@@ -238,14 +352,14 @@ void TCastPanel::CboProvClick() {
     lat_.clear();
     CboCity->clear();
     if (p == CboProv->count() - 1) {
-        CboCity->addItem(QStringLiteral("未知地"));
+        CboCity->addItem(tr("未知地"));
         CboCity->setCurrentIndex(0);
         lon_.push_back(120.0f);
         lat_.push_back(30.0f);
         return;
     }
     const CIniFile places(S(appFolder_) + "dat/dili.ini");
-    const std::string section = S(CboProv->itemText(p));
+    const std::string section = kProvinces[p];
     for (const std::string& city : places.Keys(section)) {
         CboCity->addItem(Q(city));
         const std::string v = places.ReadString(section, city, kDefaultCoordinate);
@@ -253,8 +367,7 @@ void TCastPanel::CboProvClick() {
         if (!ParseCoordinate(v, &lo, &la)) {
             // A broken value ends the reading of this province, as a failed
             // conversion does; the cities read so far stay.
-            ShowBox(window(), QStringLiteral("'%1' 不是有效的整数值").arg(Q(v)), QStringLiteral("错误"),
-                    TMsgIcon::Error);
+            ShowBox(window(), tr("'%1' 不是有效的整数值").arg(Q(v)), tr("错误"), TMsgIcon::Error);
             return;
         }
         lon_.push_back(lo);
@@ -263,17 +376,89 @@ void TCastPanel::CboProvClick() {
     if (CboCity->count() > 0) CboCity->setCurrentIndex(0);
 }
 
-void TCastPanel::CityTyped() {
+void TCastPanel::CityTyped() { SettleCity(false); }
+
+bool TCastPanel::SettleCity(bool tell) {
     // A place's full name picks it; else part of a name picks the first place
     // holding it, the one the completion list offers first (Enter after
-    // "晋江" means 晋江市). Text that no place holds gives way to the place
-    // that stays chosen.
+    // "晋江" means 晋江市). A place of another province is looked for over
+    // all of them; a name of none stays as typed, never becoming the place
+    // chosen before.
     const QString text = CboCity->currentText().trimmed();
-    int typed = CboCity->findText(text, Qt::MatchFixedString);
-    if (typed < 0 && !text.isEmpty()) typed = CboCity->findText(text, Qt::MatchContains);
-    if (typed >= 0 && typed != CboCity->currentIndex()) CboCity->setCurrentIndex(typed);
     const QString chosen = CboCity->itemText(CboCity->currentIndex());
-    if (CboCity->currentText() != chosen) CboCity->setEditText(chosen);
+    if (text == chosen) return true;
+    int typed = text.isEmpty() ? CboCity->currentIndex() : CboCity->findText(text, Qt::MatchFixedString);
+    if (typed < 0) typed = CboCity->findText(text, Qt::MatchContains);
+    if (typed >= 0) {
+        CboCity->setCurrentIndex(typed);
+        CboCity->setEditText(CboCity->itemText(typed));
+        EdtPlace->clear();
+        return true;
+    }
+    const std::vector<TPlaceHit> found = FindPlaces(text);
+    if (!found.empty()) {
+        SelectPlaceHit(found.front());
+        return true;
+    }
+    if (tell) TellUnknownPlace(text);
+    return false;
+}
+
+bool TCastPanel::SettlePlace(bool tell) {
+    const QString text = EdtPlace->text().trimmed();
+    // Empty, or the hit chosen and still shown: the boxes below hold the place.
+    if (text.isEmpty() || text == EdtPlace->property("chosen").toString()) return SettleCity(tell);
+    const std::vector<TPlaceHit> found = FindPlaces(text);
+    if (found.empty()) {
+        if (tell) TellUnknownPlace(text);
+        return false;
+    }
+    SelectPlaceHit(found.front());
+    return true;
+}
+
+void TCastPanel::TellUnknownPlace(const QString& text) {
+    ShowBox(window(), tr("没有找到“%1”这个地名！").arg(text), tr("地名错误"), TMsgIcon::Warning);
+}
+
+void TCastPanel::EdtPlaceEdited(const QString& text) {
+    // The best fifty: a part as short as 市 is in thousands of names.
+    hits_ = FindPlaces(text);
+    if (hits_.size() > 50) hits_.resize(50);
+    QStringList lines;
+    for (const TPlaceHit& h : hits_) lines << HitLabel(h);
+    hitList_->setStringList(lines);
+    if (!lines.isEmpty()) EdtPlace->completer()->complete();
+}
+
+void TCastPanel::SelectPlaceHit(const TPlaceHit& hit) {
+    CboProv->setCurrentIndex(hit.province);
+    CboProvClick();
+    const int city = CboCity->findText(Q(hit.place.name), Qt::MatchExactly);
+    if (city >= 0) CboCity->setCurrentIndex(city);
+    hits_ = {hit};
+    const QString text = HitLabel(hit);
+    EdtPlace->setText(text);
+    EdtPlace->setCursorPosition(0);  // the province first, in the narrow box
+    EdtPlace->setProperty("chosen", text);
+}
+
+const CPlaceIndex& TCastPanel::Places() {
+    // Read on first use: most casts are made without a search.
+    if (!places_) places_ = std::make_unique<CPlaceIndex>(CIniFile(S(appFolder_) + kPlacesFile));
+    return *places_;
+}
+
+void TCastPanel::ReloadPlaces() { places_.reset(); }
+
+std::vector<TPlaceHit> TCastPanel::FindPlaces(const QString& text) {
+    // The places file writes Simplified names: a name typed in Traditional
+    // characters (廣州) is looked for folded too.
+    const std::string typed = S(text);
+    std::vector<TPlaceHit> hits = Places().Find(typed);
+    const std::string folded = FoldToSimplified(typed);
+    if (hits.empty() && folded != typed) hits = Places().Find(folded);
+    return hits;
 }
 
 float TCastPanel::Longitude(int city) const {
@@ -286,6 +471,7 @@ int TCastPanel::Province() const { return CboProv->currentIndex(); }
 int TCastPanel::City() const { return CboCity->currentIndex(); }
 
 void TCastPanel::SelectPlace(int province, int city) {
+    EdtPlace->clear();
     CboProv->setCurrentIndex(province);
     CboProvClick();
     if (CboCity->count() > 0) CboCity->setCurrentIndex(city >= 0 && city < CboCity->count() ? city : 0);
@@ -359,17 +545,19 @@ void TCastPanel::ShowRequest(const TCastRequest& q) {
     CboH->setCurrentIndex(q.hour);
     CboMinute->setCurrentIndex(q.minute);
     (q.lunar ? RdoNong : RdoGong)->setChecked(true);
-    ChkRun->setChecked(q.leap != 0);
+    // A stored Gregorian case may carry a leap mark: it means nothing there.
+    ChkRun->setChecked(q.lunar && q.leap);
     CboGuiShen->setCurrentIndex(q.noble);
     CboSelJiang->setCurrentIndex(q.general);
     CboDiFen->setCurrentIndex(q.earth == 0 ? 11 : q.earth - 1);
+    EdtPlace->clear();
     CboProv->setCurrentIndex(q.province);
     CboProvClick();
     CboCity->setCurrentIndex(CboCity->count() > q.city ? q.city : 0);
 }
 
 void TCastPanel::ShowSaveKind(bool stored) {
-    SbtoSave->setText(stored ? QStringLiteral("存旧") : QStringLiteral("存新"));
+    SbtoSave->setText(stored ? tr("存旧") : tr("存新"));
     // Only the text colour is the button's own; a skin that left its colours
     // in the button's palette loses them here.
     QPalette p;
@@ -399,22 +587,24 @@ void TCastPanel::ReadPanelAndCast() {
     const bool eventCut = EventLimit->TakeCut();
     std::string name = S(EdtName->text().trimmed());
     if (CleanText(name, 10) || nameCut) {
-        Notice(w,
-               QStringLiteral("姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！"));
+        Notice(w, tr("姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！"));
         EdtName->setText(Q(name));
     }
     std::string question = S(EdtEvent->text().trimmed());
     if (CleanText(question, 100) || eventCut) {
-        Notice(w, QStringLiteral(
-                      "占问事宜中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！"));
+        Notice(w, tr("占问事宜中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！"));
         EdtEvent->setText(Q(question));
     }
     bool ok = false;
     int year = EdtYear->text().trimmed().toInt(&ok);
     if (!ok) year = 0;
     if (year < 1900 || year > 2200) {
-        ShowBox(w, QStringLiteral("年份最大范围1900 - 2200"), QStringLiteral("年份错误"), TMsgIcon::Warning);
+        ShowBox(w, tr("年份最大范围1900 - 2200"), tr("年份错误"), TMsgIcon::Warning);
         EdtYear->setFocus();
+        return;
+    }
+    if (RdoGong->isChecked() && ChkRun->isChecked()) {
+        ShowBox(w, tr("公历没有闰月，请选择农历或者取消农历闰月！"), tr("日期错误"), TMsgIcon::Warning);
         return;
     }
     TCastRequest& r = session_.record.request;
@@ -433,7 +623,12 @@ void TCastPanel::ReadPanelAndCast() {
     const int e = (ok && n > 0) ? n - 1 : std::max(0, CboDiFen->currentIndex());
     r.earth = uint8_t((e + 1) % 12);
 
-    CityTyped();
+    // A place typed that names none is refused: casting for the place
+    // chosen before would move the moment by many minutes unseen.
+    if (!SettlePlace(true)) {
+        EdtPlace->text().trimmed().isEmpty() ? CboCity->setFocus() : EdtPlace->setFocus();
+        return;
+    }
     r.province = int16_t(CboProv->currentIndex());
     r.city = int16_t(CboCity->currentIndex());
     // A province without cities has no selection: the request takes the
@@ -444,18 +639,19 @@ void TCastPanel::ReadPanelAndCast() {
     WriteGbkField(r.name, name);
     WriteGbkField(r.question, question);
     r.filled = 1;
-    if (CboProv->currentIndex() != CboProv->count() - 1)
-        WriteGbkField(r.place, S(CboProv->currentText() + CboCity->itemText(CboCity->currentIndex())));
+    // The place is stored as the places file names it, whatever the script.
+    const int province = CboProv->currentIndex();
+    if (province != CboProv->count() - 1)
+        WriteGbkField(r.place, kProvinces[province] + S(CboCity->itemText(CboCity->currentIndex())));
     else
-        WriteGbkField(r.place, "未知地");
+        WriteGbkField(r.place, kProvinces[kProvinceCount - 1]);
 
     if (CastRecord(session_, w)) emit castSucceeded();
 }
 
 void TCastPanel::StepAndCast(TStep step) {
     if (!session_.shown || !session_.engine) {
-        ShowBox(window(), QStringLiteral("请先排一个正确的盘！"), QStringLiteral("先排盘"),
-                TMsgIcon::Information);
+        ShowBox(window(), tr("请先排一个正确的盘！"), tr("先排盘"), TMsgIcon::Information);
         return;
     }
     double jd = 0;

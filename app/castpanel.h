@@ -8,16 +8,22 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "calendar/datetime.h"
+#include "calendar/places_search.h"
 #include "engine/request.h"
 
 class QCheckBox;
 class QComboBox;
+class QCompleter;
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStringListModel;
 class QToolButton;
 
 namespace qd {
@@ -53,9 +59,16 @@ public:
     void UpYearClick();
     // Loads the chosen province's cities and their coordinates.
     void CboProvClick();
-    // Settles the city box's typed text: a city's name selects it, other
-    // text is replaced by the chosen city's name.
+    // Settles the city box's typed text: a city's name, or part of one,
+    // selects it; a place of another province selects that province and
+    // place. Text that names no place stays, and the cast refuses it.
     void CityTyped();
+    // The search box over every place: the hits for its text, listed as
+    // "省 · 市"; choosing one selects its province and place.
+    void EdtPlaceEdited(const QString& text);
+    void SelectPlaceHit(const TPlaceHit& hit);
+    // The places file changed (the places dialog): the search reads it again.
+    void ReloadPlaces();
     // Needs a cast on screen; casts the stepped moment as a Gregorian one.
     void StepAndCast(TStep step);
 
@@ -86,6 +99,11 @@ public:
     // The same again after a change of skin.
     void RefreshSaveKind();
 
+protected:
+    // Enter in a field of the panel casts; on a button it presses it.
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
 signals:
     void castSucceeded();
     void topicRequested(int topic);
@@ -94,16 +112,39 @@ signals:
 
 private:
     void BuildControls();
+    // Every fixed text in the script: labels, buttons, tips, list items.
+    void RetranslateUi();
+    void RetranslateLists();
+    // A hit of the place search as listed: "省 · 市", the province in the script.
+    static QString HitLabel(const TPlaceHit& hit);
+    // The places whose names hold `text`, typed in either script.
+    std::vector<TPlaceHit> FindPlaces(const QString& text);
+    void SetTabOrder();
+    // The place typed in the search box or the city box, settled before a
+    // cast; false, after telling the user when `tell`, when it names none.
+    bool SettlePlace(bool tell);
+    bool SettleCity(bool tell);
+    void TellUnknownPlace(const QString& text);
+    // Every place of the places file, read at the first search.
+    const CPlaceIndex& Places();
 
     QString appFolder_;
     TCastSession& session_;
     std::vector<float> lon_{120.0f}, lat_{30.0f};
+    std::unique_ptr<CPlaceIndex> places_;
+    std::vector<TPlaceHit> hits_;  // what the search box lists
+    QStringListModel* hitList_ = nullptr;
 
+    QString shownName_, shownEvent_;  // the fields' first texts as last shown
+
+    QLabel *LblYear = nullptr, *LblName = nullptr, *LblEvent = nullptr, *LblGuiShen = nullptr,
+           *LblDiFen = nullptr;
     QLineEdit* EdtYear = nullptr;
     TUpDown* UpYear = nullptr;
     QComboBox *CboM = nullptr, *CboD = nullptr, *CboH = nullptr, *CboMinute = nullptr;
     QRadioButton *RdoGong = nullptr, *RdoNong = nullptr;
     QCheckBox* ChkRun = nullptr;
+    QLineEdit* EdtPlace = nullptr;
     QComboBox *CboProv = nullptr, *CboCity = nullptr;
     QLineEdit *EdtName = nullptr, *EdtEvent = nullptr;
     TGbkLengthValidator *NameLimit = nullptr, *EventLimit = nullptr;

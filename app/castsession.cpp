@@ -2,12 +2,23 @@
 
 #include "app/castsession.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
 
 namespace qd {
+
+namespace {
+
+// The context of this file's texts in the translations.
+class TTexts {
+    Q_DECLARE_TR_FUNCTIONS(qd::TCastSession)
+};
+
+}  // namespace
 
 void TellSettingsProblems(TCastSession& s, QWidget* parent) {
     if (!s.engine) return;
@@ -20,9 +31,9 @@ void TellSettingsProblems(TCastSession& s, QWidget* parent) {
     }
     if (lines.isEmpty()) return;
     ShowBox(parent,
-            QStringLiteral("排盘设置文件dat/set.ini中下面的设置无法使用，已按默认值起课：") + lines +
-                QStringLiteral("\n\n请在“选项—排盘设置”中重新设置。"),
-            QStringLiteral("注意"), TMsgIcon::Warning);
+            TTexts::tr("排盘设置文件dat/set.ini中下面的设置无法使用，已按默认值起课：") + lines +
+                TTexts::tr("\n\n请在“选项—排盘设置”中重新设置。"),
+            TTexts::tr("注意"), TMsgIcon::Warning);
 }
 
 bool CastRecord(TCastSession& s, QWidget* parent) {
@@ -30,8 +41,8 @@ bool CastRecord(TCastSession& s, QWidget* parent) {
     const bool cast = s.engine->Cast(s.record.request);
     TellSettingsProblems(s, parent);
     if (!cast) {
-        ShowBox(parent, QString::fromStdString(s.engine->ErrorText()), QStringLiteral("错误"),
-                TMsgIcon::Error);
+        // The engine writes its texts in its own script already.
+        ShowBox(parent, QString::fromStdString(s.engine->ErrorText()), TTexts::tr("错误"), TMsgIcon::Error);
         return false;
     }
     s.shown = true;

@@ -4,6 +4,9 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,10 +19,15 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "app/appfolder.h"
+#include "app/coretexts.h"
 #include "app/help_pages.h"
 #include "app/messages.h"
 #include "app/places.h"
+#include "app/translations.h"
+#include "app/widgets.h"
 #include "app/winconfig.h"
+#include "calendar/places_merge.h"
 #include "engine/direct.h"
 
 namespace qd {
@@ -34,12 +42,21 @@ static QButtonGroup* RadioGroup(QWidget* owner, QVBoxLayout* into, const QString
     auto* group = new QButtonGroup(owner);
     int id = 0;
     for (const char* it : items) {
-        auto* r = new QRadioButton(QString::fromUtf8(it), box);
+        auto* r = new QRadioButton(TFrmSet::tr(it), box);
         group->addButton(r, id++);
         lay->addWidget(r);
     }
     into->addWidget(box);
     return group;
+}
+
+QString ScriptTitle(TScript script) {
+    switch (script) {
+        case TScript::Simplified: return QStringLiteral("简体");
+        case TScript::Taiwan: return QStringLiteral("繁體（台灣）");
+        case TScript::HongKong: return QStringLiteral("繁體（香港）");
+    }
+    return QString();
 }
 
 static void Check(QButtonGroup* g, int id) {
@@ -49,23 +66,30 @@ static void Check(QButtonGroup* g, int id) {
 // ---------------------------------------------------------------- TFrmSet
 
 TFrmSet::TFrmSet(const QString& appFolder, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("排盘设置"));
+    setWindowTitle(tr("排盘设置"));
     auto* lay = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     CboSelDate = new QComboBox(this);
-    CboSelDate->addItems({QStringLiteral("北京时间"), QStringLiteral("真太阳时"), QStringLiteral("地方时")});
-    form->addRow(QStringLiteral("使用时间"), CboSelDate);
+    CboSelDate->addItems({tr("北京时间"), tr("真太阳时"), tr("地方时")});
+    form->addRow(tr("使用时间"), CboSelDate);
     LedtLeftPos = new QLineEdit(this);
     LedtLeftPos->setMaxLength(3);
-    form->addRow(QStringLiteral("文本左边距离"), LedtLeftPos);
+    form->addRow(tr("文本左边距离"), LedtLeftPos);
+    // Each script is named in its own characters, so that a reader of
+    // either finds theirs.
+    CboScript = Named(new QComboBox(this), "CboScript");
+    for (const TScript s : {TScript::Simplified, TScript::Taiwan, TScript::HongKong})
+        CboScript->addItem(ScriptTitle(s), int(s));
+    CboScript->setCurrentIndex(CboScript->findData(int(CurrentScript())));
+    form->addRow(tr("文字"), CboScript);
     lay->addLayout(form);
-    RdoYueJiang = RadioGroup(this, lay, QStringLiteral("月将起法"), {"按中气起", "按节入起"});
-    RGrpGui = RadioGroup(this, lay, QStringLiteral("贵人"), {"甲戊庚牛羊", "甲羊戊庚牛"});
-    RGrpWang = RadioGroup(this, lay, QStringLiteral("旺衰定法"), {"多寡、生克", "四时节气"});
+    RdoYueJiang = RadioGroup(this, lay, tr("月将起法"), {QT_TR_NOOP("按中气起"), QT_TR_NOOP("按节入起")});
+    RGrpGui = RadioGroup(this, lay, tr("贵人"), {QT_TR_NOOP("甲戊庚牛羊"), QT_TR_NOOP("甲羊戊庚牛")});
+    RGrpWang = RadioGroup(this, lay, tr("旺衰定法"), {QT_TR_NOOP("多寡、生克"), QT_TR_NOOP("四时节气")});
     BuildAutoBackupRow(lay, appFolder);
     auto* buttons = new QHBoxLayout;
-    BtnSet = new QPushButton(QStringLiteral("设置"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnSet = new QPushButton(tr("设置"), this);
+    BtnCancel = new QPushButton(tr("取消"), this);
     BtnSet->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(BtnSet);
@@ -85,19 +109,21 @@ TFrmSet::TFrmSet(const QString& appFolder, QWidget* parent) : QDialog(parent) {
 
 TFrmSet::~TFrmSet() = default;
 
+TScript TFrmSet::Script() const { return TScript(CboScript->currentData().toInt()); }
+
 void TFrmSet::BuildAutoBackupRow(QLayout* into, const QString& appFolder) {
-    auto* box = new QGroupBox(QStringLiteral("自动备份"), this);
+    auto* box = new QGroupBox(tr("自动备份"), this);
     auto* row = new QHBoxLayout(box);
-    row->addWidget(new QLabel(QStringLiteral("保留最新的"), box));
+    row->addWidget(new QLabel(tr("保留最新的"), box));
     LedtAutoBackup = new QLineEdit(box);
     LedtAutoBackup->setObjectName(QStringLiteral("LedtAutoBackup"));
     LedtAutoBackup->setMaxLength(2);
     LedtAutoBackup->setFixedWidth(LedtAutoBackup->fontMetrics().horizontalAdvance(QStringLiteral("000")) +
                                   12);
     row->addWidget(LedtAutoBackup);
-    row->addWidget(new QLabel(QStringLiteral("份（0为不备份）"), box));
+    row->addWidget(new QLabel(tr("份（0为不备份）"), box));
     row->addStretch();
-    box->setToolTip(QStringLiteral("关闭软件时每天备份一次案例数据，保存在程序文件夹的backups中"));
+    box->setToolTip(tr("关闭软件时每天备份一次案例数据，保存在程序文件夹的backups中"));
     into->addWidget(box);
     winIni_ = std::make_unique<CIniFile>(S(appFolder) + "dat/qdlinit.ini");
     LedtAutoBackup->setText(QString::number(ReadAutoBackupKeep(*winIni_)));
@@ -106,14 +132,13 @@ void TFrmSet::BuildAutoBackupRow(QLayout* into, const QString& appFolder) {
 void TFrmSet::BtnSetClick() {
     const int left = IntOrDefault(S(LedtLeftPos->text()), -1);
     if (left < 0 || left > 500) {
-        ShowBox(this, QStringLiteral("文本左边距离在0-500之间"), QStringLiteral("输入错误"), TMsgIcon::Error);
+        ShowBox(this, tr("文本左边距离在0-500之间"), tr("输入错误"), TMsgIcon::Error);
         LedtLeftPos->setFocus();
         return;
     }
     const int keep = IntOrDefault(S(LedtAutoBackup->text()), -1);
     if (keep < 0 || keep > kAutoBackupKeepMax) {
-        ShowBox(this, QStringLiteral("自动备份份数在0-%1之间").arg(kAutoBackupKeepMax),
-                QStringLiteral("输入错误"), TMsgIcon::Error);
+        ShowBox(this, tr("自动备份份数在0-%1之间").arg(kAutoBackupKeepMax), tr("输入错误"), TMsgIcon::Error);
         LedtAutoBackup->setFocus();
         return;
     }
@@ -123,6 +148,8 @@ void TFrmSet::BtnSetClick() {
     ini_->WriteInteger("set", "iGui", std::max(0, RGrpGui->checkedId()));
     ini_->WriteInteger("set", "iWang", std::max(0, RGrpWang->checkedId()));
     WriteAutoBackupKeep(*winIni_, keep);
+    // Kept once chosen; until then the system language chooses at each start.
+    if (Script() != CurrentScript()) WriteScript(*winIni_, Script());
     accept();
 }
 
@@ -136,57 +163,103 @@ static QLineEdit* Labelled(QWidget* owner, QFormLayout* form, const QString& lab
     return e;
 }
 
-TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("经纬度设置"));
+TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent, const QString& shippedPlaces)
+    : QDialog(parent), shipped_(shippedPlaces) {
+    if (shipped_.isEmpty()) {
+        const QString shipped = ShippedFolder(QCoreApplication::applicationDirPath());
+        if (!shipped.isEmpty()) shipped_ = shipped + QString::fromUtf8(kPlacesFile);
+    }
+    setWindowTitle(tr("经纬度设置"));
     auto* lay = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     CboSheng = new QComboBox(this);
     CboShi = new QComboBox(this);
-    form->addRow(QStringLiteral("省份"), CboSheng);
-    form->addRow(QStringLiteral("市县"), CboShi);
-    LedtJingDu = Labelled(this, form, QStringLiteral("经度"), 3, QStringLiteral("120"));
-    LedtJingFen = Labelled(this, form, QStringLiteral("经分"), 2, QString());
-    LedtWeiDu = Labelled(this, form, QStringLiteral("纬度"), 2, QString());
-    LedtWeiFen = Labelled(this, form, QStringLiteral("纬分"), 2, QString());
-    LedtShiName = Labelled(this, form, QStringLiteral("新市或县名"), 10, QStringLiteral("市县名"));
+    form->addRow(tr("省份"), CboSheng);
+    form->addRow(tr("市县"), CboShi);
+    LedtJingDu = Labelled(this, form, tr("经度"), 3, QStringLiteral("120"));
+    LedtJingFen = Labelled(this, form, tr("经分"), 2, QString());
+    LedtWeiDu = Labelled(this, form, tr("纬度"), 2, QString());
+    LedtWeiFen = Labelled(this, form, tr("纬分"), 2, QString());
+    LedtShiName = Labelled(this, form, tr("新市或县名"), 10, tr("市县名"));
     lay->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    BtoEdit = new QPushButton(QStringLiteral("修改"), this);
-    BtoAdd = new QPushButton(QStringLiteral("增加"), this);
-    BtoDel = new QPushButton(QStringLiteral("删除"), this);
+    BtoEdit = new QPushButton(tr("修改"), this);
+    BtoAdd = new QPushButton(tr("增加"), this);
+    BtoDel = new QPushButton(tr("删除"), this);
     for (QPushButton* b : {BtoEdit, BtoAdd, BtoDel}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     lay->addLayout(buttons);
+    BtoMerge = new QPushButton(tr("合并新地名"), this);
+    BtoMerge->setAutoDefault(false);
+    BtoMerge->setToolTip(tr("把软件自带而现有地名数据中没有的地名加进来，已有的地名不变"));
+    lay->addWidget(BtoMerge);
     connect(BtoEdit, &QPushButton::clicked, this, &TFrmDiLi::BtoEditClick);
     connect(BtoAdd, &QPushButton::clicked, this, &TFrmDiLi::BtoAddClick);
     connect(BtoDel, &QPushButton::clicked, this, &TFrmDiLi::BtoDelClick);
+    connect(BtoMerge, &QPushButton::clicked, this, &TFrmDiLi::BtoMergeClick);
 
     // FormCreate
     ini_ = std::make_unique<CIniFile>(S(appFolder) + "dat/dili.ini");
-    for (int i = 0; i < kProvinceCount - 1; ++i) CboSheng->addItem(QString::fromUtf8(kProvinces[i]));
+    // The provinces in the script; the file's sections keep their names.
+    for (int i = 0; i < kProvinceCount - 1; ++i) CboSheng->addItem(CoreText(kProvinces[i]));
     CboSheng->setCurrentIndex(0);
     CboShengClick();
     connect(CboSheng, &QComboBox::activated, this, [this] { CboShengClick(); });
     connect(CboShi, &QComboBox::activated, this, [this] { CboShiClick(); });
+    // A province has up to some hundred places: typing part of a name
+    // offers those that hold it, as the main window's city box does.
+    CboShi->setEditable(true);
+    CboShi->setInsertPolicy(QComboBox::NoInsert);
+    auto* finder = new QCompleter(CboShi->model(), CboShi);
+    finder->setFilterMode(Qt::MatchContains);
+    finder->setCompletionMode(QCompleter::PopupCompletion);
+    finder->setMaxVisibleItems(16);
+    CboShi->setCompleter(finder);
+    connect(CboShi->lineEdit(), &QLineEdit::editingFinished, this, &TFrmDiLi::CityTyped);
 }
 
 TFrmDiLi::~TFrmDiLi() = default;
 
+std::string TFrmDiLi::Province() const { return kProvinces[std::max(0, CboSheng->currentIndex())]; }
+
 void TFrmDiLi::CboShengClick() {
     CboShi->clear();
-    for (const std::string& k : ini_->Keys(S(CboSheng->currentText()))) CboShi->addItem(Q(k));
+    for (const std::string& k : ini_->Keys(Province())) CboShi->addItem(Q(k));
     if (CboShi->count() > 0) {
         CboShi->setCurrentIndex(0);
         CboShiClick();
     }
 }
 
+QString TFrmDiLi::ChosenCity() const {
+    const int i = CboShi->currentIndex();
+    return i < 0 ? QString() : CboShi->itemText(i);
+}
+
+void TFrmDiLi::SelectCity(const QString& name) {
+    const int i = CboShi->findText(name, Qt::MatchExactly);
+    if (i >= 0) CboShi->setCurrentIndex(i);
+    CboShiClick();
+}
+
+void TFrmDiLi::CityTyped() {
+    // A typed name picks its place; other text gives way to the chosen one,
+    // so the box always names the place the buttons act on.
+    const QString text = CboShi->currentText().trimmed();
+    int typed = CboShi->findText(text, Qt::MatchExactly);
+    if (typed < 0 && !text.isEmpty()) typed = CboShi->findText(text, Qt::MatchContains);
+    if (typed >= 0 && typed != CboShi->currentIndex()) {
+        CboShi->setCurrentIndex(typed);
+        CboShiClick();
+    }
+    if (CboShi->currentText() != ChosenCity()) CboShi->setEditText(ChosenCity());
+}
+
 void TFrmDiLi::CboShiClick() {
     if (CboShi->currentIndex() < 0) return;
-    const std::string v =
-        ini_->ReadString(S(CboSheng->currentText()), S(CboShi->currentText()), kDefaultCoordinate);
+    const std::string v = ini_->ReadString(Province(), S(ChosenCity()), kDefaultCoordinate);
     const TCoordinateText t = SplitCoordinate(v);
     LedtJingDu->setText(Q(t.lonDeg));
     LedtJingFen->setText(Q(t.lonMin));
@@ -198,53 +271,77 @@ bool TFrmDiLi::WriteCity(const std::string& city) {
     const int jd = IntOrDefault(S(LedtJingDu->text()), -300);
     const int jf = IntOrDefault(S(LedtJingFen->text()), -1);
     if (jd < -179 || jd > 179 || jf < 0 || jf > 59) {
-        ShowBox(this, QStringLiteral("经度在-180到180之间，分数在0-60之间"), QStringLiteral("输入错误"),
-                TMsgIcon::Error);
+        ShowBox(this, tr("经度在-180到180之间，分数在0-60之间"), tr("输入错误"), TMsgIcon::Error);
         return false;
     }
     const int wd = IntOrDefault(S(LedtWeiDu->text()), -300);
     const int wf = IntOrDefault(S(LedtWeiFen->text()), -1);
     if (wd < -89 || wd > 89 || wf < 0 || wf > 59) {
-        ShowBox(this, QStringLiteral("纬度在-90到90之间，分数在0-60之间"), QStringLiteral("输入错误"),
-                TMsgIcon::Error);
+        ShowBox(this, tr("纬度在-90到90之间，分数在0-60之间"), tr("输入错误"), TMsgIcon::Error);
         return false;
     }
-    ini_->WriteString(S(CboSheng->currentText()), city, FormatCoordinate(jd, jf, wd, wf));
+    ini_->WriteString(Province(), city, FormatCoordinate(jd, jf, wd, wf));
     return true;
 }
 
 void TFrmDiLi::BtoEditClick() {
     if (CboShi->currentIndex() < 0) return;
-    if (WriteCity(S(CboShi->currentText()))) Notice(this, QStringLiteral("完成"));
+    if (WriteCity(S(ChosenCity()))) Notice(this, tr("完成"));
 }
 
 void TFrmDiLi::BtoAddClick() {
     const QString name = LedtShiName->text();
     if (name.isEmpty()) return;
-    const bool exists = ini_->KeyExists(S(CboSheng->currentText()), S(name));
-    if (exists && !AskYes(this, QStringLiteral("已有这个地方的地理数据，要覆盖吗？"), QStringLiteral("注意"),
-                          TMsgIcon::Warning))
+    const bool exists = ini_->KeyExists(Province(), S(name));
+    if (exists && !AskYes(this, tr("已有这个地方的地理数据，要覆盖吗？"), tr("注意"), TMsgIcon::Warning))
         return;
     if (!WriteCity(S(name))) return;
     if (!exists) CboShi->addItem(name);
-    Notice(this, QStringLiteral("完成"));
+    // The place just written becomes the chosen one: "修改" then changes
+    // it, not the place the box showed before.
+    SelectCity(name);
+    Notice(this, tr("完成"));
 }
 
 void TFrmDiLi::BtoDelClick() {
     const int i = CboShi->currentIndex();
     if (i < 0) return;
-    const QString q = QStringLiteral("确定要删除\"") + CboSheng->currentText() + CboShi->currentText() +
-                      QStringLiteral("\"吗？");
-    if (!AskYes(this, q, QStringLiteral("注意"), TMsgIcon::Warning)) return;
-    ini_->DeleteKey(S(CboSheng->currentText()), S(CboShi->currentText()));
+    const QString city = ChosenCity();
+    const QString q = tr("确定要删除\"%1\"吗？").arg(CboSheng->currentText() + city);
+    if (!AskYes(this, q, tr("注意"), TMsgIcon::Warning)) return;
+    ini_->DeleteKey(Province(), S(city));
     CboShi->removeItem(i);
-    Notice(this, QStringLiteral("完成"));
+    CboShiClick();
+    Notice(this, tr("完成"));
+}
+
+void TFrmDiLi::BtoMergeClick() {
+    // A portable copy reads the shipped file itself.
+    if (shipped_.isEmpty() || QFileInfo(shipped_) == QFileInfo(QString::fromStdString(ini_->Path()))) {
+        Notice(this, tr("没有新的地名可以合并。"));
+        return;
+    }
+    if (!AskYes(this, tr("要把软件自带的新地名合并到现有的地名数据中吗？已有的地名和经纬度不会改变。"),
+                tr("合并新地名"), TMsgIcon::Information))
+        return;
+    const TPlacesMerge merged = MergeShippedPlaces(ini_->Path(), S(shipped_));
+    // The file was written beside the copy this dialog holds open.
+    ini_->Reload();
+    if (!merged.ok) {
+        ShowBox(this, CoreMessage(merged.error), tr("错误"), TMsgIcon::Error);
+        return;
+    }
+    const int added = merged.added;
+    Notice(this, added == 0 ? tr("没有新的地名可以合并。") : tr("已合并%1个新地名。").arg(added));
+    const QString city = ChosenCity();
+    CboShengClick();
+    SelectCity(city);
 }
 
 // ---------------------------------------------------------------- TFrmOtherQi
 
 TFrmOtherQi::TFrmOtherQi(TCastRequest& request, QWidget* parent) : QDialog(parent), request_(request) {
-    setWindowTitle(QStringLiteral("日时起课法"));
+    setWindowTitle(tr("日时起课法"));
     auto* lay = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);
@@ -253,15 +350,15 @@ TFrmOtherQi::TFrmOtherQi(TCastRequest& request, QWidget* parent) : QDialog(paren
     CboRi = new QComboBox(page);
     CboShi = new QComboBox(page);
     CboDiFen = new QComboBox(page);
-    form->addRow(QStringLiteral("月将"), CboYueJiang);
-    form->addRow(QStringLiteral("占日"), CboRi);
-    form->addRow(QStringLiteral("占时"), CboShi);
-    form->addRow(QStringLiteral("地分"), CboDiFen);
-    tabs->addTab(page, QStringLiteral("日、时起课"));
+    form->addRow(tr("月将"), CboYueJiang);
+    form->addRow(tr("占日"), CboRi);
+    form->addRow(tr("占时"), CboShi);
+    form->addRow(tr("地分"), CboDiFen);
+    tabs->addTab(page, tr("日、时起课"));
     lay->addWidget(tabs);
     auto* buttons = new QHBoxLayout;
-    BtnOk = new QPushButton(QStringLiteral("起课"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnOk = new QPushButton(tr("起课"), this);
+    BtnCancel = new QPushButton(tr("取消"), this);
     BtnOk->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(BtnOk);
@@ -271,11 +368,13 @@ TFrmOtherQi::TFrmOtherQi(TCastRequest& request, QWidget* parent) : QDialog(paren
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate
-    for (int k = 0; k < kDirectGeneralItemCount; ++k) CboYueJiang->addItem(Q(DirectGeneralItemText(k)));
-    for (int k = 0; k < kDirectDayItemCount; ++k) CboRi->addItem(Q(DirectDayItemText(k)));
+    const TScript script = CurrentScript();
+    for (int k = 0; k < kDirectGeneralItemCount; ++k)
+        CboYueJiang->addItem(Q(DirectGeneralItemText(k, script)));
+    for (int k = 0; k < kDirectDayItemCount; ++k) CboRi->addItem(Q(DirectDayItemText(k, script)));
     for (int k = 0; k < 12; ++k) {
-        CboShi->addItem(Q(DirectHourItemText(k)));
-        CboDiFen->addItem(Q(DirectEarthItemText(k)));
+        CboShi->addItem(Q(DirectHourItemText(k, script)));
+        CboDiFen->addItem(Q(DirectEarthItemText(k, script)));
     }
     CboRi->setMaxVisibleItems(21);
     CboYueJiang->setCurrentIndex(std::clamp(int(request_.directGeneral), 0, kDirectGeneralItemCount - 1));
@@ -288,7 +387,7 @@ void TFrmOtherQi::BtnOkClick() {
     std::string message;
     if (!FillDirectFields(request_, CboYueJiang->currentIndex(), CboRi->currentIndex(),
                           CboShi->currentIndex(), CboDiFen->currentIndex(), message)) {
-        Notice(this, Q(message));
+        Notice(this, CoreText(message));
         return;
     }
     accept();
@@ -297,17 +396,17 @@ void TFrmOtherQi::BtnOkClick() {
 // ---------------------------------------------------------------- TFrmHelp
 
 TFrmHelp::TFrmHelp(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("软件帮助"));
+    setWindowTitle(tr("软件帮助"));
     resize(720, 480);
     auto* lay = new QHBoxLayout(this);
     auto* list = new QListWidget(this);
     auto* page = new QTextBrowser(this);
     list->setFixedWidth(150);
-    for (int i = 0; i < kHelpPageCount; ++i) list->addItem(QString::fromUtf8(kHelpPages[i].title));
+    for (int i = 0; i < kHelpPageCount; ++i) list->addItem(tr(kHelpPages[i].title));
     lay->addWidget(list);
     lay->addWidget(page, 1);
     connect(list, &QListWidget::currentRowChanged, page, [page](int row) {
-        if (row >= 0 && row < kHelpPageCount) page->setHtml(QString::fromUtf8(kHelpPages[row].html));
+        if (row >= 0 && row < kHelpPageCount) page->setHtml(tr(kHelpPages[row].html));
     });
     list->setCurrentRow(0);
 }

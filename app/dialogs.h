@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/inifile.h"
+#include "base/script.h"
 #include "engine/request.h"
 
 class QButtonGroup;
@@ -17,18 +18,25 @@ class QPushButton;
 
 namespace qd {
 
-// Edits section [set] of dat/set.ini, and the number of automatic backups
-// kept ([backup] keep of dat/qdlinit.ini, the program's own configuration:
-// set.ini holds only what a cast reads, and qdl reads it too); writes only
-// when confirmed with valid input.
+// A script as the setting "文字" lists it: each in its own characters.
+QString ScriptTitle(TScript script);
+
+// Edits section [set] of dat/set.ini, the number of automatic backups kept
+// ([backup] keep of dat/qdlinit.ini, the program's own configuration:
+// set.ini holds only what a cast reads, and qdl reads it too) and the
+// script of the window's texts; writes only when confirmed with valid input.
 class TFrmSet : public QDialog {
     Q_OBJECT
 public:
     TFrmSet(const QString& appFolder, QWidget* parent = nullptr);
     ~TFrmSet() override;
     void BtnSetClick();
+    // "文字": the script chosen for the window's texts ([view] script of
+    // dat/qdlinit.ini, written when it differs from the one in use).
+    TScript Script() const;
 
     QComboBox* CboSelDate = nullptr;
+    QComboBox* CboScript = nullptr;
     QLineEdit* LedtLeftPos = nullptr;
     QButtonGroup *RdoYueJiang = nullptr, *RGrpGui = nullptr, *RGrpWang = nullptr;
     QLineEdit* LedtAutoBackup = nullptr;
@@ -45,23 +53,36 @@ private:
 class TFrmDiLi : public QDialog {
     Q_OBJECT
 public:
-    TFrmDiLi(const QString& appFolder, QWidget* parent = nullptr);
+    // `shippedPlaces` is the places file shipped with the program, which
+    // "合并新地名" takes new places from (empty: the one ShippedFolder finds).
+    TFrmDiLi(const QString& appFolder, QWidget* parent = nullptr, const QString& shippedPlaces = QString());
     ~TFrmDiLi() override;
     void CboShengClick();
     void CboShiClick();
     void BtoEditClick();
     void BtoAddClick();
     void BtoDelClick();
+    // "合并新地名": adds the shipped places the user's file lacks, leaving
+    // every place of the user's own as it is.
+    void BtoMergeClick();
 
     QComboBox *CboSheng = nullptr, *CboShi = nullptr;
     QLineEdit *LedtJingDu = nullptr, *LedtJingFen = nullptr, *LedtWeiDu = nullptr, *LedtWeiFen = nullptr;
     QLineEdit* LedtShiName = nullptr;
-    QPushButton *BtoEdit = nullptr, *BtoAdd = nullptr, *BtoDel = nullptr;
+    QPushButton *BtoEdit = nullptr, *BtoAdd = nullptr, *BtoDel = nullptr, *BtoMerge = nullptr;
 
 private:
+    // The chosen province's section of the file.
+    std::string Province() const;
+    // The city the buttons act on: the chosen item, whatever is typed.
+    QString ChosenCity() const;
+    // Chooses the city of that name and shows its coordinates.
+    void SelectCity(const QString& name);
+    void CityTyped();
     // Validates the four edits and writes them under `city`; false when refused.
     bool WriteCity(const std::string& city);
     std::unique_ptr<CIniFile> ini_;
+    QString shipped_;
 };
 
 // Collects a day, hour, month general and earth into the request's direct

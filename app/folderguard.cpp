@@ -3,14 +3,14 @@
 #include "app/folderguard.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QThread>
 #include <ctime>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/shell.h"
+#include "app/storework.h"
 #include "base/os.h"
 #include "store/folder_lock.h"
 #include "store/record_base.h"
@@ -36,8 +36,9 @@ bool FoundDamage(const std::string& path, const std::string& appFolder) {
 
 }  // namespace
 
-TCaseFolderGuard::TCaseFolderGuard(const QString& appFolder, MRecordBase* store, QWidget* window)
-    : QObject(window), appFolder_(appFolder), store_(store), window_(window) {}
+TCaseFolderGuard::TCaseFolderGuard(const QString& appFolder, MRecordBase* store, QWidget* window,
+                                   TBusyMark& busy)
+    : QObject(window), appFolder_(appFolder), store_(store), window_(window), busy_(busy) {}
 
 TCaseFolderGuard::~TCaseFolderGuard() {
     WaitForCheck();
@@ -54,15 +55,15 @@ bool TCaseFolderGuard::TakeFolder() {
     }
     refused_ = true;
     const bool inUse = lock_->ErrorText() == kFolderInUseText;
-    QString text = Q(lock_->ErrorText()) + QStringLiteral("\n\n") + QDir::toNativeSeparators(appFolder_) +
-                   QStringLiteral("\n\n");
+    QString text = CoreMessage(lock_->ErrorText()) + QStringLiteral("\n\n") +
+                   QDir::toNativeSeparators(appFolder_) + QStringLiteral("\n\n");
     if (inUse)
-        text += QStringLiteral(
-            "这个文件夹的案例已经在另一个澜川霁岚术窗口或qdl命令中打开。"
-            "请先关闭它，再重新打开软件。");
-    text += QStringLiteral("软件现在退出。");
+        text +=
+            tr("这个文件夹的案例已经在另一个澜川霁岚术窗口或qdl命令中打开。"
+               "请先关闭它，再重新打开软件。");
+    text += tr("软件现在退出。");
     lock_.reset();
-    ShowBox(window_, text, QStringLiteral("错误"), TMsgIcon::Error);
+    ShowBox(window_, text, tr("错误"), TMsgIcon::Error);
     Shell().EndProgram();
     return false;
 }
@@ -73,7 +74,8 @@ void TCaseFolderGuard::StartIntegrityCheck() {
     const std::string folder = store_->AppFolder();
     check_ = QThread::create([this, path, folder] {
         checkFoundDamage_ = FoundDamage(path, folder);
-        QMetaObject::invokeMethod(this, &TCaseFolderGuard::CheckAnswered, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CheckAnswered(); }, Qt::QueuedConnection);
     });
     check_->start();
 }
@@ -82,7 +84,15 @@ void TCaseFolderGuard::WaitForCheck() {
     if (check_) check_->wait();
 }
 
-void TCaseFolderGuard::CheckAnswered() {
+bool TCaseFolderGuard::FinishCheck() {
+    if (!check_) return false;
+    WaitForCheck();
+    return CheckAnswered() && store_ && store_->IsDamaged();
+}
+
+bool TCaseFolderGuard::CheckAnswered() {
+    if (answered_) return false;
+    answered_ = true;
     WaitForCheck();
     bool damaged = false;
     // The window's store checks for itself: that marks it damaged, so it
@@ -90,6 +100,7 @@ void TCaseFolderGuard::CheckAnswered() {
     if (checkFoundDamage_ && store_) damaged = !store_->CheckIntegrity() && store_->IsDamaged();
     if (damaged) emit damagedFound();
     emit integrityChecked(damaged);
+    return true;
 }
 
 TAutoBackupResult TCaseFolderGuard::BackupAtClose(int keep) {
@@ -99,38 +110,26 @@ TAutoBackupResult TCaseFolderGuard::BackupAtClose(int keep) {
     // anyway, after creating the backup folder for nothing.
     if (checkFoundDamage_ || store_->IsDamaged()) return TAutoBackupResult::Failed;
 
-    // The copy runs on a thread with a store of its own, so that the
-    // progress dialog paints; the window's store stays on this thread.
+    // The copy runs on a thread with a store of its own; the window's store
+    // stays on this thread.
     const std::string path = store_->DatabasePath();
     const std::string folder = store_->AppFolder();
     const std::tm now = os::LocalNow();
     TAutoBackupResult result = TAutoBackupResult::Failed;
     std::string error;
-    QEventLoop loop;
-    QThread* run = QThread::create([&] {
-        MRecordBase own;
-        if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
-            error = own.LastError();
-            return;
-        }
-        result = own.AutoBackup(keep, now);
-        if (result == TAutoBackupResult::Failed) error = own.LastError();
-    });
-    connect(run, &QThread::finished, &loop, &QEventLoop::quit);
-    QProgressDialog progress(QStringLiteral("正在自动备份案例数据，请稍候……"), QString(), 0, 0, window_);
-    progress.setWindowTitle(QStringLiteral("自动备份"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(1000);
-    progress.setValue(0);
-    run->start();
-    // finished reaches the loop queued, so an early end is not missed.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    run->wait();
-    delete run;
-    progress.reset();
+    const bool ran = RunStoreWork(busy_, window_, tr("自动备份"), tr("正在自动备份案例数据，请稍候……"),
+                                  [&](const TWorkProgress&) {
+                                      MRecordBase own;
+                                      if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
+                                          error = own.LastError();
+                                          return;
+                                      }
+                                      result = own.AutoBackup(keep, now);
+                                      if (result == TAutoBackupResult::Failed) error = own.LastError();
+                                  });
+    if (!ran) return TAutoBackupResult::Failed;
     if (result == TAutoBackupResult::Failed)
-        ShowBox(window_, QStringLiteral("自动备份没有完成：") + Q(error), QStringLiteral("自动备份"),
-                TMsgIcon::Warning);
+        ShowBox(window_, tr("自动备份没有完成：") + CoreMessage(error), tr("自动备份"), TMsgIcon::Warning);
     return result;
 }
 
@@ -138,13 +137,13 @@ void TCaseFolderGuard::OpenBackupFolder() {
     const QString folder = Q(AutoBackupFolderOf(S(appFolder_)));
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir()) {
-        ShowBox(window_, QStringLiteral("还没有自动备份。关闭软件时每天自动备份一次，保存在：\n") + shown,
-                QStringLiteral("自动备份"), TMsgIcon::Information);
+        ShowBox(window_, tr("还没有自动备份。关闭软件时每天自动备份一次，保存在：\n") + shown, tr("自动备份"),
+                TMsgIcon::Information);
         return;
     }
     if (!Shell().OpenFolder(folder))
-        ShowBox(window_, QStringLiteral("无法打开文件夹。自动备份保存在：\n") + shown,
-                QStringLiteral("自动备份"), TMsgIcon::Information);
+        ShowBox(window_, tr("无法打开文件夹。自动备份保存在：\n") + shown, tr("自动备份"),
+                TMsgIcon::Information);
 }
 
 }  // namespace qd

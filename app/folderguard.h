@@ -11,7 +11,7 @@
 //   damaged file is checked again on the window's store, which from then on
 //   refuses every write, and `damagedFound` is emitted.
 // - At close it writes the automatic backup, at most once a day, keeping the
-//   newest ones; a progress dialog shows when that takes over a second.
+//   newest ones, on a thread behind the progress dialog (storework.h).
 //
 // The other readers of this process (the full loading, the searches) open
 // stores of their own and take no lock: the folder lock is per open file
@@ -34,13 +34,15 @@ namespace qd {
 
 class CCaseFolderLock;
 class MRecordBase;
+class TBusyMark;
 
 class TCaseFolderGuard : public QObject {
     Q_OBJECT
 public:
     // `appFolder` ends with '/'; `store` may be null (no case file: nothing
-    // to guard). Messages go to `window`, which owns the guard.
-    TCaseFolderGuard(const QString& appFolder, MRecordBase* store, QWidget* window);
+    // to guard). Messages go to `window`, which owns the guard and `busy`,
+    // its busy mark.
+    TCaseFolderGuard(const QString& appFolder, MRecordBase* store, QWidget* window, TBusyMark& busy);
     // Waits for a running check and detaches the lock from the store.
     ~TCaseFolderGuard() override;
 
@@ -56,9 +58,12 @@ public:
 
     // Starts the integrity check of the opened database on its own thread.
     void StartIntegrityCheck();
-    // Waits for a running check (the commands that replace the database,
-    // the close).
+    // Waits for a running check (the close).
     void WaitForCheck();
+    // Waits for a running check and delivers its answer now, before a
+    // command over the whole database runs; true when it found damage
+    // (`damagedFound` has then been emitted).
+    bool FinishCheck();
 
     // The automatic backup at close into backups/ of the application folder,
     // keeping the newest `keep` (0: off). A failure is shown; a damaged
@@ -75,14 +80,17 @@ signals:
     void integrityChecked(bool damaged);
 
 private:
-    void CheckAnswered();
+    // Delivers the check's answer once; false when it was delivered before.
+    bool CheckAnswered();
 
     QString appFolder_;
     MRecordBase* store_;
     QWidget* window_;
     std::unique_ptr<CCaseFolderLock> lock_;
     bool refused_ = false;
+    TBusyMark& busy_;
     QThread* check_ = nullptr;
+    bool answered_ = false;
     std::atomic<bool> checkFoundDamage_{false};
 };
 

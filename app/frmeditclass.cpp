@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "base/encoding.h"
@@ -24,21 +25,18 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-const char* const kCleanedText =
-    "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！";
-const char* const kExistsText = "：这个类别已经存在，请另外起一个名称！";
-const char* const kNamePrompt = "请输入新的类别名称：        ";
-
-QString Quoted(const char* before, const std::string& name, const char* after) {
-    return QString::fromUtf8(before) + Q(name) + QString::fromUtf8(after);
-}
+const char* const kCleanedText = QT_TRANSLATE_NOOP(
+    "qd::TFrmEditClass", "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！");
+const char* const kExistsText =
+    QT_TRANSLATE_NOOP("qd::TFrmEditClass", "：这个类别已经存在，请另外起一个名称！");
+const char* const kNamePrompt = QT_TRANSLATE_NOOP("qd::TFrmEditClass", "请输入新的类别名称：        ");
 
 }  // namespace
 
 // ---------------------------------------------------------------- TFrmEditClass
 
 TFrmEditClass::TFrmEditClass(MRecordBase& store, QWidget* parent) : QDialog(parent), store_(store) {
-    setWindowTitle(QStringLiteral("编辑类别（全部案例）"));
+    setWindowTitle(tr("编辑类别（全部案例）"));
     setSizeGripEnabled(true);
     resize(513, 575);
     auto* lay = new QVBoxLayout(this);
@@ -48,22 +46,22 @@ TFrmEditClass::TFrmEditClass(MRecordBase& store, QWidget* parent) : QDialog(pare
     LstClass->setFont(f);
     lay->addWidget(LstClass, 1);
     auto* row = new QHBoxLayout;
-    auto button = [&](const char* text, void (TFrmEditClass::*handler)()) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
+    auto button = [&](const QString& text, void (TFrmEditClass::*handler)()) {
+        auto* b = new QPushButton(text, this);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, handler);
         row->addWidget(b);
         return b;
     };
-    BtoUp = button("▲", &TFrmEditClass::BtoUpClick);
-    BtoUp->setToolTip(QStringLiteral("上移"));
-    BtoDown = button("▼", &TFrmEditClass::BtoDownClick);
-    BtoDown->setToolTip(QStringLiteral("下移"));
-    BtoAdd = button("增加", &TFrmEditClass::BtoAddClick);
-    BtoDel = button("删除", &TFrmEditClass::BtoDelClick);
-    BtoRename = button("改名", &TFrmEditClass::BtoRenameClick);
-    BtoMove = button("移动", &TFrmEditClass::BtoMoveClick);
-    BtoReturn = new QPushButton(QStringLiteral("返回"), this);
+    BtoUp = button(QStringLiteral("▲"), &TFrmEditClass::BtoUpClick);
+    BtoUp->setToolTip(tr("上移"));
+    BtoDown = button(QStringLiteral("▼"), &TFrmEditClass::BtoDownClick);
+    BtoDown->setToolTip(tr("下移"));
+    BtoAdd = button(tr("增加"), &TFrmEditClass::BtoAddClick);
+    BtoDel = button(tr("删除"), &TFrmEditClass::BtoDelClick);
+    BtoRename = button(tr("改名"), &TFrmEditClass::BtoRenameClick);
+    BtoMove = button(tr("移动"), &TFrmEditClass::BtoMoveClick);
+    BtoReturn = new QPushButton(tr("返回"), this);
     BtoReturn->setAutoDefault(false);
     connect(BtoReturn, &QPushButton::clicked, this, &QDialog::accept);
     row->addWidget(BtoReturn);
@@ -73,7 +71,7 @@ TFrmEditClass::TFrmEditClass(MRecordBase& store, QWidget* parent) : QDialog(pare
     FillList();
     int total = 0;
     for (const auto& [name, ids] : map_) total += int(ids.size());
-    setWindowTitle(QStringLiteral("编辑类别（全部案例，共%1个）").arg(total));
+    setWindowTitle(tr("编辑类别（全部案例，共%1个）").arg(total));
 }
 
 bool TFrmEditClass::TGbkLess::operator()(const std::string& a, const std::string& b) const {
@@ -122,7 +120,7 @@ void TFrmEditClass::SetLine(int row, const std::string& name) {
     while (GbkLength(text) < 12) text += ' ';
     const auto it = map_.find(name);
     const int n = it == map_.end() ? 0 : int(it->second.size());
-    item->setText(Q(text) + QStringLiteral("  %1 案例").arg(n));
+    item->setText(Q(text) + tr("  %1 案例").arg(n));
     item->setSizeHint(QSize(0, LstClass->font().pixelSize() * 3 / 2));
 }
 
@@ -155,20 +153,20 @@ bool TFrmEditClass::AskName(const QString& caption, const QString& prompt, std::
     QString value = Q(name);
     if (!Shell().InputQuery(this, caption, prompt, value)) return false;
     name = S(value);
-    if (CleanText(name, 10)) Notice(this, QString::fromUtf8(kCleanedText));
+    if (CleanText(name, 10)) Notice(this, tr(kCleanedText));
     return true;
 }
 
 void TFrmEditClass::MoveLine(int step) {
     const int row = LstClass->currentRow();
     if (SelectedName().empty()) {
-        Notice(this, QStringLiteral("请先点击选择一个类别！"));
+        Notice(this, tr("请先点击选择一个类别！"));
         LstClass->setFocus();
         return;
     }
     const int to = row + step;
     if (to < 0 || to >= LstClass->count()) {
-        Notice(this, QStringLiteral("移动超出列表范围！"));
+        Notice(this, tr("移动超出列表范围！"));
         LstClass->setFocus();
         return;
     }
@@ -180,27 +178,25 @@ void TFrmEditClass::MoveLine(int step) {
 
 void TFrmEditClass::BtoAddClick() {
     std::string name;
-    if (!AskName(QStringLiteral("新类别"), QString::fromUtf8(kNamePrompt), name)) return;
+    if (!AskName(tr("新类别"), tr(kNamePrompt), name)) return;
     if (map_.count(name)) {
-        Notice(this, Q(name) + QString::fromUtf8(kExistsText));
+        Notice(this, Q(name) + tr(kExistsText));
         return;
     }
     map_.emplace(name, std::vector<int>());
     LstClass->addItem(QString());
     SetLine(LstClass->count() - 1, name);
     changed_ = true;
-    Notice(this, QStringLiteral("新增完成！"));
+    Notice(this, tr("新增完成！"));
 }
 
 void TFrmEditClass::BtoDelClick() {
     const std::string name = SelectedName();
     if (name.empty()) {
-        Notice(this, QStringLiteral("没有选择的类别可以删除！"));
+        Notice(this, tr("没有选择的类别可以删除！"));
         return;
     }
-    if (!AskYes(this, Quoted("确定要删除“", name, "”这个类别吗？"), QStringLiteral("注意"),
-                TMsgIcon::Warning))
-        return;
+    if (!AskYes(this, tr("确定要删除“%1”这个类别吗？").arg(Q(name)), tr("注意"), TMsgIcon::Warning)) return;
     BtoDel->setEnabled(false);
     std::vector<int>& ids = map_[name];
     std::vector<int> failed;
@@ -217,12 +213,12 @@ void TFrmEditClass::BtoDelClick() {
         map_.erase(name);
         delete LstClass->takeItem(row);
         changed_ = true;
-        Notice(this, QStringLiteral("删除完成！"));
+        Notice(this, tr("删除完成！"));
         BtoDel->setEnabled(true);
-        setWindowTitle(QStringLiteral("编辑类别（全部案例）"));
+        setWindowTitle(tr("编辑类别（全部案例）"));
         return;
     }
-    Notice(this, Q(name) + QStringLiteral("：这个类别的案例没有删除完！"));
+    Notice(this, Q(name) + tr("：这个类别的案例没有删除完！"));
     ids = failed;
     SetLine(row, name);
     BtoDel->setEnabled(true);
@@ -248,19 +244,18 @@ std::vector<int> TFrmEditClass::Recategorize(const std::vector<int>& ids, const 
 void TFrmEditClass::BtoRenameClick() {
     const std::string old = SelectedName();
     if (old.empty()) {
-        Notice(this, QStringLiteral("没有选择的类别可以修改！"));
+        Notice(this, tr("没有选择的类别可以修改！"));
         return;
     }
-    if (!AskYes(this, Quoted("确定要修改“", old, "”这个类别吗？"), QStringLiteral("注意"), TMsgIcon::Warning))
-        return;
+    if (!AskYes(this, tr("确定要修改“%1”这个类别吗？").arg(Q(old)), tr("注意"), TMsgIcon::Warning)) return;
     std::string name = old;
-    if (!AskName(QStringLiteral("新类别"), QString::fromUtf8(kNamePrompt), name)) return;
+    if (!AskName(tr("新类别"), tr(kNamePrompt), name)) return;
     if (name == old) {
-        Notice(this, QStringLiteral("类别名称没有改变，请输入新的名称！"));
+        Notice(this, tr("类别名称没有改变，请输入新的名称！"));
         return;
     }
     if (map_.count(name)) {
-        Notice(this, Q(name) + QString::fromUtf8(kExistsText));
+        Notice(this, Q(name) + tr(kExistsText));
         return;
     }
     const std::vector<int> ids = map_[old];
@@ -271,12 +266,12 @@ void TFrmEditClass::BtoRenameClick() {
         map_[name] = ids;
         SetLine(row, name);
         changed_ = true;
-        Notice(this, QStringLiteral("改名完成！"));
+        Notice(this, tr("改名完成！"));
         return;
     }
     // The cases that did change are the store's; the list keeps the old
     // category with the failed ones, as a failed delete or move does.
-    Notice(this, Q(old) + QStringLiteral("：这个类别的案例没有修改完！"));
+    Notice(this, Q(old) + tr("：这个类别的案例没有修改完！"));
     map_[old] = failed;
     SetLine(row, old);
 }
@@ -284,21 +279,18 @@ void TFrmEditClass::BtoRenameClick() {
 void TFrmEditClass::BtoMoveClick() {
     const std::string source = SelectedName();
     if (source.empty()) {
-        Notice(this, QStringLiteral("没有选择的类别可以移动！"));
+        Notice(this, tr("没有选择的类别可以移动！"));
         return;
     }
     if (map_[source].empty()) {
-        Notice(this, QStringLiteral("这个类别没有案例可以移动！"));
+        Notice(this, tr("这个类别没有案例可以移动！"));
         return;
     }
-    if (!AskYes(this, Quoted("确定要移动“", source, "”这个类别吗？"), QStringLiteral("注意"),
-                TMsgIcon::Warning))
-        return;
+    if (!AskYes(this, tr("确定要移动“%1”这个类别吗？").arg(Q(source)), tr("注意"), TMsgIcon::Warning)) return;
     std::string target;
-    if (!AskName(QStringLiteral("目的类别"), QStringLiteral("请输入要移动到目的类别名称：        "), target))
-        return;
+    if (!AskName(tr("目的类别"), tr("请输入要移动到目的类别名称：        "), target)) return;
     if (target == source) {
-        Notice(this, QStringLiteral("同组类别不能移动，请输入已经存在的其他类别名称！"));
+        Notice(this, tr("同组类别不能移动，请输入已经存在的其他类别名称！"));
         return;
     }
     const int from = RowOf(source);
@@ -306,13 +298,13 @@ void TFrmEditClass::BtoMoveClick() {
     for (int i = 0; i < LstClass->count(); ++i)
         if (i != from && S(LineName(LstClass->item(i)->text())) == target) to = i;
     if (to < 0) {
-        Notice(this, QStringLiteral("请输入已经存在的类别名称，如果不存在可以先新建一个。"));
+        Notice(this, tr("请输入已经存在的类别名称，如果不存在可以先新建一个。"));
         return;
     }
     BtoMove->setEnabled(false);
     const std::vector<int> ids = map_[source];
     const std::vector<int> failed = Recategorize(ids, target);
-    if (!failed.empty()) Notice(this, Q(source) + QStringLiteral("：这个类别的案例没有移动完！"));
+    if (!failed.empty()) Notice(this, Q(source) + tr("：这个类别的案例没有移动完！"));
     std::vector<int>& dest = map_[target];
     for (int id : ids)
         if (std::find(failed.begin(), failed.end(), id) == failed.end()) dest.push_back(id);
@@ -321,7 +313,7 @@ void TFrmEditClass::BtoMoveClick() {
     SetLine(from, source);
     SetLine(to, target);
     changed_ = true;
-    Notice(this, QStringLiteral("移动完成！"));
+    Notice(this, tr("移动完成！"));
     BtoMove->setEnabled(true);
 }
 
@@ -337,7 +329,7 @@ void TFrmEditClass::done(int r) {
 
 bool EditCategories(MRecordBase& store, bool loadingRuns, QWidget* parent) {
     if (loadingRuns) {
-        Notice(parent, QString::fromUtf8(kLoadingBusyText));
+        Notice(parent, CoreText(kLoadingBusyText));
         return false;
     }
     TFrmEditClass dlg(store, parent);
@@ -348,7 +340,7 @@ bool EditCategories(MRecordBase& store, bool loadingRuns, QWidget* parent) {
 // ---------------------------------------------------------------- TFrmExportClass
 
 TFrmExportClass::TFrmExportClass(const QStringList& categories, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("选择导出类别："));
+    setWindowTitle(tr("选择导出类别："));
     auto* lay = new QVBoxLayout(this);
     LstClass = new QListWidget(this);
     for (const QString& c : categories) {
@@ -358,13 +350,13 @@ TFrmExportClass::TFrmExportClass(const QStringList& categories, QWidget* parent)
     }
     lay->addWidget(LstClass, 1);
     auto* row = new QHBoxLayout;
-    ChkAll = new QCheckBox(QStringLiteral("全部 "), this);
+    ChkAll = new QCheckBox(tr("全部 "), this);
     ChkAll->setChecked(true);
     connect(ChkAll, &QCheckBox::clicked, this, &TFrmExportClass::ChkAllClick);
     row->addWidget(ChkAll);
     row->addStretch(1);
-    BtnOk = new QPushButton(QStringLiteral("确定导出"), this);
-    BtnCancel = new QPushButton(QStringLiteral("返回"), this);
+    BtnOk = new QPushButton(tr("确定导出"), this);
+    BtnCancel = new QPushButton(tr("返回"), this);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmExportClass::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(BtnOk);
@@ -388,7 +380,7 @@ int TFrmExportClass::Count() const { return LstClass->count(); }
 
 void TFrmExportClass::BtnOkClick() {
     if (Chosen().isEmpty()) {
-        Notice(this, QStringLiteral("没有选择要导出的类别！"));
+        Notice(this, tr("没有选择要导出的类别！"));
         return;
     }
     accept();

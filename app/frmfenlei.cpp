@@ -8,22 +8,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/messages.h"
+#include "app/winconfig.h"
+#include "base/inifile.h"
 
 namespace qd {
 
-TFrmFenLei::TFrmFenLei(const std::vector<std::string>& categories, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("分类保存"));
+TFrmFenLei::TFrmFenLei(const std::vector<std::string>& categories, const QString& last, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(tr("分类保存"));
     auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("保存类别"), this));
+    v->addWidget(new QLabel(tr("保存类别"), this));
     CboFenLei = new QComboBox(this);
     CboFenLei->setEditable(true);
     CboFenLei->setInsertPolicy(QComboBox::NoInsert);
     CboFenLei->lineEdit()->setMaxLength(13);
     for (const std::string& c : categories) CboFenLei->addItem(QString::fromStdString(c));
     if (CboFenLei->count() > 0)
-        CboFenLei->setCurrentIndex(0);
+        CboFenLei->setCurrentIndex(std::max(0, CboFenLei->findText(last, Qt::MatchExactly)));
     else
         CboFenLei->setEditText(QString());
     QPalette pal = CboFenLei->palette();
@@ -32,8 +36,8 @@ TFrmFenLei::TFrmFenLei(const std::vector<std::string>& categories, QWidget* pare
     CboFenLei->setPalette(pal);
     v->addWidget(CboFenLei);
     auto* row = new QHBoxLayout;
-    BtnOk = new QPushButton(QStringLiteral("确定"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnOk = new QPushButton(tr("确定"), this);
+    BtnCancel = new QPushButton(tr("取消"), this);
     BtnOk->setDefault(true);
     row->addWidget(BtnOk);
     row->addWidget(BtnCancel);
@@ -74,10 +78,8 @@ void TFrmFenLei::BtnOkClick() {
             return;
         }
     }
-    ShowBox(
-        this,
-        QStringLiteral("请输入已经存在的类别名！如果要增加一个新的类别，请到案例列表上按鼠标右键-编辑类别！"),
-        QStringLiteral("错误"), TMsgIcon::Error);
+    ShowBox(this, tr("请输入已经存在的类别名！如果要增加一个新的类别，请到案例列表上按鼠标右键-编辑类别！"),
+            tr("错误"), TMsgIcon::Error);
 }
 
 static TCategoryChooser& Chooser() {
@@ -87,11 +89,18 @@ static TCategoryChooser& Chooser() {
 
 void SetCategoryChooser(TCategoryChooser chooser) { Chooser() = std::move(chooser); }
 
+static CIniFile* g_memory = nullptr;
+void SetCategoryMemory(CIniFile* ini) { g_memory = ini; }
+
 bool ChooseCategory(QWidget* parent, const std::vector<std::string>& categories, QString& chosen) {
     if (Chooser()) return Chooser()(parent, categories, chosen);
-    TFrmFenLei dlg(categories, parent);
+    // A series of cases of one kind goes into one category: the last one
+    // chosen is offered first.
+    TFrmFenLei dlg(categories, g_memory ? QString::fromStdString(ReadLastCategory(*g_memory)) : QString(),
+                   parent);
     if (dlg.exec() != QDialog::Accepted) return false;
     chosen = dlg.Result();
+    if (g_memory) WriteLastCategory(*g_memory, chosen.toStdString());
     return true;
 }
 

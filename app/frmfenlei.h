@@ -14,10 +14,14 @@ class QPushButton;
 
 namespace qd {
 
+class CIniFile;
+
 class TFrmFenLei : public QDialog {
     Q_OBJECT
 public:
-    TFrmFenLei(const std::vector<std::string>& categories, QWidget* parent = nullptr);
+    // Preselects `last` when it is in the list, else the first category.
+    TFrmFenLei(const std::vector<std::string>& categories, const QString& last = QString(),
+               QWidget* parent = nullptr);
     void BtnOkClick();
     // The chosen name, trimmed, in the spelling typed.
     const QString& Result() const { return result_; }
@@ -29,10 +33,14 @@ private:
     QString result_;
 };
 
-// Asks for the category of a new case; false when cancelled. Tests replace
-// the dialog by a chooser of their own (nullptr restores the dialog).
+// Asks for the category of a new case, offering the one chosen last; false
+// when cancelled. Tests replace the dialog by a chooser of their own
+// (nullptr restores the dialog).
 using TCategoryChooser = std::function<bool(QWidget*, const std::vector<std::string>&, QString&)>;
 bool ChooseCategory(QWidget* parent, const std::vector<std::string>& categories, QString& chosen);
 void SetCategoryChooser(TCategoryChooser chooser);
+// Where the category chosen last is kept ([tree] lastClass of the window's
+// configuration while it is open; none: it is not kept).
+void SetCategoryMemory(CIniFile* ini);
 
 }  // namespace qd

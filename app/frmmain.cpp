@@ -3,30 +3,39 @@
 #include "app/frmmain.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/appfolder.h"
+#include "app/chartshare.h"
+#include "app/coretexts.h"
 #include "app/dialogs.h"
 #include "app/folderguard.h"
 #include "app/frmeditclass.h"
+#include "app/frmfenlei.h"
 #include "app/frmwnl.h"
 #include "app/maintenance.h"
 #include "app/messages.h"
 #include "app/richtext_qt.h"
 #include "app/shell.h"
 #include "app/skinmenu.h"
+#include "app/translations.h"
 #include "app/winconfig.h"
 #include "base/inifile.h"
 #include "engine/topics.h"
 #include "store/record_base.h"
+#include "store/store_tables.h"
 
 namespace qd {
 
@@ -36,14 +45,14 @@ static std::string S(const QString& s) { return s.toStdString(); }
 TFrmMain::TFrmMain(const QString& appFolder, MRecordBase* store, QWidget* parent)
     : QMainWindow(parent), appFolder_(appFolder), store_(store) {
     if (!appFolder_.endsWith('/')) appFolder_ += '/';
-    guard_ = new TCaseFolderGuard(appFolder_, store_, this);
-    setWindowTitle(AppTitle());
+    guard_ = new TCaseFolderGuard(appFolder_, store_, this, busy_);
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(14);
     setFont(f);
     BuildLayout();
     BuildMenus();
     BuildTreeMenu();
+    RetranslateUi();
     resize(952, 741);
     views_->ClearResult();
 }
@@ -66,7 +75,7 @@ void TFrmMain::BuildLayout() {
     SplitterH = new QSplitter(Qt::Horizontal, central);
     SplitterH->setHandleWidth(3);
     SplitterH->setChildrenCollapsible(false);
-    tree_ = new TCaseTree(store_, SplitterH);
+    tree_ = new TCaseTree(store_, SplitterH, &busy_);
 
     auto* panel1 = new QWidget(SplitterH);
     auto* col = new QVBoxLayout(panel1);
@@ -96,18 +105,16 @@ void TFrmMain::BuildLayout() {
     row->addWidget(panelScroll);
     setCentralWidget(central);
 
-    TbtoOne1 = ToolBar1->addAction(QStringLiteral("　上一日　"));
-    TbtoOne2 = ToolBar1->addAction(QStringLiteral("　下一日　"));
-    TbtoTwo1 = ToolBar1->addAction(QStringLiteral("　上一时　"));
-    TbtoTwo2 = ToolBar1->addAction(QStringLiteral("　下一时　"));
+    TbtoOne1 = ToolBar1->addAction(QString());
+    TbtoOne2 = ToolBar1->addAction(QString());
+    TbtoTwo1 = ToolBar1->addAction(QString());
+    TbtoTwo2 = ToolBar1->addAction(QString());
     const std::pair<QAction*, TStep> steps[] = {{TbtoOne1, TStep::PreviousDay},
                                                 {TbtoOne2, TStep::NextDay},
                                                 {TbtoTwo1, TStep::PreviousDoubleHour},
                                                 {TbtoTwo2, TStep::NextDoubleHour}};
-    for (const auto& [a, step] : steps) {
-        a->setToolTip(a->text());
+    for (const auto& [a, step] : steps)
         connect(a, &QAction::triggered, panel_, [this, step] { panel_->StepAndCast(step); });
-    }
 
     connect(panel_, &TCastPanel::castSucceeded, this, &TFrmMain::CloseTextWindow);
     connect(panel_, &TCastPanel::topicRequested, this, &TFrmMain::ShowTopic);
@@ -116,27 +123,53 @@ void TFrmMain::BuildLayout() {
     search_ = new TCaseSearch(store_, *tree_, *cases_, this);
     connect(panel_, &TCastPanel::saveRequested, cases_, &TCaseCommands::SaveCurrentCase);
     connect(panel_, &TCastPanel::newCaseRequested, cases_, &TCaseCommands::NewCase);
+
+    // Sharing the chart: from the toolbar and the result view's menu.
+    share_ = new TChartShare(session_, *views_, this);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(share_->CopyImageAction());
+    ToolBar1->addAction(share_->SaveImageAction());
+    ToolBar1->addAction(share_->SavePdfAction());
+    views_->AddChartActions(share_->Actions());
 }
 
 // ---------------------------------------------------------------- menus
 
 void TFrmMain::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    mnuSave = Named(file->addAction(QStringLiteral("保存课例")), "mnuSave");
+    // The keys of the daily work: the menus name them, the panel's buttons
+    // and the tree's menu do the same.
+    MnuFile = menuBar()->addMenu(QString());
+    mnuNew = Named(MnuFile->addAction(QString()), "mnuNew");
+    mnuNew->setShortcut(QKeySequence::New);
+    connect(mnuNew, &QAction::triggered, cases_, &TCaseCommands::NewCase);
+    mnuSave = Named(MnuFile->addAction(QString()), "mnuSave");
+    mnuSave->setShortcut(QKeySequence::Save);
     connect(mnuSave, &QAction::triggered, cases_, &TCaseCommands::SaveCurrentCase);
-    file->addSeparator();
-    mnuRestore = Named(file->addAction(QStringLiteral("还原案例数据")), "mnuRestore");
-    mnuBackup = Named(file->addAction(QStringLiteral("备份案例数据")), "mnuBackup");
-    mnuDeleteAll = Named(file->addAction(QStringLiteral("删除案例数据")), "mnuDeleteAll");
-    mnuCompact = Named(file->addAction(QStringLiteral("整理数据")), "mnuCompact");
-    QMenu* io = file->addMenu(QStringLiteral("导入导出"));
-    mnuImportDb = Named(io->addAction(QStringLiteral("添加db文件")), "mnuImportDb");
-    mnuExportDb = Named(io->addAction(QStringLiteral("导出db文件")), "mnuExportDb");
+    mnuCast = Named(MnuFile->addAction(QString()), "mnuCast");
+    mnuCast->setShortcut(Qt::Key_F5);
+    connect(mnuCast, &QAction::triggered, panel_, &TCastPanel::BtnPaiClick);
+    MnuFile->addSeparator();
+    mnuPrint = Named(MnuFile->addAction(QString()), "mnuPrint");
+    mnuPrint->setShortcut(QKeySequence::Print);
+    connect(mnuPrint, &QAction::triggered, views_, &TResultViews::PrintChartClick);
+    mnuPreview = Named(MnuFile->addAction(QString()), "mnuPreview");
+    connect(mnuPreview, &QAction::triggered, views_, &TResultViews::PreviewChartClick);
+    MnuFile->addSeparator();
+    mnuRestore = Named(MnuFile->addAction(QString()), "mnuRestore");
+    mnuBackup = Named(MnuFile->addAction(QString()), "mnuBackup");
+    mnuDeleteAll = Named(MnuFile->addAction(QString()), "mnuDeleteAll");
+    mnuCompact = Named(MnuFile->addAction(QString()), "mnuCompact");
+    MnuIo = MnuFile->addMenu(QString());
+    mnuImportDb = Named(MnuIo->addAction(QString()), "mnuImportDb");
+    mnuExportDb = Named(MnuIo->addAction(QString()), "mnuExportDb");
     const auto maintenance = [this](bool (*command)(const TMaintenance&)) {
         return [this, command] {
-            // The integrity check reads the file these commands replace.
-            guard_->WaitForCheck();
-            command(MaintenanceOf());
+            RunCommand([this, command] {
+                // The check's answer comes first (not while other work runs
+                // on the file): a damaged database is offered its backup instead.
+                if (busy_.Refused(this)) return;
+                if (!guard_->FinishCheck()) command(MaintenanceOf());
+            });
         };
     };
     connect(mnuRestore, &QAction::triggered, this, maintenance(&qd::RestoreCommand));
@@ -145,86 +178,100 @@ void TFrmMain::BuildMenus() {
     connect(mnuCompact, &QAction::triggered, this, maintenance(&qd::CompactCommand));
     connect(mnuImportDb, &QAction::triggered, this, maintenance(&qd::ImportCommand));
     connect(mnuExportDb, &QAction::triggered, this, maintenance(&qd::ExportCommand));
-    mnuAutoBackups = Named(file->addAction(QStringLiteral("打开自动备份文件夹")), "mnuAutoBackups");
+    mnuAutoBackups = Named(MnuFile->addAction(QString()), "mnuAutoBackups");
     connect(mnuAutoBackups, &QAction::triggered, guard_, &TCaseFolderGuard::OpenBackupFolder);
     connect(guard_, &TCaseFolderGuard::damagedFound, this,
-            [this] { OfferRestoreOfDamaged(MaintenanceOf()); });
-    file->addSeparator();
-    mnuClose = Named(file->addAction(QStringLiteral("关闭")), "mnuClose");
+            [this] { RunCommand([this] { OfferRestoreOfDamaged(MaintenanceOf()); }); });
+    MnuFile->addSeparator();
+    mnuClose = Named(MnuFile->addAction(QString()), "mnuClose");
     connect(mnuClose, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("辅助工具(&T)"));
-    mnuDiLi = Named(tools->addAction(QStringLiteral("经纬度设置")), "mnuDiLi");
+    MnuTools = menuBar()->addMenu(QString());
+    mnuDiLi = Named(MnuTools->addAction(QString()), "mnuDiLi");
     connect(mnuDiLi, &QAction::triggered, this, [this] {
         TFrmDiLi dlg(appFolder_, this);
         dlg.exec();
+        panel_->ReloadPlaces();
     });
-    mnuCalendar = Named(tools->addAction(QStringLiteral("万年历")), "mnuCalendar");
+    mnuCalendar = Named(MnuTools->addAction(QString()), "mnuCalendar");
     connect(mnuCalendar, &QAction::triggered, this, &TFrmMain::CalendarClick);
-    mnuKnowledge = Named(tools->addAction(QStringLiteral("相关知识")), "mnuKnowledge");
+    mnuKnowledge = Named(MnuTools->addAction(QString()), "mnuKnowledge");
     connect(mnuKnowledge, &QAction::triggered, this, &TFrmMain::KnowledgeClick);
 
-    QMenu* opt = menuBar()->addMenu(QStringLiteral("选项(&O)"));
-    QMenu* mg = opt->addMenu(QStringLiteral("命稿设置"));
-    mnuDefault = Named(mg->addAction(QStringLiteral("默认")), "mnuDefault");
-    mnuFont = Named(mg->addAction(QStringLiteral("字体设置")), "mnuFont");
-    mnuColor = Named(mg->addAction(QStringLiteral("背景色设置")), "mnuColor");
+    MnuOptions = menuBar()->addMenu(QString());
+    MnuLook = MnuOptions->addMenu(QString());
+    mnuDefault = Named(MnuLook->addAction(QString()), "mnuDefault");
+    mnuFont = Named(MnuLook->addAction(QString()), "mnuFont");
+    mnuColor = Named(MnuLook->addAction(QString()), "mnuColor");
     connect(mnuDefault, &QAction::triggered, views_, &TResultViews::DefaultLookClick);
     connect(mnuFont, &QAction::triggered, views_, &TResultViews::FontClick);
     connect(mnuColor, &QAction::triggered, views_, &TResultViews::ColorClick);
-    mnuSet = Named(opt->addAction(QStringLiteral("排盘设置")), "mnuSet");
-    connect(mnuSet, &QAction::triggered, this, [this] {
-        TFrmSet dlg(appFolder_, this);
-        // The dialog writes [backup] of qdlinit.ini: the window's copy must
-        // hold it before the close writes the file back.
-        if (dlg.exec() == QDialog::Accepted && ini_) ini_->Reload();
-    });
-    Opt_Skin = Named(opt->addMenu(QStringLiteral("界面风格")), "Opt_Skin");
+    mnuSet = Named(MnuOptions->addAction(QString()), "mnuSet");
+    connect(mnuSet, &QAction::triggered, this, &TFrmMain::SettingsClick);
+    Opt_Skin = Named(MnuOptions->addMenu(QString()), "Opt_Skin");
     skins_ = new TSkinMenu(Opt_Skin, appFolder_, this);
     connect(skins_, &TSkinMenu::skinApplied, views_, &TResultViews::ApplyViewLook);
     connect(skins_, &TSkinMenu::skinApplied, panel_, &TCastPanel::RefreshSaveKind);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    mnuHelp = Named(help->addAction(QStringLiteral("软件帮助")), "mnuHelp");
+    MnuHelp = menuBar()->addMenu(QString());
+    mnuHelp = Named(MnuHelp->addAction(QString()), "mnuHelp");
     connect(mnuHelp, &QAction::triggered, this, [this] {
         TFrmHelp dlg(this);
         dlg.exec();
     });
 }
 
+namespace {
+
+// The "显示样式" submenu: the display styles (group 0, counted from 0), then
+// the sort orders (group 2, counted from 1; "无" is sort order 0).
+const char* const kShowStyles[] = {QT_TRANSLATE_NOOP("qd::TFrmMain", "分类显示"),
+                                   QT_TRANSLATE_NOOP("qd::TFrmMain", "列表显示")};
+const char* const kSortOrders[] = {QT_TRANSLATE_NOOP("qd::TFrmMain", "时间降序（近-远）"),
+                                   QT_TRANSLATE_NOOP("qd::TFrmMain", "时间升序（远-近）"),
+                                   QT_TRANSLATE_NOOP("qd::TFrmMain", "姓氏升序（a-z）"),
+                                   QT_TRANSLATE_NOOP("qd::TFrmMain", "姓氏降序（z-a）"),
+                                   QT_TRANSLATE_NOOP("qd::TFrmMain", "无")};
+
+}  // namespace
+
 void TFrmMain::BuildTreeMenu() {
     PopGuaLi = Named(new QMenu(this), "PopGuaLi");
-    MnuShowStyle = Named(PopGuaLi->addMenu(QStringLiteral("显示样式")), "MnuShowStyle");
+    MnuShowStyle = Named(PopGuaLi->addMenu(QString()), "MnuShowStyle");
     styleGroup_ = new QActionGroup(this);
     sortGroup_ = new QActionGroup(this);
     int n = 0;
-    for (const char* t : {"分类显示", "列表显示"}) {
-        QAction* a = MnuShowStyle->addAction(QString::fromUtf8(t));
+    for (const char* t : kShowStyles) {
+        QAction* a = MnuShowStyle->addAction(QString());
         a->setCheckable(true);
         a->setData(QPoint(0, n++));
+        a->setProperty("source", QByteArray(t));
         styleGroup_->addAction(a);
     }
     MnuShowStyle->addSeparator();
     n = 1;
-    for (const char* t :
-         {"时间降序（近-远）", "时间升序（远-近）", "姓氏升序（a-z）", "姓氏降序（z-a）", "无"}) {
-        QAction* a = MnuShowStyle->addAction(QString::fromUtf8(t));
+    for (const char* t : kSortOrders) {
+        QAction* a = MnuShowStyle->addAction(QString());
         a->setCheckable(true);
         a->setData(QPoint(2, n++));
+        a->setProperty("source", QByteArray(t));
         sortGroup_->addAction(a);
     }
-    mnuOpenCase = Named(PopGuaLi->addAction(QStringLiteral("查看课例")), "mnuOpenCase");
-    MnuMoveTo = Named(PopGuaLi->addMenu(QStringLiteral("移动到")), "MnuMoveTo");
-    mnuDeleteCase = Named(PopGuaLi->addAction(QStringLiteral("删除课例")), "mnuDeleteCase");
-    mnuEditClass = Named(PopGuaLi->addAction(QStringLiteral("编辑类别")), "mnuEditClass");
+    mnuOpenCase = Named(PopGuaLi->addAction(QString()), "mnuOpenCase");
+    MnuMoveTo = Named(PopGuaLi->addMenu(QString()), "MnuMoveTo");
+    mnuDeleteCase = Named(PopGuaLi->addAction(QString()), "mnuDeleteCase");
+    mnuEditClass = Named(PopGuaLi->addAction(QString()), "mnuEditClass");
     PopGuaLi->addSeparator();
-    mnuFuzzySearch = Named(PopGuaLi->addAction(QStringLiteral("模糊查找")), "mnuFuzzySearch");
-    mnuSearch = Named(PopGuaLi->addAction(QStringLiteral("条件查找")), "mnuSearch");
-    mnuShowAll = Named(PopGuaLi->addAction(QStringLiteral("显示全部课例")), "mnuShowAll");
+    mnuFuzzySearch = Named(PopGuaLi->addAction(QString()), "mnuFuzzySearch");
+    // The tree's menu is shown only on a right click; the key works always.
+    mnuFuzzySearch->setShortcut(QKeySequence::Find);
+    addAction(mnuFuzzySearch);
+    mnuSearch = Named(PopGuaLi->addAction(QString()), "mnuSearch");
+    mnuShowAll = Named(PopGuaLi->addAction(QString()), "mnuShowAll");
     PopGuaLi->addSeparator();
-    mnuRefresh = Named(PopGuaLi->addAction(QStringLiteral("刷新显示")), "mnuRefresh");
+    mnuRefresh = Named(PopGuaLi->addAction(QString()), "mnuRefresh");
     PopGuaLi->addSeparator();
-    mnuCaseCount = Named(PopGuaLi->addAction(CountText(0)), "mnuCaseCount");
+    mnuCaseCount = Named(PopGuaLi->addAction(QString()), "mnuCaseCount");
 
     connect(mnuOpenCase, &QAction::triggered, cases_, &TCaseCommands::OpenSelectedCase);
     connect(mnuDeleteCase, &QAction::triggered, cases_, &TCaseCommands::DeleteSelectedCase);
@@ -241,8 +288,10 @@ void TFrmMain::BuildTreeMenu() {
         PopGuaLi->popup(at);
     });
     connect(tree_, &TCaseTree::caseActivated, cases_, &TCaseCommands::OpenSelectedCase);
-    connect(tree_, &TCaseTree::countChanged, this,
-            [this](int count) { mnuCaseCount->setText(CountText(count)); });
+    connect(tree_, &TCaseTree::countChanged, this, [this](int count) {
+        caseCount_ = count;
+        mnuCaseCount->setText(CountText(count));
+    });
     connect(tree_, &TCaseTree::displayChanged, this, &TFrmMain::SyncStyleChecks);
     connect(tree_, &TCaseTree::loadingFinished, this, [this] {
         // The saved window state waits for the first full loading too.
@@ -250,6 +299,94 @@ void TFrmMain::BuildTreeMenu() {
         ApplyWindowState(savedState_);
         savedState_ = -1;
     });
+}
+
+void TFrmMain::RetranslateUi() {
+    // A loading or a search shows its progress in the caption.
+    if (!busy_.IsSet()) setWindowTitle(AppTitle());
+    TbtoOne1->setText(tr("　上一日　"));
+    TbtoOne2->setText(tr("　下一日　"));
+    TbtoTwo1->setText(tr("　上一时　"));
+    TbtoTwo2->setText(tr("　下一时　"));
+    for (QAction* a : {TbtoOne1, TbtoOne2, TbtoTwo1, TbtoTwo2}) a->setToolTip(a->text());
+
+    MnuFile->setTitle(tr("文件(&F)"));
+    mnuNew->setText(tr("新建课例(&N)"));
+    mnuSave->setText(tr("保存课例(&S)"));
+    mnuCast->setText(tr("起课(&Q)"));
+    mnuPrint->setText(tr("打印课例(&P)"));
+    mnuPreview->setText(tr("打印预览(&V)"));
+    mnuRestore->setText(tr("还原案例数据(&R)"));
+    mnuBackup->setText(tr("备份案例数据(&B)"));
+    mnuDeleteAll->setText(tr("删除案例数据(&D)"));
+    mnuCompact->setText(tr("整理数据(&C)"));
+    MnuIo->setTitle(tr("导入导出(&I)"));
+    mnuImportDb->setText(tr("添加db文件(&A)"));
+    mnuExportDb->setText(tr("导出db文件(&E)"));
+    mnuAutoBackups->setText(tr("打开自动备份文件夹(&O)"));
+    mnuClose->setText(tr("关闭(&X)"));
+
+    MnuTools->setTitle(tr("辅助工具(&T)"));
+    mnuDiLi->setText(tr("经纬度设置(&L)"));
+    mnuCalendar->setText(tr("万年历(&W)"));
+    mnuKnowledge->setText(tr("相关知识(&K)"));
+
+    MnuOptions->setTitle(tr("选项(&O)"));
+    MnuLook->setTitle(tr("命稿设置(&M)"));
+    mnuDefault->setText(tr("默认(&D)"));
+    mnuFont->setText(tr("字体设置(&F)"));
+    mnuColor->setText(tr("背景色设置(&C)"));
+    mnuSet->setText(tr("排盘设置(&S)"));
+    Opt_Skin->setTitle(tr("界面风格(&K)"));
+    skins_->RetranslateUi();
+
+    MnuHelp->setTitle(tr("帮助(&H)"));
+    mnuHelp->setText(tr("软件帮助(&H)"));
+
+    MnuShowStyle->setTitle(tr("显示样式"));
+    for (QAction* a : MnuShowStyle->actions())
+        if (!a->isSeparator()) a->setText(tr(a->property("source").toByteArray().constData()));
+    mnuOpenCase->setText(tr("查看课例"));
+    MnuMoveTo->setTitle(tr("移动到"));
+    mnuDeleteCase->setText(tr("删除课例"));
+    mnuEditClass->setText(tr("编辑类别"));
+    mnuFuzzySearch->setText(tr("模糊查找"));
+    mnuSearch->setText(tr("条件查找"));
+    mnuShowAll->setText(tr("显示全部课例"));
+    mnuRefresh->setText(tr("刷新显示"));
+    mnuCaseCount->setText(CountText(caseCount_));
+    share_->RetranslateUi();
+    if (noteCount_ > 0 && statusBar()->currentMessage() == shownNote_) statusBar()->showMessage(CountNote());
+}
+
+QString TFrmMain::CountNote() {
+    shownNote_ = tr("案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部案例“").arg(noteCount_);
+    return shownNote_;
+}
+
+void TFrmMain::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::LanguageChange) return;
+    RetranslateUi();
+    // The chart on screen and its topic reading are cast again in the script.
+    if (session_.engine && session_.engine->Script() != CurrentScript()) {
+        session_.engine->SetScript(CurrentScript());
+        if (session_.shown) {
+            CastRecord(session_, this);
+            if (FrmText && topic_ >= 0) ShowTopic(topic_);
+        }
+    }
+}
+
+void TFrmMain::SettingsClick() {
+    TFrmSet dlg(appFolder_, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    // The dialog writes [backup] and [view] of qdlinit.ini: the window's
+    // copy must hold them before the close writes the file back.
+    if (ini_) ini_->Reload();
+    if (dlg.Script() != CurrentScript())
+        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            InstallTranslations(*app, dlg.Script());
 }
 
 void TFrmMain::SyncStyleChecks() {
@@ -273,25 +410,34 @@ void TFrmMain::ShowStyleClick(QAction* a) {
 
 void TFrmMain::FillMoveMenu() {
     MnuMoveTo->clear();
-    for (const QString& c : tree_->MoveTargets()) MnuMoveTo->addAction(c);
+    const QStringList targets = tree_->MoveTargets();
+    for (const QString& c : targets) MnuMoveTo->addAction(c);
+    // Greyed rather than an empty submenu: no case chosen, or nowhere to go.
+    MnuMoveTo->setEnabled(!targets.isEmpty());
 }
 
 TMaintenance TFrmMain::MaintenanceOf() {
-    return TMaintenance{this,          store_,         views_->ProgressView(),
-                        tree_->Busy(), guard_->Lock(), [this] { WriteConfiguration(); }};
+    return TMaintenance{this, store_, &busy_, guard_->Lock(), [this] { WriteConfiguration(); }};
+}
+
+void TFrmMain::RunCommand(const std::function<void()>& command) {
+    const bool outer = !commandRuns_;
+    commandRuns_ = true;
+    command();
+    if (outer) commandRuns_ = false;
 }
 
 void TFrmMain::KnowledgeClick() {
     // Without a viewer for the document nothing would appear at all.
     const QString path = appFolder_ + "dat/Quadrelle.html";
     if (!QFileInfo::exists(path) || !Shell().OpenDocument(path))
-        ShowBox(this, QStringLiteral("无法打开相关知识文档：") + QDir::toNativeSeparators(path),
-                QStringLiteral("相关知识"), TMsgIcon::Warning);
+        ShowBox(this, tr("无法打开相关知识文档：") + QDir::toNativeSeparators(path), tr("相关知识"),
+                TMsgIcon::Warning);
 }
 
 void TFrmMain::EditClassClick() {
     // A change of the categories or of the cases' categories: the tree shows them anew.
-    if (store_ && EditCategories(*store_, tree_->Busy(), this)) tree_->RefreshTree();
+    if (store_ && EditCategories(*store_, busy_.IsSet(), this)) tree_->RefreshTree();
 }
 
 // ---------------------------------------------------------------- show step
@@ -309,6 +455,7 @@ void TFrmMain::FormShow() {
     ReadConfiguration();
     session_.engine = std::make_unique<CQuadrellemp>();
     session_.engine->SetApplicationFolder(S(appFolder_));
+    session_.engine->SetScript(CurrentScript());
     session_.engine->BindResultView(views_->ResultSink());
     OpenCaseStore();
     connect(styleGroup_, &QActionGroup::triggered, this, &TFrmMain::ShowStyleClick);
@@ -327,16 +474,35 @@ void TFrmMain::OpenCaseStore() {
     if (!store_) return;
     // Another program holds the folder: the store stays closed and the program ends.
     if (!guard_->TakeFolder()) return;
-    const TOpenResult r = store_->OpenDatabase(S(appFolder_) + "dat/Quadrelle.db", S(appFolder_), true);
-    if (r != TOpenResult::Opened) Notice(this, Q(store_->LastError()));
+    const std::string db = S(appFolder_) + "dat/Quadrelle.db";
+    const bool fresh = !QFileInfo::exists(Q(db));
+    const TOpenResult r = store_->OpenDatabase(db, S(appFolder_), true);
+    if (r != TOpenResult::Opened) Notice(this, CoreMessage(store_->LastError()));
+    if (fresh && r == TOpenResult::Opened) NameDefaultCategories();
     const int last = store_->GetLastId();
     shownIds_.clear();
     for (int id = last; id >= 1 && int(shownIds_.size()) < 1000; --id) shownIds_.push_back(id);
     tree_->BuildTree(shownIds_);
-    if (last > 1000)
-        views_->AppendCommentNote(
-            QStringLiteral("案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部案例“").arg(last));
+    // A note, not part of the comment: in the comment view it would be
+    // saved with the next case.
+    if (last > 1000) {
+        noteCount_ = last;
+        statusBar()->showMessage(CountNote());
+    }
     guard_->StartIntegrityCheck();
+}
+
+void TFrmMain::NameDefaultCategories() {
+    // The program chose them, so they are written as the user reads: from
+    // then on they are the user's categories, kept as stored.
+    std::vector<std::string> categories;
+    store_->GetCategories(categories);
+    if (CurrentScript() == TScript::Simplified ||
+        categories !=
+            std::vector<std::string>(kDefaultCategories, kDefaultCategories + kDefaultCategoryCount))
+        return;
+    for (std::string& c : categories) c = S(CoreText(c));
+    store_->SetCategories(categories);
 }
 
 void TFrmMain::ReadConfiguration() {
@@ -344,28 +510,62 @@ void TFrmMain::ReadConfiguration() {
 
     ini_ = std::make_unique<CIniFile>(S(appFolder_) + "dat/qdlinit.ini");
     SetFolderMemory(ini_.get());
+    SetCategoryMemory(ini_.get());
     const TWindowConfig c = ReadWindowConfig(*ini_);
     skins_->Build(*ini_, c.skined, Q(c.skinname));
 
     savedState_ = c.state;
-    setGeometry(c.left, c.top, c.width, c.height);
+    const QRect g = FitOnScreen(QRect(c.left, c.top, c.width, c.height));
+    setGeometry(g);
 
     QFont base(Q(c.fname));
     base.setPointSize(c.fsize);
     views_->SetBaseFont(base);
     views_->SetBackground(c.bcolor);
 
-    SplitterH->setSizes({c.treewid, std::max(100, c.width - c.treewid - 123)});
-    views_->SetCommentHeight(c.pinghei, std::max(c.height - 30 - 3, c.pinghei + 50));
+    // Without a width of its own the tree shows a case line's name and
+    // moment, as far as the window leaves the chart its 100 pixels.
+    const int treewid =
+        c.treewidKept ? c.treewid : std::max(c.treewid, std::min(FirstTreeWidth(), g.width() - 123 - 100));
+    SplitterH->setSizes({treewid, std::max(100, g.width() - treewid - 123)});
+    views_->SetCommentHeight(c.pinghei, std::max(g.height() - 30 - 3, c.pinghei + 50));
 
     panel_->SelectPlace(c.sheng, c.shi);
 
     tree_->SetOrder(c.showStyle, c.sort);
     SyncStyleChecks();
+    share_->SetWithComment(c.shareComment);
+}
+
+QRect TFrmMain::FitOnScreen(QRect g) const {
+    // The geometry was kept on another screen or at another scale factor:
+    // on this one it may reach past the edges, with "起课" out of sight.
+    const QScreen* s = QGuiApplication::screenAt(g.center());
+    if (!s) s = screen();
+    if (!s) return g;
+    const QRect room = s->availableGeometry();
+    // The frame's widths, once a window manager has framed the window.
+    const QRect f = frameGeometry(), c = geometry();
+    const int l = std::max(0, c.left() - f.left()), t = std::max(0, c.top() - f.top());
+    const int r = std::max(0, f.right() - c.right()), b = std::max(0, f.bottom() - c.bottom());
+    g.setWidth(std::min(g.width(), room.width() - l - r));
+    g.setHeight(std::min(g.height(), room.height() - t - b));
+    g.moveLeft(std::clamp(g.left(), room.left() + l, room.right() + 1 - r - g.width()));
+    g.moveTop(std::clamp(g.top(), room.top() + t, room.bottom() + 1 - b - g.height()));
+    return g;
+}
+
+int TFrmMain::FirstTreeWidth() const {
+    // A case line's padded name and its moment, after the icon and the two
+    // indents of classified display; the question scrolls, and a tip shows
+    // the whole line.
+    return QFontMetrics(tree_->font()).horizontalAdvance(QStringLiteral("欧阳明月 农闰2004-05-01 09:30")) +
+           72;
 }
 
 void TFrmMain::ForgetFolders() {
     if (ini_ && FolderMemory() == ini_.get()) SetFolderMemory(nullptr);
+    SetCategoryMemory(nullptr);
 }
 
 int TFrmMain::TreeWidth() const { return SplitterH->sizes().value(0, tree_->width()); }
@@ -381,10 +581,11 @@ void TFrmMain::BtnPaiClick() { panel_->BtnPaiClick(); }
 
 void TFrmMain::ShowTopic(int topic) {
     if (!session_.shown || !session_.engine) {
-        ShowBox(this, QStringLiteral("请先排一个正确的盘"), QStringLiteral("排盘"), TMsgIcon::Information);
+        ShowBox(this, tr("请先排一个正确的盘"), tr("排盘"), TMsgIcon::Information);
         return;
     }
-    ShowTextWindow(QString::fromUtf8(TopicTitle(topic)), Q(TopicReading(session_.engine->State(), topic)));
+    topic_ = topic;
+    ShowTextWindow(CoreText(TopicTitle(topic)), Q(TopicReading(session_.engine->State(), topic)));
 }
 
 void TFrmMain::ShowTextWindow(const QString& title, const QString& text) {
@@ -414,17 +615,15 @@ TFrmWnl* TFrmMain::CalendarWindow() const { return FrmWnl.data(); }
 // ---------------------------------------------------------------- close
 
 bool TFrmMain::FormCloseQuery() {
-    if (tree_->Loading() &&
-        !AskYes(this, QStringLiteral("是否停止显示案例？"), QStringLiteral("显示案例"), TMsgIcon::Warning)) {
-        Notice(this, QStringLiteral("请等待案例加载完毕！"));
+    if (tree_->Loading() && !AskYes(this, tr("是否停止显示案例？"), tr("显示案例"), TMsgIcon::Warning)) {
+        Notice(this, CoreText(kLoadingBusyText));
         return false;
     }
     // Stop and wait for a loading or a search now, so that saving a changed
     // comment below is not refused as busy.
     tree_->StopLoading();
-    if (!AskYes(this, QStringLiteral("确定要关闭软件吗？"), QStringLiteral("关闭"), TMsgIcon::Information))
-        return false;
-    cases_->OfferToSave(QStringLiteral("当前评语文本已改变，要保存吗？"));
+    if (!AskYes(this, tr("确定要关闭软件吗？"), tr("关闭"), TMsgIcon::Information)) return false;
+    cases_->OfferToSave(tr("当前评语文本已改变，要保存吗？"));
     return true;
 }
 
@@ -450,6 +649,7 @@ void TFrmMain::WriteConfiguration() {
     c.shi = panel_->City();
     c.showStyle = tree_->ShowStyle();
     c.sort = tree_->SortOrder();
+    c.shareComment = share_->WithComment();
     WriteWindowConfig(*ini_, c);
 }
 
@@ -459,13 +659,19 @@ void TFrmMain::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    // A command over the whole database is under way (its dialogue or its
+    // work): the window waits for it.
+    if (commandRuns_) {
+        e->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         e->ignore();
         return;
     }
     tree_->StopLoading();
     WriteConfiguration();
-    if (ini_) guard_->BackupAtClose(ReadAutoBackupKeep(*ini_));
+    if (ini_) RunCommand([this] { guard_->BackupAtClose(ReadAutoBackupKeep(*ini_)); });
     CloseTextWindow();
     ForgetFolders();
     ini_.reset();

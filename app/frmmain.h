@@ -16,6 +16,7 @@
 #include "app/castpanel.h"
 #include "app/castsession.h"
 #include "app/resultviews.h"
+#include "app/storework.h"
 #include "app/widgets.h"
 
 class QAction;
@@ -29,6 +30,7 @@ namespace qd {
 class CIniFile;
 class MRecordBase;
 class TCaseFolderGuard;
+class TChartShare;
 struct TMaintenance;
 class TFrmWnl;
 class TSkinMenu;
@@ -79,16 +81,31 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // A change of the script: the texts, the chart and its topic reading anew.
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void BuildLayout();
     void BuildMenus();
     void BuildTreeMenu();
+    // Every fixed text of the window, its menus and its parts' menus.
+    void RetranslateUi();
+    // "排盘设置": the settings dialog; a new script applies at once.
+    void SettingsClick();
+    // The status bar's note of a case file of more than 1000 cases.
+    QString CountNote();
     void FormShow();
     void ReadConfiguration();
     void OpenCaseStore();
+    // A case database made at this start gets its default categories in the
+    // script of the window's texts.
+    void NameDefaultCategories();
     void ApplyWindowState(int state);
+    // A kept geometry made to fit the available area of the screen it is on.
+    QRect FitOnScreen(QRect g) const;
+    // The case tree's width that shows a case line's name and moment.
+    int FirstTreeWidth() const;
     bool FormCloseQuery();
     void WriteConfiguration();
     // The file dialogs stop keeping their folders in this window's configuration.
@@ -98,14 +115,25 @@ private:
     void EditClassClick();
     // What the File menu's commands work on.
     TMaintenance MaintenanceOf();
+    // Runs a File menu command (or the damage offer); the window does not
+    // close meanwhile.
+    void RunCommand(const std::function<void()>& command);
     // "相关知识": the document in the system's viewer.
     void KnowledgeClick();
 
     QString appFolder_;
     MRecordBase* store_ = nullptr;
+    // Set while any work on the store runs besides the GUI thread's own.
+    TBusyMark busy_;
+    bool commandRuns_ = false;
     TCastSession session_;
     std::unique_ptr<CIniFile> ini_;
-    int savedState_ = 0;  // [winpos] state, until applied after the first full loading
+    int savedState_ = 0;
+    int caseCount_ = 0;  // what the tree menu's count shows
+    int topic_ = -1;     // the topic reading in the text window
+    int noteCount_ = 0;  // the cases the status bar's note names
+    QString shownNote_;  // [winpos] state, until applied after the
+                         // first full loading
     bool shown_ = false;
     std::vector<int> shownIds_;
 
@@ -117,6 +145,7 @@ private:
     TCaseSearch* search_ = nullptr;
     TSkinMenu* skins_ = nullptr;
     TCaseFolderGuard* guard_ = nullptr;
+    TChartShare* share_ = nullptr;
     QPointer<TFrmText> FrmText;
     QPointer<TFrmWnl> FrmWnl;
 
@@ -124,10 +153,13 @@ private:
     QSplitter* SplitterH = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QAction *TbtoOne1 = nullptr, *TbtoOne2 = nullptr, *TbtoTwo1 = nullptr, *TbtoTwo2 = nullptr;
+    QMenu *MnuFile = nullptr, *MnuIo = nullptr, *MnuTools = nullptr, *MnuOptions = nullptr,
+          *MnuLook = nullptr, *MnuHelp = nullptr;
     QMenu* Opt_Skin = nullptr;
     QMenu *PopGuaLi = nullptr, *MnuShowStyle = nullptr, *MnuMoveTo = nullptr;
     QActionGroup *styleGroup_ = nullptr, *sortGroup_ = nullptr;
-    QAction *mnuSave = nullptr, *mnuClose = nullptr;
+    QAction *mnuNew = nullptr, *mnuSave = nullptr, *mnuCast = nullptr, *mnuPrint = nullptr,
+            *mnuPreview = nullptr, *mnuClose = nullptr;
     QAction *mnuRestore = nullptr, *mnuBackup = nullptr, *mnuDeleteAll = nullptr, *mnuCompact = nullptr;
     QAction *mnuImportDb = nullptr, *mnuExportDb = nullptr, *mnuAutoBackups = nullptr;
     QAction *mnuDiLi = nullptr, *mnuCalendar = nullptr, *mnuKnowledge = nullptr;

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
+#include <unordered_set>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
-#include "base/encoding.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/record_base.h"
@@ -19,27 +19,30 @@
 namespace qd {
 
 std::string SameNameLine(const TCaseSummary& c) {
-    std::string line = c.name;
-    for (size_t n = GbkLength(line); n < 8; ++n) line += ' ';
-    char date[48];
-    std::snprintf(date, sizeof date, " %04d-%02d-%02d ", DisplayYear(c.year), c.time.month, c.time.day);
-    return line + date + c.category;
+    std::string line = CaseNodeText(c);
+    line.resize(line.size() - c.question.size());  // ends with the blank after the time
+    return line + c.category + ' ' + c.question;
 }
 
 std::vector<int> MergeHits(const std::vector<int>& base, const std::vector<int>& hits) {
     std::vector<int> out = base;
+    out.reserve(base.size() + hits.size());
+    // One look-up per hit: a search over the list would make 200 000 hits
+    // cost seconds.
+    std::unordered_set<int> listed(base.begin(), base.end());
+    listed.reserve(base.size() + hits.size());
     for (int id : hits)
-        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        if (listed.insert(id).second) out.push_back(id);
     return out;
 }
 
 TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWidget* parent)
     : QDialog(parent), hits_(hits) {
     LstRecord = new QListWidget(this);
-    ChkShow = new QCheckBox(QStringLiteral("全部显示到列表"), this);
-    ChkClear = new QCheckBox(QStringLiteral("清空现有列表 "), this);
-    BtnSee = new QPushButton(QStringLiteral("查看案例"), this);
-    BtnReturn = new QPushButton(QStringLiteral("返回"), this);
+    ChkShow = new QCheckBox(tr("全部显示到列表"), this);
+    ChkClear = new QCheckBox(tr("清空现有列表 "), this);
+    BtnSee = new QPushButton(tr("查看案例"), this);
+    BtnReturn = new QPushButton(tr("返回"), this);
     BtnSee->setDefault(true);
     BtnReturn->setAutoDefault(false);
 
@@ -61,7 +64,8 @@ TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWi
     lines.reserve(qsizetype(hits_.size()));
     auto line = [&](const TCaseSummary& c) {
         while (size_t(lines.size()) < hits_.size() && hits_[size_t(lines.size())] != c.id) lines << QString();
-        if (size_t(lines.size()) < hits_.size()) lines << QString::fromStdString(SameNameLine(c));
+        if (size_t(lines.size()) < hits_.size())
+            lines << CaseLineText(QString::fromStdString(SameNameLine(c)));
         return true;
     };
     // The searches find ids in ascending order: one pass over the range of
@@ -78,7 +82,7 @@ TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWi
     while (size_t(lines.size()) < hits_.size()) lines << QString();
     LstRecord->setUniformItemSizes(true);
     LstRecord->addItems(lines);
-    setWindowTitle(QString::number(LstRecord->count()) + QStringLiteral("个案例"));
+    setWindowTitle(tr("%1个案例").arg(LstRecord->count()));
     if (LstRecord->count() > 0) {
         LstRecord->setCurrentRow(0);
         LstRecord->setFocus();
@@ -97,7 +101,7 @@ int TFrmSameName::PickedId() const {
 
 void TFrmSameName::BtnSeeClick() {
     if (PickedId() == -1) {
-        Notice(this, QStringLiteral("请点击选择要查看的案例！"));
+        Notice(this, tr("请点击选择要查看的案例！"));
         return;
     }
     accept();

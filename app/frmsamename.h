@@ -16,8 +16,10 @@ namespace qd {
 class MRecordBase;
 struct TCaseSummary;
 
-// "张三     2004-05-01 婚姻": the name padded to 8 GBK bytes, the stored date
-// (years without a year 0) and the category.
+// "张三     农闰2004-05-01 09:30 婚姻 问事": the case tree's line of the case
+// (the name padded to 8 GBK bytes, the calendar, the stored date and time,
+// years without a year 0) with its category before the question, so that
+// cases of one name and day are told apart.
 std::string SameNameLine(const TCaseSummary& c);
 
 class TFrmSameName : public QDialog {

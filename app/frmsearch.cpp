@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/places.h"
 #include "store/case_text.h"
@@ -39,21 +40,21 @@ void SetDialogRunner(TDialogRunner runner) { Runner() = std::move(runner); }
 
 TFrmSearch::TFrmSearch(TSearchCriteria& criteria, MRecordBase& store, QWidget* parent)
     : QDialog(parent), criteria_(criteria), store_(store) {
-    setWindowTitle(QStringLiteral("查找案例"));
+    setWindowTitle(tr("查找案例"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     auto* form = new QFormLayout;
 
     CboProv = new QComboBox(this);
-    CboProv->addItem(QStringLiteral("全部省份"));
-    for (int i = 0; i < kProvinceCount; ++i) CboProv->addItem(QString::fromUtf8(kProvinces[i]));
-    form->addRow(QStringLiteral("省份"), CboProv);
+    CboProv->addItem(tr("全部省份"));
+    for (int i = 0; i < kProvinceCount; ++i) CboProv->addItem(CoreText(kProvinces[i]));
+    form->addRow(tr("省份"), CboProv);
 
-    auto* sexBox = new QGroupBox(QStringLiteral("性别"), this);
+    auto* sexBox = new QGroupBox(tr("性别"), this);
     auto* sexRow = new QHBoxLayout(sexBox);
     RdoSex = new QButtonGroup(this);
     int n = 0;
-    for (const char* t : {"无", "男", "女"}) {
-        auto* b = new QRadioButton(QString::fromUtf8(t), sexBox);
+    for (const QString& t : {tr("无"), tr("男"), tr("女")}) {
+        auto* b = new QRadioButton(t, sexBox);
         RdoSex->addButton(b, n++);
         sexRow->addWidget(b);
     }
@@ -64,34 +65,34 @@ TFrmSearch::TFrmSearch(TSearchCriteria& criteria, MRecordBase& store, QWidget* p
     LedtY2 = new QLineEdit(this);
     for (QLineEdit* e : {LedtY1, LedtY2}) e->setMaxLength(4);
     years->addWidget(LedtY1);
-    years->addWidget(new QLabel(QStringLiteral("到"), this));
+    years->addWidget(new QLabel(tr("到"), this));
     years->addWidget(LedtY2);
-    form->addRow(QStringLiteral("起课年从"), years);
+    form->addRow(tr("起课年从"), years);
 
     LedtComment = new QLineEdit(this);
     LedtComment->setMaxLength(40);
-    form->addRow(QStringLiteral("评语"), LedtComment);
+    form->addRow(tr("评语"), LedtComment);
     LedtQuestion = new QLineEdit(this);
     LedtQuestion->setMaxLength(200);
-    form->addRow(QStringLiteral("占问事宜"), LedtQuestion);
+    form->addRow(tr("占问事宜"), LedtQuestion);
 
     auto* cls = new QHBoxLayout;
     CboClass = new QComboBox(this);
     CboClass->setEditable(true);
     CboClass->setInsertPolicy(QComboBox::NoInsert);
     CboClass->lineEdit()->setMaxLength(20);
-    ChkClass = new QCheckBox(QStringLiteral("全字匹配"), this);
+    ChkClass = new QCheckBox(tr("全字匹配"), this);
     cls->addWidget(CboClass, 1);
     cls->addWidget(ChkClass);
-    form->addRow(QStringLiteral("类别"), cls);
+    form->addRow(tr("类别"), cls);
 
     auto* name = new QHBoxLayout;
     LedtName = new QLineEdit(this);
     LedtName->setMaxLength(20);
-    ChkName = new QCheckBox(QStringLiteral("全字匹配"), this);
+    ChkName = new QCheckBox(tr("全字匹配"), this);
     name->addWidget(LedtName, 1);
     name->addWidget(ChkName);
-    form->addRow(QStringLiteral("姓名"), name);
+    form->addRow(tr("姓名"), name);
 
     AniBusy = new QProgressBar(this);
     AniBusy->setRange(0, 0);  // an endless busy bar
@@ -99,9 +100,9 @@ TFrmSearch::TFrmSearch(TSearchCriteria& criteria, MRecordBase& store, QWidget* p
     AniBusy->hide();
 
     auto* buttons = new QHBoxLayout;
-    BtoAll = new QPushButton(QStringLiteral("清空"), this);
-    BtnSearch = new QPushButton(QStringLiteral("查找"), this);
-    BtoCancel = new QPushButton(QStringLiteral("关闭"), this);
+    BtoAll = new QPushButton(tr("清空"), this);
+    BtnSearch = new QPushButton(tr("查找"), this);
+    BtoCancel = new QPushButton(tr("关闭"), this);
     BtoAll->setAutoDefault(false);
     BtoCancel->setAutoDefault(false);
     BtnSearch->setDefault(true);
@@ -147,9 +148,7 @@ void TFrmSearch::FormShow() {
 }
 
 void TFrmSearch::BtoAllClick() {
-    if (!AskYes(this, QStringLiteral("这将清除所有输入的条件参数，确定吗？"), QStringLiteral("提示"),
-                TMsgIcon::Information))
-        return;
+    if (!AskYes(this, tr("这将清除所有输入的条件参数，确定吗？"), tr("提示"), TMsgIcon::Information)) return;
     RdoSex->button(0)->setChecked(true);
     LedtY1->clear();
     LedtY2->clear();
@@ -174,18 +173,17 @@ bool TFrmSearch::CollectCriteria() {
         c.yearsGiven = 0;
     } else {
         const int from = IntOrDefault(y1.toStdString(), -1000), to = IntOrDefault(y2.toStdString(), -1000);
-        auto bad = [](int y) { return y < -850 || y > 2100 || y == 0; };
+        // Up to the last year a cast takes, so that every case can be found.
+        auto bad = [](int y) { return y < -850 || y > 2200 || y == 0; };
         if (bad(from) || bad(to)) {
             ShowBox(
                 this,
-                QStringLiteral(
-                    "年份必须在-850到2100年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120"),
-                QStringLiteral("年份错误"), TMsgIcon::Warning);
+                tr("年份必须在-850到2200年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120"),
+                tr("年份错误"), TMsgIcon::Warning);
             return false;
         }
         if (to < from) {
-            ShowBox(this, QStringLiteral("结束年必须大于或等于起始年"), QStringLiteral("年份错误"),
-                    TMsgIcon::Warning);
+            ShowBox(this, tr("结束年必须大于或等于起始年"), tr("年份错误"), TMsgIcon::Warning);
             return false;
         }
         c.yearsGiven = 1;
@@ -214,7 +212,7 @@ void TFrmSearch::SetButtonsEnabled(bool on) {
 void TFrmSearch::BtnSearchClick() {
     if (Searching() || !CollectCriteria()) return;
     if (store_.GetLastId() == 0) {
-        Notice(this, QStringLiteral("没有记录，无从查找。"));
+        Notice(this, tr("没有记录，无从查找。"));
         return;
     }
     SetButtonsEnabled(false);
@@ -241,13 +239,12 @@ void TFrmSearch::SearchDone(const TSearchCriteria& used, std::vector<int> hits, 
     SetButtonsEnabled(true);
     criteria_.sexGiven = used.sexGiven;  // the search clears it
     if (!error.empty()) {
-        ShowBox(this, QString::fromStdString(error), QStringLiteral("错误"), TMsgIcon::Error);
+        ShowBox(this, CoreMessage(error), tr("错误"), TMsgIcon::Error);
         return;
     }
     hits_ = std::move(hits);
     if (hits_.empty()) {
-        ShowBox(this, QStringLiteral("没有找到符合条件的案例。"), QStringLiteral("信息"),
-                TMsgIcon::Information);
+        ShowBox(this, tr("没有找到符合条件的案例。"), tr("信息"), TMsgIcon::Information);
         return;
     }
     accept();

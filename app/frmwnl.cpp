@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,8 +22,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/coretexts.h"
 #include "app/frmmain.h"
 #include "app/messages.h"
+#include "app/translations.h"
 #include "app/widgets.h"
 #include "calendar/eras.h"
 #include "engine/ganzhi.h"
@@ -89,7 +92,6 @@ void TWnlImage::mousePressEvent(QMouseEvent* e) {
 
 TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), main_(main) {
-    setWindowTitle(QStringLiteral("澜川万年历"));
     // Closing forgets the window; the next 万年历 command builds a new one.
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -101,13 +103,9 @@ TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
 
     BitBtn2 = new QToolButton(this);
     BitBtn2->setArrowType(Qt::LeftArrow);
-    BitBtn2->setToolTip(QStringLiteral("上一月"));
     BitBtn1 = new QToolButton(this);
     BitBtn1->setArrowType(Qt::RightArrow);
-    BitBtn1->setToolTip(QStringLiteral("下一月"));
     BtoNow = new QToolButton(this);
-    BtoNow->setText(QStringLiteral("今"));
-    BtoNow->setToolTip(QStringLiteral("当前时间"));
     LabShow = new QLabel(this);
     LabShow->setAlignment(Qt::AlignCenter);
     QFont big = LabShow->font();
@@ -120,15 +118,16 @@ TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
     EdtYear->setMaxLength(5);
     EdtYear->setFixedWidth(56);
     UpYear = new TUpDown(-4712, 9999, this);
-    auto combo = [this](QComboBox*& c, int from, int to, const QString& unit) {
+    // The items' texts come from RetranslateUi.
+    auto combo = [this](QComboBox*& c, int count) {
         c = new QComboBox(this);
         c->setMaxVisibleItems(16);
-        for (int i = from; i <= to; ++i) c->addItem(QString::number(i) + unit);
+        for (int i = 0; i < count; ++i) c->addItem(QString());
     };
-    combo(CboM, 1, 12, QStringLiteral("月"));
-    combo(CboD, 1, 31, QStringLiteral("日"));
-    combo(CboH, 0, 23, QStringLiteral("时"));
-    combo(CboMinute, 0, 59, QStringLiteral("分"));
+    combo(CboM, 12);
+    combo(CboD, 31);
+    combo(CboH, 24);
+    combo(CboMinute, 60);
 
     Img = new TWnlImage(this);
     Img->OnMouseDown = [this](int x, int y, Qt::MouseButton b) { ImgMouseDown(x, y, b); };
@@ -157,7 +156,7 @@ TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
     QFont pillarFont = MeoGanZhi->font();
     pillarFont.setPointSize(12);
     MeoGanZhi->setFont(pillarFont);
-    BtnPai = new QPushButton(QStringLiteral("排盘"), this);
+    BtnPai = new QPushButton(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(BitBtn2);
@@ -166,7 +165,8 @@ TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
     top->addSpacing(8);
     top->addWidget(EdtYear);
     top->addWidget(UpYear);
-    top->addWidget(new QLabel(QStringLiteral("年"), this));
+    LblYear = new QLabel(this);
+    top->addWidget(LblYear);
     top->addWidget(CboM);
     top->addWidget(CboD);
     top->addWidget(CboH);
@@ -175,9 +175,11 @@ TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
     top->addStretch(1);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(QStringLiteral("本月节气"), this));
+    LblTerms = new QLabel(this);
+    side->addWidget(LblTerms);
     side->addWidget(MeoJie, 1);
-    side->addWidget(new QLabel(QStringLiteral("四柱"), this));
+    LblPillars = new QLabel(this);
+    side->addWidget(LblPillars);
     side->addWidget(MeoGanZhi, 1);
     side->addWidget(BtnPai);
 
@@ -203,11 +205,46 @@ TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
     connect(CboMinute, &QComboBox::activated, this, &TFrmWnl::CboMinuteChange);
     connect(BtnPai, &QPushButton::clicked, this, &TFrmWnl::BtnPaiClick);
 
+    RetranslateUi();
     adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
         move(r.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void TFrmWnl::RetranslateUi() {
+    setWindowTitle(tr("澜川万年历"));
+    BitBtn2->setToolTip(tr("上一月"));
+    BitBtn1->setToolTip(tr("下一月"));
+    BtoNow->setText(tr("今"));
+    BtoNow->setToolTip(tr("当前时间"));
+    LblYear->setText(tr("年"));
+    LblTerms->setText(tr("本月节气"));
+    LblPillars->setText(tr("四柱"));
+    BtnPai->setText(tr("排盘"));
+    for (int i = 0; i < 12; ++i) CboM->setItemText(i, tr("%1月").arg(i + 1));
+    for (int i = 0; i < 31; ++i) CboD->setItemText(i, tr("%1日").arg(i + 1));
+    for (int i = 0; i < 24; ++i) CboH->setItemText(i, tr("%1时").arg(i));
+    for (int i = 0; i < 60; ++i) CboMinute->setItemText(i, tr("%1分").arg(i));
+}
+
+void TFrmWnl::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::LanguageChange) return;
+    RetranslateUi();
+    // The month shown again in the script, unless the fields hold what a
+    // redraw would refuse (the user is typing a year).
+    if (days_ > 0 && SelectionValid()) Redraw();
+}
+
+bool TFrmWnl::SelectionValid() const {
+    const int y = ShownYearOrDefault(0);
+    if (y == 0 || y < kMinYear || y > kMaxYear) return false;
+    const TDateTime sel{int16_t(InternalYear(y)), int16_t(CboM->currentIndex() + 1),
+                        int16_t(CboD->currentIndex() + 1), int16_t(CboH->currentIndex()),
+                        int16_t(CboMinute->currentIndex())};
+    return WnlCalendar().IsValidDate(sel);
 }
 
 int TFrmWnl::ShownYearOrDefault(int fallback) const {
@@ -239,8 +276,7 @@ void TFrmWnl::LoadYearTerms() {
 void TFrmWnl::Redraw() {
     const int y = ShownYearOrDefault(0);
     if (y == 0 || y < kMinYear || y > kMaxYear) {
-        ShowBox(this, QStringLiteral("年份在-4713 到 9999年之间，并且没有公元0年"),
-                QStringLiteral("年份不对"), TMsgIcon::Error);
+        ShowBox(this, tr("年份在-4713 到 9999年之间，并且没有公元0年"), tr("年份不对"), TMsgIcon::Error);
         return;
     }
     MYiDateEx& cal = WnlCalendar();
@@ -249,8 +285,7 @@ void TFrmWnl::Redraw() {
                         int16_t(CboMinute->currentIndex())};
     const int n = cal.IsValidDate(sel) ? MonthLength(sel) : 0;
     if (n == 0) {
-        ShowBox(this, QStringLiteral("不存在这个日期，请重新输入！"), QStringLiteral("日期不对"),
-                TMsgIcon::Information);
+        ShowBox(this, tr("不存在这个日期，请重新输入！"), tr("日期不对"), TMsgIcon::Information);
         return;
     }
     selected_ = sel;
@@ -272,13 +307,24 @@ void TFrmWnl::Redraw() {
         font.setPointSize(pt);
         p.setFont(font);
     };
+    // A text of a day cell at `pt` points, or smaller when it would run into
+    // the next cell ("闰十一月初一", "12月 冬至").
+    auto setSizeFitting = [&](int pt, const QString& text) {
+        qreal size = pt;
+        font.setPointSizeF(size);
+        while (size > 5 && QFontMetricsF(font, &img).horizontalAdvance(text) > w - 4) {
+            size -= 0.5;
+            font.setPointSizeF(size);
+        }
+        p.setFont(font);
+    };
 
-    static const char* const kWeek[7] = {"一", "二", "三", "四", "五", "六", "日"};
+    const QString week[7] = {tr("星期一"), tr("星期二"), tr("星期三"), tr("星期四"),
+                             tr("星期五"), tr("星期六"), tr("星期日")};
     setSize(13);
     for (int c = 0; c < 7; ++c) {
         p.setPen(c < 5 ? QColor(0, 128, 0) : QColor(Qt::red));
-        p.drawText(QRect(c * w, 0, w, h), Qt::AlignCenter,
-                   QStringLiteral("星期") + QString::fromUtf8(kWeek[c]));
+        p.drawText(QRect(c * w, 0, w, h), Qt::AlignCenter, week[c]);
     }
 
     // The month's terms; unused entries carry day -100 so no day matches.
@@ -290,8 +336,8 @@ void TFrmWnl::Redraw() {
         if (t.when.year == -5000) break;
         if (t.when.month != sel.month) continue;
         monthTerms_[found++] = t;
-        jie += QStringLiteral("%1:%2日%3时%4分\r\n\r\n")
-                   .arg(QString::fromUtf8(kSolarTermNames[t.index]))
+        jie += tr("%1:%2日%3时%4分\r\n\r\n")
+                   .arg(CoreText(kSolarTermNames[t.index]))
                    .arg(t.when.day)
                    .arg(t.when.hour)
                    .arg(t.when.minute);
@@ -309,21 +355,24 @@ void TFrmWnl::Redraw() {
         const int col = cell % 7, row = cell / 7 + 1;
         const QRect box(col * w, row * h, w, h);
 
-        QString upper = j == 1 ? QStringLiteral("%1月").arg(sel.month) : QString::number(day);
+        QString upper = j == 1 ? tr("%1月").arg(sel.month) : QString::number(day);
         const TSolarTermEntry* term = nullptr;
         for (const TSolarTermEntry& t : monthTerms_)
             if (t.when.day == day) term = &t;
         const QColor color = term ? QColor(Qt::red) : QColor(Qt::blue);
-        if (term) upper += QStringLiteral(" ") + QString::fromUtf8(kSolarTermNames[term->index]);
+        if (term) upper += QStringLiteral(" ") + CoreText(kSolarTermNames[term->index]);
         p.setPen(color);
-        setSize(term ? 10 : 14);
+        setSizeFitting(term ? 10 : 14, upper);
         p.drawText(QRect(box.left(), box.top(), w, h / 2), Qt::AlignCenter, upper);
 
         int monthLength = 0;
         const bool leap =
             cal.LunarOfSolar(TDateTime{sel.year, sel.month, int16_t(day), 12, 0}, lunar_, monthLength);
-        const QString lower = Q(cal.LunarMonthText(lunar_.month, leap) + cal.LunarDayText(lunar_.day));
-        setSize(lower.size() > 5 ? 8 : 9);
+        // Piece by piece: the leap mark, the month's name, the day's.
+        const QString lower = (leap ? CoreText("闰") : QString()) +
+                              CoreText(cal.LunarMonthText(lunar_.month, false)) +
+                              CoreText(cal.LunarDayText(lunar_.day));
+        setSizeFitting(lower.size() > 5 ? 8 : 9, lower);
         p.drawText(QRect(box.left(), box.top() + h / 2, w, h - h / 2), Qt::AlignCenter, lower);
         upper_[j - 1] = upper;
         lower_[j - 1] = lower;
@@ -341,22 +390,20 @@ void TFrmWnl::Redraw() {
 
 void TFrmWnl::ShowPillarsAndTitle() {
     MYiDateEx& cal = WnlCalendar();
-    LabShow->setText(QStringLiteral("%1年%2月").arg(ShownYear(selected_.year)).arg(selected_.month));
+    LabShow->setText(tr("%1年%2月").arg(ShownYear(selected_.year)).arg(selected_.month));
 
     const TPillars pl = cal.Pillars(selected_);
     const TDateTime spring = cal.SolarTermInstant(selected_.year, 2, MonthTerm::Jie);
     int springYear = selected_.year;
     if (cal.JulianDayOfRecord(selected_) < cal.JulianDayOfRecord(spring)) --springYear;
-    MeoTitle->setPlainText(
-        Q(WnlEras().EraNames(springYear)) +
-        QStringLiteral("  【%1年】").arg(QString::fromUtf8(AnimalName(BranchOf(pl.year)))));
+    MeoTitle->setPlainText(Q(WnlEras().EraNames(springYear, CurrentScript())) +
+                           tr("  【%1年】").arg(CoreText(AnimalName(BranchOf(pl.year)))));
 
-    auto pillar = [](int cycle, const char* unit) {
-        return QString::fromUtf8(StemName(StemOf(cycle))) + QString::fromUtf8(BranchName(BranchOf(cycle))) +
-               QString::fromUtf8(unit);
+    auto pillar = [](int cycle) {
+        return CoreText(StemName(StemOf(cycle))) + CoreText(BranchName(BranchOf(cycle)));
     };
-    MeoGanZhi->setPlainText(pillar(pl.year, "年") + "\n" + pillar(pl.month, "月") + "\n" +
-                            pillar(pl.day, "日") + "\n" + pillar(pl.hour, "时"));
+    MeoGanZhi->setPlainText(tr("%1年").arg(pillar(pl.year)) + "\n" + tr("%1月").arg(pillar(pl.month)) + "\n" +
+                            tr("%1日").arg(pillar(pl.day)) + "\n" + tr("%1时").arg(pillar(pl.hour)));
 }
 
 QString TFrmWnl::CellText(int cell, bool lower) const {
@@ -379,7 +426,7 @@ void TFrmWnl::EdtYearKeyPress() {
         Redraw();
         return;
     }
-    ShowBox(this, QStringLiteral("年份在-4713 到 9999之间"), QStringLiteral("错误"), TMsgIcon::Error);
+    ShowBox(this, tr("年份在-4713 到 9999之间"), tr("错误"), TMsgIcon::Error);
     EdtYear->setFocus();
 }
 

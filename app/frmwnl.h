@@ -73,7 +73,13 @@ public:
     // the header row, row by row); empty when the cell has no day.
     QString CellText(int cell, bool lower) const;
 
+protected:
+    // A change of the script: the texts and the month shown anew.
+    void changeEvent(QEvent* e) override;
+
+public:
     QLabel* LabShow = nullptr;
+    QLabel *LblYear = nullptr, *LblTerms = nullptr, *LblPillars = nullptr;
     QToolButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BtoNow = nullptr;
     QLineEdit* EdtYear = nullptr;
     TUpDown* UpYear = nullptr;
@@ -83,6 +89,9 @@ public:
     QPushButton* BtnPai = nullptr;
 
 private:
+    void RetranslateUi();
+    // Whether the fields hold a date the grid can show.
+    bool SelectionValid() const;
     int ShownYearOrDefault(int fallback) const;
     void SetShownYear(int shown);
     void ShowPillarsAndTitle();

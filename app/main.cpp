@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quadrelle: the desktop workbench.
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 
 #include "app/appfolder.h"
 #include "app/frmmain.h"
+#include "app/translations.h"
+#include "app/winconfig.h"
+#include "base/inifile.h"
 #include "store/record_base.h"
 
 int main(int argc, char** argv) {
@@ -16,9 +20,14 @@ int main(int argc, char** argv) {
     // No display name: the platform would append it to every window title,
     // and the main window's caption already is the program's name.
     qd::InstallDesktopIdentity(app);
-    qd::InstallQtTranslations(app);
+    // The script of the window's texts: the one chosen in the settings, or
+    // at first the system language's; set before the window shows a text.
+    const QString folder = qd::ApplicationFolder();
+    const qd::TScript fallback = qd::ScriptOfLocale(QLocale::system().name().toStdString());
+    qd::InstallTranslations(
+        app, qd::ReadScript(qd::CIniFile((folder + "dat/qdlinit.ini").toStdString()), fallback));
     qd::InstallFontSubstitutes();
-    qd::TFrmMain w(qd::ApplicationFolder(), &store);
+    qd::TFrmMain w(folder, &store);
     w.show();
 
     // Documentation hook: QUADRELLE_SCREENSHOT=file.png casts the panel's

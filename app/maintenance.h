@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's commands over the case database and the comment folder as
 // wholes: back up, restore, delete all, compact, import and export. Each is a
-// short dialogue on the GUI thread around one store operation.
+// short dialogue on the GUI thread around one store operation, which runs on
+// a thread of its own behind the modal progress dialog (storework.h).
 #pragma once
 
 #include <QString>
@@ -10,29 +11,31 @@
 
 #include "app/shell.h"
 
-class QTextEdit;
 class QWidget;
 
 namespace qd {
 
 class CCaseFolderLock;
 class MRecordBase;
+class TBusyMark;
 
-// What a command works on: the program-wide store, the window that owns the
-// dialogue (its caption shows progress), the view the progress texts go to,
-// the busy mark of the background loading, and the window's lock on the
-// case folder (none in a program that holds no lock). A command that ends
-// the program first runs `beforeEnd`: the window's settings outlive the data.
+// What a command works on: the window that owns the dialogue, the
+// program-wide store (only its paths and state are read: the work opens a
+// store of its own), the window's busy mark (none: the command has one of
+// its own), and the window's lock on the case folder (none in a program
+// that holds no lock). A command that ends the program first runs
+// `beforeEnd`: the window's settings outlive the data.
 struct TMaintenance {
     QWidget* window = nullptr;
     MRecordBase* store = nullptr;
-    QTextEdit* progressView = nullptr;
-    bool loadingRuns = false;
+    TBusyMark* busy = nullptr;
     CCaseFolderLock* lock = nullptr;
     std::function<void()> beforeEnd;
 };
 
-// Each answers whether the store operation ran and succeeded.
+// Each answers whether the store operation ran and succeeded. Each refuses
+// while the busy mark is set, and a command that ends the program does so
+// after the work's thread has ended.
 bool BackupCommand(const TMaintenance& m);
 bool RestoreCommand(const TMaintenance& m);
 bool DeleteAllCommand(const TMaintenance& m);

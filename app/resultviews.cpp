@@ -10,7 +10,9 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMenu>
+#include <QPen>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSplitter>
 #include <QTextBlock>
@@ -31,10 +33,9 @@ namespace qd {
 
 // ---------------------------------------------------------------- file commands
 
-const QStringList& ViewFileFilters() {
-    static const QStringList filters{QStringLiteral("Rtf格式 (*.rtf)"), QStringLiteral("Txt格式 (*.txt)"),
-                                     QStringLiteral("文本文件 (UTF-8) (*.txt)")};
-    return filters;
+QStringList ViewFileFilters() {
+    return {TResultViews::tr("Rtf格式 (*.rtf)"), TResultViews::tr("Txt格式 (*.txt)"),
+            TResultViews::tr("文本文件 (UTF-8) (*.txt)")};
 }
 
 bool SaveViewAs(QWidget* parent, QTextEdit* view, const QString& name, TViewFile type) {
@@ -52,7 +53,7 @@ bool SaveViewAs(QWidget* parent, QTextEdit* view, const QString& name, TViewFile
     }
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowBox(parent, f.errorString(), QStringLiteral("错误"), TMsgIcon::Error);
+        ShowBox(parent, f.errorString(), TResultViews::tr("错误"), TMsgIcon::Error);
         return false;
     }
     f.write(bytes.data(), qint64(bytes.size()));
@@ -65,17 +66,6 @@ bool HasBoldFace(const QString& family) {
     for (const QString& style : QFontDatabase::styles(family))
         if (QFontDatabase::weight(family, style) >= QFont::DemiBold) return true;
     return false;
-}
-
-// The family to print bold text of font `f` in: its own face when that has
-// a bold face, else the first of the names it is mapped to that has one;
-// empty when none has.
-QString BoldFamily(const QFont& f) {
-    QStringList candidates{QFontInfo(f).family()};
-    for (const QString& name : f.families()) candidates << name << QFont::substitutes(name);
-    for (const QString& name : candidates)
-        if (HasBoldFace(name)) return name;
-    return QString();
 }
 
 }  // namespace
@@ -95,26 +85,37 @@ std::unique_ptr<QTextDocument> PrintableDocument(const QTextDocument* doc, int s
         c.setPosition(b.position());
         c.setBlockFormat(f);
     }
-    // A face without a bold of its own is emboldened on screen but barely
-    // in print; bold runs print in a mapped face that has one.
+    // The chart's columns are padded with blanks: they line up only in one
+    // face, the one the screen draws, bold lines included. A face without a
+    // bold of its own is emboldened on screen, while on paper its bold is a
+    // second print a hair's breadth aside; there the glyphs are drawn with
+    // an outline as thick as the screen's emboldening (a 24th of the size).
     struct TRun {
         int from, length;
-        QString family;
+        QPen outline;
     };
     std::vector<TRun> runs;
     for (QTextBlock b = out->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            const QFont font = frag.charFormat().font().resolve(out->defaultFont());
+            const QTextCharFormat format = frag.charFormat();
+            const QFont font = format.font().resolve(out->defaultFont());
             if (font.weight() < QFont::DemiBold || HasBoldFace(QFontInfo(font).family())) continue;
-            const QString family = BoldFamily(font);
-            if (!family.isEmpty()) runs.push_back({frag.position(), frag.length(), family});
+            const qreal points =
+                font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / screenDpi;
+            const QColor color = format.hasProperty(QTextFormat::ForegroundBrush)
+                                     ? format.foreground().color()
+                                     : QColor(Qt::black);
+            QPen pen(color, points * printerDpi / 72.0 / 24.0);
+            pen.setJoinStyle(Qt::RoundJoin);
+            runs.push_back({frag.position(), frag.length(), pen});
         }
     for (const TRun& r : runs) {
         c.setPosition(r.from);
         c.setPosition(r.from + r.length, QTextCursor::KeepAnchor);
         QTextCharFormat f;
-        f.setFontFamilies({r.family});
+        f.setFontWeight(QFont::Normal);
+        f.setTextOutline(r.outline);
         c.mergeCharFormat(f);
     }
     return out;
@@ -208,44 +209,70 @@ TResultViews::TResultViews(QWidget* parent) : QWidget(parent) {
     lay->addWidget(SplitterV);
     sink_ = std::make_unique<CQtRichTextSink>(RedtVelmark);
     BuildMenus();
+    RetranslateUi();
 }
 
 TResultViews::~TResultViews() = default;
 
 void TResultViews::BuildMenus() {
-    auto editItems = [](QMenu* m, QTextEdit* v, const char* paste) {
-        QObject::connect(m->addAction(QStringLiteral("撤销")), &QAction::triggered, v, &QTextEdit::undo);
-        QObject::connect(m->addAction(QStringLiteral("复制")), &QAction::triggered, v, &QTextEdit::copy);
-        QObject::connect(m->addAction(QString::fromUtf8(paste)), &QAction::triggered, v, &QTextEdit::paste);
-        QObject::connect(m->addAction(QStringLiteral("剪切")), &QAction::triggered, v, &QTextEdit::cut);
-        QObject::connect(m->addAction(QStringLiteral("删除")), &QAction::triggered, v,
+    // The items' texts are set by RetranslateUi from their "source" property.
+    auto item = [](QMenu* m, const char* text) {
+        QAction* a = m->addAction(QString());
+        a->setProperty("source", QByteArray(text));
+        return a;
+    };
+    auto editItems = [&item](QMenu* m, QTextEdit* v, const char* paste) {
+        QObject::connect(item(m, QT_TR_NOOP("撤销")), &QAction::triggered, v, &QTextEdit::undo);
+        QObject::connect(item(m, QT_TR_NOOP("复制")), &QAction::triggered, v, &QTextEdit::copy);
+        QObject::connect(item(m, paste), &QAction::triggered, v, &QTextEdit::paste);
+        QObject::connect(item(m, QT_TR_NOOP("剪切")), &QAction::triggered, v, &QTextEdit::cut);
+        QObject::connect(item(m, QT_TR_NOOP("删除")), &QAction::triggered, v,
                          [v] { v->textCursor().removeSelectedText(); });
         m->addSeparator();
-        QObject::connect(m->addAction(QStringLiteral("全选")), &QAction::triggered, v, &QTextEdit::selectAll);
+        QObject::connect(item(m, QT_TR_NOOP("全选")), &QAction::triggered, v, &QTextEdit::selectAll);
         m->addSeparator();
     };
     PopRdtqdl = Named(new QMenu(this), "PopRdtqdl");
-    editItems(PopRdtqdl, RedtVelmark, "粘贴");
-    connect(PopRdtqdl->addAction(QStringLiteral("设置选中文字")), &QAction::triggered, this,
+    editItems(PopRdtqdl, RedtVelmark, QT_TR_NOOP("粘贴"));
+    connect(item(PopRdtqdl, QT_TR_NOOP("设置选中文字")), &QAction::triggered, this,
             [this] { SetSelectionFont(window(), RedtVelmark); });
     PopRdtqdl->addSeparator();
-    connect(PopRdtqdl->addAction(QStringLiteral("导入霁岚术文件")), &QAction::triggered, this,
+    connect(item(PopRdtqdl, QT_TR_NOOP("导入霁岚术文件")), &QAction::triggered, this,
             &TResultViews::ImportCommand);
-    connect(PopRdtqdl->addAction(QStringLiteral("另存为")), &QAction::triggered, this,
+    connect(item(PopRdtqdl, QT_TR_NOOP("另存为")), &QAction::triggered, this,
             [this] { SaveAsCommand(RedtVelmark); });
-    PopRdtqdl->addSeparator();
-    connect(PopRdtqdl->addAction(QStringLiteral("打印课例")), &QAction::triggered, this,
-            [this] { PrintCommand(RedtVelmark, false); });
+    shareAt_ = PopRdtqdl->addSeparator();
+    connect(item(PopRdtqdl, QT_TR_NOOP("打印课例")), &QAction::triggered, this,
+            &TResultViews::PrintChartClick);
+    connect(item(PopRdtqdl, QT_TR_NOOP("打印预览")), &QAction::triggered, this,
+            &TResultViews::PreviewChartClick);
 
     PopPingYu = Named(new QMenu(this), "PopPingYu");
-    editItems(PopPingYu, RedtPingYu, "粘帖");
-    connect(PopPingYu->addAction(QStringLiteral("设置选中文本")), &QAction::triggered, this,
+    editItems(PopPingYu, RedtPingYu, QT_TR_NOOP("粘帖"));
+    connect(item(PopPingYu, QT_TR_NOOP("设置选中文本")), &QAction::triggered, this,
             [this] { SetSelectionFont(window(), RedtPingYu); });
     PopPingYu->addSeparator();
-    connect(PopPingYu->addAction(QStringLiteral("另存为")), &QAction::triggered, this,
+    connect(item(PopPingYu, QT_TR_NOOP("另存为")), &QAction::triggered, this,
             [this] { SaveAsCommand(RedtPingYu); });
-    connect(PopPingYu->addAction(QStringLiteral("打印")), &QAction::triggered, this,
+    connect(item(PopPingYu, QT_TR_NOOP("打印")), &QAction::triggered, this,
             [this] { PrintCommand(RedtPingYu, true); });
+    connect(item(PopPingYu, QT_TR_NOOP("打印预览")), &QAction::triggered, this,
+            [this] { PreviewCommand(RedtPingYu); });
+    // Bold, italic and underline of the comment from the keyboard, with the
+    // view's own face (a face without a bold is emboldened as on screen).
+    PopPingYu->addSeparator();
+    const std::pair<const char*, QKeySequence> styles[] = {{QT_TR_NOOP("粗体"), QKeySequence::Bold},
+                                                           {QT_TR_NOOP("斜体"), QKeySequence::Italic},
+                                                           {QT_TR_NOOP("下划线"), QKeySequence::Underline}};
+    int which = 0;
+    for (const auto& [text, keys] : styles) {
+        QAction* a = item(PopPingYu, text);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        RedtPingYu->addAction(a);
+        const auto style = TTextStyle(which++);
+        connect(a, &QAction::triggered, this, [this, style] { ToggleCommentStyle(style); });
+    }
 
     connect(RedtVelmark, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopRdtqdl->popup(RedtVelmark->viewport()->mapToGlobal(p)); });
@@ -253,40 +280,87 @@ void TResultViews::BuildMenus() {
             [this](const QPoint& p) { PopPingYu->popup(RedtPingYu->viewport()->mapToGlobal(p)); });
 }
 
+void TResultViews::AddChartActions(const QList<QAction*>& actions) {
+    // Before the printing, which shares the chart on paper.
+    PopRdtqdl->insertActions(shareAt_, actions);
+    PopRdtqdl->insertSeparator(shareAt_);
+}
+
+void TResultViews::RetranslateUi() {
+    for (QMenu* m : {PopRdtqdl, PopPingYu})
+        for (QAction* a : m->actions()) {
+            const QByteArray source = a->property("source").toByteArray();
+            if (!source.isEmpty()) a->setText(tr(source.constData()));
+        }
+    // The comment's opening words, while the user has not written over them.
+    if (!CommentModified() && RedtPingYu->toPlainText() == commentPrompt_) ResetComment();
+}
+
+void TResultViews::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange) RetranslateUi();
+}
+
 void TResultViews::ImportCommand() {
     const QString path = QFileDialog::getOpenFileName(window(), QString(), LastFolder(TFileKind::ImportText),
                                                       QStringLiteral("All.rtf (*.rtf);;All.txt (*.txt)"));
     if (path.isEmpty()) return;
     RememberFolder(TFileKind::ImportText, QFileInfo(path).absolutePath());
-    if (!ImportFile(path))
-        ShowBox(window(), QStringLiteral("导入文件出错,请重试一次"), QStringLiteral("重试一次"),
-                TMsgIcon::None);
+    if (!ImportFile(path)) ShowBox(window(), tr("导入文件出错,请重试一次"), tr("重试一次"), TMsgIcon::None);
 }
 
 void TResultViews::SaveAsCommand(QTextEdit* view) {
     QFileDialog dlg(window());
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setNameFilters(ViewFileFilters());
+    const QStringList filters = ViewFileFilters();
+    dlg.setNameFilters(filters);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
     const QString start = LastFolder(TFileKind::ViewText);
     if (!start.isEmpty()) dlg.setDirectory(start);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     RememberFolder(TFileKind::ViewText, QFileInfo(dlg.selectedFiles().first()).absolutePath());
-    const auto type = TViewFile(std::max(0, int(ViewFileFilters().indexOf(dlg.selectedNameFilter()))));
-    if (SaveViewAs(window(), view, dlg.selectedFiles().first(), type))
-        Notice(window(), QStringLiteral("已保存！"));
+    const auto type = TViewFile(std::max(0, int(filters.indexOf(dlg.selectedNameFilter()))));
+    if (SaveViewAs(window(), view, dlg.selectedFiles().first(), type)) Notice(window(), tr("已保存！"));
+}
+
+void TResultViews::PrintChartClick() { PrintCommand(RedtVelmark, false); }
+void TResultViews::PreviewChartClick() { PreviewCommand(RedtVelmark); }
+
+void TResultViews::PreviewCommand(QTextEdit* view) {
+    // The preview lays the pages out as the printer will; its print button
+    // prints them.
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer, window());
+    dlg.setWindowTitle(tr("打印预览"));
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, view](QPrinter* p) {
+        if (!PrintView(view, p))
+            ShowBox(window(), tr("打印错误，请检查打印设备！"), tr("打印错误"), TMsgIcon::Error);
+    });
+    dlg.exec();
+}
+
+void TResultViews::ToggleCommentStyle(TTextStyle style) {
+    // On the selection, or on what is typed next; set when the text at the
+    // cursor lacks it, else cleared.
+    const QTextCharFormat at = RedtPingYu->currentCharFormat();
+    QTextCharFormat f;
+    switch (style) {
+        case TTextStyle::Bold:
+            f.setFontWeight(at.fontWeight() >= QFont::DemiBold ? QFont::Normal : QFont::Bold);
+            break;
+        case TTextStyle::Italic: f.setFontItalic(!at.fontItalic()); break;
+        case TTextStyle::Underline: f.setFontUnderline(!at.fontUnderline()); break;
+    }
+    RedtPingYu->mergeCurrentCharFormat(f);
 }
 
 void TResultViews::PrintCommand(QTextEdit* view, bool ask) {
-    if (ask &&
-        !AskYes(window(), QStringLiteral("准备开始打印吗?"), QStringLiteral("打印"), TMsgIcon::Information))
-        return;
+    if (ask && !AskYes(window(), tr("准备开始打印吗?"), tr("打印"), TMsgIcon::Information)) return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dlg(&printer, window());
     if (dlg.exec() != QDialog::Accepted) return;
     if (!PrintView(view, &printer))
-        ShowBox(window(), QStringLiteral("打印错误，请检查打印设备！"), QStringLiteral("打印错误"),
-                TMsgIcon::Error);
+        ShowBox(window(), tr("打印错误，请检查打印设备！"), tr("打印错误"), TMsgIcon::Error);
 }
 
 // ---------------------------------------------------------------- result view
@@ -304,10 +378,23 @@ bool TResultViews::ImportFile(const QString& path) {
     if (bytes.rfind("{\\rtf", 0) == 0) {
         RtfToDocument(ReadRtf(bytes), RedtVelmark->document(), size);
     } else {
+        // Plain text takes the format at the view's cursor, which after a
+        // cast is the chart's last colour and weight: black, no style first.
+        QTextCharFormat plain;
+        plain.setFontPointSize(size);
+        plain.setForeground(Qt::black);
+        plain.setFontWeight(QFont::Normal);
+        plain.setFontItalic(false);
+        plain.setFontUnderline(false);
+        RedtVelmark->setCurrentCharFormat(plain);
         RedtVelmark->setPlainText(QString::fromStdString(TextOfFileBytes(bytes)));
     }
     return true;
 }
+
+const QTextDocument* TResultViews::ChartDocument() const { return RedtVelmark->document(); }
+const QTextDocument* TResultViews::CommentDocument() const { return RedtPingYu->document(); }
+int TResultViews::ChartWidth() const { return RedtVelmark->viewport()->width(); }
 
 QFont TResultViews::BaseFont() const { return RedtVelmark->font(); }
 
@@ -333,7 +420,7 @@ void TResultViews::DefaultLookClick() {
     f.setPointSize(12);
     SetBaseFont(f);
     SetBackground(0xFFFFFF);
-    Notice(window(), QStringLiteral("设置完成"));
+    Notice(window(), tr("设置完成"));
 }
 
 void TResultViews::FontClick() {
@@ -342,14 +429,14 @@ void TResultViews::FontClick() {
     QFont base(f.family());
     base.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() : 12);
     SetBaseFont(base);
-    Notice(window(), QStringLiteral("设置完成"));
+    Notice(window(), tr("设置完成"));
 }
 
 void TResultViews::ColorClick() {
     const QColor c = QColorDialog::getColor(ColorOfWin(bcolor_), window());
     if (!c.isValid()) return;
     SetBackground(WinOfColor(c));
-    Notice(window(), QStringLiteral("设置完成"));
+    Notice(window(), tr("设置完成"));
 }
 
 // ---------------------------------------------------------------- comment view
@@ -373,12 +460,8 @@ void TResultViews::SetCommentText(const QString& plain) {
 }
 
 void TResultViews::ResetComment() {
-    SetCommentText(QStringLiteral("输入自己的评语："));
-    RedtPingYu->document()->setModified(false);
-}
-
-void TResultViews::AppendCommentNote(const QString& note) {
-    RedtPingYu->setPlainText(RedtPingYu->toPlainText() + QStringLiteral("\n\n") + note);
+    commentPrompt_ = tr("输入自己的评语：");
+    SetCommentText(commentPrompt_);
     RedtPingYu->document()->setModified(false);
 }
 

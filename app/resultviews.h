@@ -6,6 +6,7 @@
 // the comment.
 #pragma once
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "base/richtext.h"
 
+class QAction;
 class QColor;
 class QFont;
 class QMenu;
@@ -29,7 +31,7 @@ class CQtRichTextSink;
 // The file types of "另存为", in the order of its filters: RTF, plain text
 // in GBK (CR LF), plain text in UTF-8 (LF) for editors that assume it.
 enum class TViewFile { Rtf, GbkText, Utf8Text };
-const QStringList& ViewFileFilters();
+QStringList ViewFileFilters();
 // Writes the view under `name`, with the type's extension appended unless
 // the name has it already; a failed write is reported to `parent`.
 bool SaveViewAs(QWidget* parent, QTextEdit* view, const QString& name, TViewFile type);
@@ -37,7 +39,8 @@ bool SaveViewAs(QWidget* parent, QTextEdit* view, const QString& name, TViewFile
 bool PrintView(QTextEdit* view, QPrinter* printer);
 // The document as it prints on a printer of `printerDpi` dots per inch: the
 // paragraphs' indents and margins, given in pixels of the screen, scaled to
-// it, and bold text in a face with a bold of its own where one is mapped.
+// it, and every run in the face the screen draws it in; bold in a face
+// without a bold of its own is drawn outlined, as thick as on screen.
 std::unique_ptr<QTextDocument> PrintableDocument(const QTextDocument* doc, int screenDpi, int printerDpi);
 // The selection's font from the font and colour dialogs, which open at the
 // font and colour of its first character; nothing without a selection.
@@ -56,6 +59,13 @@ public:
 
     // What the engine writes its chart into.
     CQtRichTextSink* ResultSink() const { return sink_.get(); }
+    // The chart and the comment as shown, and the chart's width on screen.
+    const QTextDocument* ChartDocument() const;
+    const QTextDocument* CommentDocument() const;
+    int ChartWidth() const;
+    // Commands on the chart from elsewhere (sharing it) join the result
+    // view's menu, before its printing.
+    void AddChartActions(const QList<QAction*>& actions);
     void ClearResult();
     // "导入霁岚术文件": RTF as formatted text, anything else as plain text;
     // false when the file cannot be read (the view is cleared already).
@@ -72,6 +82,12 @@ public:
     void ColorClick();
     // Sets the result view's colours again over a skin's.
     void ApplyViewLook();
+    // "打印课例" and "打印预览" of the result view.
+    void PrintChartClick();
+    void PreviewChartClick();
+    // Ctrl+B, Ctrl+I, Ctrl+U in the comment view.
+    enum class TTextStyle { Bold, Italic, Underline };
+    void ToggleCommentStyle(TTextStyle style);
 
     // The comment of the case on screen.
     QString CommentPlainText() const;
@@ -80,27 +96,31 @@ public:
     void SetCommentText(const QString& plain);
     // "输入自己的评语：", unmodified.
     void ResetComment();
-    // Appends a paragraph after an empty line, leaving the comment unmodified.
-    void AppendCommentNote(const QString& note);
     bool CommentModified() const;
     void SetCommentModified(bool modified);
-    // The maintenance commands show their progress in the comment view.
-    QTextEdit* ProgressView() const { return RedtPingYu; }
 
     int CommentHeight() const;
     // The comment view's height within `total` pixels for both views.
     void SetCommentHeight(int height, int total);
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     void BuildMenus();
+    // The menus' texts and the comment's opening words in the script.
+    void RetranslateUi();
     void ImportCommand();
     void SaveAsCommand(QTextEdit* view);
     void PrintCommand(QTextEdit* view, bool ask);
+    void PreviewCommand(QTextEdit* view);
 
     QSplitter* SplitterV = nullptr;
     QTextEdit* RedtVelmark = nullptr;
     QTextEdit* RedtPingYu = nullptr;
     QMenu *PopRdtqdl = nullptr, *PopPingYu = nullptr;
+    QAction* shareAt_ = nullptr;  // the separator the chart's shared commands go before
+    QString commentPrompt_;       // "输入自己的评语：" as last shown
     std::unique_ptr<CQtRichTextSink> sink_;
     TColor bcolor_ = 0xC0CCD0;
 };

@@ -24,12 +24,14 @@ public:
         return ChooseOpenFileIn(parent, filter, QString());
     }
     QString ChooseFolderIn(QWidget* parent, const QString& caption, const QString& start) override {
-        return QFileDialog::getExistingDirectory(
-            parent, caption,
-            start.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : start);
+        return QFileDialog::getExistingDirectory(parent, caption, start.isEmpty() ? FirstFolder() : start);
     }
     QString ChooseOpenFileIn(QWidget* parent, const QString& filter, const QString& start) override {
         return QFileDialog::getOpenFileName(parent, QString(), start, filter);
+    }
+    QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                           const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, start, filter);
     }
     bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value) override {
         bool ok = false;
@@ -63,8 +65,19 @@ QString IShellServices::ChooseOpenFileIn(QWidget* parent, const QString& filter,
     return ChooseOpenFile(parent, filter);
 }
 
+QString IShellServices::ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
+}
+
 bool IShellServices::OpenDocument(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString FirstFolder() {
+    // Many accounts have no desktop folder: the chooser would be filled in
+    // with a path that does not exist, in English.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
 
 IShellServices& Shell() { return *g_shell; }
@@ -92,6 +105,15 @@ QString ChooseFolder(TFileKind kind, QWidget* parent, const QString& caption) {
 
 QString ChooseOpenFile(TFileKind kind, QWidget* parent, const QString& filter) {
     const QString file = Shell().ChooseOpenFileIn(parent, filter, LastFolder(kind));
+    if (!file.isEmpty()) RememberFolder(kind, QFileInfo(file).absolutePath());
+    return file;
+}
+
+QString ChooseSaveFile(TFileKind kind, QWidget* parent, const QString& caption, const QString& name,
+                       const QString& filter) {
+    const QString folder = LastFolder(kind);
+    const QString start = folder.isEmpty() ? QDir(FirstFolder()).filePath(name) : QDir(folder).filePath(name);
+    const QString file = Shell().ChooseSaveFile(parent, caption, start, filter);
     if (!file.isEmpty()) RememberFolder(kind, QFileInfo(file).absolutePath());
     return file;
 }

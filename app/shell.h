@@ -17,11 +17,16 @@ class CIniFile;
 class IShellServices {
 public:
     virtual ~IShellServices() = default;
-    // A folder chosen by the user (starting at the desktop), empty when cancelled.
+    // A folder chosen by the user (starting at FirstFolder()), empty when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& caption) = 0;
     // A file chosen in an open-file dialog, empty when cancelled. `filter`
     // is in Qt's form ("all.db (*.db)").
     virtual QString ChooseOpenFile(QWidget* parent, const QString& filter) = 0;
+    // A file name chosen in a save-file dialog that starts at `start` (a
+    // folder, or a folder and a proposed name) and asks before overwriting;
+    // empty when cancelled (as a shell without that dialog always answers).
+    virtual QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                                   const QString& filter);
     // A one-line input prompt starting with `value`; false when cancelled.
     virtual bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                             QString& value) = 0;
@@ -41,6 +46,10 @@ public:
     virtual void EndProgram() = 0;
 };
 
+// Where a folder choice starts without a folder of its own: the desktop
+// folder when there is one, else the home folder.
+QString FirstFolder();
+
 // The services in use (the real dialogs unless replaced); nullptr restores them.
 IShellServices& Shell();
 void SetShell(IShellServices* s);
@@ -57,5 +66,8 @@ void RememberFolder(TFileKind kind, const QString& folder);
 // folder, or a chosen file's folder, becomes the kind's last folder.
 QString ChooseFolder(TFileKind kind, QWidget* parent, const QString& caption);
 QString ChooseOpenFile(TFileKind kind, QWidget* parent, const QString& filter);
+// A file to write, proposed as `name` in the kind's last folder.
+QString ChooseSaveFile(TFileKind kind, QWidget* parent, const QString& caption, const QString& name,
+                       const QString& filter);
 
 }  // namespace qd

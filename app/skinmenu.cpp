@@ -49,7 +49,7 @@ void TSkinMenu::Build(CIniFile& ini, bool skined, const QString& skinname) {
     }
     if (!files.isEmpty()) {
         menu_->addSeparator();
-        QAction* def = menu_->addAction(QStringLiteral("系统默认"));
+        QAction* def = menu_->addAction(tr("系统默认"));
         def->setCheckable(true);
         def->setData(true);
         QFont bold = def->font();
@@ -67,6 +67,11 @@ void TSkinMenu::Build(CIniFile& ini, bool skined, const QString& skinname) {
         const QList<QAction*> items = menu_->actions();
         if (items.size() >= 2) items.last()->setChecked(true);
     }
+}
+
+void TSkinMenu::RetranslateUi() {
+    for (QAction* a : menu_->actions())
+        if (a->data().toBool()) a->setText(tr("系统默认"));
 }
 
 void TSkinMenu::ApplySkin(const QString& path, bool on) {
@@ -91,7 +96,7 @@ void TSkinMenu::ChooseSkin(QAction* item) {
     }
     const QString path = appFolder_ + "skins/" + item->text() + ".skn";
     if (!QFileInfo::exists(path)) {
-        Notice(window_, QStringLiteral("对应的皮肤文件已经丢失，请关闭软件，再重新打开软件！"));
+        Notice(window_, tr("对应的皮肤文件已经丢失，请关闭软件，再重新打开软件！"));
         return;
     }
     ApplySkin(path, true);

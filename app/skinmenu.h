@@ -29,6 +29,8 @@ public:
     void Build(CIniFile& ini, bool skined, const QString& skinname);
     // A click on an item.
     void ChooseSkin(QAction* item);
+    // "系统默认" in the script; the skins keep their file names.
+    void RetranslateUi();
 
 signals:
     // A skin's style sheet, or none, was applied: controls that colour

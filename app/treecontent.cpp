@@ -2,10 +2,12 @@
 
 #include "app/treecontent.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
 
 #include "base/encoding.h"
+#include "base/fold.h"
 #include "calendar/julian.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
@@ -15,50 +17,87 @@ namespace qd {
 
 // ---------------------------------------------------------------- rows
 
+namespace {
+
+// Text blocks are begun with room for this many bytes.
+constexpr size_t kTextBlockBytes = size_t(1) << 20;
+constexpr size_t kMaxTextBlocks = UINT16_MAX + size_t(1);
+
+}  // namespace
+
+void TTreeRows::Place(TCusTreeItem& it, std::string_view text) {
+    // Node texts are bounded by the record's fields (a name of 20 and a
+    // question of 200 GBK bytes), far below the length's limit.
+    text = text.substr(0, UINT16_MAX);
+    // A full block of at least half the size is left as it is; a smaller one
+    // grows.
+    if (texts_.empty() || (texts_.back().size() + text.size() > texts_.back().capacity() &&
+                           texts_.back().size() >= kTextBlockBytes / 2 && texts_.size() < kMaxTextBlocks)) {
+        // The first block grows from nothing (a batch is a fraction of a
+        // block); the next ones are begun whole.
+        std::string& block = texts_.emplace_back();
+        if (texts_.size() > 1) block.reserve(kTextBlockBytes);
+    }
+    std::string& block = texts_.back();
+    it.textBlock = uint16_t(texts_.size() - 1);
+    it.textAt = uint32_t(block.size());
+    it.textLen = uint16_t(text.size());
+    block.append(text);
+}
+
 TCusTreeItem& TTreeRows::Add(std::string_view text, std::string_view category) {
     auto [at, fresh] = categoryIndex_.try_emplace(std::string(category), uint32_t(categories.size()));
     if (fresh) categories.emplace_back(category);
     TCusTreeItem& it = items.emplace_back();
-    it.textAt = uint32_t(texts.size());
-    // Node texts are bounded by the record's fields (a name of 20 and a
-    // question of 200 GBK bytes), far below the length's limit.
-    it.textLen = uint16_t(std::min<size_t>(text.size(), UINT16_MAX));
-    texts.append(text.substr(0, it.textLen));
+    Place(it, text);
     it.category = at->second;
     return it;
 }
 
-void TTreeRows::AddFrom(const TTreeRows& other, const TCusTreeItem& it) {
-    TCusTreeItem& copy = Add(other.Text(it), other.Category(it));
-    const uint32_t textAt = copy.textAt, category = copy.category;
-    copy = it;
-    copy.textAt = textAt;
-    copy.category = category;
-}
+void TTreeRows::SetText(TCusTreeItem& it, std::string_view text) { Place(it, text); }
 
-void TTreeRows::AddAll(const TTreeRows& other) {
+void TTreeRows::AddAll(TTreeRows other) {
     std::vector<uint32_t> category(other.categories.size());
     for (size_t c = 0; c < category.size(); ++c) {
         auto [at, fresh] = categoryIndex_.try_emplace(other.categories[c], uint32_t(categories.size()));
         if (fresh) categories.push_back(other.categories[c]);
         category[c] = at->second;
     }
-    const uint32_t base = uint32_t(texts.size());
-    texts += other.texts;
-    items.reserve(items.size() + other.items.size());
+    // Each block of `other` becomes one of ours; past the last block number
+    // they are copied onto the end of the last block.
+    struct TMoved {
+        uint16_t block;
+        uint32_t base;
+    };
+    std::vector<TMoved> moved(other.texts_.size());
+    for (size_t b = 0; b < moved.size(); ++b) {
+        if (texts_.size() < kMaxTextBlocks) {
+            moved[b] = {uint16_t(texts_.size()), 0};
+            std::string& block = texts_.emplace_back(std::move(other.texts_[b]));
+            // A batch's block has room to spare that the tree would keep.
+            if (block.capacity() - block.size() > block.size() / 4) block.shrink_to_fit();
+        } else {
+            moved[b] = {uint16_t(texts_.size() - 1), uint32_t(texts_.back().size())};
+            texts_.back() += other.texts_[b];
+        }
+    }
+    // Rows come in many batches: growing by the batch alone would copy the
+    // whole vector each time.
+    const size_t needed = items.size() + other.items.size();
+    if (needed > items.capacity()) items.reserve(std::max(needed, 2 * items.capacity()));
     for (TCusTreeItem it : other.items) {
-        it.textAt += base;
+        it.textAt += moved[it.textBlock].base;
+        it.textBlock = moved[it.textBlock].block;
         it.category = category[it.category];
         items.push_back(it);
     }
 }
 
-TTreeRows RowsSlice(const TTreeRows& rows, size_t from, size_t to) {
-    TTreeRows out;
-    to = std::min(to, rows.items.size());
-    out.items.reserve(to > from ? to - from : 0);
-    for (size_t k = from; k < to; ++k) out.AddFrom(rows, rows.items[k]);
-    return out;
+void TTreeRows::PackTexts() {
+    const std::vector<std::string> old = std::move(texts_);
+    texts_.clear();
+    for (TCusTreeItem& it : items)
+        Place(it, std::string_view(old[it.textBlock].data() + it.textAt, it.textLen));
 }
 
 // ---------------------------------------------------------------- keys
@@ -93,7 +132,9 @@ int32_t SurnameKey(const std::string& nameUtf8, const ImCode& im) {
     if (nameUtf8.empty()) return 0;
     size_t end = 0;
     NextCodePoint(nameUtf8, end);
-    const std::string ch = nameUtf8.substr(0, end);
+    // A Traditional surname (陳) takes the place of its Simplified form (陈)
+    // in the reference list, which holds those only.
+    const std::string ch = FoldToSimplified(nameUtf8.substr(0, end));
     const std::string gbk = Utf8ToGbk(ch);
     std::string code = im.Convert(gbk, 0);
     if (gbk.size() >= 2)
@@ -127,19 +168,54 @@ void SortRows(TTreeRows& rows, int sort) {
     std::stable_sort(
         rows.items.begin(), rows.items.end(),
         [sort](const TCusTreeItem& a, const TCusTreeItem& b) { return ComesBefore(a, b, sort); });
+    // The texts in the new order too: the tree then measures and shows
+    // them from one run of memory rather than from all over it.
+    rows.PackTexts();
 }
 
 // ---------------------------------------------------------------- making rows
+
+const CTreeRowMaker::TLunarYear& CTreeRowMaker::LunarYear(int16_t year) {
+    auto [at, fresh] = years_.try_emplace(year);
+    if (!fresh) return at->second;
+    // From 正月初一 month by month while the year lasts: a conversion walks
+    // the calendar day by day, a month's first day and length take one look.
+    TDateTime day;
+    std::string message;
+    if (!cal_.SolarOfLunar(TDateTime{year, 1, 1, 12, 0}, false, day, message)) return at->second;
+    for (int n = 0; n < 15; ++n) {
+        TDateTime lunar;
+        int length = 0;
+        const bool leap = cal_.LunarOfSolar(day, lunar, length);
+        if (lunar.year != year || lunar.day != 1 || length <= 0) break;
+        const auto [month, first] = at->second.try_emplace(lunar.month * 2 + (leap ? 1 : 0), day, length);
+        // A month named twice in a year is left to the calendar.
+        if (!first) month->second.second = 0;
+        day = RecordOfJulianDay(JulianDayOfRecord(day) + length);
+    }
+    return at->second;
+}
+
+bool CTreeRowMaker::SolarDate(const TCaseSummary& c, TDateTime& solar) {
+    const TDateTime lunar{c.year, c.time.month, c.time.day, 12, 0};
+    const TLunarYear& year = LunarYear(c.year);
+    const auto month = year.find(lunar.month * 2 + (c.leap ? 1 : 0));
+    if (month != year.end() && lunar.day >= 1 && lunar.day <= month->second.second) {
+        solar = RecordOfJulianDay(JulianDayOfRecord(month->second.first) + (lunar.day - 1));
+        return true;
+    }
+    // A date the walk did not reach (a leap month the year lacks, a day the
+    // month lacks, a year that does not convert): the calendar's own answer.
+    std::string message;
+    return cal_.SolarOfLunar(lunar, c.leap != 0, solar, message);
+}
 
 bool CTreeRowMaker::TimeKey(const TCaseSummary& c, double& key) {
     TDateTime t{c.year, c.time.month, c.time.day, c.time.hour, c.time.minute};
     if (c.lunar) {
         // The civil date depends on the lunar date and leap flag alone.
         auto [at, fresh] = solar_.try_emplace(LunarKey(c));
-        if (fresh) {
-            std::string message;
-            at->second.first = cal_.SolarOfLunar(t, c.leap != 0, at->second.second, message);
-        }
+        if (fresh) at->second.first = SolarDate(c, at->second.second);
         if (!at->second.first) return false;
         t.year = at->second.second.year;
         t.month = at->second.second.month;
@@ -222,6 +298,7 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
         out.items.reserve(which.ids->size());
         for (int id : *which.ids)
             if (at[size_t(id - low)] >= 0) out.items.push_back(byId[size_t(at[size_t(id - low)])]);
+        if (sort == kSortNone) out.PackTexts();  // as listed, not as read (a sort packs them too)
     } else {
         end = ForEachCaseSummary(store, which, [&](const TCaseSummary& c) {
             bool made = false;
@@ -232,6 +309,8 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
     return end != TReadEnd::kStopped;
 }
 
-QString CountText(int count) { return QStringLiteral("【 %1 条案例】").arg(count); }
+QString CountText(int count) {
+    return QCoreApplication::translate("qd::TCaseTree", "【 %1 条案例】").arg(count);
+}
 
 }  // namespace qd

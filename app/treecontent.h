@@ -29,29 +29,42 @@ struct TCusTreeItem {
     double timeKey = 0;  // Julian day of the case moment; 0 in the order "无"
     int32_t id = 0;
     int32_t surnameKey = 0;  // 0 in the order "无"
-    uint32_t textAt = 0;     // node text: bytes [textAt, textAt + textLen) of the rows' texts
+    uint32_t textAt = 0;     // node text: bytes [textAt, textAt + textLen) of the rows' text block
     uint32_t category = 0;   // index into the rows' category names
     uint16_t textLen = 0;
+    uint16_t textBlock = 0;
     uint8_t flag = 0;  // the case's first record byte: its image index
 };
 
 // Rows in order with their texts and categories, each category name held
 // once. The loading hands them over in batches of this form.
+//
+// The node texts lie in blocks of about a megabyte, so that adding rows
+// never copies the texts already held: at a million rows one string would
+// be copied whole (80 MB) each time it grew, in one turn of the GUI thread.
 struct TTreeRows {
-    std::string texts;                    // every node text, UTF-8, one after the other
     std::vector<std::string> categories;  // distinct names, UTF-8
     std::vector<TCusTreeItem> items;
 
-    std::string_view Text(const TCusTreeItem& it) const { return {texts.data() + it.textAt, it.textLen}; }
+    std::string_view Text(const TCusTreeItem& it) const {
+        return {texts_[it.textBlock].data() + it.textAt, it.textLen};
+    }
     const std::string& Category(const TCusTreeItem& it) const { return categories[it.category]; }
+    bool Empty() const { return items.empty() && texts_.empty() && categories.empty(); }
     // Appends an item with its text and category; answers it for the rest.
     TCusTreeItem& Add(std::string_view text, std::string_view category);
-    // Appends a copy of an item of `other`.
-    void AddFrom(const TTreeRows& other, const TCusTreeItem& it);
-    // Appends all items of `other`, in order.
-    void AddAll(const TTreeRows& other);
+    // Gives an item another text; the old one stays unused until the rows go.
+    void SetText(TCusTreeItem& it, std::string_view text);
+    // Appends all items of `other`, in order, taking its text blocks over.
+    void AddAll(TTreeRows other);
+    // Lays the texts out again in the order of the items (after a sort).
+    void PackTexts();
 
 private:
+    // Puts `text` after the texts held and points `it` at it.
+    void Place(TCusTreeItem& it, std::string_view text);
+
+    std::vector<std::string> texts_;  // UTF-8; each text lies within one block
     std::unordered_map<std::string, uint32_t> categoryIndex_;
 };
 
@@ -69,8 +82,6 @@ int32_t SurnameKey(const std::string& nameUtf8, const ImCode& im);
 bool ComesBefore(const TCusTreeItem& a, const TCusTreeItem& b, int sort);
 // One stable sort: items equal on both keys keep their order.
 void SortRows(TTreeRows& rows, int sort);
-// Rows [from, to) of `rows` as rows of their own.
-TTreeRows RowsSlice(const TTreeRows& rows, size_t from, size_t to);
 
 // Makes the rows of cases for one order. The keys of a lunar date and of a
 // surname's first character are worked out once per build.
@@ -82,7 +93,12 @@ public:
     bool Add(const TCaseSummary& c, TTreeRows& rows);
 
 private:
+    // The months of a lunar year (month × 2 + leap flag): the civil date of
+    // the first day and the length.
+    using TLunarYear = std::unordered_map<int, std::pair<TDateTime, int>>;
     bool TimeKey(const TCaseSummary& c, double& key);
+    const TLunarYear& LunarYear(int16_t year);
+    bool SolarDate(const TCaseSummary& c, TDateTime& solar);
     int32_t Surname(const std::string& name);
 
     int sort_;
@@ -90,6 +106,7 @@ private:
     ImCode im_;
     // Lunar date and leap flag → the civil date, or none when it does not convert.
     std::unordered_map<uint64_t, std::pair<bool, TDateTime>> solar_;
+    std::unordered_map<int, TLunarYear> years_;
     std::unordered_map<std::string, int32_t> surnames_;  // first character → key
 };
 

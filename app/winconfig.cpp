@@ -23,6 +23,7 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini) {
     c.fsize = std::max(1, ini.ReadInteger("minggao", "fsize", c.fsize));
     c.bcolor = TColor(ini.ReadInteger("minggao", "bcolor", int(c.bcolor)));
     c.treewid = std::max(30, ini.ReadInteger("winpos", "treewid", c.treewid));
+    c.treewidKept = ini.KeyExists("winpos", "treewid");
     c.pinghei = std::max(20, ini.ReadInteger("winpos", "pinghei", c.pinghei));
     c.sheng = ini.ReadInteger("winpos", "sheng", kProvinceCount - 1);
     if (c.sheng < 0 || c.sheng >= kProvinceCount) c.sheng = kProvinceCount - 1;
@@ -31,6 +32,7 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini) {
     c.sort = ini.ReadInteger("tree", "sort", c.sort);
     if (c.showStyle < 0 || c.showStyle > 1) c.showStyle = 0;
     if (c.sort < 0 || c.sort > 4) c.sort = 0;
+    c.shareComment = ini.ReadBool("view", "shareComment", c.shareComment);
     return c;
 }
 
@@ -59,8 +61,21 @@ void WriteWindowConfig(CIniFile& ini, const TWindowConfig& c) {
     ini.WriteInteger("winpos", "shi", c.shi);
     ini.WriteInteger("tree", "showStyle", c.showStyle);
     ini.WriteInteger("tree", "sort", c.sort);
+    ini.WriteBool("view", "shareComment", c.shareComment);
     ini.Save();
     ini.SetAutoSave(true);
+}
+
+TScript ReadScript(const CIniFile& ini, TScript fallback) {
+    return ScriptFromName(ini.ReadString("view", "script", "")).value_or(fallback);
+}
+
+void WriteScript(CIniFile& ini, TScript script) { ini.WriteString("view", "script", ScriptName(script)); }
+
+std::string ReadLastCategory(const CIniFile& ini) { return ini.ReadString("tree", "lastClass", ""); }
+
+void WriteLastCategory(CIniFile& ini, const std::string& category) {
+    ini.WriteString("tree", "lastClass", category);
 }
 
 void WriteSkinChoice(CIniFile& ini, const std::string& skinname) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/richtext.h"
+#include "base/script.h"
 
 namespace qd {
 
@@ -23,9 +24,10 @@ struct TWindowConfig {
     int left = 10, top = 10, width = 400, height = 400;
     int state = kWinNormal;
     int treewid = 180;  // case tree width, at least 30
-    int pinghei = 80;   // comment view height, at least 20
-    int sheng = 0;      // province index; the last province when missing or out of range
-    int shi = 0;        // city index, checked against the cities when applied
+    bool treewidKept = false;
+    int pinghei = 80;  // comment view height, at least 20
+    int sheng = 0;     // province index; the last province when missing or out of range
+    int shi = 0;       // city index, checked against the cities when applied
     // [minggao]: the result view's base font and background
     std::string fname = "宋体";
     int fsize = 12;
@@ -34,6 +36,8 @@ struct TWindowConfig {
     // a value out of range reads as 0
     int showStyle = 1;
     int sort = 0;
+    // [view] shareComment: the chart's picture and PDF carry the comment
+    bool shareComment = false;
 };
 
 TWindowConfig ReadWindowConfig(const CIniFile& ini);
@@ -48,6 +52,17 @@ constexpr int kAutoBackupKeepDefault = 10;
 constexpr int kAutoBackupKeepMax = 99;
 int ReadAutoBackupKeep(const CIniFile& ini);
 bool WriteAutoBackupKeep(CIniFile& ini, int keep);
+
+// [view] script: the script of the window's texts, by the names qdl's
+// --script takes ("simplified", "tw", "hk"); written when the user chooses
+// one. Without a usable value: `fallback`, the system language's script.
+TScript ReadScript(const CIniFile& ini, TScript fallback);
+void WriteScript(CIniFile& ini, TScript script);
+
+// [tree] lastClass: the category a new case was saved into last, offered
+// first by the next save.
+std::string ReadLastCategory(const CIniFile& ini);
+void WriteLastCategory(CIniFile& ini, const std::string& category);
 
 // The skin menu's choice: a skin by name, or the system default (off).
 void WriteSkinChoice(CIniFile& ini, const std::string& skinname);

@@ -2,8 +2,6 @@
 
 #include "base/encoding.h"
 
-#include <iconv.h>
-
 #include <cstring>
 
 #include "base/gbk_map.h"
@@ -115,41 +113,6 @@ inline void PutUtf8(char*& p, uint32_t cp) {
     }
 }
 
-// Four-byte GB18030 sequences are rare in these texts (they hold what GBK
-// lacks): read them with the system converter, one per thread.
-class CFourByteReader {
-public:
-    CFourByteReader() : cd_(iconv_open("UTF-8", "GB18030")) {}
-    ~CFourByteReader() {
-        if (Ok()) iconv_close(cd_);
-    }
-    CFourByteReader(const CFourByteReader&) = delete;
-    CFourByteReader& operator=(const CFourByteReader&) = delete;
-
-    // Writes the character of the four bytes at the start of `seq` at `p`
-    // (at most 4 bytes), advancing it; false when they are none.
-    bool Read(std::string_view seq, char*& p) {
-        if (!Ok() || seq.size() < 4) return false;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char in[4];
-        std::memcpy(in, seq.data(), 4);
-        char buf[8];
-        char* inPtr = in;
-        char* outPtr = buf;
-        size_t inLeft = 4, outLeft = sizeof buf;
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
-            sizeof buf - outLeft > 4)
-            return false;
-        std::memcpy(p, buf, sizeof buf - outLeft);
-        p += sizeof buf - outLeft;
-        return true;
-    }
-
-private:
-    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t cd_;
-};
-
 // Reads a GB18030 text as the codec does, writing UTF-8 at `out` (at most
 // three bytes per byte read) and answering the end of what it wrote: a byte
 // that starts no character becomes U+FFFD and is skipped alone, for what
@@ -167,8 +130,8 @@ char* PutGb18030(const CGbkMap& map, std::string_view in, char* out) {
         if (b >= 0x81 && b <= 0xFE && j + 1 < in.size()) {
             const unsigned char t = static_cast<unsigned char>(in[j + 1]);
             if (t >= '0' && t <= '9') {
-                thread_local CFourByteReader four;
-                if (four.Read(in.substr(j), p)) {
+                if (const uint32_t cp = map.ReadFour(in.substr(j))) {
+                    PutUtf8(p, cp);
                     j += 4;
                     continue;
                 }

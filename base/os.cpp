@@ -4,6 +4,7 @@
 
 #include "base/os.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace qd::os {
@@ -31,6 +32,15 @@ std::tm LocalNow() {
     std::tm t{};
     if (!LocalTime(std::time(nullptr), t)) t = std::tm{};
     return t;
+}
+
+std::string UserLocale() {
+    // The order in which POSIX consults them for messages.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return SystemLocale();
 }
 
 std::string ProgramFolder() {

@@ -143,6 +143,16 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // the start of main().
 void SetUpConsole();
 
+// The user's language for messages, as a POSIX locale name ("zh_TW.UTF-8",
+// "zh_HK"): the first set of LC_ALL, LC_MESSAGES and LANG, and on Windows,
+// where those are seldom set, else the user's default locale ("zh_TW").
+// "" when none is known.
+std::string UserLocale();
+// The system's own setting behind UserLocale when the environment names
+// none: the user's default locale on Windows ("zh_TW"); "" elsewhere, where
+// the environment is the system's answer.
+std::string SystemLocale();
+
 // ---- Host and processes ---------------------------------------------------
 
 // This computer's network name, "" when unknown.
@@ -153,5 +163,13 @@ long long ProcessId();
 enum class TProcessState { Alive, Gone, Unknown };
 // Whether a process of this id runs on this computer now.
 TProcessState ProcessState(long long pid);
+
+// ---- Reading files that others may have placed -----------------------------
+
+// Reads the whole of `path` only when it is a regular file, without ever
+// waiting: a FIFO, a device, a folder or a symbolic link at `path` is not
+// opened (or not read) and answers false with `why` set. Files larger than
+// `maxBytes` answer false too.
+bool ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes, std::string* why = nullptr);
 
 }  // namespace qd::os

@@ -153,6 +153,8 @@ void SetUpConsole() {}
 
 // ---- Host and processes ---------------------------------------------------
 
+std::string SystemLocale() { return {}; }
+
 std::string HostName() {
     char buf[256] = {};
     if (::gethostname(buf, sizeof buf - 1) != 0) return {};
@@ -166,6 +168,40 @@ TProcessState ProcessState(long long pid) {
     if (::kill(static_cast<pid_t>(pid), 0) == 0) return TProcessState::Alive;
     if (errno == ESRCH) return TProcessState::Gone;
     return errno == EPERM ? TProcessState::Alive : TProcessState::Unknown;  // EPERM: it runs as another user
+}
+
+// ---- Reading files that others may have placed -----------------------------
+
+bool ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes, std::string* why) {
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Fail(why);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        const int err = S_ISREG(st.st_mode) ? EFBIG : EINVAL;
+        ::close(fd);
+        return Fail(why, err);
+    }
+    std::string out(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    int err = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n == 0) {
+            break;  // shrank meanwhile
+        } else if (errno != EINTR) {
+            err = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    if (err != 0) return Fail(why, err);
+    out.resize(done);
+    data = std::move(out);
+    return true;
 }
 
 }  // namespace qd::os

@@ -14,6 +14,9 @@
 #include <iostream>
 #include <streambuf>
 
+// windows.h names ReplaceFileW so; here it is os::ReplaceFile.
+#undef ReplaceFile
+
 #include "base/os.h"
 
 namespace qd::os {
@@ -297,6 +300,14 @@ void SetUpConsole() {
 
 // ---- Host and processes ---------------------------------------------------
 
+std::string SystemLocale() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH];
+    if (::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) <= 0) return {};
+    std::string out = Narrow(name);
+    std::replace(out.begin(), out.end(), '-', '_');  // "zh-TW" as POSIX writes it
+    return out;
+}
+
 std::string HostName() {
     wchar_t buf[256];
     DWORD n = 256;
@@ -321,6 +332,44 @@ TProcessState ProcessState(long long pid) {
     return wait == WAIT_TIMEOUT    ? TProcessState::Alive
            : wait == WAIT_OBJECT_0 ? TProcessState::Gone
                                    : TProcessState::Unknown;
+}
+
+// ---- Reading files that others may have placed -----------------------------
+
+bool ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes, std::string* why) {
+    // FILE_FLAG_OPEN_REPARSE_POINT: a link is opened as itself, never followed;
+    // a pipe or device answers to GetFileType and is not read.
+    const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Fail(why);
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    const bool regular =
+        ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        ::GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) <= maxBytes;
+    if (!regular) {
+        ::CloseHandle(h);
+        return Fail(why, ERROR_INVALID_FUNCTION);
+    }
+    std::string out(static_cast<size_t>(size.QuadPart), '\0');
+    size_t done = 0;
+    DWORD err = 0;
+    while (done < out.size()) {
+        DWORD n = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(out.size() - done, 1u << 30));
+        if (!::ReadFile(h, out.data() + done, chunk, &n, nullptr)) {
+            err = ::GetLastError();
+            break;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    ::CloseHandle(h);
+    if (err != 0) return Fail(why, err);
+    out.resize(done);
+    data = std::move(out);
+    return true;
 }
 
 }  // namespace qd::os

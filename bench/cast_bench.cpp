@@ -29,7 +29,12 @@ qd::TCastRequest Request() {
     return r;
 }
 
-void BM_Cast(benchmark::State& state, int idate, bool newYears) {
+// How the years of successive casts change: never, between two years (the
+// lunar layout is made afresh each cast, the kept term instants answer), or
+// to a year not cast before (its terms are solved).
+enum class Years { Same, TwoAlternating, NewEachCast };
+
+void BM_Cast(benchmark::State& state, int idate, Years years) {
     // A folder without dat/set.ini reads the defaults, as on a first start.
     const auto home = std::filesystem::temp_directory_path() / "qd_cast_bench";
     std::filesystem::create_directories(home);
@@ -47,14 +52,16 @@ void BM_Cast(benchmark::State& state, int idate, bool newYears) {
     for (auto _ : state) {
         // Alternating between far-apart years makes every cast lay out its
         // lunar year afresh, as the first cast of a year does.
-        if (newYears) request.year = static_cast<int16_t>((n++ % 2) ? 2150 : 2004);
+        if (years == Years::TwoAlternating) request.year = static_cast<int16_t>((n++ % 2) ? 2150 : 2004);
+        if (years == Years::NewEachCast) request.year = static_cast<int16_t>(1900 + n++ % 300);
         const bool ok = engine.Cast(request);
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(view.TextLength());
     }
 }
-BENCHMARK_CAPTURE(BM_Cast, clock_time, 0, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Cast, true_solar_time, 1, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Cast, new_lunar_year_each_cast, 0, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Cast, clock_time, 0, Years::Same)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Cast, true_solar_time, 1, Years::Same)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Cast, new_lunar_year_each_cast, 0, Years::TwoAlternating)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Cast, year_not_cast_before, 0, Years::NewEachCast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,6 +33,15 @@ void BM_ElongationTime(benchmark::State& state) {
 }
 BENCHMARK(BM_ElongationTime);
 
+void BM_NutationLongitude(benchmark::State& state) {
+    double T = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(NutationLongitude(T));
+        T += 1e-4;
+    }
+}
+BENCHMARK(BM_NutationLongitude);
+
 void BM_EquationOfTime(benchmark::State& state) {
     double T = 0;
     for (auto _ : state) {

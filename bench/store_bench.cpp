@@ -14,12 +14,16 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "base/encoding.h"
+#include "base/rtf.h"
+#include "base/safe_file.h"
+#include "store/case_commands.h"
 #include "store/case_format.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
@@ -422,5 +426,47 @@ void BM_Insert(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------- one save
+
+// "存新" at 100 000 cases with a comment file each: the store names the file
+// (a name no row and no file has, letter case ignored: one scan of the
+// names that begin like it and one listing of the folder), stores the row
+// and writes the file in one transaction. The raw way inserts the row and
+// writes the file without choosing the name.
+void BM_SaveNewCase(benchmark::State& state) {
+    BenchHome& h = Home();
+    static const bool filled = [&h] {
+        for (int i = 0; i < kCases; ++i)
+            std::ofstream(h.home + "Quadrelle_f/" + Records()[i].commentFile + ".rtf") << "{\\rtf1 x}";
+        return true;
+    }();
+    (void)filled;
+    const std::string rtf = qd::PlainTextToRtf("一段评语");
+    qd::MRecordBase s;
+    s.OpenDatabase(h.db, h.home, false);
+    int k = 0;
+    Paired(
+        state, Nothing,
+        [&] {
+            qd::TRecordData r = Records()[k++ % kCases];
+            benchmark::DoNotOptimize(qd::command::SaveNewCase(s, r, rtf));
+        },
+        [&] {
+            CSqlite c(h.db);
+            c.Exec("begin;");
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(*c, kInsertSql, -1, &st, nullptr);
+            const int id = kCases * 2 + k;
+            const qd::TCaseValues values = qd::RecordToValues(Records()[k % kCases], id);
+            BindValues(st, values);
+            sqlite3_step(st);
+            sqlite3_finalize(st);
+            c.Exec(("update case_extra set primaryId=" + std::to_string(id) + ";").c_str());
+            c.Exec("commit;");
+            qd::WriteFileSafely(h.home + "Quadrelle_f/raw_" + std::to_string(k) + ".rtf", rtf);
+        });
+}
+BENCHMARK(BM_SaveNewCase)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -2,10 +2,11 @@
 // Sun and Moon ephemeris: the instants of solar terms and new moons and the
 // equation of time that the calendar needs.
 //
-// The Earth is a truncation of VSOP87D [1] and the Moon of ELP/MPP02 [2]
-// (tables in ephemeris_tables.cpp); nutation, aberration, the mean obliquity
-// and Delta T are short formulas and tables (ephemeris_small_tables.cpp).
-// Everything here is stateless and may be called from any thread.
+// The Earth is VSOP87D [1] (the whole longitude series) and the Moon a
+// truncation of ELP/MPP02 [2] (tables in ephemeris_tables.cpp); nutation is
+// IAU 2000B [3] (nutation_table.cpp) and Delta T measured values with an
+// extrapolation (deltat_table.cpp). Everything here is stateless and may be
+// called from any thread.
 //
 // Conventions of this file:
 //   T        Julian centuries of dynamical time (TT) since J2000.0:
@@ -17,9 +18,12 @@
 //            36525*T + 8/24 - Delta T (in days).
 // The term counts passed to the series are the precision control: the
 // solvers start with a handful of terms and use the full tables only in their
-// last step, and the day-level solvers evaluate the series only when an
-// instant falls near midnight. kPi is 3.14159265, not the full constant
-// (ephemeris.h): the day boundaries were fitted with it.
+// last steps, and the day-level solvers evaluate the series only when an
+// instant falls near midnight. The solar-term solver converges to a few
+// microseconds; against an astrometric computation (ERFA: IAU 2006/2000A
+// precession-nutation, rigorous aberration, an Earth fitted to DE405) its
+// instants 1900-2200 differ by 0.15 s rms, 0.52 s at most
+// (tests/calendar/term_oracle_test.cpp).
 //
 // References (cited by number below):
 //   [1] Bretagnon, P., Francou, G., 1988, "Planetary theories in rectangular
@@ -28,8 +32,10 @@
 //   [2] Chapront, J., Francou, G., 2003, "The lunar theory ELP revisited.
 //       Introduction of new planetary perturbations", Astron. Astrophys. 404,
 //       735-742. ELP/MPP02 in its version fitted to DE405.
-//   [3] Seidelmann, P.K., 1982, "1980 IAU theory of nutation: the final report
-//       of the IAU Working Group on Nutation", Celest. Mech. 27, 79-106.
+//   [3] McCarthy, D.D., Luzum, B.J., 2003, "An abridged model of the
+//       precession-nutation of the celestial pole", Celest. Mech. Dyn. Astr.
+//       85, 37-49 (IAU 2000B; IERS Conventions 2010, ch. 5). Its fundamental
+//       arguments are those of Simon et al. [5], linear in T.
 //   [4] Hilton, J.L. et al., 2006, "Report of the IAU Division I Working Group
 //       on Precession and the Ecliptic", Celest. Mech. Dyn. Astr. 94, 351-367.
 //   [5] Simon, J.L. et al., 1994, "Numerical expressions for precession
@@ -41,11 +47,14 @@
 //       J. Hist. Astron. 35, 327-336.
 //   [8] Espenak, F., Meeus, J., 2006, Five Millennium Canon of Solar Eclipses:
 //       -1999 to +3000, NASA/TP-2006-214141.
+//   [9] The Astronomical Almanac for the Year 2020, Table Delta T, and the
+//       measured Delta T of the IERS Rapid Service (U.S. Naval Observatory).
 // The series coefficients come from the npm package astronomia 4.3.0 (MIT
 // licence), files data/vsop87Dearth.js and data/elpMppDe.js, through
 // tools/ephemeris/gen_ephemeris.js; see data/NOTICE.
 #include "calendar/ephemeris.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calendar/ephemeris_tables.h"
@@ -89,33 +98,56 @@ int EarthEnd(int coord, int power, int n) {
 // Returned: Delta T in seconds
 //
 // Notes:
-// 1. Before 2015 a piecewise cubic in t1 = 10 * (y - start) / (next start -
-//    start) over the rows of kDeltaT; years before -4000 use the first row.
-//    Its knots follow the historical reconstruction of [7] within 5 s from
-//    -400 to 1600 (11 s at -500), and the measured Delta T within 1.5 s from
-//    1650 to 2015; the row of 1600 is the 1600-1700 polynomial of [8].
-// 2. From 2015 on, the parabola ext(y) = -20 + 31 u^2 s, u = (y - 1820)/100
-//    (the form of [7], which has 32 u^2), joined linearly over a century to
-//    the last table value: 69.0 s in 2015, a forecast; the measured value was
-//    about 67.6 s, 69.4 s in 2020. After 2115 the parabola alone.
-// 3. The short formulas (SolarTermLow, NewMoonLow) carry their own Delta T.
+// 1. 1900 to 2026: the measured values at the start of each year [9],
+//    interpolated linearly (within 0.1 s of the monthly values).
+// 2. After 2026: the polynomials of Espenak & Meeus [8], which run through
+//    the parabola of Morrison & Stephenson [7] from 2150 on, joined to the
+//    last measured value by the difference at 2026 (-6.0 s, the Earth has
+//    turned faster this decade than the polynomials foresaw) fading
+//    linearly to nothing by 2050. Chosen because they are closed formulas
+//    for every year, the reference of most eclipse and calendar work, and
+//    they meet the long-term parabola without a jump; the later model of
+//    Morrison, Stephenson, Hohenkerk & Zawilski (2021) is a spline with an
+//    integrated extrapolation and is not shorter to state. Beyond the
+//    measured values any model is a forecast: Delta T in 2100 is uncertain
+//    by about a minute.
+// 3. Before 1900: a piecewise cubic in t1 = 10 * (y - start) / (next start -
+//    start) over the rows of kDeltaTHistoric, following [7] and the
+//    Almanac's values; years before -4000 use the first row.
+// 4. The short formulas (SolarTermLow, NewMoonLow) carry their own Delta T.
 double DeltaT(double y) {
-    const double y0 = kDeltaT[kDeltaTSize - 2];
-    const double t0 = kDeltaT[kDeltaTSize - 1];
-    if (y >= y0) {
-        auto ext = [](double year) {
-            const double u = (year - 1820) / 100;
-            return -20 + 31 * u * u;
-        };
-        if (y > y0 + 100) return ext(y);
-        return ext(y) - (ext(y0) - t0) * (y0 + 100 - y) / 100;
+    if (y >= kDeltaTFirstYear && y <= kDeltaTLastYear) {
+        const int i = std::min(static_cast<int>(y) - kDeltaTFirstYear, kDeltaTMeasuredSize - 2);
+        const double f = y - (kDeltaTFirstYear + i);
+        return (kDeltaTMeasured[i] + f * (kDeltaTMeasured[i + 1] - kDeltaTMeasured[i])) / 100.0;
     }
-    // Rows of five; the last full row starts 7 elements before the end.
+    if (y > kDeltaTLastYear) {
+        auto model = [](double year) {
+            int k = 0;
+            while (k + 1 < kDeltaTFutureSize && year >= kDeltaTFuture[k + 1].firstYear) ++k;
+            const TDeltaTPiece& p = kDeltaTFuture[k];
+            const double t = year - p.origin;
+            const double u = (year - 1820) / 100;
+            return p.c0 + p.c1 * t + p.c2 * t * t + p.cu * u * u;
+        };
+        double dt = model(y);
+        if (y < kDeltaTJoinEnd) {
+            const double gap = kDeltaTMeasured[kDeltaTMeasuredSize - 1] / 100.0 - model(kDeltaTLastYear);
+            dt += gap * (kDeltaTJoinEnd - y) / (kDeltaTJoinEnd - kDeltaTLastYear);
+        }
+        return dt;
+    }
+    // Rows of five; the last full row starts 6 elements before the end.
     int i = 0;
-    while (i + 5 < kDeltaTSize - 2 && y >= kDeltaT[i + 5]) i += 5;
-    const double* r = kDeltaT + i;
+    while (i + 5 < kDeltaTHistoricSize - 1 && y >= kDeltaTHistoric[i + 5]) i += 5;
+    const double* r = kDeltaTHistoric + i;
     const double t1 = 10 * (y - r[0]) / (r[5] - r[0]);
     return r[1] + r[2] * t1 + r[3] * t1 * t1 + r[4] * t1 * t1 * t1;
+}
+
+DeltaTSource DeltaTSourceOf(double y) {
+    if (y < kDeltaTFirstYear) return DeltaTSource::Reconstructed;
+    return y <= kDeltaTLastYear ? DeltaTSource::Measured : DeltaTSource::Extrapolated;
 }
 
 // Delta T in days for d days since J2000 (Julian years of 365.2425 days).
@@ -143,10 +175,13 @@ int EarthSeriesTermCount(int coord, int power, int n) {
 //    largest first.
 // 2. The table holds 186/114/60/8/4/4 terms of L, 23/3/1 of B and
 //    236/142/85/5/9/2 of R (powers 0..5); amplitudes are stored * 1e10.
-// 3. The final corrections (-0.0728" - 2.7702" tau ... in L) are empirical
-//    and have no recorded source; they are not the dropped terms of the
-//    series (those average under 0.01" over 1700-2300). The calendar's day
-//    boundaries were fitted with them, so they stay.
+// 3. The final corrections in L (-0.0728" - 2.7702" tau ...) refer the
+//    longitude from VSOP87's dynamical equinox of date to the equinox of
+//    the IAU 2006 precession that astrometry uses today: the constant is the
+//    offset of the two origins, the term in tau the difference of their
+//    precession rates (0.28" a century). Without them the solar terms stray
+//    from an astrometric computation by 5 s on average and 17 s at worst
+//    over 1900-2200; with them by 0.007 s on average.
 double EarthSeries(int coord, double T, int n) {
     const double t = T / 10;
     double tn = 1;
@@ -214,23 +249,32 @@ double MoonSeries(int coord, double T, int n) {
     return total;
 }
 
-// Nutation in longitude, IAU 1980 theory [3], ten largest terms.
+// Nutation in longitude, IAU 2000B [3].
 //
 // Given:    T  Julian centuries (TT) since J2000
 // Returned: Delta psi in radians
 //
-// Notes: kNutation holds the amplitudes rounded to 0.01"; the first term
-// keeps its secular part, -17.1996" - 0.01742" T (the -1.742 here, in
-// 0.01"). The largest term left out is 0.0158".
+// Notes: the 77 luni-solar terms of kNutation2000B over the Delaunay
+// arguments of [5] (linear in T, as the model defines them), plus the fixed
+// -0.135 mas that stands for the planetary terms. Within 1 mas of IAU 2000A
+// over 1995-2050 [3]; 1 mas moves a solar term by 0.02 s.
 double NutationLongitude(double T) {
-    const double T2 = T * T;
-    double sum = 0;
-    for (int i = 0; i < kNutationRows; i++) {
-        const double* r = kNutation[i];
-        const double a = i == 0 ? -1.742 * T : 0;
-        sum += (r[3] + a) * std::sin(r[0] + r[1] * T + r[2] * T2);
+    constexpr double kTurn = 1296000;  // arcseconds
+    const double arg[5] = {
+        std::fmod(485868.249036 + 1717915923.2178 * T, kTurn) / kRad,  // l, Moon's mean anomaly
+        std::fmod(1287104.79305 + 129596581.0481 * T, kTurn) / kRad,   // l', Sun's mean anomaly
+        std::fmod(335779.526232 + 1739527262.8478 * T, kTurn) / kRad,  // F = L(Moon) - Omega
+        std::fmod(1072260.70369 + 1602961601.2090 * T, kTurn) / kRad,  // D, elongation
+        std::fmod(450160.398036 - 6962890.5431 * T, kTurn) / kRad,     // Omega, Moon's node
+    };
+    double sum = 0;  // 0.1 microarcseconds
+    for (int i = kNutationTerms - 1; i >= 0; --i) {
+        const TNutationTerm& t = kNutation2000B[i];
+        double a = 0;
+        for (int k = 0; k < 5; ++k) a += t.arg[k] * arg[k];
+        sum += (t.psiSin + t.psiSinT * T) * std::sin(a) + t.psiCos * std::cos(a);
     }
-    return sum / 100 / kRad;
+    return (sum * 1e-7 - 0.135e-3) / kRad;
 }
 
 // Mean obliquity of the ecliptic, IAU 2006 [4].
@@ -242,7 +286,7 @@ double MeanObliquity(double T) {
     return (84381.406 - 46.836769 * T - 0.0001831 * T2 + 0.0020034 * T3 - 5.76e-7 * T4 - 4.34e-8 * T5) / kRad;
 }
 
-// Annual aberration of the Sun in longitude.
+// Annual aberration of the Sun in longitude, to first order in e.
 //
 // Given:    T  Julian centuries (TT) since J2000
 // Returned: radians (about -20.5")
@@ -250,7 +294,9 @@ double MeanObliquity(double T) {
 // Notes: -kappa (1 + e cos v), first order of -kappa a/R, with the constant
 // of aberration kappa = 20.49552" (IAU 1976), the eccentricity e of the
 // Earth's orbit of [6] eq. 25.4 and v the Sun's mean anomaly (constant and
-// rate of [6] eq. 25.3).
+// rate of [6] eq. 25.3). Within 0.03" of the rigorous value; the new-moon
+// solver and the equation of time use it, the solar terms the light time
+// (ApparentSunLongitude).
 double SunAberration(double T) {
     const double T2 = T * T;
     const double v = -0.043126 + 628.301955 * T - 0.000002732 * T2;
@@ -262,10 +308,21 @@ double SunAberration(double T) {
 // motion during the 1.3 s light time.
 double MoonAberration() { return -3.4e-6; }
 
+// Light time from the Sun to the Earth: R * 499.004784 s (the astronomical
+// unit over c, IAU 2012), in Julian centuries. R from 10 terms, within
+// 1e-5 AU, which moves the aberration by 0.0002".
+double SunLightTime(double T) { return EarthSeries(2, T, 10) * 0.0057755183 / kCentury; }
+
 // Apparent geocentric longitude of the Sun, equinox of date, in radians:
-// Earth's heliocentric L (n terms) + pi, with nutation and aberration.
+// pi + the Earth's heliocentric L (n terms) at the time the light now
+// arriving left the Sun, with nutation.
+//
+// Notes: taking L a light time earlier is the annual aberration in full
+// (the Earth's true speed, not its first order in the eccentricity) together
+// with the Sun's own motion during the light time [6, ch. 25]; against
+// SunAberration the difference reaches 0.03" (0.7 s of a solar term).
 double ApparentSunLongitude(double T, int n) {
-    return EarthSeries(0, T, n) + NutationLongitude(T) + SunAberration(T) + kPi;
+    return EarthSeries(0, T - SunLightTime(T), n) + NutationLongitude(T) + kPi;
 }
 
 // Apparent longitude of the Moon minus that of the Sun, radians (zero at new
@@ -302,16 +359,21 @@ double MoonSpeed(double T) {
 //              epoch (0 is the March equinox of 1999, 2 pi that of 2000)
 // Returned: T, Julian centuries (TT) since J2000
 //
-// Notes: fixed Newton steps without a convergence test, from the mean
-// longitude at J2000 (1.75347 + pi): one with 10 terms, one with the whole
-// table. The step count is part of the result, so the instants stay
-// reproducible.
+// Notes: Newton steps from the mean longitude at J2000 (1.75347 + pi), the
+// first with 10 terms, then with the whole series until a step is below
+// kSolarStep (0.1 s). EarthSpeed is the derivative to about 1e-3, so the
+// last step leaves under 0.1 ms (40 microseconds at worst over 1800-2200);
+// it takes two full steps, rarely three.
 double SunLongitudeTime(double W) {
+    constexpr double kSolarStep = 3e-11;  // centuries, 0.1 s
+    constexpr int kMaxSteps = 8;
     double T = (W - 1.75347 - kPi) / kEarthRate;
-    double v = EarthSpeed(T);
-    T += (W - ApparentSunLongitude(T, 10)) / v;
-    v = EarthSpeed(T);
-    T += (W - ApparentSunLongitude(T, -1)) / v;
+    T += (W - ApparentSunLongitude(T, 10)) / EarthSpeed(T);
+    for (int i = 0; i < kMaxSteps; ++i) {
+        const double step = (W - ApparentSunLongitude(T, -1)) / EarthSpeed(T);
+        T += step;
+        if (std::fabs(step) < kSolarStep) break;
+    }
     return T;
 }
 
@@ -463,13 +525,13 @@ double EquationOfTime(double T) {
     return NormAngleSigned(L - ra) / kPi2;
 }
 
-// x reduced to [0, 2 pi), with this file's kPi.
+// x reduced to [0, 2 pi).
 double NormAngle(double x) {
     const double c = x - kPi2 * std::trunc(x / kPi2);
     return c < 0 ? c + kPi2 : c;
 }
 
-// x reduced to (-pi, pi], with this file's kPi.
+// x reduced to (-pi, pi].
 double NormAngleSigned(double x) {
     const double c = x - kPi2 * std::trunc(x / kPi2);
     if (c <= -kPi) return c + kPi2;

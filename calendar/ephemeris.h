@@ -5,17 +5,20 @@
 // T in Julian centuries of dynamical time since J2000.
 #pragma once
 
+#include <numbers>
+
 namespace qd::eph {
 
-// The calendar's own value of pi; every angle is formed with it so that the
-// day boundaries stay where the tables were fitted.
-constexpr double kPi = 3.14159265;
+constexpr double kPi = std::numbers::pi;
 constexpr double kPi2 = 2 * kPi;
 constexpr double kRad = 648000.0 / kPi;  // arcseconds per radian
 constexpr double kZone = 8.0 / 24.0;     // civil time is UTC+8
 
 double DeltaT(double year);   // seconds
 double DeltaTDays(double d);  // days, d = days since J2000
+// Where DeltaT(year) comes from, for `qdl deltat`.
+enum class DeltaTSource { Reconstructed, Measured, Extrapolated };
+DeltaTSource DeltaTSourceOf(double year);
 
 // coord 0 L, 1 B (radians), 2 R (AU); n terms of the main series, n < 0 all.
 double EarthSeries(int coord, double T, int n);
@@ -28,6 +31,8 @@ double NutationLongitude(double T);
 double MeanObliquity(double T);
 double SunAberration(double T);
 double MoonAberration();
+// Light time from the Sun to the Earth at T, in Julian centuries.
+double SunLightTime(double T);
 double ApparentSunLongitude(double T, int n);
 double MoonSunElongation(double T, int nMoon, int nSun);
 double EarthSpeed(double T);

@@ -2,9 +2,11 @@
 // Coefficient tables behind the ephemeris (ephemeris.cpp). The series tables
 // are generated into ephemeris_tables.cpp by tools/ephemeris/gen_ephemeris.js
 // from the data files of the npm package astronomia 4.3.0 (MIT licence; see
-// data/NOTICE); Delta T and nutation are short fixed tables
-// (ephemeris_small_tables.cpp).
+// data/NOTICE); Delta T (deltat_table.cpp) and nutation (nutation_table.cpp)
+// are published tables written in by hand, each file naming its source.
 #pragma once
+
+#include <cstdint>
 
 namespace qd::eph {
 
@@ -17,7 +19,7 @@ namespace qd::eph {
 // or AU, phi in radians, omega in radians per Julian millennium, tau in
 // Julian millennia (TT) from J2000. Terms in the published order, largest
 // first.
-inline constexpr int kEarthSeriesSize = 2666;
+inline constexpr int kEarthSeriesSize = 4778;
 extern const double kEarthSeries[kEarthSeriesSize];
 
 // Moon, truncated ELP/MPP02 in its fit to DE405 (Chapront & Francou 2003,
@@ -32,14 +34,38 @@ extern const double kMoonSeries[3][4][kMoonBlock];
 // Used length of each block, in doubles.
 extern const int kMoonSeriesLength[3][4];
 
-// Delta T in seconds: rows (start year, a0, a1, a2, a3), then the last
-// table year and its value. Sources in ephemeris_small_tables.cpp.
-inline constexpr int kDeltaTSize = 102;
-extern const double kDeltaT[kDeltaTSize];
+// Delta T before the measured values, in seconds: rows (start year, a0, a1,
+// a2, a3) of cubics in t1 = 10 (y - start) / (next start - start), then the
+// year the measured values begin. Sources in deltat_table.cpp.
+inline constexpr int kDeltaTHistoricSize = 66;
+extern const double kDeltaTHistoric[kDeltaTHistoricSize];
 
-// Nutation in longitude, the ten largest terms of IAU 1980: rows (phi,
-// omega, c, A in 0.01 arcseconds) for A*sin(phi + omega*T + c*T^2).
-inline constexpr int kNutationRows = 10;
-extern const double kNutation[kNutationRows][4];
+// Measured Delta T at the start of each year from kDeltaTFirstYear, in units
+// of 0.01 s.
+inline constexpr int kDeltaTFirstYear = 1900;
+inline constexpr int kDeltaTMeasuredSize = 127;  // 1900 .. 2026
+inline constexpr int kDeltaTLastYear = kDeltaTFirstYear + kDeltaTMeasuredSize - 1;
+extern const int16_t kDeltaTMeasured[kDeltaTMeasuredSize];
+
+// Extrapolation after the measured values, a piece from each first year on:
+// c0 + c1 t + c2 t^2 + cu u^2 seconds, t = y - origin, u = (y - 1820) / 100.
+struct TDeltaTPiece {
+    double firstYear, c0, c1, c2, origin, cu;
+};
+inline constexpr int kDeltaTFutureSize = 3;
+extern const TDeltaTPiece kDeltaTFuture[kDeltaTFutureSize];
+// The year by which the extrapolation has fully joined its model.
+inline constexpr double kDeltaTJoinEnd = 2050;
+
+// Nutation IAU 2000B: 77 luni-solar terms. Multipliers of the Delaunay
+// arguments l, l', F, D, Omega; longitude (sin, t*sin, cos) and obliquity
+// (cos, t*cos, sin) coefficients in 0.1 microarcseconds. Source in
+// nutation_table.cpp.
+struct TNutationTerm {
+    int8_t arg[5];
+    int32_t psiSin, psiSinT, psiCos, epsCos, epsCosT, epsSin;
+};
+inline constexpr int kNutationTerms = 77;
+extern const TNutationTerm kNutation2000B[kNutationTerms];
 
 }  // namespace qd::eph

@@ -2,24 +2,26 @@
 
 #include "calendar/eras.h"
 
+#include "base/localize.h"
+
 namespace qd {
 
-std::string EraNames(std::span<const TEraRecord> table, int32_t year) {
+std::string EraNames(std::span<const TEraRecord> table, int32_t year, TScript script) {
     std::string text;
     for (const TEraRecord& r : table) {
         // Widened: the last record runs far past the 16-bit range.
         if (year < r.start || year >= int32_t(r.start) + r.years) continue;
         if (!text.empty()) text += "；";
         text += "[";
-        text += r.dynasty;
+        text += Localized(r.dynasty, script);
         text += "] ";
-        text += r.title;
+        text += Localized(r.title, script);
         text += " ";
-        text += r.personalName;
+        text += Localized(r.personalName, script);
         text += " ";
-        text += r.era;
+        text += Localized(r.era, script);
         text += std::to_string(year - r.start + r.offset + 1);
-        text += "年";
+        text += Localized("年", script);
     }
     return text;
 }

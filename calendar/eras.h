@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "base/script.h"
 namespace qd {
 
 // One reign period. `offset` is the number of the era's first year minus one
@@ -26,13 +27,16 @@ struct TEraRecord {
 std::span<const TEraRecord> EraTable();
 
 // All records of `table` in force in astronomical year `year`, each as
-// "[dynasty] title name era<n>年", joined by "；"; empty when none.
-std::string EraNames(std::span<const TEraRecord> table, int32_t year);
+// "[dynasty] title name era<n>年", joined by "；"; empty when none. The names
+// come in `script` (base/localize.h).
+std::string EraNames(std::span<const TEraRecord> table, int32_t year, TScript script = TScript::Simplified);
 
 // Lookup over the compiled-in table; holds no state.
 class obb_class {
 public:
-    std::string EraNames(int32_t year) const { return qd::EraNames(EraTable(), year); }
+    std::string EraNames(int32_t year, TScript script = TScript::Simplified) const {
+        return qd::EraNames(EraTable(), year, script);
+    }
 };
 
 }  // namespace qd

@@ -60,10 +60,30 @@ TMoment MomentOfJulianDay(double jd) {
 }
 
 TDateTime RecordOfJulianDay(double jd) {
-    TMoment m = MomentOfJulianDay(jd);
+    // A record shifted by whole seconds lands on a whole second, which the
+    // day count (50 microseconds of resolution) may hold a hair below: half
+    // a millisecond more keeps the truncated second the intended one.
+    TMoment m = MomentOfJulianDay(jd + 0.0005 / 86400);
     if (m.second > 30) m = MomentOfJulianDay(jd + (65 - m.second) / 86400.0);
     return TDateTime{static_cast<int16_t>(m.year), static_cast<int16_t>(m.month), static_cast<int16_t>(m.day),
                      static_cast<int16_t>(m.hour), static_cast<int16_t>(m.minute)};
+}
+
+// The minute count of jd is exact to about 50 microseconds, so only an
+// instant within that of a half minute can round either way.
+double NearestMinuteStart(double jd) { return std::floor(jd * 1440 + 0.5) / 1440; }
+
+TDateTime NearestMinute(double jd) {
+    // One second into the minute keeps the conversion off its boundary.
+    const TMoment m = MomentOfJulianDay(NearestMinuteStart(jd) + 1 / 86400.0);
+    return TDateTime{static_cast<int16_t>(m.year), static_cast<int16_t>(m.month), static_cast<int16_t>(m.day),
+                     static_cast<int16_t>(m.hour), static_cast<int16_t>(m.minute)};
+}
+
+TMoment NearestSecond(double jd) {
+    // Half a millisecond in, so that the truncated second is the rounded one.
+    TMoment m = MomentOfJulianDay(std::floor(jd * 86400 + 0.5) / 86400 + 0.0005 / 86400);
+    return m;
 }
 
 double JulianDayOfRecord(const TDateTime& r) {

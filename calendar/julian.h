@@ -18,8 +18,16 @@ double JulianDay(int32_t year, int32_t month, double day);
 double JulianDayOfMoment(const TMoment& m);
 TMoment MomentOfJulianDay(double jd);
 
-// Rounded to the minute: more than 30 whole seconds round up.
+// Rounded to the minute: more than 30 whole seconds round up. Made for
+// moments that stand at second 1 of a minute (records and their shifts).
 TDateTime RecordOfJulianDay(double jd);
+// An instant (a solar term) rounded to the nearest minute, 30.0 s and more
+// up, and the Julian day at which that minute starts: the instant as it is
+// printed and the moment from which it counts.
+TDateTime NearestMinute(double jd);
+double NearestMinuteStart(double jd);
+// An instant rounded to the nearest second, as a calendar moment.
+TMoment NearestSecond(double jd);
 // Julian day at second 1 of the record's minute.
 double JulianDayOfRecord(const TDateTime& r);
 // The same clock time one day later.

@@ -5,6 +5,7 @@
 // pillars of a moment, and corrects clock time to solar time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,11 +15,14 @@
 
 namespace qd {
 
-// One entry of a year's solar-term list: the instant, rounded to the minute,
-// and the term index (0 小寒 ... 23 冬至).
+// One entry of a year's solar-term list: the instant as printed (rounded
+// to the nearest minute), the term index (0 小寒 ... 23 冬至), and the
+// unrounded instant as a Julian day in civil time UTC+8 and in TT.
 struct TSolarTermEntry {
     TDateTime when;
     int16_t index = 0;
+    double jd = 0;
+    double ttJd = 0;
 };
 
 // Year, month, day and hour as sexagenary numbers (1 甲子 ... 0 癸亥).
@@ -30,7 +34,8 @@ struct TPillars {
 };
 
 // The three instants around a moment's solar month: the 节 that opened it,
-// its 中气, and the next 节, rounded and as unrounded Julian days.
+// its 中气, and the next 节, as printed (rounded to the minute) and as
+// unrounded Julian days.
 struct TSolarMonth {
     TDateTime jie, zhongQi, nextJie;
     double jieJd = 0, zhongQiJd = 0, nextJieJd = 0;
@@ -77,13 +82,21 @@ public:
     void LunarYearLayout(int day);
 
     // Solar terms and pillars.
+    //
+    // One rule for every user of a term: a term counts from the start of the
+    // minute it is printed at (the instant rounded to the nearest minute,
+    // 30.0 s up). The year and month pillars, the month general and the
+    // calendar window all compare a moment's minute with that minute, so
+    // they turn together and agree with what `qdl terms` and the chart show.
+    //
     // The 节 or 中气 of civil month `month` (1 小寒/大寒 ... 12 大雪/冬至),
-    // rounded to the minute.
+    // as printed.
     TDateTime SolarTermInstant(int year, int month, MonthTerm term) const;
     // Unrounded instant (Julian day, UTC+8) at which the solar longitude is
     // a degrees past the March equinox, counted in year `year`: a = -75 is
-    // that year's 小寒, -45 its 立春, 0 its 春分.
+    // that year's 小寒, -45 its 立春, 0 its 春分. The same in TT.
     double SolarTermJulianDay(int year, double a) const;
+    double SolarTermTtJulianDay(int year, double a) const;
     // Branch number of the solar month of r; `out` gets its three instants.
     int SolarMonthOf(const TDateTime& r, TSolarMonth* out = nullptr) const;
     std::vector<TSolarTermEntry> SolarTermsOfYear(int year) const;
@@ -111,6 +124,14 @@ public:
     const std::string& SolarTermCorrections() const { return termText_; }
 
 private:
+    // The 节 angle (as for SolarTermJulianDay, in r's year) of r's solar
+    // month, by the one rule above.
+    int SolarMonthAngle(const TDateTime& r, TSolarMonth* out) const;
+    // Start of the minute from which the term at angle a counts.
+    double TermStart(int year, int a) const;
+    // TT Julian day of the term at angle a of `year`, through the cache.
+    double TermTt(int year, int a) const;
+
     struct LunarDay {
         int year, month, day, length;
         bool leap;
@@ -133,6 +154,21 @@ private:
     // was built for lets a sweep over consecutive days skip the rebuild.
     double layoutWinter_ = 0;
     bool layoutValid_ = false;
+
+    // Solved term instants (TT Julian days) of the last few years asked for,
+    // at the angles kFirstCachedAngle, +15, ... of each: solving one takes
+    // some 40 microseconds and a cast asks for about six, the calendar
+    // window for a year's 24 again on every redraw. Filled as asked; 0 is
+    // "not solved yet". The object is used by one thread (see ARCHITECTURE).
+    static constexpr int kFirstCachedAngle = -120;
+    static constexpr int kCachedAngles = 29;  // -120 .. 300
+    struct TermYear {
+        int year = 0;
+        bool used = false;
+        std::array<double, kCachedAngles> tt{};
+    };
+    mutable std::array<TermYear, 4> termYears_{};
+    mutable int nextTermYear_ = 0;
 };
 
 namespace lunar {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // qdl cast: one cast as the input panel would make it, printed as the result
-// view shows it (text, HTML or JSON).
+// view shows it (text, HTML, JSON or SVG).
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -12,6 +12,8 @@
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
 #include "base/textclean.h"
+#include "cli/cast_batch.h"
+#include "cli/cast_svg.h"
 #include "cli/command.h"
 #include "engine/chart.h"
 #include "engine/direct.h"
@@ -29,7 +31,9 @@ constexpr const char* kUsage =
     "  [--earth 1..12] [--general 0..12] [--name TEXT] [--question TEXT] [--place TEXT]\n"
     "  [--longitude DEG] [--latitude DEG] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
     "  [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
-    "  [--topic wealth|marriage|illness|job|lottery] [--format text|html|json]";
+    "  [--topic wealth|marriage|illness|job|lottery] [--format text|html|json|svg]\n"
+    "  [--script simplified|tw|hk]\n"
+    "  [--batch]  one request per line of standard input, its options over these";
 
 // The input panel's limits, in characters.
 constexpr size_t kNameLimit = 10;
@@ -41,7 +45,7 @@ constexpr const char* kQuestionCleaned =
 
 constexpr const char* kTopicNames[5] = {"wealth", "marriage", "illness", "job", "lottery"};
 
-enum class TFormat { Text, Html, Json };
+enum class TFormat { Text, Html, Json, Svg };
 
 struct TOptions {
     TDateTime moment;
@@ -57,6 +61,7 @@ struct TOptions {
     int directDay = 0, directHour = 0, directGeneral = 0, directEarth = 0;
     int topic = -1;
     TFormat format = TFormat::Text;
+    bool batch = false;
 };
 
 std::string Trim(std::string_view s) {
@@ -134,12 +139,17 @@ int ParseOptions(const Args& args, TOptions& o) {
             (opt == "--lunar" ? o.lunar : o.leap) = true;
             continue;
         }
+        if (opt == "--batch") {
+            if (hasValue) return BadInput("--batch takes no value");
+            o.batch = true;
+            continue;
+        }
         if (opt == "--help" || opt == "-h") {
             std::cout << kUsage << '\n';
             return -1;
         }
         if (!hasValue) {
-            if (i + 1 >= args.size()) return BadInput("missing value for " + opt + "\n" + kUsage);
+            if (i + 1 >= args.size()) return BadInput("missing value for " + opt + " (see qdl cast --help)");
             value = args[++i];
         }
         auto intIn = [&](long lo, long hi, long& out) {
@@ -194,10 +204,13 @@ int ParseOptions(const Args& args, TOptions& o) {
                 }
             }
         } else if (opt == "--format") {
-            ok = value == "text" || value == "html" || value == "json";
-            o.format = value == "html" ? TFormat::Html : value == "json" ? TFormat::Json : TFormat::Text;
+            ok = value == "text" || value == "html" || value == "json" || value == "svg";
+            o.format = value == "html"   ? TFormat::Html
+                       : value == "json" ? TFormat::Json
+                       : value == "svg"  ? TFormat::Svg
+                                         : TFormat::Text;
         } else {
-            return BadInput("unknown option '" + opt + "'\n" + kUsage);
+            return BadInput("unknown option '" + opt + "' (see qdl cast --help)");
         }
         if (!ok) return BadInput("bad value for " + opt + ": '" + value + "'");
     }
@@ -209,9 +222,9 @@ int ParseOptions(const Args& args, TOptions& o) {
 TCastRequest MakeRequest(TOptions& o) {
     TCastRequest r{};
     o.name = Trim(o.name);
-    if (CleanText(o.name, kNameLimit)) std::cerr << kNameCleaned << '\n';
+    if (CleanText(o.name, kNameLimit)) std::cerr << Fixed(kNameCleaned) << '\n';
     o.question = Trim(o.question);
-    if (CleanText(o.question, kQuestionLimit)) std::cerr << kQuestionCleaned << '\n';
+    if (CleanText(o.question, kQuestionLimit)) std::cerr << Fixed(kQuestionCleaned) << '\n';
     r.filled = 1;
     WriteGbkField(r.name, o.name);
     WriteGbkField(r.question, o.question);
@@ -238,8 +251,8 @@ TCastRequest MakeRequest(TOptions& o) {
     return r;
 }
 
-void ApplyOverrides(const TOptions& o, CQuadrellemp& engine) {
-    TCastSettings s = engine.ReadSettings();
+void ApplyOverrides(const TOptions& o, const TCastSettings& read, CQuadrellemp& engine) {
+    TCastSettings s = read;
     if (o.idate >= 0) s.idate = static_cast<uint8_t>(o.idate);
     if (o.yuejiang >= 0) s.iYueJiang = static_cast<uint8_t>(o.yuejiang);
     if (o.gui >= 0) s.iGui = static_cast<uint8_t>(o.gui);
@@ -262,7 +275,18 @@ std::string UnixLines(std::string_view text) {
     return out;
 }
 
+// The reading of a topic (none for -1) in the view's default attributes
+// after an empty line, for the formats that show the view's colours.
+void AddTopicBlock(CPlainTextSink& view, const TCastState& state, int topic) {
+    if (topic < 0) return;
+    view.SetDefaultAttributes();
+    view.AddBlock("");
+    view.AddBlock(TopicReading(state, topic));
+}
+
 // --- JSON -----------------------------------------------------------------
+
+}  // namespace
 
 std::string JsonString(std::string_view s) {
     std::string out = "\"";
@@ -286,11 +310,13 @@ std::string JsonString(std::string_view s) {
     return out + "\"";
 }
 
+namespace {
+
 std::string JsonBool(bool b) { return b ? "true" : "false"; }
 
 std::string JsonCycle(int cycle) {
-    return "{\"number\": " + std::to_string(Mod(cycle, 60)) + ", \"name\": " + JsonString(CycleName(cycle)) +
-           "}";
+    return "{\"number\": " + std::to_string(Mod(cycle, 60)) +
+           ", \"name\": " + JsonString(FixedCycleName(cycle)) + "}";
 }
 
 std::string JsonMoment(const TDateTime& r) { return JsonString(FormatDateTime(r)); }
@@ -328,42 +354,45 @@ std::string JsonResult(const CQuadrellemp& engine, const std::string& resultText
          ", \"month\": " + std::to_string(s.lunar.month) + ", \"day\": " + std::to_string(s.lunar.day) +
          ", \"leap\": " + JsonBool(s.request.leap != 0) +
          ", \"monthLength\": " + std::to_string(s.lunarMonthLength) + "},\n";
-    j += "  \"monthGeneral\": {\"branch\": " + JsonString(BranchName(s.general)) +
-         ", \"name\": " + JsonString(GeneralName(s.general)) + "},\n";
+    j += "  \"monthGeneral\": {\"branch\": " + JsonString(Fixed(BranchName(s.general))) +
+         ", \"name\": " + JsonString(Fixed(GeneralName(s.general))) + "},\n";
     const TDayVoids v = DayVoids(s.pillars[2]);
-    j += "  \"voids\": {\"branches\": [" + JsonString(BranchName(v.first)) + ", " +
-         JsonString(BranchName(v.second)) + "], \"decade\": " + JsonString(CycleName(v.head)) +
-         ", \"fourVoids\": " + JsonString(v.label) + "},\n";
-    j += "  \"prosperous\": " + JsonString(PhaseName(s.prosperous)) + ",\n";
+    j += "  \"voids\": {\"branches\": [" + JsonString(Fixed(BranchName(v.first))) + ", " +
+         JsonString(Fixed(BranchName(v.second))) + "], \"decade\": " + JsonString(FixedCycleName(v.head)) +
+         ", \"fourVoids\": " + JsonString(Fixed(v.label)) + "},\n";
+    j += "  \"prosperous\": " + JsonString(Fixed(PhaseName(s.prosperous))) + ",\n";
     j += "  \"positions\": [\n";
     for (int i = 0; i < 4; ++i) {
         const TPositionRecord& r = s.records[i];
         std::string value, name = "null";
         switch (i) {
-            case kPosRenYuan: value = StemName(p.renYuan); break;
+            case kPosRenYuan: value = Fixed(StemName(p.renYuan)); break;
             case kPosGuiShen:
-                value = CycleName(p.guiShen);
-                name = JsonString(GodName(GodOfBranch(BranchOf(p.guiShen))));
+                value = FixedCycleName(p.guiShen);
+                name = JsonString(Fixed(GodName(GodOfBranch(BranchOf(p.guiShen)))));
                 break;
             case kPosJiangShen:
-                value = CycleName(p.jiangShen);
-                name = JsonString(GeneralName(BranchOf(p.jiangShen)));
+                value = FixedCycleName(p.jiangShen);
+                name = JsonString(Fixed(GeneralName(BranchOf(p.jiangShen))));
                 break;
-            default: value = BranchName(p.diFen); break;
+            default: value = Fixed(BranchName(p.diFen)); break;
         }
-        const std::string spirits = direct ? std::string() : SpiritsOf(i, p, TPillarSpan(s.pillars));
-        j += "    {\"position\": " + JsonString(PositionName(i)) + ", \"value\": " + JsonString(value) +
-             ", \"name\": " + name + ", \"phase\": " + JsonString(PhaseName(r.phase)) +
+        const std::string spirits =
+            direct ? std::string() : SpiritsOf(i, p, TPillarSpan(s.pillars), OutputScript());
+        j += "    {\"position\": " + JsonString(Fixed(PositionName(i))) +
+             ", \"value\": " + JsonString(value) + ", \"name\": " + name +
+             ", \"phase\": " + JsonString(Fixed(PhaseName(r.phase))) +
              ", \"yang\": " + JsonBool(r.yang != 0) +
-             ", \"strength\": " + JsonString(StrengthName(r.strength)) +
+             ", \"strength\": " + JsonString(Fixed(StrengthName(r.strength))) +
              ", \"spirits\": " + JsonSpirits(spirits) + ", \"void\": " + JsonBool(r.isVoid != 0) +
              ", \"use\": " + JsonBool(s.usePosition == i) + "}" + (i < 3 ? "," : "") + "\n";
     }
     j += "  ],\n";
-    j += "  \"usePosition\": " + JsonString(PositionName(s.usePosition)) + ",\n";
+    j += "  \"usePosition\": " + JsonString(Fixed(PositionName(s.usePosition))) + ",\n";
     j += "  \"texts\": {\"result\": " + JsonString(resultText);
     if (topic >= 0) {
-        j += ", \"topicTitle\": " + JsonString(TopicTitle(topic)) + ", \"topic\": " + JsonString(topicText);
+        j += ", \"topicTitle\": " + JsonString(Fixed(TopicTitle(topic))) +
+             ", \"topic\": " + JsonString(topicText);
     }
     j += "}\n}\n";
     return j;
@@ -371,21 +400,35 @@ std::string JsonResult(const CQuadrellemp& engine, const std::string& resultText
 
 }  // namespace
 
-int RunCast(const Args& args) {
+int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     TOptions o;
+    // The panel's defaults are the program's texts; what the options give is
+    // the user's and stays as typed.
+    o.name = Fixed(o.name);
+    o.question = Fixed(o.question);
+    o.place = Fixed(o.place);
     if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
     const TCastRequest request = MakeRequest(o);
 
-    CQuadrellemp engine;
-    engine.SetApplicationFolder(o.home);
-    ApplyOverrides(o, engine);
+    // One engine per application folder, its set.ini read once.
+    if (!cast.engine || cast.home != o.home) {
+        cast.engine = std::make_unique<CQuadrellemp>();
+        cast.engine->SetApplicationFolder(o.home);
+        cast.engine->SetScript(OutputScript());
+        cast.settings = cast.engine->ReadSettings();
+        cast.home = o.home;
+    }
+    CQuadrellemp& engine = *cast.engine;
+    ApplyOverrides(o, cast.settings, engine);
     CPlainTextSink plain;
     CHtmlTextSink html;
     if (o.format == TFormat::Html)
         engine.BindResultView(&html);
     else
         engine.BindResultView(&plain);
-    if (!engine.Cast(request)) {
+    const bool done = engine.Cast(request);
+    engine.BindResultView(nullptr);
+    if (!done) {
         std::cerr << engine.ErrorText() << '\n';
         return kRefused;
     }
@@ -397,27 +440,40 @@ int RunCast(const Args& args) {
             // The view's text has no break after its last line.
             std::string out = plain.Text() + "\n";
             if (o.topic >= 0) out += "\n" + topicText;
-            std::cout << out;
+            text += out;
             break;
         }
         case TFormat::Html: {
-            if (o.topic >= 0) {
-                // The reading in the view's default attributes after an empty line.
-                html.SetDefaultAttributes();
-                html.AddBlock("");
-                html.AddBlock(TopicReading(engine.State(), o.topic));
-            }
-            const std::string out = html.Document("澜川霁岚术");
-            std::cout << out;
+            AddTopicBlock(html, engine.State(), o.topic);
+            text += html.Document(Fixed("澜川霁岚术"));
+            break;
+        }
+        case TFormat::Svg: {
+            AddTopicBlock(plain, engine.State(), o.topic);
+            text += CastSvg(plain);
             break;
         }
         case TFormat::Json: {
-            const std::string out = JsonResult(engine, plain.Text(), topicText, o.topic);
-            std::cout << out;
+            text += JsonResult(engine, plain.Text(), topicText, o.topic);
             break;
         }
     }
     return kOk;
+}
+
+int RunCast(const Args& args) {
+    TOptions o;
+    if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
+    if (o.batch) {
+        if (o.format != TFormat::Text && o.format != TFormat::Json)
+            return BadInput("--batch writes the text or json format");
+        return RunCastBatch(args, o.format == TFormat::Json);
+    }
+    TCastEngine cast;
+    std::string out;
+    const int status = CastWith(args, cast, out);
+    std::cout << out;
+    return status;
 }
 
 }  // namespace qd::cli

@@ -5,7 +5,6 @@
 
 #include "calendar/julian.h"
 #include "cli/command.h"
-#include "engine/ganzhi.h"
 
 namespace qd::cli {
 
@@ -14,7 +13,7 @@ int RunDayCycle(const Args& args) {
     auto r = ParseDate(args[0]);
     if (!r) return BadInput("not a valid date: '" + args[0] + "'");
     const int cycle = DayCycle(*r);
-    std::cout << cycle << ' ' << CycleName(cycle) << '\n';
+    std::cout << cycle << ' ' << FixedCycleName(cycle) << '\n';
     return kOk;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// qdl db: the case store of an application folder.
-#include <cstdio>
+// qdl db: the case store of an application folder. Each subcommand runs one
+// store command and prints its result: the text on stdout, exit 0 when the
+// command is done, 1 when it refused or failed.
 #include <ctime>
 #include <iostream>
 
@@ -8,6 +9,7 @@
 #include "cli/command.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
+#include "store/commands.h"
 #include "store/folder_lock.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
@@ -21,21 +23,28 @@ constexpr const char* kUsage =
     "usage: qdl db --home DIR info|list|check|export OUT [--category NAME]...|import FILE|compact|"
     "backup PARENT|backup --auto [--keep N]|restore FOLDER [--incomplete]|search KEYWORD...";
 
-// Automatic backups kept when --keep is not given.
-constexpr int kDefaultKeep = 7;
-
+// Messages may name files: with the separators of this system.
 int Refuse(const std::string& message) {
-    std::cout << message << '\n';
+    std::cout << os::DisplayPath(message) << '\n';
     return kRefused;
 }
 
+// The one way a command's result is shown.
+int Present(const TCommandResult& r) {
+    if (!r.Done()) return Refuse(r.text);
+    if (!r.text.empty()) std::cout << os::DisplayPath(r.text) << '\n';
+    return kOk;
+}
+
 // Progress texts go to stderr, each once.
-TProgress PrintProgress() {
-    return [last = std::string()](const std::string& text) mutable {
+TCommandOptions PrintProgress() {
+    TCommandOptions o;
+    o.progress = [last = std::string()](int, const std::string& text) mutable {
         if (text == last) return;
         last = text;
         std::cerr << text << '\n';
     };
+    return o;
 }
 
 int Info(MRecordBase& s) {
@@ -66,39 +75,22 @@ int Export(MRecordBase& s, const Args& a) {
     }
     // A folder gets the time-stamped name; anything else is the file itself.
     std::string out = a[0];
-    if (IsFolder(out)) {
+    if (IsFolder(out))
         out = ExportFileName(out, os::LocalNow());
-        if (PathExists(out)) return Refuse("当前时间的数据库文件已经存在，请稍后再导出！");
-    } else if (PathExists(out)) {
+    else if (PathExists(out))
         return BadInput("'" + out + "' exists already");
-    }
-    const int n = s.ExportDatabase(out, cats, cats.empty(), PrintProgress(), false);
-    if (n <= 0) return Refuse("没有可以导出的案例，或者无法创建导出数据库，导出失败，请重启软件再次试试！");
-    std::cout << ' ' << n << " 个案例文件已经保存到：" << os::DisplayPath(out) << '\n';
-    return kOk;
+    return Present(command::ExportDatabase(s, out, cats, cats.empty(), PrintProgress()));
 }
 
 int Import(MRecordBase& s, const Args& a) {
     if (a.size() != 1) return BadInput(kUsage);
-    if (!PathExists(a[0])) return Refuse("不存在这个数据库文件，无法导入！");
-    const int n = s.ImportDatabase(a[0], PrintProgress(), false);
-    if (n <= 0) return Refuse(s.LastError());
-    std::cout << "共导入 " << n << " 个案例！\n";
-    return kOk;
+    return Present(command::ImportDatabase(s, a[0], PrintProgress()));
 }
 
-int Compact(MRecordBase& s) {
-    if (s.GetLastId() < 500) return Refuse("案例数据过少，无需整理！");
-    const int n = s.CompactDatabase(PrintProgress(), false);
-    if (n <= 0) return Refuse(s.LastError());
-    std::cout << ' ' << n << " 个案例已经整理出来！\n";
-    return kOk;
-}
-
-// backup --auto [--keep N]: the rotation of the automatic backups, for a
-// daily job; at most one run a day.
+// backup --auto [--keep N]: the automatic backup, for a job at log-out or
+// a timer: a new backup only when the cases changed since the last one.
 int AutoBackup(MRecordBase& s, const Args& a) {
-    int keep = kDefaultKeep;
+    int keep = kDefaultBackupKeep;
     if (a.size() == 3 && a[1] == "--keep") {
         const auto n = ParseInt(a[2], 0, 1000);
         if (!n) return BadInput(kUsage);
@@ -106,47 +98,43 @@ int AutoBackup(MRecordBase& s, const Args& a) {
     } else if (a.size() != 1) {
         return BadInput(kUsage);
     }
-    std::string folder;
-    switch (s.AutoBackup(keep, os::LocalNow(), false, &folder)) {
-        case TAutoBackupResult::Written:
-            std::cout << "成功备份，已保存到" << folder << "目录下\n";
-            return kOk;
-        case TAutoBackupResult::NotDue:
-            std::cout << "今天已经自动备份过，或者没有案例，无需备份。\n";
-            return kOk;
-        case TAutoBackupResult::Off: std::cout << "自动备份已关闭。\n"; return kOk;
-        case TAutoBackupResult::Failed: break;
+    const TCommandResult r = command::AutoBackup(s, keep, std::time(nullptr), PrintProgress());
+    // Nothing to do is no failure for a job.
+    if (r.error == TCommandError::NotDue || r.error == TCommandError::Off) {
+        std::cout << os::DisplayPath(r.text) << '\n';
+        return kOk;
     }
-    return Refuse(s.LastError());
-}
-
-int Check(MRecordBase& s) {
-    if (!s.CheckIntegrity()) return Refuse(s.LastError());
-    std::cout << "ok\n";
-    return kOk;
+    return Present(r);
 }
 
 int Backup(MRecordBase& s, const Args& a) {
     if (!a.empty() && a[0] == "--auto") return AutoBackup(s, a);
     if (a.size() != 1) return BadInput(kUsage);
     if (!IsFolder(a[0])) return BadInput("no folder '" + a[0] + "'");
-    const std::string folder = BackupFolderName(a[0], os::LocalNow());
-    if (PathExists(folder)) return Refuse("当前时间的文件夹已经存在，请稍后再备份！");
-    if (!MakeFolder(folder) || !s.BackupTo(folder, false)) return Refuse(s.LastError());
-    std::cout << "成功备份，已保存到" << folder << "目录下\n";
-    return kOk;
+    return Present(command::BackupToFolder(s, a[0], std::time(nullptr), PrintProgress()));
 }
 
 int Restore(MRecordBase& s, const Args& a) {
     // An incomplete backup (no save.txt) only when asked for.
     const bool incomplete = a.size() == 2 && a[1] == "--incomplete";
     if (a.size() != 1 && !incomplete) return BadInput(kUsage);
-    const std::string folder = WithSlash(a[0]);
-    if (!PathExists(folder + kDatabaseFile)) return Refuse("没有要还原的的db数据文件！");
-    if (!IsFolder(folder + kCommentFolder)) return Refuse("没有要还原的评语文件夹！");
-    if (!s.RestoreFrom(folder, false, incomplete)) return Refuse(s.LastError());
-    std::cout << "成功还原，请重新打开软件！\n";
-    return kOk;
+    return Present(command::RestoreFromBackup(s, a[0], incomplete, std::time(nullptr), PrintProgress()));
+}
+
+int Search(MRecordBase& s, const Args& args) {
+    std::vector<std::string> keywords;
+    for (const std::string& arg : args) {
+        for (std::string& k : SplitKeywords(arg)) keywords.push_back(std::move(k));
+    }
+    std::vector<int> ids;
+    const TCommandResult r = command::FindCasesByKeywords(s, keywords, ids);
+    // No hit is a refusal for a script, as before.
+    if (!r.Done() || ids.empty()) return Refuse(r.text);
+    const TReadEnd end = ForEachCaseSummary(s, ListedCases(ids), [](const TCaseSummary& c) {
+        std::cout << c.id << ' ' << CaseNodeText(c) << '\n';
+        return true;
+    });
+    return end == TReadEnd::kComplete ? kOk : Refuse(s.LastError());
 }
 
 // How much of the case folder each command needs (see store/folder_lock.h).
@@ -156,11 +144,20 @@ TFolderLockMode LockModeOf(const std::string& command) {
     return TFolderLockMode::Read;
 }
 
+// The commands that make a case database where there is none: what they
+// bring is the first cases of the folder.
+bool MakesDatabase(const std::string& command) { return command == "import" || command == "restore"; }
+
 }  // namespace
 
-int DbSearch(MRecordBase& store, const Args& keywords);  // cmd_db_search.cpp
-
 int RunDb(const Args& args) {
+    // Help before anything is checked or locked: "qdl db --help" and
+    // "qdl db --home DIR --help" alike.
+    const auto help = [](const std::string& a) { return a == "--help" || a == "-h"; };
+    if ((!args.empty() && help(args[0])) || (args.size() == 3 && args[0] == "--home" && help(args[2]))) {
+        std::cout << kUsage << '\n';
+        return kOk;
+    }
     if (args.size() < 3 || args[0] != "--home") return BadInput(kUsage);
     const std::string home = WithSlash(args[1]);
     if (!IsFolder(home)) return BadInput("no folder '" + args[1] + "'");
@@ -170,6 +167,14 @@ int RunDb(const Args& args) {
                        command == "import" || command == "compact" || command == "backup" ||
                        command == "restore" || command == "search";
     if (!known) return BadInput("unknown db command '" + command + "'");
+    const bool noArgs = command == "info" || command == "list" || command == "check" || command == "compact";
+    if (noArgs && !rest.empty()) return BadInput(kUsage);
+    if (command == "search" && rest.empty()) return BadInput(kUsage);
+
+    // Nothing is made in a folder without cases, not even dat/ or a lock.
+    const bool legacy = PathExists(home + "dat/" + kProductWord + ".dat");
+    if (!PathExists(CaseDatabaseOf(home)) && !legacy && !MakesDatabase(command))
+        return Refuse(StoreText(TStoreText::NoDatabase));
 
     // The lock comes before anything is opened or created, so that a refused
     // command changes nothing.
@@ -178,25 +183,30 @@ int RunDb(const Args& args) {
     // Opened as at start-up, so a legacy case file is converted and a killed
     // import or restore finished first. That writes: a reading command does
     // it only when it can have the folder for writing, else it just reads.
-    const std::string path = home + "dat/" + kDatabaseFile;
     bool startup = lock.Mode() >= TFolderLockMode::Write;
-    if (!startup && StartupWorkPending(path, home)) startup = lock.TryLock(TFolderLockMode::Write);
+    if (!startup && StartupWorkPending(home)) startup = lock.TryLock(TFolderLockMode::Write);
 
-    MakeFolder(home + "dat");
     MRecordBase store;
     store.UseFolderLock(&lock);
-    const TOpenResult opened = store.OpenDatabase(path, home, startup);
-    if (opened == TOpenResult::Failed) return Refuse(store.LastError());
-    if (opened == TOpenResult::ConvertedLegacy) std::cerr << store.LastError() << '\n';
+    const TCommandResult opened =
+        command::OpenCaseStore(store, home, startup ? TOpenPurpose::Startup : TOpenPurpose::Read);
+    // A damaged store is still read by check, list, search and export (its
+    // readable rows) and restored over; the rest refuse as the commands say.
+    if (!opened.Done() && opened.error != TCommandError::Damaged) return Refuse(opened.text);
+    if (!opened.text.empty()) std::cerr << os::DisplayPath(opened.text) << '\n';
 
-    if (command == "info") return rest.empty() ? Info(store) : BadInput(kUsage);
-    if (command == "list") return rest.empty() ? List(store) : BadInput(kUsage);
-    if (command == "check") return rest.empty() ? Check(store) : BadInput(kUsage);
+    if (command == "check") {
+        const TCommandResult r = command::CheckCaseStore(store);
+        if (r.Done()) std::cout << "ok\n";
+        return Present(r);
+    }
+    if (command == "info") return Info(store);
+    if (command == "list") return List(store);
     if (command == "export") return Export(store, rest);
     if (command == "import") return Import(store, rest);
-    if (command == "compact") return rest.empty() ? Compact(store) : BadInput(kUsage);
+    if (command == "compact") return Present(command::CompactDatabase(store, PrintProgress()));
     if (command == "backup") return Backup(store, rest);
-    if (command == "search") return rest.empty() ? BadInput(kUsage) : DbSearch(store, rest);
+    if (command == "search") return Search(store, rest);
     return Restore(store, rest);
 }
 

@@ -16,7 +16,7 @@ int RunEra(const Args& args) {
     if (args.size() != 1) return BadInput("usage: qdl era YEAR");
     auto year = ParseInt(args[0], std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     if (!year) return BadInput("not a year: '" + args[0] + "'");
-    std::cout << obb_class().EraNames(static_cast<int32_t>(*year)) << '\n';
+    std::cout << obb_class().EraNames(static_cast<int32_t>(*year), OutputScript()) << '\n';
     return kOk;
 }
 

@@ -5,7 +5,6 @@
 
 #include "calendar/yidate.h"
 #include "cli/command.h"
-#include "engine/ganzhi.h"
 
 namespace qd::cli {
 
@@ -16,8 +15,8 @@ int RunPillars(const Args& args) {
     if (!ParseTime(args[1], *r)) return BadInput("not a valid time: '" + args[1] + "'");
     MYiDateEx cal;
     const TPillars p = cal.Pillars(*r);
-    std::cout << CycleName(p.year) << ' ' << CycleName(p.month) << ' ' << CycleName(p.day) << ' '
-              << CycleName(p.hour) << '\n';
+    std::cout << FixedCycleName(p.year) << ' ' << FixedCycleName(p.month) << ' ' << FixedCycleName(p.day)
+              << ' ' << FixedCycleName(p.hour) << '\n';
     return kOk;
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "base/inifile.h"
+#include "base/os.h"
 #include "calendar/places.h"
 #include "calendar/places_search.h"
 #include "cli/command.h"
@@ -29,7 +30,7 @@ void PrintPlace(const TPlace& p) {
 
 bool OpenPlaces(const std::string& home, CIniFile& file) {
     if (file.Open(WithSlash(home) + kPlacesFile)) return true;
-    std::cerr << file.ErrorText() << '\n';
+    std::cerr << os::DisplayPath(file.ErrorText()) << '\n';
     return false;
 }
 
@@ -43,7 +44,7 @@ int PrintFoundPlaces(const std::string& home, const std::string& text) {
         return kRefused;
     }
     for (const TPlaceHit& h : hits) {
-        std::printf("%s ", kProvinces[h.province]);
+        std::cout << kProvinces[h.province] << ' ';
         PrintPlace(h.place);
     }
     return kOk;
@@ -111,7 +112,7 @@ int RunPlaces(const Args& args) {
     for (const TPlace& p : places) PrintPlace(p);
     if (!whole) {
         // The window's conversion error for the same value.
-        std::cerr << "'" << bad << "' 不是有效的整数值\n";
+        std::cerr << "'" << bad << Fixed("' 不是有效的整数值\n");
         return kRefused;
     }
     return kOk;

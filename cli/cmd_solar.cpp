@@ -30,7 +30,7 @@ int RunSolar(const Args& args) {
     const TDateTime lunar{static_cast<int16_t>(*y), static_cast<int16_t>(*m), static_cast<int16_t>(*d), 12,
                           0};
     if (!cal.SolarOfLunar(lunar, leap, solar, message)) {
-        std::cerr << message << '\n';
+        std::cerr << Fixed(message) << '\n';
         return kRefused;
     }
     std::cout << FormatDate(solar) << '\n';

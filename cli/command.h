@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/script.h"
 #include "calendar/datetime.h"
 
 namespace qd::cli {
@@ -44,6 +46,17 @@ std::optional<double> ParseDouble(const std::string& text);
 // folder when no --home is given.
 std::string ExecutableFolder();
 
+// The script of the fixed Chinese texts qdl prints (script_option.cpp):
+// TakeScriptOption takes every "--script NAME" and "--script=NAME" out of
+// the arguments and sets it; without one the locale decides (LC_ALL,
+// LC_MESSAGES, LANG: zh_TW is Taiwan, zh_HK and zh_MO Hong Kong). False with
+// `error` set for a bad name. Fixed(text) is the fixed text in that script.
+bool TakeScriptOption(Args& args, std::string& error);
+TScript OutputScript();
+std::string Fixed(std::string_view text);
+// CycleName (engine/ganzhi.h) in the script: "甲子".
+std::string FixedCycleName(int cycle);
+
 std::string FormatDate(const TDateTime& r);      // YYYY-MM-DD
 std::string FormatDateTime(const TDateTime& r);  // YYYY-MM-DD HH:MM
 
@@ -55,6 +68,7 @@ int RunCast(const Args& args);
 int RunLunar(const Args& args);
 int RunSolar(const Args& args);
 int RunTerms(const Args& args);
+int RunDeltaT(const Args& args);
 int RunPillars(const Args& args);
 int RunEra(const Args& args);
 int RunPlaces(const Args& args);

@@ -16,7 +16,11 @@ const std::vector<Command>& Commands() {
         {"cast", "cast [OPTIONS]", "one cast: the chart and its judgements (qdl cast --help)", RunCast},
         {"lunar", "lunar FROM [TO]", "lunar date of each civil day: date Y M D leap length", RunLunar},
         {"solar", "solar Y M D [--leap]", "civil date of a lunar date", RunSolar},
-        {"terms", "terms YEAR", "solar terms of a civil year: index name date time (UTC+8)", RunTerms},
+        {"terms", "terms YEAR [--seconds]",
+         "solar terms of a year: index name date time (UTC+8); --seconds: to the second, and TT Julian day",
+         RunTerms},
+        {"deltat", "deltat YEAR",
+         "Delta T (TT - UT) the calendar uses for a (fractional) year, and its source", RunDeltaT},
         {"pillars", "pillars YYYY-MM-DD HH:MM", "year, month, day and hour pillars of a moment", RunPillars},
         {"era", "era YEAR", "era names in force in an astronomical year", RunEra},
         {"places", "places [--home DIR] [PROVINCE]",
@@ -29,8 +33,10 @@ const std::vector<Command>& Commands() {
 
 namespace {
 void PrintHelp() {
-    std::cout << "usage: qdl COMMAND [ARGS]\n"
-                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n\n"
+    std::cout << "usage: qdl [--script simplified|tw|hk] COMMAND [ARGS] | --help | --version\n"
+                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n"
+                 "Chinese texts come in the --script given (anywhere on the line), else in the\n"
+                 "locale's: zh_TW Traditional (Taiwan), zh_HK and zh_MO Traditional (Hong Kong).\n\n"
                  "commands:\n";
     for (const Command& c : Commands()) {
         char line[160];
@@ -45,19 +51,23 @@ void PrintHelp() {
 int main(int argc, char** argv) {
     using namespace qd::cli;
     qd::os::SetUpConsole();
-    const Args all = qd::os::Utf8Arguments(argc, argv);
-    if (all.empty()) {
-        PrintHelp();
-        return kBadInput;
-    }
-    const std::string& name = all.front();
+    Args all = qd::os::Utf8Arguments(argc, argv);
+    std::string error;
+    if (!TakeScriptOption(all, error)) return BadInput(error);
+    if (all.empty()) return BadInput("missing command (see qdl --help)");
+    const std::string name = all[0];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintHelp();
+        return kOk;
+    }
+    if (name == "--version" || name == "-V") {
+        std::cout << "qdl " QD_VERSION "\n";
         return kOk;
     }
     const Args args(all.begin() + 1, all.end());
     for (const Command& c : Commands()) {
         if (name == c.name) return c.run(args);
     }
+    if (name.rfind('-', 0) == 0) return BadInput("unknown option '" + name + "' (see qdl --help)");
     return BadInput("unknown command '" + name + "' (see qdl --help)");
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/script.h"
 #include "calendar/datetime.h"
 #include "engine/cast.h"
 #include "engine/request.h"
@@ -39,6 +40,9 @@ struct TCastState {
     int16_t lunarMonthLength = 0;
     TPositionRecords records{};  // filled by the judgement section
     TCastSettings settings;
+    // The script of the chart's fixed texts; a setting of the program, not
+    // of set.ini nor of the request, which stays as the user entered it.
+    TScript script = TScript::Simplified;
 };
 
 }  // namespace qd

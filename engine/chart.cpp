@@ -7,6 +7,7 @@
 #include <span>
 
 #include "base/encoding.h"
+#include "base/localize.h"
 #include "engine/ganzhi.h"
 #include "engine/spirits.h"
 
@@ -25,8 +26,9 @@ std::string Format(const char* format, Args... args) {
     return std::string(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
 }
 
-std::string CycleNames(int cycle) {
-    return std::string(StemName(StemOf(cycle))) + BranchName(BranchOf(cycle));
+std::string CycleNames(int cycle, TScript script) {
+    return std::string(Localized(StemName(StemOf(cycle)), script)) +
+           Localized(BranchName(BranchOf(cycle)), script);
 }
 
 // Branch of a clock hour: odd hours belong to the next double-hour, so 23
@@ -39,85 +41,96 @@ int HourBranch(int hour) {
 
 }  // namespace
 
-std::string GregorianLine(const TDateTime& r, std::string_view basis) {
-    std::string line = Format("起课公历：%d年%d月%d日%d时%d分(", r.year, r.month, r.day, r.hour, r.minute);
+std::string GregorianLine(const TDateTime& r, std::string_view basis, TScript script) {
+    std::string line = Format(Localized("起课公历：%d年%d月%d日%d时%d分(", script), r.year, r.month, r.day,
+                              r.hour, r.minute);
     line += basis;
     line += ")。\r\n";
     return line;
 }
 
-std::string LunarLine(const TDateTime& lunar, bool leap, int monthLength) {
-    std::string line = "起课农历：";
-    line += NumeralText(lunar.year) + "年";
-    std::string month = lunar.month == 1 ? "正月 " : NumeralText(lunar.month) + "月 ";
-    line += (leap ? " 闰" : " ") + month;
-    if (lunar.day >= 1 && lunar.day <= 10) line += "初";
-    line += NumeralText(lunar.day) + "日";
+std::string LunarLine(const TDateTime& lunar, bool leap, int monthLength, TScript script) {
+    // The numerals (二○○四, 初十, 廿一) are the same in every script.
+    std::string line = Localized("起课农历：", script);
+    line += NumeralText(lunar.year) + Localized("年", script);
+    std::string month =
+        lunar.month == 1 ? Localized("正月 ", script) : NumeralText(lunar.month) + Localized("月 ", script);
+    line += (leap ? Localized(" 闰", script) : " ") + month;
+    if (lunar.day >= 1 && lunar.day <= 10) line += Localized("初", script);
+    line += NumeralText(lunar.day) + Localized("日", script);
     line += " ";
-    line += BranchName(HourBranch(lunar.hour));
-    line += "时";
-    line += monthLength >= 30 ? "（大月）" : "（小月）";
+    line += Localized(BranchName(HourBranch(lunar.hour)), script);
+    line += Localized("时", script);
+    line += Localized(monthLength >= 30 ? "（大月）" : "（小月）", script);
     return line;
 }
 
 std::string HeaderText(const TCastState& s) {
     const TCastRequest& q = s.request;
-    std::string h = "求测人:" + ReadGbkField(q.name) + "。事宜:" + ReadGbkField(q.question) + "\r\n";
-    h += "预测地:" + ReadGbkField(q.place);
+    const TScript t = s.script;
+    std::string h = Localized("求测人:", t) + ReadGbkField(q.name) + Localized("。事宜:", t) +
+                    ReadGbkField(q.question) + "\r\n";
+    h += Localized("预测地:", t) + ReadGbkField(q.place);
     if (q.direct != 0) return h;
+    const std::string beijing = Localized("北京时间", t);
     if (s.settings.idate == 0) {
-        h += "\r\n" + GregorianLine(s.castMoment, "北京时间");
+        h += "\r\n" + GregorianLine(s.castMoment, beijing, t);
     } else {
-        h += Format("(经度:%0.1f,纬度:%0.1f)\r\n", static_cast<double>(q.longitude),
+        h += Format(Localized("(经度:%0.1f,纬度:%0.1f)\r\n", t), static_cast<double>(q.longitude),
                     static_cast<double>(q.latitude));
-        h += GregorianLine(s.clockMoment, "北京时间");
-        h += GregorianLine(s.castMoment, s.settings.idate == 1 ? "真太阳时" : "地方时");
+        h += GregorianLine(s.clockMoment, beijing, t);
+        h += GregorianLine(s.castMoment, Localized(s.settings.idate == 1 ? "真太阳时" : "地方时", t), t);
     }
-    h += LunarLine(s.lunar, q.leap != 0, s.lunarMonthLength);
+    h += LunarLine(s.lunar, q.leap != 0, s.lunarMonthLength, t);
     return h;
 }
 
 std::string PillarLine(const TCastState& s) {
-    std::string line = "干支:";
+    const TScript t = s.script;
+    std::string line = Localized("干支:", t);
     if (s.request.direct != 0) {
         line += "　";
     } else {
-        line += CycleNames(s.pillars[0]) + "年";
-        line += "  " + CycleNames(s.pillars[1]) + "月";
+        line += CycleNames(s.pillars[0], t) + Localized("年", t);
+        line += "  " + CycleNames(s.pillars[1], t) + Localized("月", t);
     }
-    line += "  " + CycleNames(s.pillars[2]) + "日";
-    line += "  " + CycleNames(s.pillars[3]) + "时";
+    line += "  " + CycleNames(s.pillars[2], t) + Localized("日", t);
+    line += "  " + CycleNames(s.pillars[3], t) + Localized("时", t);
     return line;
 }
 
 std::string GeneralVoidLine(const TCastState& s) {
+    const TScript t = s.script;
     const TDayVoids v = DayVoids(s.pillars[2]);
-    std::string line = "月将:";
-    line += BranchName(s.general);
-    line += "  日空(";
-    line += BranchName(v.first);
+    std::string line = Localized("月将:", t);
+    line += Localized(BranchName(s.general), t);
+    line += Localized("  日空(", t);
+    line += Localized(BranchName(v.first), t);
     line += "-";
-    line += BranchName(v.second);
-    line += "、" + CycleNames(v.head) + "旬)  四大空亡";
-    line += v.label;
+    line += Localized(BranchName(v.second), t);
+    line += "、" + CycleNames(v.head, t) + Localized("旬)  四大空亡", t);
+    line += Localized(v.label, t);
     line += "\r\n";
     return line;
 }
 
 std::string PositionLabel(const TCastState& s, int position) {
     const TPositions& p = s.positions;
-    std::string label = std::string(PositionName(position)) + "：";
+    const TScript t = s.script;
+    std::string label = std::string(Localized(PositionName(position), t)) + "：";
     switch (position) {
-        case kPosRenYuan: label += StemName(p.renYuan); break;
+        case kPosRenYuan: label += Localized(StemName(p.renYuan), t); break;
         case kPosGuiShen:
-            label += CycleNames(p.guiShen) + "(" + GodName(GodOfBranch(BranchOf(p.guiShen))) + ")";
+            label += CycleNames(p.guiShen, t) + "(" +
+                     Localized(GodName(GodOfBranch(BranchOf(p.guiShen))), t) + ")";
             break;
         case kPosJiangShen:
-            label += CycleNames(p.jiangShen) + "(" + GeneralName(BranchOf(p.jiangShen)) + ")";
+            label +=
+                CycleNames(p.jiangShen, t) + "(" + Localized(GeneralName(BranchOf(p.jiangShen)), t) + ")";
             break;
-        default: label += BranchName(p.diFen); break;
+        default: label += Localized(BranchName(p.diFen), t); break;
     }
-    if (s.usePosition == position) label += " 用";
+    if (s.usePosition == position) label += Localized(" 用", t);
     return label;
 }
 
@@ -132,8 +145,8 @@ std::string PositionLines(const TCastState& s) {
     std::string lines;
     for (int i = 0; i < 4; ++i) {
         lines += PadToGbkBytes(PositionLabel(s, i), kPositionLabelWidth);
-        lines += direct ? DirectPositionText(i, s.positions, s.prosperous)
-                        : PositionText(i, s.positions, s.prosperous, TPillarSpan(s.pillars));
+        lines += direct ? DirectPositionText(i, s.positions, s.prosperous, s.script)
+                        : PositionText(i, s.positions, s.prosperous, TPillarSpan(s.pillars), s.script);
         lines += "\r\n";
     }
     return lines;
@@ -152,14 +165,15 @@ void WriteChart(const TCastState& s, IRichTextSink& view) {
 
     // Still bold from here on.
     view.SetColor(kBlue);
-    view.AddBlock(kChartTitle);
+    view.AddBlock(Localized(kChartTitle, s.script));
     view.AddBlock(PositionLines(s));
 }
 
-void EmphasiseLabels(IRichTextSink& view) {
+void EmphasiseLabels(IRichTextSink& view, TScript script) {
     const int length = view.TextLength();
     int start = kEmphasisStart;
-    for (const char* label : kLabels) {
+    for (const char* simplified : kLabels) {
+        const char* label = Localized(simplified, script);
         const int p = view.Find(label, start, length);
         if (p < 0) break;
         start = p;

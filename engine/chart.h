@@ -3,7 +3,8 @@
 // and the moment in both calendars, the pillar line, the month general with
 // the voids, the title and the four position lines, each with its colour and
 // weight; and the emphasis of the four position labels once the judgement
-// section is written.
+// section is written. The fixed texts come in the script of the cast state
+// (base/localize.h); name, question and place are printed as entered.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "base/richtext.h"
+#include "base/script.h"
 #include "calendar/datetime.h"
 #include "engine/cast_state.h"
 
@@ -21,10 +23,12 @@ constexpr size_t kPositionLabelWidth = 20;
 // The label search skips the header, where name and question stand.
 constexpr int kEmphasisStart = 40;
 
-// "起课公历：%d年%d月%d日%d时%d分(<basis>)。\r\n"
-std::string GregorianLine(const TDateTime& r, std::string_view basis);
+// "起课公历：%d年%d月%d日%d时%d分(<basis>)。\r\n"; `basis` is printed as
+// given, so localize it first.
+std::string GregorianLine(const TDateTime& r, std::string_view basis, TScript script = TScript::Simplified);
 // "起课农历：二○○四年 五月 初十日 子时（大月）", without a line break.
-std::string LunarLine(const TDateTime& lunar, bool leap, int monthLength);
+std::string LunarLine(const TDateTime& lunar, bool leap, int monthLength,
+                      TScript script = TScript::Simplified);
 // The header block: name, question and place; for an ordinary cast also the
 // coordinates (when a solar time is used), the Gregorian lines and the lunar
 // line. No final line break (the view adds one).
@@ -42,9 +46,9 @@ std::string PositionLines(const TCastState& s);
 
 // Clears the view and writes the chart up to the position lines.
 void WriteChart(const TCastState& s, IRichTextSink& view);
-// Colours the first "人元", "贵神", "将神", "地分" found from kEmphasisStart
-// on (each search continuing from the previous find), then puts the caret
-// at the top.
-void EmphasiseLabels(IRichTextSink& view);
+// Colours the first "人元", "贵神", "将神", "地分" (in `script`) found from
+// kEmphasisStart on (each search continuing from the previous find), then
+// puts the caret at the top.
+void EmphasiseLabels(IRichTextSink& view, TScript script = TScript::Simplified);
 
 }  // namespace qd

@@ -2,6 +2,7 @@
 
 #include "engine/direct.h"
 
+#include "base/localize.h"
 #include "engine/ganzhi.h"
 
 namespace qd {
@@ -36,24 +37,30 @@ int DirectGeneralItem(int general) { return Mod(12 - general, 12); }
 
 int DirectHourCycle(int dayCycle, int hourBranch) { return RatCycle(StemOf(dayCycle), BranchOf(hourBranch)); }
 
-std::string DirectGeneralItemText(int item) {
+std::string DirectGeneralItemText(int item, TScript script) {
     const int g = DirectGeneral(item);
-    return std::string(BranchName(g)) + " " + LunarMonthName(Mod(item, 12) + 1) + "将" + GeneralName(g);
+    return std::string(Localized(BranchName(g), script)) + " " +
+           Localized(LunarMonthName(Mod(item, 12) + 1), script) + Localized("将", script) +
+           Localized(GeneralName(g), script);
 }
 
-std::string DirectDayItemText(int item) {
+std::string DirectDayItemText(int item, TScript script) {
     if (IsDirectSeparator(item)) return kDirectSeparator;
-    return CycleName(DirectDayCycle(item)) + "日";
+    const int cycle = DirectDayCycle(item);
+    return std::string(Localized(StemName(StemOf(cycle)), script)) +
+           Localized(BranchName(BranchOf(cycle)), script) + Localized("日", script);
 }
 
 int DirectBranchOfItem(int item) { return Mod(item + 1, 12); }
 int DirectItemOfBranch(int branch) { return Mod(branch + 11, 12); }
 
-std::string DirectHourItemText(int item) { return std::string(BranchName(DirectBranchOfItem(item))) + "时"; }
+std::string DirectHourItemText(int item, TScript script) {
+    return std::string(Localized(BranchName(DirectBranchOfItem(item)), script)) + Localized("时", script);
+}
 
-std::string DirectEarthItemText(int item) {
+std::string DirectEarthItemText(int item, TScript script) {
     const int b = DirectBranchOfItem(item);
-    return std::string(BranchName(b)) + "、" + AnimalName(b);
+    return std::string(Localized(BranchName(b), script)) + "、" + Localized(AnimalName(b), script);
 }
 
 bool FillDirectFields(TCastRequest& request, int generalItem, int dayItem, int hourItem, int earthItem,

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/script.h"
 #include "engine/cast_state.h"
 #include "engine/request.h"
 
@@ -29,11 +30,11 @@ int DirectGeneralItem(int general);
 // The hour pillar of a day: the five-rat rule from the day stem.
 int DirectHourCycle(int dayCycle, int hourBranch);
 
-// Item texts of the dialog's four lists.
-std::string DirectGeneralItemText(int item);  // "亥 正月将登明"
-std::string DirectDayItemText(int item);      // "甲子日" or the separator
-std::string DirectHourItemText(int item);     // "子时" for item 0
-std::string DirectEarthItemText(int item);    // "子、鼠" for item 0
+// Item texts of the dialog's four lists, in `script`.
+std::string DirectGeneralItemText(int item, TScript script = TScript::Simplified);  // "亥 正月将登明"
+std::string DirectDayItemText(int item, TScript script = TScript::Simplified);  // "甲子日" or the separator
+std::string DirectHourItemText(int item, TScript script = TScript::Simplified);   // "子时" for item 0
+std::string DirectEarthItemText(int item, TScript script = TScript::Simplified);  // "子、鼠" for item 0
 // Items of the hour and earth lists stand for branch (item + 1) mod 12.
 int DirectBranchOfItem(int item);
 int DirectItemOfBranch(int branch);

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "base/localize.h"
 #include "engine/ganzhi.h"
 #include "engine/judgement_texts.h"
 #include "engine/strength.h"
@@ -65,8 +66,8 @@ TPhaseRelation Relation(const TPositionRecords& r, int x, int y) {
 
 std::string PositionAnalysis(const TCastState& s, int i) {
     std::string p = "\r\n△";
-    p += PositionName(i);
-    p += "解:";
+    p += Localized(PositionName(i), s.script);
+    p += Localized("解:", s.script);
     if (i >= 1) p += PillarRelations(s, i);
     p += "\r\n";
     for (int j = 0; j < 4; ++j) {
@@ -75,7 +76,7 @@ std::string PositionAnalysis(const TCastState& s, int i) {
         // Even j speaks of generating the partner, odd j of overcoming it.
         if ((j % 2 == 0 && rel == kGenerates) || (j % 2 == 1 && rel == kOvercomes)) {
             p += "    ";
-            p += JudgementText(31 + 10 * i + j);
+            p += Localized(JudgementText(31 + 10 * i + j), s.script);
             p += "\r\n";
         }
     }
@@ -129,16 +130,19 @@ std::string FormatLesson(std::string_view raw) {
     return t;
 }
 
-std::string LessonText(int general, int dayCycle, int hourBranch, int earth) {
+std::string LessonText(int general, int dayCycle, int hourBranch, int earth, TScript script) {
     const int row = LessonRow(general, dayCycle, hourBranch, earth);
     if (row == 0) return {};
-    return FormatLesson(kLessonTexts[row - 1]);
+    return FormatLesson(Localized(kLessonTexts[row - 1], script));
 }
 
 std::string PillarRelations(const TCastState& state, int position) {
     if (position < kPosGuiShen || position > kPosDiFen) return {};
     const int b = PositionBranch(state.positions, position);
-    const char* name = PositionName(position);
+    const TScript t = state.script;
+    const char* name = Localized(PositionName(position), t);
+    auto branch = [t](int n) { return Localized(BranchName(n), t); };
+    auto pillar = [t](int n) { return Localized(PillarBranchName(n), t); };
     // A direct cast has no year or month pillar: only the day and the hour.
     const int firstPillar = state.request.direct == 1 ? 2 : 0;
 
@@ -157,8 +161,7 @@ std::string PillarRelations(const TCastState& state, int position) {
         else if (IsRudePunishment(b, c))
             rel = kRelRude;
         if (rel >= 0) {
-            r += Fill(kPillarRelationFormats[rel],
-                      {BranchName(b), BranchName(c), name, PillarBranchName(p + 1)});
+            r += Fill(Localized(kPillarRelationFormats[rel], t), {branch(b), branch(c), name, pillar(p + 1)});
         }
     }
     for (int j = firstPillar; j < 4; ++j) {
@@ -167,15 +170,15 @@ std::string PillarRelations(const TCastState& state, int position) {
             const int ck = BranchOf(state.pillars[k]);
             const int figure = TriadFigure(cj, ck, b);
             if (figure == kTriadNone) continue;
-            r += Fill(kTriadFormats[figure], {BranchName(cj), BranchName(ck), BranchName(b),
-                                              PillarBranchName(j + 1), PillarBranchName(k + 1), name});
+            r += Fill(Localized(kTriadFormats[figure], t),
+                      {branch(cj), branch(ck), branch(b), pillar(j + 1), pillar(k + 1), name});
         }
     }
     if (!r.empty() && r.back() == ',') r.replace(r.size() - 1, 1, "。");
     return r;
 }
 
-std::string CombinationTexts(const TPositions& p) {
+std::string CombinationTexts(const TPositions& p, TScript script) {
     const int gui = p.guiShen, jiang = p.jiangShen;
     const bool cond[4] = {
         StemCombination(StemOf(gui), p.renYuan) >= 0,
@@ -185,34 +188,37 @@ std::string CombinationTexts(const TPositions& p) {
     };
     std::string t;
     for (int i = 0; i < 4; ++i) {
-        if (cond[i]) t += kCombinationTexts[i];
+        if (cond[i]) t += Localized(kCombinationTexts[i], script);
     }
     return t;
 }
 
-std::string CompositionText(const TPositions& p) {
+std::string CompositionText(const TPositions& p, TScript script) {
     uint8_t count[kPhaseCount] = {};
     for (int i = 0; i < 4; ++i) ++count[PositionPhase(p, i)];
     for (const TComposition& c : kCompositions) {
         bool same = true;
         for (int ph = 0; ph < kPhaseCount; ++ph) same = same && c.count[ph] == count[ph];
         if (!same) continue;
-        if (!c.bare) return c.text;
-        return std::string("※") + c.text + "\r\n";
+        const char* text = Localized(c.text, script);
+        if (!c.bare) return text;
+        return std::string("※") + text + "\r\n";
     }
     return {};
 }
 
 std::string JudgementBody(const TCastState& s) {
     const TPositionRecords& r = s.records;
+    auto text = [&s](int key) { return Localized(JudgementText(key), s.script); };
     std::string t = "※";
-    t += JudgementText(YinYangKey(r));
+    t += text(YinYangKey(r));
     t += "\r\n\r\n";
 
-    const std::string lesson = LessonText(s.general, s.pillars[2], BranchOf(s.pillars[3]), s.positions.diFen);
+    const std::string lesson =
+        LessonText(s.general, s.pillars[2], BranchOf(s.pillars[3]), s.positions.diFen, s.script);
     if (!lesson.empty()) t += "※" + lesson + "\r\n\r\n";
 
-    t += kUseStrengthTexts[StrengthGroup(r[s.usePosition % 4].strength)];
+    t += Localized(kUseStrengthTexts[StrengthGroup(r[s.usePosition % 4].strength)], s.script);
 
     struct TPair {
         int x, y, key;
@@ -222,17 +228,17 @@ std::string JudgementBody(const TCastState& s) {
         {kPosJiangShen, kPosGuiShen, 14}, {kPosGuiShen, kPosRenYuan, 15},
     };
     for (const TPair& pr : kOvercoming) {
-        if (Relation(r, pr.x, pr.y) == kOvercomes) t += std::string("★") + JudgementText(pr.key) + "\r\n\r\n";
+        if (Relation(r, pr.x, pr.y) == kOvercomes) t += std::string("★") + text(pr.key) + "\r\n\r\n";
     }
 
     // 地分 generating 人元, 人元 generating 地分, or the same phase.
     const TPhaseRelation rel = Relation(r, kPosDiFen, kPosRenYuan);
     const int key = rel == kGenerates ? 21 : rel == kGeneratedBy ? 22 : rel == kSamePhase ? 23 : 0;
-    if (key != 0) t += std::string("☆") + JudgementText(key) + "\r\n\r\n";
+    if (key != 0) t += std::string("☆") + text(key) + "\r\n\r\n";
 
-    t += CombinationTexts(s.positions);
+    t += CombinationTexts(s.positions, s.script);
 
-    const std::string composition = CompositionText(s.positions);
+    const std::string composition = CompositionText(s.positions, s.script);
     if (!composition.empty()) t += composition + "\r\n";
 
     for (int i = 0; i < 4; ++i) t += PositionAnalysis(s, i) + "\r\n";
@@ -240,18 +246,19 @@ std::string JudgementBody(const TCastState& s) {
 }
 
 void WriteJudgement(TCastState& state, IRichTextSink& view) {
+    const TScript t = state.script;
     view.SetColor(kBlue);
     view.SetBold(true);
-    view.AddBlock("课盘解析:\r\n");
+    view.AddBlock(Localized("课盘解析:\r\n", t));
 
     view.SetColor(kGreen);
     const TRederived& d = state.rederived;
-    std::string stems = "人元再遁:";
-    stems += StemName(d.renYuan);
-    stems += "，神干再遁:";
-    stems += StemName(StemOf(d.shenGan));
-    stems += "，将干再遁:";
-    stems += StemName(StemOf(d.jiangGan));
+    std::string stems = Localized("人元再遁:", t);
+    stems += Localized(StemName(d.renYuan), t);
+    stems += Localized("，神干再遁:", t);
+    stems += Localized(StemName(StemOf(d.shenGan)), t);
+    stems += Localized("，将干再遁:", t);
+    stems += Localized(StemName(StemOf(d.jiangGan)), t);
     stems += "\r\n";
     view.AddBlock(stems);
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The judgement section written after the four position lines, and the
-// position records it fills for the topic readings.
+// position records it fills for the topic readings. Its fixed texts come in
+// the script of the cast state, or of the `script` argument.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "base/richtext.h"
+#include "base/script.h"
 #include "engine/cast_state.h"
 
 namespace qd {
@@ -19,13 +21,15 @@ void WriteJudgement(TCastState& state, IRichTextSink& view);
 std::string JudgementBody(const TCastState& state);
 
 // Text of the sentence table: keys 1..64 and the lessons 101..164 (raw,
-// "title#example#meaning"); "" for a key without a text.
+// "title#example#meaning"); "" for a key without a text. Simplified: pass it
+// through Localized for another script.
 const char* JudgementText(int key);
 
 // Row 1..64 of the first lesson whose keys match, or 0.
 int LessonRow(int general, int dayCycle, int hourBranch, int earth);
 // The lesson as the section prints it, "title。meaning（example）", or "".
-std::string LessonText(int general, int dayCycle, int hourBranch, int earth);
+std::string LessonText(int general, int dayCycle, int hourBranch, int earth,
+                       TScript script = TScript::Simplified);
 // Rearranges a raw lesson text into title + "。" + meaning + "（example）";
 // without a usable "#" the whole text is the title, without a second one
 // the bracketed example is left out.
@@ -37,10 +41,10 @@ std::string FormatLesson(std::string_view raw);
 std::string PillarRelations(const TCastState& state, int position);
 
 // The combination texts whose condition holds, in table order.
-std::string CombinationTexts(const TPositions& p);
+std::string CombinationTexts(const TPositions& p, TScript script = TScript::Simplified);
 
 // The phase-composition text ("※" … "\r\n"), or "" when the composition has
 // none.
-std::string CompositionText(const TPositions& p);
+std::string CompositionText(const TPositions& p, TScript script = TScript::Simplified);
 
 }  // namespace qd

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "base/inifile.h"
+#include "base/localize.h"
 #include "engine/cast.h"
 #include "engine/chart.h"
 #include "engine/direct.h"
@@ -140,8 +141,12 @@ void CQuadrellemp::ComputePillars() {
 bool CQuadrellemp::Cast(const TCastRequest& request) {
     state_.request = request;
     state_.settings = ReadSettings(&settingsProblems_);
+    state_.script = script_;
     // A refused moment leaves the view with the previous chart.
-    if (!ComputeCalendarFacts()) return false;
+    if (!ComputeCalendarFacts()) {
+        error_ = std::string(Localized(error_, script_));
+        return false;
+    }
 
     const bool direct = state_.request.direct != 0;
     if (direct)
@@ -163,7 +168,7 @@ bool CQuadrellemp::Cast(const TCastRequest& request) {
     if (view_) {
         WriteChart(state_, *view_);
         WriteJudgement(state_, *view_);
-        EmphasiseLabels(*view_);
+        EmphasiseLabels(*view_, state_.script);
     }
     return true;
 }

@@ -50,6 +50,11 @@ public:
     const TCastState& State() const { return state_; }
     MYiDateEx& Calendar() { return calendar_; }
 
+    // The script the chart, the judgement section and the error texts are
+    // written in from the next cast on (Simplified until set).
+    void SetScript(TScript script) { script_ = script; }
+    TScript Script() const { return script_; }
+
     // Settings that replace those of dat/set.ini for every following cast
     // (used by qdl's options); nullptr returns to the file.
     void OverrideSettings(const TCastSettings* settings);
@@ -77,6 +82,7 @@ private:
     bool overridden_ = false;
     std::vector<TSettingsProblem> settingsProblems_;
     TCastSettings override_;
+    TScript script_ = TScript::Simplified;
 };
 
 }  // namespace qd

@@ -2,6 +2,7 @@
 
 #include "engine/spirits.h"
 
+#include "base/localize.h"
 #include "engine/engine_tables.h"
 #include "engine/ganzhi.h"
 #include "engine/strength.h"
@@ -69,18 +70,18 @@ bool CodeMatches(const char* code, const TOffer& o) {
 
 std::string Sign(const TPositions& p, int position) { return PositionIsYang(p, position) ? " + " : " - "; }
 
-std::string TextHead(int position, const TPositions& p, int prosperous) {
+std::string TextHead(int position, const TPositions& p, int prosperous, TScript script) {
     const int phase = PositionPhase(p, position);
-    std::string t = PhaseName(phase);
+    std::string t = Localized(PhaseName(phase), script);
     t += Sign(p, position);
-    t += StrengthName(StrengthOf(phase, prosperous));
+    t += Localized(StrengthName(StrengthOf(phase, prosperous)), script);
     t += "  ";
     return t;
 }
 
 }  // namespace
 
-std::string SpiritsOf(int position, const TPositions& p, TPillarSpan pillars) {
+std::string SpiritsOf(int position, const TPositions& p, TPillarSpan pillars, TScript script) {
     using namespace tables;
     const TOffer o = OfferOf(position, p);
     const int b = BranchOf(pillars[1]);
@@ -123,21 +124,22 @@ std::string SpiritsOf(int position, const TPositions& p, TPillarSpan pillars) {
 
     std::string s;
     for (int i = 0; i < 23; ++i) {
-        if (hit[i]) s += kSpiritNames[i];
+        if (hit[i]) s += Localized(kSpiritNames[i], script);
     }
     return s;
 }
 
-std::string PositionText(int position, const TPositions& p, int prosperous, TPillarSpan pillars) {
-    std::string t = TextHead(position, p, prosperous);
-    t += SpiritsOf(position, p, pillars);
+std::string PositionText(int position, const TPositions& p, int prosperous, TPillarSpan pillars,
+                         TScript script) {
+    std::string t = TextHead(position, p, prosperous, script);
+    t += SpiritsOf(position, p, pillars, script);
     if (t.back() == ',') t.back() = ' ';
     t += "\r\n";
     return t;
 }
 
-std::string DirectPositionText(int position, const TPositions& p, int prosperous) {
-    return TextHead(position, p, prosperous) + "\r\n";
+std::string DirectPositionText(int position, const TPositions& p, int prosperous, TScript script) {
+    return TextHead(position, p, prosperous, script) + "\r\n";
 }
 
 TDayVoids DayVoids(int dayCycle) {

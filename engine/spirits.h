@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "base/script.h"
 #include "engine/cast.h"
 
 namespace qd {
@@ -15,14 +16,18 @@ namespace qd {
 using TPillarSpan = std::span<const int16_t, 4>;
 
 // Names of the spirits on position 0..3, in table order, each followed by
-// ","; empty when none. Reads the year, month and day pillars.
-std::string SpiritsOf(int position, const TPositions& p, TPillarSpan pillars);
+// ","; empty when none. Reads the year, month and day pillars. The names,
+// like the texts below, are in `script`.
+std::string SpiritsOf(int position, const TPositions& p, TPillarSpan pillars,
+                      TScript script = TScript::Simplified);
 
 // Chart text of a position: phase, " + " or " - ", strength word, two
 // blanks, the spirits with the final comma turned into a blank, "\r\n".
-std::string PositionText(int position, const TPositions& p, int prosperous, TPillarSpan pillars);
+std::string PositionText(int position, const TPositions& p, int prosperous, TPillarSpan pillars,
+                         TScript script = TScript::Simplified);
 // The same for a direct cast, which has no month and so no spirits.
-std::string DirectPositionText(int position, const TPositions& p, int prosperous);
+std::string DirectPositionText(int position, const TPositions& p, int prosperous,
+                               TScript script = TScript::Simplified);
 
 struct TDayVoids {
     uint8_t first = 0;  // void branches

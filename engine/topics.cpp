@@ -2,6 +2,7 @@
 
 #include "engine/topics.h"
 
+#include "base/localize.h"
 #include "engine/ganzhi.h"
 #include "engine/topic_texts.h"
 
@@ -31,45 +32,45 @@ void AddDigits(bool (&set)[10], const uint8_t* digits) {
 
 std::string WealthReading(const TCastState& s) {
     const TPositionRecord& cai = s.records[kPosJiangShen];
-    std::string t = kWealthHead;
-    t += kWealthStrength[StrengthGroup(cai.strength)];
-    if (cai.isVoid) t += kWealthVoid;
-    t += kWealthYang[cai.yang ? 1 : 0];
-    t += kWealthPhase[cai.phase % kPhaseCount];
+    std::string t = Localized(kWealthHead, s.script);
+    t += Localized(kWealthStrength[StrengthGroup(cai.strength)], s.script);
+    if (cai.isVoid) t += Localized(kWealthVoid, s.script);
+    t += Localized(kWealthYang[cai.yang ? 1 : 0], s.script);
+    t += Localized(kWealthPhase[cai.phase % kPhaseCount], s.script);
     if (Relation(s, kPosJiangShen, kPosGuiShen) == kOvercomes ||
         Relation(s, kPosRenYuan, kPosJiangShen) == kGenerates) {
-        t += kWealthAbroad;
+        t += Localized(kWealthAbroad, s.script);
     }
-    t += kWealthWithRenYuan[AtOdds(Relation(s, kPosJiangShen, kPosRenYuan)) ? 0 : 1];
-    t += kWealthWithDiFen[AtOdds(Relation(s, kPosJiangShen, kPosDiFen)) ? 0 : 1];
+    t += Localized(kWealthWithRenYuan[AtOdds(Relation(s, kPosJiangShen, kPosRenYuan)) ? 0 : 1], s.script);
+    t += Localized(kWealthWithDiFen[AtOdds(Relation(s, kPosJiangShen, kPosDiFen)) ? 0 : 1], s.script);
     return t;
 }
 
 std::string MarriageReading(const TCastState& s) {
-    std::string t = kMarriageHead;
-    t += kMarriageStrength[StrengthGroup(Use(s).strength)];
-    if (Use(s).isVoid) t += kMarriageVoid;
-    t += kMarriageCouple[AtOdds(Relation(s, kPosJiangShen, kPosGuiShen)) ? 0 : 1];
+    std::string t = Localized(kMarriageHead, s.script);
+    t += Localized(kMarriageStrength[StrengthGroup(Use(s).strength)], s.script);
+    if (Use(s).isVoid) t += Localized(kMarriageVoid, s.script);
+    t += Localized(kMarriageCouple[AtOdds(Relation(s, kPosJiangShen, kPosGuiShen)) ? 0 : 1], s.script);
     return t;
 }
 
 std::string IllnessReading(const TCastState& s) {
-    std::string t = kIllnessHead;
-    t += kIllnessStrength[StrengthGroup(Use(s).strength)];
-    if (Use(s).isVoid) t += kIllnessVoid;
-    t += kIllnessPhase[Use(s).phase % kPhaseCount];
-    t += kIllnessPhaseTail;
+    std::string t = Localized(kIllnessHead, s.script);
+    t += Localized(kIllnessStrength[StrengthGroup(Use(s).strength)], s.script);
+    if (Use(s).isVoid) t += Localized(kIllnessVoid, s.script);
+    t += Localized(kIllnessPhase[Use(s).phase % kPhaseCount], s.script);
+    t += Localized(kIllnessPhaseTail, s.script);
     // 干 overcoming or generating 方 spends its own strength.
     const TPhaseRelation d = Relation(s, kPosRenYuan, kPosDiFen);
-    t += kIllnessCure[d == kOvercomes || d == kGenerates ? 0 : 1];
+    t += Localized(kIllnessCure[d == kOvercomes || d == kGenerates ? 0 : 1], s.script);
     return t;
 }
 
 std::string JobReading(const TCastState& s) {
-    std::string t = kJobHead;
-    t += kJobStrength[StrengthGroup(Use(s).strength)];
-    if (Use(s).isVoid) t += kJobVoid;
-    t += kJobPhase[Use(s).phase % kPhaseCount];
+    std::string t = Localized(kJobHead, s.script);
+    t += Localized(kJobStrength[StrengthGroup(Use(s).strength)], s.script);
+    if (Use(s).isVoid) t += Localized(kJobVoid, s.script);
+    t += Localized(kJobPhase[Use(s).phase % kPhaseCount], s.script);
     return t;
 }
 
@@ -92,10 +93,10 @@ std::string LotteryReading(const TCastState& s) {
 
     const bool odd = Use(s).yang != 0;
     const bool big = Use(s).strength <= 1;
-    std::string t = kLotteryHead;
-    t += odd ? "为单数，" : "为双数，";
-    t += big ? "为大数" : "为小数";
-    t += "。\r\n\r\n2：尾数：";
+    std::string t = Localized(kLotteryHead, s.script);
+    t += Localized(odd ? "为单数，" : "为双数，", s.script);
+    t += Localized(big ? "为大数" : "为小数", s.script);
+    t += Localized("。\r\n\r\n2：尾数：", s.script);
 
     // Three passes, each taking the most frequent digit of the asked
     // parity; 0 only starts each scan as the candidate to beat.
@@ -113,7 +114,7 @@ std::string LotteryReading(const TCastState& s) {
     }
     if (printed) {
         t.resize(t.size() - std::string_view("、").size());
-        t += "。(按可能性大小排列)";
+        t += Localized("。(按可能性大小排列)", s.script);
     }
     return t;
 }

@@ -17,7 +17,8 @@ std::string IllnessReading(const TCastState& s);
 std::string JobReading(const TCastState& s);
 std::string LotteryReading(const TCastState& s);
 
-// The reading of a topic 0..4 and its window title ("财运预测" ...).
+// The reading of a topic 0..4, in the script of the cast state, and its
+// window title ("财运预测" ..., Simplified: localize it for another script).
 std::string TopicReading(const TCastState& s, int topic);
 const char* TopicTitle(int topic);
 

@@ -13,8 +13,15 @@ PACKAGES=(
   fonts-noto-cjk fonts-arphic-uming xvfb xauth
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
-  unicode-data
+  unicode-data node-iconv-lite
+  python3-erfa
   clang-format
+  # The Traditional tables' generators and freshness tests (opencc, never a
+  # run-time need) and the window's translations (lupdate, lrelease).
+  python3 opencc qt6-l10n-tools qt6-tools-dev
+  # The core's Windows build, tested under wine, and its libc++ build.
+  g++-mingw-w64-x86-64-posix wine wine64 googletest npm
+  clang libc++-dev libc++abi-dev
 )
 
 [ $# -gt 0 ] && PACKAGES=("$@")

@@ -3,7 +3,10 @@
 #include "store/case_format.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 #include "base/encoding.h"
 
@@ -214,10 +217,39 @@ bool ParseInteger(std::string_view text, long long& out) {
 }
 
 bool ParseReal(std::string_view text, double& out) {
+    // Not std::from_chars, which libc++ lacks for double, nor strtod, which
+    // reads the decimal point of the locale.
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::fixed);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view body = negative ? text.substr(1) : text;
+    const size_t point = body.find('.');
+    size_t digits = 0;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (i == point) continue;
+        if (body[i] < '0' || body[i] > '9') return false;
+        ++digits;
+    }
+    if (digits == 0) return false;
+    if (digits > 15) {
+        std::istringstream in{std::string(text)};
+        in.imbue(std::locale::classic());
+        double v = 0;
+        if (!(in >> v) || in.peek() != std::char_traits<char>::eof()) return false;
+        out = v;
+        return true;
+    }
+    // At most 15 digits make an exact integer, and 10^k an exact double for
+    // k <= 22, so the one division rounds the decimal correctly.
+    constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int64_t whole = 0;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (i != point) whole = whole * 10 + (body[i] - '0');
+    }
+    const size_t decimals = point == std::string_view::npos ? 0 : body.size() - point - 1;
+    const double v = static_cast<double>(whole) / kPowers[decimals];
+    out = negative ? -v : v;
+    return true;
 }
 
 uint8_t FlagOf(std::string_view text) {

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "base/os.h"
 #include "base/rtf.h"
 #include "base/safe_file.h"
+#include "store/case_format.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
 
@@ -19,15 +21,53 @@ constexpr size_t kMaxNameBytes = 200;
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Characters no Windows file name may hold, besides the control characters.
+bool IsForbidden(unsigned char c) {
+    switch (c) {
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|': return true;
+        default: return IsControl(c);
+    }
+}
+
+// The names Windows keeps for its devices: "CON" or "con.rtf" opens the
+// console, not a file. Judged by the part before the first dot, trailing
+// blanks dropped, as Windows does.
+bool IsDeviceName(std::string_view name) {
+    constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    constexpr std::string_view kNumbered[] = {"COM", "LPT"};
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    for (std::string_view d : kDevices) {
+        if (EqualNoCase(name, d)) return true;
+    }
+    for (std::string_view d : kNumbered) {
+        if (name.size() == 4 && EqualNoCase(name.substr(0, 3), d) && name[3] >= '1' && name[3] <= '9')
+            return true;
+    }
+    return false;
+}
+
 // A name of an entry of the comment folder: a comment file, or one of the
-// store's temporary files beside it.
+// store's temporary files beside it. Names are judged alike on every
+// system, so that a folder copied to Windows keeps working there: Windows
+// drops trailing dots and blanks, which would make "a.rtf." the file
+// "a.rtf".
 bool IsSafeEntryName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameBytes + 16) return false;
     if (name.find("..") != std::string_view::npos) return false;
     for (unsigned char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || IsControl(c)) return false;
+        if (IsForbidden(c)) return false;
     }
-    return name != ".";
+    if (name.back() == '.' || name.back() == ' ') return false;
+    return !IsDeviceName(name);
 }
 
 }  // namespace
@@ -48,32 +88,27 @@ bool IsInsideCommentFolder(const std::string& appFolder, const std::string& path
 std::string CommentNameStem(std::string_view caseName) {
     std::string out;
     for (unsigned char c : caseName) {
-        if (IsControl(c)) continue;
-        switch (c) {
-            case '/':
-            case '\\':
-            case ':':
-            case '*':
-            case '?':
-            case '"':
-            case '<':
-            case '>':
-            case '|': continue;
-            case '.':
-                if (!out.empty() && out.back() == '.') continue;
-                break;
-            default: break;
-        }
+        if (IsForbidden(c) || (c == '.' && !out.empty() && out.back() == '.')) continue;
         out += static_cast<char>(c);
     }
+    // The date follows the stem: only a stem with a dot can make a device
+    // name ("CON.x" + date), and a mark after the name unmakes it.
+    if (out.find('.') != std::string::npos && IsDeviceName(out)) out.insert(out.find('.'), "_");
     return out;
 }
 
-CCommentFolder::CCommentFolder(const std::string& appFolder) : folder_(CommentFolderOf(appFolder)) {}
+CCommentFolder::CCommentFolder(const std::string& appFolder)
+    : appFolder_(WithSlash(appFolder.empty() ? std::string(".") : appFolder)),
+      folder_(CommentFolderOf(appFolder)) {}
+
+bool CCommentFolder::Usable() const {
+    if (usable_ < 0) usable_ = LiesInside(appFolder_, folder_) ? 1 : 0;
+    return usable_ == 1;
+}
 
 bool CCommentFolder::Contains(const std::string& path) const {
     return path.size() > folder_.size() && path.compare(0, folder_.size(), folder_) == 0 &&
-           IsSafeEntryName(std::string_view(path).substr(folder_.size()));
+           IsSafeEntryName(std::string_view(path).substr(folder_.size())) && Usable();
 }
 
 std::string CCommentFolder::FileOf(std::string_view base) const {
@@ -91,10 +126,11 @@ bool CCommentFolder::WriteComment(const std::string& path, const std::string& pl
 }
 
 bool CCommentFolder::CopyIn(const std::string& from, const std::string& to) const {
+    // Regular files only, never through a link and never waiting on a FIFO.
     std::string data;
     std::error_code ec;
     const auto size = fs::file_size(U8Path(from), ec);
-    if (ec || !ReadWholeFile(from, data) || data.size() != size) return false;
+    if (ec || !os::ReadRegularFile(from, data, kMaxCommentBytes) || data.size() != size) return false;
     return Write(to, data);
 }
 

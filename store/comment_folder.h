@@ -17,9 +17,11 @@
 namespace qd {
 
 // True when `base` (a comment file name without folder and extension) is a
-// plain file name: not empty, at most 200 bytes, no '/', '\\' or ':', no
-// ".." (also with the ".rtf" after it), no control character (bytes below
-// 0x20 and 0x7F).
+// plain file name on every system: not empty, at most 200 bytes, none of
+// '/' '\\' ':' '*' '?' '"' '<' '>' '|', no ".." (also with the ".rtf" after
+// it), no control character (bytes below 0x20 and 0x7F), and no name that
+// Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+// LPT9, with any extension).
 bool IsSafeCommentName(std::string_view base);
 
 // The one judge: true when `path` names an entry directly inside
@@ -32,8 +34,9 @@ std::string CommentFolderOf(const std::string& appFolder);
 
 // The case name as the first part of a new comment file name: the
 // characters a file name cannot hold (path separators, ':', '*', '?', '"',
-// '<', '>', '|', control characters) are dropped and runs of dots become
-// one dot, so that the name made from it always passes IsSafeCommentName.
+// '<', '>', '|', control characters) are dropped, runs of dots become one
+// dot and a device name gets a '_' before its dot, so that the name made
+// from it always passes IsSafeCommentName.
 std::string CommentNameStem(std::string_view caseName);
 
 class CCommentFolder {
@@ -41,11 +44,16 @@ public:
     explicit CCommentFolder(const std::string& appFolder);
 
     const std::string& Path() const { return folder_; }
+    // False when the folder is a link (or lies behind one) to a place
+    // outside the application folder: then nothing is written, copied,
+    // renamed or removed through it.
+    bool Usable() const;
     bool Contains(const std::string& path) const;
     // Path() + base + ".rtf", or "" when the name is not safe.
     std::string FileOf(std::string_view base) const;
 
-    // Each refuses a path outside the folder. Writes go to a temporary name
+    // Each refuses a path outside the folder, and everything when the
+    // folder is not Usable(). Writes go to a temporary name
     // in the folder first and replace the target in one rename, so a target
     // is never left half written and a symbolic link there is replaced, not
     // followed. The folder is created when missing.
@@ -66,7 +74,9 @@ public:
     std::vector<std::string> List(std::string_view suffix) const;
 
 private:
+    std::string appFolder_;
     std::string folder_;
+    mutable int usable_ = -1;  // unknown until asked
 };
 
 }  // namespace qd

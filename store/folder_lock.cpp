@@ -2,9 +2,14 @@
 
 #include "store/folder_lock.h"
 
+#include <ctime>
 #include <filesystem>
+#include <random>
+#include <sstream>
 
+#include "base/safe_file.h"
 #include "store/store_files.h"
+#include "store/store_texts.h"
 
 namespace qd {
 
@@ -15,12 +20,69 @@ namespace {
 constexpr const char* kFolderLockFile = "dat/folder.lock";
 constexpr const char* kWriterLockFile = "dat/writer.lock";
 constexpr const char* kBackupLockFile = "folder.lock";
+// The lock file that reaches across mounts and computers.
+constexpr const char* kOwnerFile = "dat/Quadrelle.lock";
+
+// What a lock file says.
+struct TOwner {
+    std::string host;
+    long long pid = 0;
+    std::string token;
+    std::string mode;
+    long long since = 0;
+    long long refreshed = 0;
+};
+
+long long Now() { return static_cast<long long>(std::time(nullptr)); }
+
+const char* ModeName(TFolderLockMode mode) {
+    return mode == TFolderLockMode::Exclusive ? "exclusive" : "write";
+}
+
+std::string OwnerText(const TOwner& o) {
+    std::ostringstream out;
+    out << "host=" << o.host << "\npid=" << o.pid << "\ntoken=" << o.token << "\nmode=" << o.mode
+        << "\nsince=" << o.since << "\nrefreshed=" << o.refreshed << "\n";
+    return out.str();
+}
+
+// False for an empty or garbled file (a holder killed while writing it).
+bool ParseOwner(const std::string& text, TOwner& o) {
+    std::istringstream in(text);
+    std::string line;
+    bool pid = false, token = false;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        try {
+            if (key == "host") o.host = value;
+            if (key == "pid") pid = (o.pid = std::stoll(value)) > 0;
+            if (key == "token") token = !(o.token = value).empty();
+            if (key == "mode") o.mode = value;
+            if (key == "since") o.since = std::stoll(value);
+            if (key == "refreshed") o.refreshed = std::stoll(value);
+        } catch (...) {
+            return false;
+        }
+    }
+    return pid && token;
+}
+
+std::string NewToken() {
+    std::random_device random;
+    std::ostringstream out;
+    out << std::hex << random() << random() << '-' << os::ProcessId() << '-' << Now();
+    return out.str();
+}
+
 }  // namespace
 
 CCaseFolderLock::CCaseFolderLock(std::string appFolder)
     : appFolder_(WithSlash(appFolder)),
       folder_(appFolder_, appFolder_ + kFolderLockFile),
-      writer_(appFolder_ + "dat", appFolder_ + kWriterLockFile) {}
+      writer_(appFolder_ + "dat", appFolder_ + kWriterLockFile),
+      token_(NewToken()) {}
 
 CCaseFolderLock::~CCaseFolderLock() { Unlock(); }
 
@@ -28,16 +90,23 @@ bool CCaseFolderLock::Take(os::CFolderLock& lock, const std::string& path, os::T
     std::string why;
     switch (lock.TryLock(mode, &why)) {
         case os::TLockResult::Taken: return true;
-        case os::TLockResult::Busy: error_ = kFolderInUseText; return false;
+        case os::TLockResult::Busy: Conflict(""); return false;
         case os::TLockResult::Failed: break;
     }
-    error_ = "无法锁定案例文件夹：" + path + "（" + why + "）";
+    error_ = FillText(TStoreText::LockFailed, {path, why});
     return false;
 }
 
+void CCaseFolderLock::Conflict(const std::string& host) {
+    inUse_ = true;
+    error_ = host.empty() ? std::string(kFolderInUseText) : FillText(TStoreText::FolderInUseHost, {host});
+}
+
 bool CCaseFolderLock::TryLock(TFolderLockMode mode) {
+    inUse_ = false;
     if (mode == mode_) return true;
     if (mode == TFolderLockMode::None) {
+        DropLockFile();
         folder_.Unlock();
         writer_.Unlock();
         mode_ = mode;
@@ -61,8 +130,125 @@ bool CCaseFolderLock::TryLock(TFolderLockMode mode) {
         if (needWriter && !hadWriter) writer_.Unlock();
         return false;
     }
-    if (!needWriter && hadWriter) writer_.Unlock();
+    // The system's locks hold here; the lock file speaks for holders the
+    // system's locks do not see (another mount, another computer).
+    if (!ClaimLockFile(mode)) {
+        if (mode_ == TFolderLockMode::None) {
+            folder_.Unlock();
+            writer_.Unlock();
+        } else {
+            Take(folder_, appFolder_,
+                 mode_ == TFolderLockMode::Exclusive ? os::TLockMode::Exclusive : os::TLockMode::Shared);
+            if (!hadWriter) writer_.Unlock();
+        }
+        return false;
+    }
+    if (!needWriter && hadWriter) {
+        DropLockFile();
+        writer_.Unlock();
+    }
     mode_ = mode;
+    return true;
+}
+
+bool CCaseFolderLock::WriteLockFile(TFolderLockMode mode, bool create) {
+    TOwner me;
+    me.host = os::HostName();
+    me.pid = os::ProcessId();
+    me.token = token_;
+    me.mode = ModeName(mode);
+    me.since = since_ ? since_ : Now();
+    me.refreshed = Now();
+    const std::string path = appFolder_ + kOwnerFile;
+    const std::string text = OwnerText(me);
+    // Created only where none is, in one step even on a network share, so
+    // two computers cannot both believe they made it.
+    const bool ok = create ? os::WriteNewFile(path, text) : WriteFileSafely(path, text);
+    if (ok) {
+        since_ = me.since;
+        refreshed_ = me.refreshed;
+    }
+    return ok;
+}
+
+bool CCaseFolderLock::ClaimLockFile(TFolderLockMode mode) {
+    const std::string path = appFolder_ + kOwnerFile;
+    const bool writer = mode >= TFolderLockMode::Write;
+    if (ownsLockFile_) {
+        // Held already, unless another took it over meanwhile; a change
+        // between Write and Exclusive is written down.
+        if (!Verify()) return false;
+        if (writer) WriteLockFile(mode, false);
+        return true;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string text;
+        if (!PathExists(path)) {
+            if (!writer) return true;
+            if (WriteLockFile(mode, true)) {
+                ownsLockFile_ = true;
+                return true;
+            }
+            // Another holder made it just now, or dat/ cannot be written (a
+            // folder the user may only read: nobody can change it then).
+            if (!PathExists(path)) return true;
+            continue;
+        }
+        TOwner other;
+        const bool parsed = ReadWholeFile(path, text) && ParseOwner(text, other);
+        bool stale = !parsed;
+        if (parsed && other.token == token_) {
+            ownsLockFile_ = writer;
+            if (writer) WriteLockFile(mode, false);
+            return true;
+        }
+        if (parsed && other.host == os::HostName()) {
+            // This computer can tell: a holder whose process is gone left it.
+            stale = os::ProcessState(other.pid) == os::TProcessState::Gone;
+        } else if (parsed) {
+            stale = Now() - other.refreshed > kLockStaleSeconds;
+        }
+        if (!stale) {
+            // Readers share the folder with a writer, not with a holder that
+            // replaces or renumbers the cases.
+            if (!writer && other.mode != "exclusive") return true;
+            Conflict(other.host == os::HostName() ? std::string() : other.host);
+            return false;
+        }
+        if (!writer) return true;
+        RemoveFile(path);
+    }
+    Conflict("");
+    return false;
+}
+
+void CCaseFolderLock::DropLockFile() {
+    if (!ownsLockFile_) return;
+    ownsLockFile_ = false;
+    const std::string path = appFolder_ + kOwnerFile;
+    std::string text;
+    TOwner owner;
+    // Only our own: a holder that took over a file it found stale keeps it.
+    if (ReadWholeFile(path, text) && ParseOwner(text, owner) && owner.token == token_) RemoveFile(path);
+    since_ = 0;
+}
+
+bool CCaseFolderLock::Verify() {
+    inUse_ = false;
+    if (mode_ < TFolderLockMode::Write || !ownsLockFile_) return true;
+    const std::string path = appFolder_ + kOwnerFile;
+    std::string text;
+    TOwner owner;
+    if (!ReadWholeFile(path, text)) {
+        // Removed by hand: ours again, the system's locks still hold.
+        if (!PathExists(path)) WriteLockFile(mode_, true);
+        return true;
+    }
+    if (ParseOwner(text, owner) && owner.token != token_) {
+        Conflict(owner.host == os::HostName() ? std::string() : owner.host);
+        return false;
+    }
+    if (Now() - refreshed_ >= kLockRefreshSeconds) WriteLockFile(mode_, false);
     return true;
 }
 

@@ -15,6 +15,16 @@
 // A lock is held by one CCaseFolderLock object; two objects conflict even in
 // one process, like two programs. It ends with the object or the process, so
 // a crashed program never leaves the folder locked.
+//
+// The system's lock (flock) does not reach across two mounts of one folder
+// (a FUSE mount, a network share opened by two computers). So a writer
+// (Write, Exclusive) also keeps the lock file dat/Quadrelle.lock naming its
+// computer, process, mode and start, created only when no live holder's is
+// there, refreshed while held (Verify) and removed at the end, the way
+// office suites guard a document on a share. Another computer's lock file
+// refuses the folder (naming that computer) until its holder removes it or
+// leaves it unrefreshed for kLockStaleSeconds; one of this computer whose
+// process is gone is stale at once and taken over.
 #pragma once
 
 #include <string>
@@ -25,8 +35,13 @@ namespace qd {
 
 enum class TFolderLockMode { None, Read, Write, Exclusive };
 
-// What a refused command or a second program start says.
-constexpr const char* kFolderInUseText = "案例文件夹正被另一个程序使用！";
+// What a refused command or a second program start says (store_texts).
+extern const char* const kFolderInUseText;
+
+// A lock file left unrefreshed this long by another computer's holder is
+// stale. Holders refresh it at least every kLockRefreshSeconds (Verify).
+constexpr long kLockStaleSeconds = 6 * 3600;
+constexpr long kLockRefreshSeconds = 60;
 
 class CCaseFolderLock {
 public:
@@ -44,8 +59,18 @@ public:
     void Unlock() { TryLock(TFolderLockMode::None); }
     TFolderLockMode Mode() const { return mode_; }
     const std::string& AppFolder() const { return appFolder_; }
-    // kFolderInUseText after a conflict, else the system's reason.
+    // After a refusal: kFolderInUseText (naming the other computer when its
+    // lock file was in the way) or the system's reason.
     const std::string& ErrorText() const { return error_; }
+    // The last refusal was another holder in the way (not a system failure).
+    bool InUse() const { return inUse_; }
+
+    // While Write or Exclusive is held: true when the lock file still names
+    // this holder; refreshes its time when older than kLockRefreshSeconds.
+    // False (ErrorText() says who has the folder) when another program took
+    // the folder over meanwhile; every writing command checks this first.
+    // Always true in Read mode or without a lock file (a read-only folder).
+    bool Verify();
 
 private:
     // Two locks make three modes out of shared and exclusive: every user
@@ -53,11 +78,22 @@ private:
     // and Exclusive hold the writer lock too (always exclusive).
     bool Take(os::CFolderLock& lock, const std::string& path, os::TLockMode mode);
 
+    // The lock file: claimed when Write is first taken, dropped with it.
+    bool ClaimLockFile(TFolderLockMode mode);
+    void DropLockFile();
+    bool WriteLockFile(TFolderLockMode mode, bool create);
+    void Conflict(const std::string& host);
+
     std::string appFolder_;
     TFolderLockMode mode_ = TFolderLockMode::None;
     os::CFolderLock folder_;  // the application folder
     os::CFolderLock writer_;  // its dat/ folder
     std::string error_;
+    bool inUse_ = false;
+    bool ownsLockFile_ = false;  // the lock file is ours (absent when the folder is read-only)
+    std::string token_;          // tells this holder's lock file from any other
+    long long since_ = 0;        // when the lock file was claimed (seconds since 1970)
+    long long refreshed_ = 0;    // when it was last written
 };
 
 // An exclusive lock on one folder for the life of the object, taken

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/request.h"
+
 namespace qd {
 
 constexpr int kLegacyRecordSize = 152;
@@ -33,5 +35,10 @@ private:
     std::FILE* file_ = nullptr;
     int count_ = 0;
 };
+
+// A case record from a live legacy record: its name, category, date, place
+// and comment file name; the question 要问的事情。, no comment text yet, no
+// extra place indices.
+void ReadLegacyRecord(const uint8_t (&record)[kLegacyRecordSize], TRecordData& r);
 
 }  // namespace qd

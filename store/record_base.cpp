@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 
 #include "base/encoding.h"
 #include "base/textclean.h"
 #include "store/case_format.h"
 #include "store/case_rows.h"
 #include "store/comment_folder.h"
+#include "store/comment_names.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
 
@@ -116,9 +118,25 @@ bool MRecordBase::Open() {
         (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        lastError_ = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        db_ = db;
+        SetSqliteError();
+        db_ = nullptr;
         sqlite3_close(db);
         return false;
+    }
+    // A file another program wrote may carry a schema that runs code on our
+    // reads and writes: no writes to the schema by hand, no functions with
+    // side effects in it, and for a foreign file no triggers and views at
+    // all. The store itself creates neither.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+#ifdef SQLITE_DBCONFIG_TRUSTED_SCHEMA
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+#endif
+    if (foreign_) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+#ifdef SQLITE_DBCONFIG_ENABLE_VIEW
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+#endif
     }
     // A second instance on the same file (the background loading) may hold a
     // lock for a moment.
@@ -134,6 +152,19 @@ void MRecordBase::Close() {
     db_ = nullptr;
     inTransaction_ = false;
     idPending_ = false;
+}
+
+void MRecordBase::CloseFile() {
+    if (batchDepth_ == 0) Close();
+}
+
+void MRecordBase::Locate(const std::string& path, const std::string& appFolder) {
+    while (batchDepth_ > 0) EndBatch();
+    Close();
+    path_ = path;
+    appFolder_ = WithSlash(appFolder.empty() ? std::string(".") : appFolder);
+    damaged_ = false;
+    lastId_ = 0;
 }
 
 bool MRecordBase::Acquire(bool& own) {
@@ -167,61 +198,79 @@ bool MRecordBase::Exec(const char* sql) {
 
 bool MRecordBase::BatchLost() const { return inTransaction_ && db_ && sqlite3_get_autocommit(db_) != 0; }
 
-void MRecordBase::SetSqliteError() { lastError_ = db_ ? sqlite3_errmsg(db_) : "no database"; }
+void MRecordBase::SetSqliteError() {
+    const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
+    TStoreText text = TStoreText::SqlOther;
+    switch (code) {
+        case SQLITE_CORRUPT:
+            damaged_ = true;
+            SetError(StoreText(TStoreText::Damaged), TCommandError::Damaged);
+            return;
+        case SQLITE_NOTADB: text = TStoreText::SqlNotDatabase; break;
+        case SQLITE_FULL: text = TStoreText::SqlFull; break;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: text = TStoreText::SqlReadOnly; break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: text = TStoreText::SqlBusy; break;
+        case SQLITE_IOERR: text = TStoreText::SqlIo; break;
+        case SQLITE_CANTOPEN: text = TStoreText::SqlCantOpen; break;
+        case SQLITE_NOMEM: text = TStoreText::SqlNoMemory; break;
+        case SQLITE_CONSTRAINT: text = TStoreText::SqlConstraint; break;
+        default: break;
+    }
+    SetError(text == TStoreText::SqlOther ? FillText(text, {std::to_string(code)}) : StoreText(text),
+             TCommandError::Database);
+}
 
-TOpenResult MRecordBase::OpenDatabase(const std::string& path, const std::string& appFolder,
-                                      bool convertLegacy) {
+TOpenResult MRecordBase::OpenDatabase(const std::string& path, const std::string& appFolder) {
     while (batchDepth_ > 0) EndBatch();
     Close();
     path_ = path;
     appFolder_ = WithSlash(appFolder.empty() ? std::string(".") : appFolder);
     readOnly_ = false;
+    foreign_ = false;
     damaged_ = false;
-    // A restore that passed its checks is finished before anything reads
-    // the database: until then the database and the comment files may be
-    // half old, half new.
-    if (convertLegacy && !RollRestoreForward()) return TOpenResult::Failed;
+    lastId_ = 0;
 
-    std::error_code ec;
-    if (fs::exists(U8Path(path_), ec)) {
-        if (!TableExists("case_data")) CreateCaseTable();
-        if (!TableExists("case_extra")) CreateExtraTable();
+    if (PathExists(path_)) {
+        if (!TableExists("case_data") && !damaged_) CreateCaseTable();
+        if (!damaged_ && !TableExists("case_extra") && !damaged_) CreateExtraTable();
     } else {
         if (!Open()) {
-            lastError_ = "无法创建或者打开数据库！";
+            SetError(StoreText(TStoreText::CreateOrOpen), TCommandError::Database);
             return TOpenResult::Failed;
         }
         Close();
         if (!CreateCaseTable() || !CreateExtraTable()) return TOpenResult::Failed;
     }
+    if (damaged_) return TOpenResult::Damaged;
     const int id = ReadLastId();
-    if (id == -1) return TOpenResult::Failed;
+    if (id == -1) return damaged_ ? TOpenResult::Damaged : TOpenResult::Failed;
     lastId_ = id;
-    if (!convertLegacy) return TOpenResult::Opened;
-    CleanUpInterruptedWork();
-    return ConvertLegacyFile() == 1 ? TOpenResult::ConvertedLegacy : TOpenResult::Opened;
+    return TOpenResult::Opened;
 }
 
 TDatabaseCheck MRecordBase::OpenExisting(const std::string& path, const std::string& appFolder,
-                                         bool quickCheck) {
+                                         bool quickCheck, TFileOrigin origin) {
     while (batchDepth_ > 0) EndBatch();
     Close();
     path_ = path;
     appFolder_ = WithSlash(appFolder.empty() ? std::string(".") : appFolder);
     readOnly_ = true;
+    foreign_ = origin == TFileOrigin::Foreign;
     damaged_ = false;
     lastId_ = 0;
     if (!PathExists(path_) || IsFolder(path_)) {
-        lastError_ = "unable to open database file";
+        SetError(StoreText(TStoreText::SqlCantOpen), TCommandError::Database);
         return TDatabaseCheck::Unopenable;
     }
     bool own;
     if (!Acquire(own)) return TDatabaseCheck::Unopenable;
     // A file that is no database fails on its first read.
     if (!Prepare("select count(*) from sqlite_master;")) {
-        const int code = sqlite3_errcode(db_);
         Release(own);
-        return code == SQLITE_CORRUPT ? TDatabaseCheck::Damaged : TDatabaseCheck::Unopenable;
+        return damaged_ ? TDatabaseCheck::Damaged : TDatabaseCheck::Unopenable;
     }
     TDatabaseCheck answer = TDatabaseCheck::Usable;
     if (!TableExists("case_data") || !TableExists("case_extra") || !IsDatabaseType(kDatabaseType)) {
@@ -232,6 +281,8 @@ TDatabaseCheck MRecordBase::OpenExisting(const std::string& path, const std::str
         lastId_ = id;
         if (quickCheck && QuickCheck() != 1) answer = TDatabaseCheck::Damaged;
     }
+    // Damage in any table, met on the way, is damage, not another format.
+    if (damaged_) answer = TDatabaseCheck::Damaged;
     Release(own);
     return answer;
 }
@@ -258,7 +309,7 @@ bool MRecordBase::CreateCaseTable() {
     bool own;
     bool ok = Acquire(own) && Exec(CreateCaseTableSql().c_str());
     Release(own);
-    if (!ok) lastError_ = "无法创建数据主表！";
+    if (!ok) SetError(StoreText(TStoreText::CreateCaseTable), TCommandError::Database);
     return ok;
 }
 
@@ -266,7 +317,7 @@ bool MRecordBase::CreateExtraTable() {
     bool own;
     if (!Acquire(own) || !Exec(("create table case_extra(" + ExtraColumnList() + ");").c_str())) {
         Release(own);
-        lastError_ = "无法创建额外表！";
+        SetError(StoreText(TStoreText::CreateExtraTable), TCommandError::Database);
         return false;
     }
     std::vector<std::string> defaults(kDefaultCategories, kDefaultCategories + kDefaultCategoryCount);
@@ -282,7 +333,7 @@ bool MRecordBase::CreateExtraTable() {
         ok = sqlite3_step(st) == SQLITE_DONE;
     }
     Release(own);
-    if (!ok) lastError_ = "无法往额外表写入数据！";
+    if (!ok) SetError(StoreText(TStoreText::FillExtraTable), TCommandError::Database);
     return ok;
 }
 
@@ -305,8 +356,42 @@ int MRecordBase::ReadLastId() {
         sqlFailed = true;
     }
     Release(own);
-    if (id == -1 && !sqlFailed) lastError_ = "无法读取额外表的主键id！";
+    if (id == -1 && !sqlFailed) SetError(StoreText(TStoreText::ReadPrimaryId), TCommandError::Database);
     return id;
+}
+
+long long MRecordBase::HighestId() {
+    bool own;
+    if (!Acquire(own)) return -1;
+    long long id = -1;
+    // The key is the row id: its maximum is found in the table's b-tree
+    // without a scan.
+    if (sqlite3_stmt* st = Prepare("select max(id) from case_data;")) {
+        CStatementUse use(st);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            id = std::min<long long>(std::max<long long>(sqlite3_column_int64(st, 0), 0), INT32_MAX);
+        else
+            SetSqliteError();
+    }
+    Release(own);
+    return id;
+}
+
+bool MRecordBase::WriteLastId(int id) {
+    if (!WriteAllowed()) return false;
+    bool own;
+    bool ok = false;
+    if (!BatchLost() && Acquire(own)) {
+        const int before = lastId_;
+        lastId_ = id;
+        ok = RecordLastId();
+        if (!ok) {
+            SetSqliteError();
+            lastId_ = before;
+        }
+        Release(own);
+    }
+    return ok;
 }
 
 int MRecordBase::CountCases() {
@@ -326,8 +411,10 @@ int MRecordBase::CountCases() {
 
 int MRecordBase::QuickCheck() {
     bool own;
-    if (!Acquire(own)) return -1;
+    if (!Acquire(own)) return damaged_ ? 0 : -1;
     int answer = -1;
+    // Every table and index: the metadata row's page is checked as well as
+    // the cases'.
     if (sqlite3_stmt* st = Prepare("pragma quick_check;")) {
         CStatementUse use(st);
         const int rc = sqlite3_step(st);
@@ -344,7 +431,7 @@ int MRecordBase::QuickCheck() {
     Release(own);
     if (answer == 0) {
         damaged_ = true;
-        lastError_ = kDamagedText;
+        SetError(StoreText(TStoreText::Damaged), TCommandError::Damaged);
     }
     return answer;
 }
@@ -352,13 +439,25 @@ int MRecordBase::QuickCheck() {
 bool MRecordBase::CheckIntegrity() { return QuickCheck() == 1; }
 
 bool MRecordBase::WriteAllowed() {
-    if (damaged_) lastError_ = kDamagedText;
+    if (damaged_) SetError(StoreText(TStoreText::Damaged), TCommandError::Damaged);
     return !damaged_;
 }
 
 int MRecordBase::AddCaseOn(TRecordData& r) {
     if (!WriteAllowed()) return -1;
+    // Ids are never reused: past the largest a case cannot be numbered.
+    if (lastId_ >= INT32_MAX) {
+        SetError(StoreText(TStoreText::IdsExhausted), TCommandError::IdsExhausted);
+        return -1;
+    }
     r.id = lastId_ + 1;
+    if (!InsertRow(r)) return -1;
+    lastId_ = r.id;
+    idPending_ = true;
+    return r.id;
+}
+
+bool MRecordBase::InsertRow(const TRecordData& r) {
     bool inserted = false;
     if (db_ && !BatchLost()) {
         if (sqlite3_stmt* st = Prepare(InsertSql().c_str())) {
@@ -368,13 +467,17 @@ int MRecordBase::AddCaseOn(TRecordData& r) {
             inserted = sqlite3_step(st) == SQLITE_DONE;
         }
     }
-    if (!inserted) {
-        lastError_ = "无法保存案例！";
-        return -1;
+    if (!inserted) SetError(StoreText(TStoreText::SaveCase), TCommandError::Database);
+    return inserted;
+}
+
+bool MRecordBase::InsertCaseInBatch(const TRecordData& r) {
+    if (!WriteAllowed() || !InsertRow(r)) return false;
+    if (r.id > lastId_) {
+        lastId_ = r.id;
+        idPending_ = true;
     }
-    lastId_ = r.id;
-    idPending_ = true;
-    return r.id;
+    return true;
 }
 
 bool MRecordBase::UpdateCaseOn(int id, const TRecordData& r) {
@@ -389,7 +492,22 @@ bool MRecordBase::UpdateCaseOn(int id, const TRecordData& r) {
             ok = sqlite3_step(st) == SQLITE_DONE;
         }
     }
-    if (!ok) lastError_ = "无法修改案例！";
+    if (!ok) SetError(StoreText(TStoreText::UpdateCase), TCommandError::Database);
+    return ok;
+}
+
+bool MRecordBase::SetCaseCategoryInBatch(int id, const std::string& category) {
+    if (!WriteAllowed()) return false;
+    bool ok = false;
+    if (db_ && !BatchLost()) {
+        if (sqlite3_stmt* st = Prepare("update case_data set className=? where id=?;")) {
+            CStatementUse use(st);
+            BindText(st, 1, category);
+            sqlite3_bind_int(st, 2, id);
+            ok = sqlite3_step(st) == SQLITE_DONE;
+        }
+    }
+    if (!ok) SetError(StoreText(TStoreText::UpdateCase), TCommandError::Database);
     return ok;
 }
 
@@ -403,7 +521,7 @@ bool MRecordBase::DeleteCaseOn(int id) {
             ok = sqlite3_step(st) == SQLITE_DONE;
         }
     }
-    if (!ok) lastError_ = "无法删除案例！";
+    if (!ok) SetError(StoreText(TStoreText::DeleteCase), TCommandError::Database);
     return ok;
 }
 
@@ -426,12 +544,17 @@ bool MRecordBase::ReadCurrentRow(sqlite3_stmt* st, TRecordData& r) const {
 }
 
 bool MRecordBase::GiveSafeCommentName(TRecordData& r) const {
-    if (IsSafeCommentName(r.commentFile)) return false;
-    MakeCommentFileName(r, r.commentFile);
+    if (IsOwnCommentName(r.commentFile)) return false;
+    // Cheap, for every read: a name no file has. A command that stores the
+    // name makes it unique among the rows as well.
+    const std::string stem = CommentNameStemOf(r);
+    std::string base = stem;
+    for (int k = 0; PathExists(CommentFilePath(base)); ++k) base = stem + "_" + std::to_string(k);
+    r.commentFile = base;
     return true;
 }
 
-int MRecordBase::ReadCaseOn(int id, TRecordData& r) {
+int MRecordBase::ReadCaseOn(int id, TRecordData& r, bool* nameGiven) {
     if (!db_) return -1;
     sqlite3_stmt* st = Prepare("select * from case_data where id=?;");
     if (!st) return -1;
@@ -443,17 +566,17 @@ int MRecordBase::ReadCaseOn(int id, TRecordData& r) {
         SetSqliteError();
         return -1;
     }
-    ReadCurrentRow(st, r);
+    const bool given = ReadCurrentRow(st, r);
+    if (nameGiven) *nameGiven = given;
     return 1;
 }
 
 int MRecordBase::AddCase(TRecordData& r) {
     if (InBatch()) return AddCaseOn(r);
     // Its own transaction: the row and primaryId are stored together.
-    const int before = lastId_;
     if (!BeginBatch()) {
         AbortBatch();
-        lastError_ = "无法保存案例！";
+        if (lastErrorKind_ == TCommandError::None) SetError(StoreText(TStoreText::SaveCase));
         return -1;
     }
     const int id = AddCaseOn(r);
@@ -464,9 +587,10 @@ int MRecordBase::AddCase(TRecordData& r) {
     switch (FinishBatch()) {
         case TBatchEnd::kCommitted: return id;
         case TBatchEnd::kIdNotRecorded: break;  // its text is set
-        case TBatchEnd::kNotCommitted: lastError_ = "无法保存案例！"; break;
+        case TBatchEnd::kNotCommitted:
+            if (lastErrorKind_ == TCommandError::None) SetError(StoreText(TStoreText::SaveCase));
+            break;
     }
-    lastId_ = before;
     return -1;
 }
 
@@ -475,7 +599,7 @@ int MRecordBase::AddCaseInBatch(TRecordData& r) { return AddCaseOn(r); }
 bool MRecordBase::UpdateCase(int id, const TRecordData& r) {
     bool own;
     if (!Acquire(own)) {
-        lastError_ = "无法修改案例！";
+        SetError(StoreText(TStoreText::UpdateCase), TCommandError::Database);
         return false;
     }
     const bool ok = UpdateCaseOn(id, r);
@@ -488,7 +612,7 @@ bool MRecordBase::UpdateCaseInBatch(int id, const TRecordData& r) { return Updat
 bool MRecordBase::DeleteCase(int id) {
     bool own;
     if (!Acquire(own)) {
-        lastError_ = "无法删除案例！";
+        SetError(StoreText(TStoreText::DeleteCase), TCommandError::Database);
         return false;
     }
     const bool ok = DeleteCaseOn(id);
@@ -498,18 +622,65 @@ bool MRecordBase::DeleteCase(int id) {
 
 bool MRecordBase::DeleteCaseInBatch(int id) { return DeleteCaseOn(id); }
 
-bool MRecordBase::ReadCase(int id, TRecordData& r) {
+int MRecordBase::ReadCaseChecked(int id, TRecordData& r, bool* nameGiven) {
+    bool own;
+    if (!Acquire(own)) return -1;
+    const int answer = ReadCaseOn(id, r, nameGiven);
+    Release(own);
+    return answer;
+}
+
+bool MRecordBase::ReadCase(int id, TRecordData& r) { return ReadCaseChecked(id, r) == 1; }
+
+bool MRecordBase::ReadCaseInBatch(int id, TRecordData& r) { return ReadCaseOn(id, r, nullptr) == 1; }
+
+int MRecordBase::CountCommentUsers(const std::string& base) {
+    bool own;
+    if (!Acquire(own)) return -1;
+    int n = -1;
+    if (sqlite3_stmt* st = Prepare("select count(*) from case_data where remarkFile = ? collate nocase;")) {
+        CStatementUse use(st);
+        BindText(st, 1, base);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        else
+            SetSqliteError();
+    }
+    Release(own);
+    return n;
+}
+
+bool MRecordBase::ReadCommentNames(const std::string& prefix,
+                                   const std::function<void(std::string_view)>& each) {
     bool own;
     if (!Acquire(own)) return false;
-    const bool ok = ReadCaseOn(id, r) == 1;
+    // LIKE ignores the letter case of ASCII letters, as the names are
+    // compared; '%' and '_' of the prefix are taken literally.
+    std::string pattern;
+    for (char c : prefix) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    bool ok = false;
+    if (sqlite3_stmt* st = Prepare("select remarkFile from case_data where remarkFile like ? escape '\\';")) {
+        CStatementUse use(st);
+        BindText(st, 1, pattern);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            if (t) each(std::string_view(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, 0)));
+        }
+        ok = rc == SQLITE_DONE;
+        if (!ok) SetSqliteError();
+    }
     Release(own);
     return ok;
 }
 
-bool MRecordBase::ReadCaseInBatch(int id, TRecordData& r) { return ReadCaseOn(id, r) == 1; }
-
 bool MRecordBase::BeginBatch() {
     if (++batchDepth_ > 1) return db_ != nullptr;
+    batchStartId_ = lastId_;
     if (!Open()) return false;
     if (!Exec("begin;")) {
         SetSqliteError();
@@ -524,6 +695,8 @@ void MRecordBase::AbortBatch() {
     batchDepth_ = 0;
     if (db_ && sqlite3_get_autocommit(db_) == 0) Exec("rollback;");
     inTransaction_ = false;
+    // The ids the batch took are free again: none of its rows is stored.
+    lastId_ = batchStartId_;
     Close();
 }
 
@@ -532,18 +705,24 @@ bool MRecordBase::EndBatch() { return FinishBatch() == TBatchEnd::kCommitted; }
 MRecordBase::TBatchEnd MRecordBase::FinishBatch() {
     if (batchDepth_ == 0) return TBatchEnd::kCommitted;
     if (--batchDepth_ > 0) return TBatchEnd::kCommitted;
-    if (!db_) return TBatchEnd::kNotCommitted;
+    if (!db_) {
+        lastId_ = batchStartId_;
+        return TBatchEnd::kNotCommitted;
+    }
     TBatchEnd end = TBatchEnd::kCommitted;
     if (BatchLost()) {
         end = TBatchEnd::kNotCommitted;  // the last error is that of the write that failed
     } else if (idPending_ && !RecordLastId()) {
-        lastError_ = "无法更新主键id！";
+        SetError(StoreText(TStoreText::RecordId), TCommandError::Database);
         end = TBatchEnd::kIdNotRecorded;
     } else if (sqlite3_get_autocommit(db_) == 0 && !Exec("commit;")) {
         SetSqliteError();
         end = TBatchEnd::kNotCommitted;
     }
-    if (end != TBatchEnd::kCommitted && sqlite3_get_autocommit(db_) == 0) Exec("rollback;");
+    if (end != TBatchEnd::kCommitted) {
+        if (sqlite3_get_autocommit(db_) == 0) Exec("rollback;");
+        lastId_ = batchStartId_;
+    }
     Close();
     return end;
 }
@@ -586,7 +765,7 @@ bool MRecordBase::SetCategories(const std::vector<std::string>& list) {
         }
         Release(own);
     }
-    if (!ok) lastError_ = "无法更新案例类别！";
+    if (!ok) SetError(StoreText(TStoreText::SetCategories), TCommandError::Database);
     return ok;
 }
 
@@ -612,53 +791,80 @@ std::string MRecordBase::CommentFolder() const { return CommentFolderOf(appFolde
 
 std::string MRecordBase::CommentFilePath(const std::string& base) const { return Comments().FileOf(base); }
 
-std::string MRecordBase::MakeCommentFileName(const TRecordData& r, std::string& base) const {
-    return MakeCommentFileName(r, base, nullptr);
-}
-
-std::string MRecordBase::MakeCommentFileName(const TRecordData& r, std::string& base,
-                                             const std::set<std::string>* claimed) const {
-    const TCastRequest& q = r.request;
-    char date[64];
-    std::snprintf(date, sizeof date, "_%04d%02d%02d%02d%02d", q.year, q.month, q.day, q.hour, q.minute);
-    const std::string stem = CommentNameStem(ReadGbkField(q.name)) + date;
-    base = stem;
-    std::string path = CommentFilePath(base);
-    for (int k = 0; PathExists(path) || (claimed && claimed->count(base)); ++k) {
-        base = stem + "_" + std::to_string(k);
-        path = CommentFilePath(base);
-    }
-    return path;
+std::string MRecordBase::MakeCommentFileName(const TRecordData& r, std::string& base) {
+    CCommentNames names;
+    names.Load(*this, CommentNameStemOf(r));
+    base = names.NewName(r);
+    return CommentFilePath(base);
 }
 
 bool MRecordBase::RebuildCommentFiles() {
     const int last = ReadLastId();
     if (last == -1) return false;
     lastId_ = std::max(lastId_, last);
+    const CCommentFolder comments = Comments();
+    CCommentNames names;
+    if (!readOnly_ && !names.Load(*this)) return false;
     if (!BeginBatch()) {
         AbortBatch();
         return false;
     }
-    const CCommentFolder comments = Comments();
     bool written = true;
     TRecordData r;
+    // A name two rows share (an earlier edition's restore gave every
+    // nameless row " ") belongs to the first; the others get their own.
+    std::unordered_set<std::string> owned;
     const TReadEnd read = ForEachCaseRow(*this, EveryCase(), kAllColumns, [&](const CCaseRow& row) {
-        std::string path = comments.FileOf(row.CommentFile());
+        const std::string stored(row.CommentFile());
+        std::string path = IsOwnCommentName(stored) ? comments.FileOf(stored) : std::string();
+        if (!path.empty() && !owned.insert(FoldName(stored)).second) path.clear();
         if (path.empty()) {
+            if (readOnly_) return true;
             // The new name goes into the row, or every later read would make
             // yet another one.
             row.ToRecord(r);
-            if (!readOnly_ && !UpdateCaseOn(r.id, r)) return true;
+            r.commentFile = names.NewName(r);
+            if (!UpdateCaseOn(r.id, r)) return true;
+            owned.insert(FoldName(r.commentFile));
             path = CommentFilePath(r.commentFile);
         }
         if (!comments.HasContent(path) && !comments.WriteComment(path, std::string(row.Comment()))) {
             written = false;
-            lastError_ = kCommentWriteText;
+            SetError(StoreText(TStoreText::CommentWrite), TCommandError::CommentFile);
         }
         return true;
     });
     const bool committed = EndBatch();
     return read == TReadEnd::kComplete && committed && written;
+}
+
+bool MRecordBase::CopyDatabaseTo(const std::string& file) {
+    bool own;
+    if (!Acquire(own)) return false;
+    sqlite3* target = nullptr;
+    bool ok = sqlite3_open_v2(file.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+              SQLITE_OK;
+    if (ok) {
+        // The whole file in one step: one read transaction on the source.
+        sqlite3_backup* b = sqlite3_backup_init(target, "main", db_, "main");
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        if (sqlite3_backup_finish(b) != SQLITE_OK) ok = false;
+        if (!ok) {
+            const int code = sqlite3_errcode(target);
+            if (code == SQLITE_CORRUPT || sqlite3_errcode(db_) == SQLITE_CORRUPT) damaged_ = true;
+        }
+    }
+    sqlite3_close(target);
+    Release(own);
+    if (ok) ok = SyncPath(file);
+    if (!ok) {
+        RemoveDatabaseFiles(file);
+        if (damaged_)
+            SetError(StoreText(TStoreText::Damaged), TCommandError::Damaged);
+        else
+            SetError(StoreText(TStoreText::BackupCopyDatabase), TCommandError::Files);
+    }
+    return ok;
 }
 
 }  // namespace qd

@@ -1,212 +1,206 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Restore from a backup folder, and the finishing of an import, restore or
-// compaction that was killed half-way.
-//
-// A restore copies everything beside the live data first: the backup's
-// database as <database>.restore~ and each comment file as
-// Quadrelle_f/<name>.restore~. Only when every copy is whole and the
-// database checks out does it write the list of the comment files the
-// folder will hold (<database>.restore, written in one rename: the commit
-// point). Rolling forward then puts the staged files in place and removes
-// the comment files the backup lacks; a start-up opening that finds the
-// list does the same, so a killed restore ends with exactly the old or
-// exactly the new data.
-#include <set>
+// Restore: the backup's rows are rebuilt into a clean database and its
+// comment files staged beside the live ones; a list written in one step
+// commits the restore, and rolling forward (work_files.cpp) puts everything
+// in place.
 
-#include "store/case_rows.h"
+#include "store/restore.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "store/backup.h"
+#include "store/case_copy.h"
+#include "store/command_support.h"
+#include "store/comment_names.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
+#include "store/work_files.h"
 
-namespace qd {
+namespace qd::command {
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos) break;
-        at = end + 1;
+// The backup's comment files by name, letter case ignored. A row's name
+// takes its exact file first; of other spellings the first in sorted
+// order, so that one name always wins whatever the folder lists first.
+class CBackupComments {
+public:
+    explicit CBackupComments(const std::string& folder) : folder_(folder), files_(ListRtfFiles(folder)) {
+        for (const std::string& f : files_) byFold_.try_emplace(FoldName(f), f);
     }
-    return lines;
-}
+    // The file for a stored name, or "".
+    std::string FileFor(const std::string& base) const {
+        const std::string exact = base + ".rtf";
+        if (std::binary_search(files_.begin(), files_.end(), exact)) return folder_ + exact;
+        const auto it = byFold_.find(FoldName(exact));
+        return it == byFold_.end() ? std::string() : folder_ + it->second;
+    }
+    bool Empty() const { return files_.empty(); }
+
+private:
+    std::string folder_;
+    std::vector<std::string> files_;  // sorted
+    std::map<std::string, std::string> byFold_;
+};
 
 }  // namespace
 
-bool IsCompleteBackup(const std::string& folder) {
-    return PathExists(WithSlash(folder) + kCommentFolder + "/" + kBackupMarker);
-}
+TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn, bool allowIncomplete,
+                                 std::time_t now, const TCommandOptions& options) {
+    const CCommandScope scope(store, options, {TFolderLockMode::Exclusive, false, true});
+    TCommandResult out;
+    if (scope.Refuses(out)) return out;
+    const std::string folder = WithSlash(folderIn);
+    const std::string sourceComments = folder + kCommentFolder + "/";
+    if (!PathExists(folder + kDatabaseFile))
+        return Refused(TCommandError::SourceMissing, StoreText(TStoreText::RestoreNoDatabase));
+    if (!IsFolder(sourceComments))
+        return Refused(TCommandError::SourceMissing, StoreText(TStoreText::RestoreNoCommentFolder));
+    if (!allowIncomplete && !IsCompleteBackup(folder))
+        return Refused(TCommandError::IncompleteBackup, StoreText(TStoreText::RestoreIncomplete));
 
-bool StartupWorkPending(const std::string& databasePath, const std::string& appFolder) {
-    return !PathExists(databasePath) || PathExists(databasePath + kPendingSuffix) ||
-           PathExists(databasePath + kRestoreListSuffix) ||
-           PathExists(WithSlash(appFolder) + "dat/" + kProductWord + ".dat");
-}
+    const std::string db = store.DatabasePath();
+    // The comment files the present rows name: the only ones a restore may
+    // remove. A database that cannot be read removes none.
+    std::vector<std::string> present;
+    if (PathExists(db) && !store.IsDamaged())
+        store.ReadCommentNames("", [&](std::string_view n) { present.emplace_back(n); });
+    store.CloseFile();
+    if (!MarkWorkPending(store, "restore")) return FailedFrom(store, TCommandError::Files);
+    auto undo = [&](TCommandResult result) {
+        RemoveStagedFiles(store);
+        EndWorkPending(store);
+        return result;
+    };
 
-bool MRecordBase::MarkWorkPending(const char* kind) {
-    if (WriteFileDurably(WorkFile(kPendingSuffix), kind)) return true;
-    lastError_ = "无法写入案例文件夹！";
-    return false;
-}
-
-void MRecordBase::RemoveStagedFiles() {
-    const CCommentFolder comments = Comments();
-    for (const char* suffix : {kStagedSuffix, ".import~", ".part~"}) {
-        for (const std::string& f : comments.List(suffix)) comments.Remove(comments.Path() + f);
+    // The backup's database with its journal files, read through SQLite:
+    // what a -wal file holds is part of it.
+    const std::string sourceDb = WorkFileOf(store, kRestoreSourceSuffix);
+    RemoveDatabaseFiles(sourceDb);
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        if ((*suffix == '\0' || PathExists(folder + kDatabaseFile + suffix)) &&
+            !CopyFileChecked(folder + kDatabaseFile + suffix, sourceDb + suffix))
+            return undo(Failed(TCommandError::Files, StoreText(TStoreText::BackupCopyDatabase)));
     }
-    RemoveDatabaseFiles(path_ + kStagedSuffix);
-    RemoveDatabaseFiles(FolderOf(path_) + kCompactFile);
-}
-
-void MRecordBase::CleanUpInterruptedWork() {
-    const std::string marker = WorkFile(kPendingSuffix);
-    if (!PathExists(marker)) return;
-    std::string kind;
-    ReadWholeFile(marker, kind);
-    RemoveStagedFiles();
-    // A killed import may have committed its cases before their comment
-    // files took their names; their plain text makes the same files.
-    if (kind != "compact" && !RebuildCommentFiles()) return;
-    RemoveFile(marker);
-}
-
-bool MRecordBase::RollRestoreForward() {
-    const std::string list = WorkFile(kRestoreListSuffix);
-    if (!PathExists(list)) return true;
-    std::string text;
-    bool ok = ReadWholeFile(list, text);
-    const std::vector<std::string> names = Lines(text);
-    const std::set<std::string> keep(names.begin(), names.end());
-    const CCommentFolder comments = Comments();
-    for (const std::string& name : names) {
-        const std::string staged = comments.Path() + name + kStagedSuffix;
-        if (ok && PathExists(staged)) ok = comments.Rename(staged, comments.Path() + name);
+    MRecordBase source;
+    switch (source.OpenExisting(sourceDb, store.AppFolder(), true, TFileOrigin::Foreign)) {
+        case TDatabaseCheck::Usable: break;
+        case TDatabaseCheck::Damaged:
+            return undo(Refused(TCommandError::Damaged, StoreText(TStoreText::RestoreBackupDamaged)));
+        default:
+            return undo(Refused(TCommandError::NotCaseDatabase, StoreText(TStoreText::RestoreWrongType)));
     }
-    if (ok) {
-        for (const std::string& f : comments.List(".rtf")) {
-            if (!keep.count(f)) ok = comments.Remove(comments.Path() + f) && ok;
+    // A backup writes a comment file for every case: a folder without any
+    // is no backup of cases.
+    const CBackupComments backupFiles(sourceComments);
+    if (backupFiles.Empty())
+        return undo(Refused(TCommandError::NothingToDo, StoreText(TStoreText::RestoreSourceNoComments)));
+
+    // Names: each row keeps its own; a blank one, or one an earlier row has
+    // already, gets a new name no row and no file of the folder has.
+    std::vector<std::string> stored;
+    if (!source.ReadCommentNames("", [&](std::string_view n) { stored.emplace_back(n); }))
+        return undo(FailedFrom(source, TCommandError::Database));
+    CCommentNames names;
+    names.LoadFolder(store.CommentFolder());
+    for (const std::string& n : stored) names.Claim(n);
+    std::unordered_set<std::string> owned;
+
+    // A clean database: the backup's rows under their ids, its category
+    // list and last id, and nothing else of the file (no trigger, no view).
+    const std::string staged = WorkFileOf(store, kStagedSuffix);
+    RemoveDatabaseFiles(staged);
+    MRecordBase target;
+    if (target.OpenDatabase(staged, store.AppFolder()) != TOpenResult::Opened)
+        return undo(FailedFrom(target, TCommandError::Files));
+    const CCommentFolder comments = store.Comments();
+    TRestoreList list;
+    TCaseCopy copy;
+    copy.keepIds = true;
+    copy.storedNames = true;
+    copy.progressText = TStoreText::RestoreProgress;
+    copy.options = &options;
+    std::string from;  // the backup's file of the case being copied
+    copy.before = [&](TRecordData& r) {
+        from.clear();
+        if (IsOwnCommentName(r.commentFile) && owned.insert(FoldName(r.commentFile)).second) {
+            from = backupFiles.FileFor(r.commentFile);
+        } else {
+            // A second row naming one file gets a copy of its own.
+            if (IsOwnCommentName(r.commentFile)) from = backupFiles.FileFor(r.commentFile);
+            r.commentFile = names.NewName(r);
+            owned.insert(FoldName(r.commentFile));
         }
-    }
-    const std::string stagedDb = path_ + kStagedSuffix;
-    if (ok && PathExists(stagedDb)) ok = ReplaceDatabaseFile(stagedDb, path_);
-    if (!ok) {
-        lastError_ = "上次的还原没有完成，无法打开案例数据库！";
-        return false;
-    }
-    SyncPath(comments.Path());
-    RemoveFile(list);
-    RemoveFile(WorkFile(kPendingSuffix));
-    SyncPath(FolderOf(path_));
-    return true;
-}
-
-bool MRecordBase::StageComments(const std::string& sourceComments, const std::vector<std::string>& files,
-                                MRecordBase& staged, std::vector<std::string>& names) {
-    const CCommentFolder comments = Comments();
-    std::set<std::string> have;
-    for (const std::string& f : files) {
+        return true;
+    };
+    copy.after = [&](TRecordData& r, int) {
+        const std::string name = r.commentFile + ".rtf";
+        const std::string to = comments.Path() + name + kStagedSuffix;
         // Something other than a file in a comment file's place would stop
         // the restore half-way through putting its files in place.
-        if ((PathExists(comments.Path() + f) && !IsRegularFile(comments.Path() + f)) ||
-            !comments.CopyIn(sourceComments + f, comments.Path() + f + kStagedSuffix)) {
-            lastError_ = "无法复制评语文件！";
+        const std::string live = comments.Path() + name;
+        bool ok = !PathExists(live) || IsPlainFile(live) || IsLink(live);
+        if (ok)
+            ok = !from.empty() && FileSize(from) > 0 ? comments.CopyIn(from, to)
+                                                     : comments.WriteComment(to, r.comment);
+        if (!ok) {
+            target.SetError(StoreText(TStoreText::RestoreCopyComments), TCommandError::CommentFile);
             return false;
         }
-        names.push_back(f);
-        have.insert(f);
+        list.install.push_back(name);
+        return true;
+    };
+    std::vector<std::string> categories;
+    int copied = -1;
+    if (source.BeginBatch() && target.BeginBatch()) {
+        copied = CopyCases(source, target, copy, out);
+    } else {
+        out = FailedFrom(source.InBatch() ? target : source, TCommandError::Database);
     }
-    // Cases whose comment file the backup lacks, or holds empty, get one
-    // written from their plain comment text.
-    bool written = true;
-    const TReadEnd read = ForEachCaseRow(
-        staged, EveryCase(), ColumnBit(kColRemarkFile) | ColumnBit(kColRemarkText), [&](const CCaseRow& row) {
-            // No safe name: read-only here; the window reads the text.
-            if (!IsSafeCommentName(row.CommentFile())) return true;
-            const std::string name = std::string(row.CommentFile()) + ".rtf";
-            const std::string path = comments.Path() + name + kStagedSuffix;
-            if (have.count(name) && comments.HasContent(path)) return true;
-            written = comments.WriteComment(path, std::string(row.Comment()));
-            if (!have.count(name)) names.push_back(name);
-            have.insert(name);
-            return written;
-        });
-    if (!written) lastError_ = kCommentWriteText;
-    if (written && read != TReadEnd::kComplete) lastError_ = "备份的数据库文件已损坏，无法还原！";
-    return read == TReadEnd::kComplete && written;
-}
+    // Ids stay unused once given: the last id is the backup's, or the
+    // highest row's when that is higher.
+    const bool finished =
+        copied >= 0 && source.GetCategories(categories) && target.SetCategories(categories) &&
+        target.WriteLastId(std::max(source.GetLastId(), target.GetLastId())) && target.EndBatch();
+    source.EndBatch();
+    source.CloseFile();
+    if (!finished) {
+        if (copied >= 0) out = FailedFrom(target, TCommandError::Database);
+        target.AbortBatch();
+        return undo(out);
+    }
+    target.CloseFile();
+    RemoveDatabaseFiles(sourceDb);
 
-bool MRecordBase::RestoreFrom(const std::string& folderIn, bool loadingRuns, bool allowIncomplete) {
-    if (Refused(loadingRuns, TFolderLockMode::Exclusive)) return false;
-    const std::string folder = WithSlash(folderIn);
-    const std::string sourceDb = folder + kDatabaseFile;
-    if (!PathExists(sourceDb)) {
-        lastError_ = "没有源db文件！";
-        return false;
+    std::unordered_set<std::string> installed;
+    for (const std::string& n : list.install) installed.insert(FoldName(n));
+    for (const std::string& n : present) {
+        if (IsOwnCommentName(n) && !installed.count(FoldName(n + ".rtf"))) list.remove.push_back(n + ".rtf");
     }
-    const std::string sourceComments = folder + kCommentFolder + "/";
-    if (!IsFolder(sourceComments)) {
-        lastError_ = "没有源评语文件夹！";
-        return false;
-    }
-    const CCommentFolder comments = Comments();
-    std::vector<std::string> files;
-    for (const std::string& f : ListRtfFiles(sourceComments)) {
-        if (comments.Contains(comments.Path() + f + kStagedSuffix)) files.push_back(f);
-    }
-    if (files.empty()) {
-        lastError_ = "找不到源评语文件！";
-        return false;
-    }
-    if (!allowIncomplete && !IsCompleteBackup(folder)) {
-        lastError_ = kIncompleteBackupText;
-        return false;
-    }
-    Close();
-    if (!MarkWorkPending("restore")) return false;
+    std::sort(list.remove.begin(), list.remove.end());
+    list.remove.erase(std::unique(list.remove.begin(), list.remove.end()), list.remove.end());
 
-    // Stage and check; any failure removes what was staged and nothing else.
-    const std::string stagedDb = path_ + kStagedSuffix;
-    std::vector<std::string> names;
-    bool ok = CopyFileChecked(sourceDb, stagedDb);
-    if (!ok) lastError_ = "无法复制db文件！";
-    if (ok) {
-        MRecordBase staged;
-        switch (staged.OpenExisting(stagedDb, appFolder_, true)) {
-            case TDatabaseCheck::Usable: ok = StageComments(sourceComments, files, staged, names); break;
-            case TDatabaseCheck::Damaged:
-                lastError_ = "备份的数据库文件已损坏，无法还原！";
-                ok = false;
-                break;
-            default:
-                lastError_ = "不是相同的数据库类型，无法还原！";
-                ok = false;
-                break;
-        }
-    }
-    if (ok) {
-        std::vector<std::string> staged{stagedDb};
-        for (const std::string& n : names) staged.push_back(comments.Path() + n + kStagedSuffix);
-        SyncFiles(staged);
-        std::string list;
-        for (const std::string& n : names) list += n + "\n";
-        ok = WriteFileDurably(WorkFile(kRestoreListSuffix), list);
-        if (!ok) lastError_ = "无法复制db文件！";
-    }
-    if (!ok) {
-        RemoveStagedFiles();
-        RemoveFile(WorkFile(kPendingSuffix));
-        return false;
-    }
+    // Everything is staged and checked: the present data is saved before
+    // anything of it changes, or nothing changes.
+    const TCommandResult safety = SaveSafetyCopy(store, now);
+    store.CloseFile();
+    if (!safety.Done()) return undo(Refused(safety.error, safety.text));
+    std::vector<std::string> flushed{staged};
+    for (const std::string& n : list.install) flushed.push_back(comments.Path() + n + kStagedSuffix);
+    SyncFiles(flushed);
+    if (!WriteRestoreList(store, list))
+        return undo(Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder)));
     // Committed: from here on the restore is finished, now or at the next
     // start-up.
-    if (!RollRestoreForward()) return false;
-    damaged_ = false;
-    const int id = ReadLastId();
-    if (id >= 0) lastId_ = id;
-    return true;
+    if (!RollRestoreForward(store)) return FailedFrom(store, TCommandError::Files);
+    store.OpenDatabase(db, store.AppFolder());
+    out = Done(copied, StoreText(TStoreText::Restored));
+    out.safetyCopy = safety.path;
+    if (!safety.text.empty()) out.text += "\n" + safety.text;
+    return out;
 }
 
-}  // namespace qd
+}  // namespace qd::command

@@ -2,13 +2,16 @@
 // The two whole-store searches: one statement per pass over every row,
 // whatever its id, matching on the UTF-8 texts as the case record would hold
 // them. Hits come in the order the list shows the cases.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "engine/ganzhi.h"
 #include "store/case_format.h"
 #include "store/case_rows.h"
+#include "store/command_support.h"
 #include "store/record_base.h"
+#include "store/search.h"
 
 namespace qd {
 
@@ -178,24 +181,63 @@ void AddHit(std::vector<int>& ids, int id) {
     if (ids.empty() || ids.back() != id) ids.push_back(id);
 }
 
+using command::Done;
+using command::FailedFrom;
+using command::Refused;
+
+TCommandResult Answer(MRecordBase& store, TReadEnd read, std::vector<int>& ids) {
+    // A search that could not read every row says so: "no hit" would be a
+    // wrong answer.
+    if (read != TReadEnd::kComplete) {
+        ids.clear();
+        return FailedFrom(store, TCommandError::Database);
+    }
+    return Done(static_cast<int>(ids.size()), ids.empty() ? StoreText(TStoreText::NoHits) : "");
+}
+
 }  // namespace
 
-void MRecordBase::FindCases(TSearchCriteria& criteria, std::vector<int>& ids) {
+std::vector<std::string> SplitKeywords(const std::string& typed) {
+    std::vector<std::string> keywords;
+    size_t at = 0;
+    while (at < typed.size()) {
+        const size_t end = std::min(typed.find(' ', at), typed.size());
+        if (end > at) keywords.push_back(typed.substr(at, end - at));
+        at = end + 1;
+    }
+    return keywords;
+}
+
+namespace command {
+
+TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vector<int>& ids,
+                         const TCommandOptions& options) {
     ids.clear();
     criteria.sexGiven = 0;
-    ForEachCaseRow(*this, EveryCase(), kCriteriaColumns, [&](const CCaseRow& row) {
+    const CCommandScope scope(store, options, {});
+    TCommandResult out;
+    if (scope.Refuses(out)) return out;
+    const TReadEnd read = ForEachCaseRow(store, EveryCase(), kCriteriaColumns, [&](const CCaseRow& row) {
         if (PassesCriteria(criteria, row)) AddHit(ids, row.Id());
         return true;
     });
+    return Answer(store, read, ids);
 }
 
-void MRecordBase::FindCasesByKeywords(const std::vector<std::string>& keywords, std::vector<int>& ids) {
+TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+                                   std::vector<int>& ids, const TCommandOptions& options) {
     ids.clear();
+    if (keywords.empty()) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::NoKeywords));
+    const CCommandScope scope(store, options, {});
+    TCommandResult out;
+    if (scope.Refuses(out)) return out;
     CKeywords search(keywords);
-    ForEachCaseRow(*this, EveryCase(), kKeywordColumns, [&](const CCaseRow& row) {
+    const TReadEnd read = ForEachCaseRow(store, EveryCase(), kKeywordColumns, [&](const CCaseRow& row) {
         if (search.TakesAll(row)) AddHit(ids, row.Id());
         return true;
     });
+    return Answer(store, read, ids);
 }
 
+}  // namespace command
 }  // namespace qd

@@ -10,6 +10,7 @@
 #include "base/rtf.h"
 #include "base/safe_file.h"
 #include "store/case_format.h"
+#include "store/store_tables.h"
 
 namespace qd {
 
@@ -106,19 +107,88 @@ bool RemoveDatabaseFiles(const std::string& path) {
     return gone;
 }
 
+namespace {
+
+bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
+    return name.size() >= suffix.size() && EqualNoCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
+}  // namespace
+
 std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::string_view suffix) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(U8Path(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code entryEc;
-        if (!it->is_regular_file(entryEc)) continue;
-        const std::string name = U8String(it->path().filename());
-        if (name.size() >= suffix.size() &&
-            EqualNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
-            names.push_back(name);
+        if (!fs::is_regular_file(it->symlink_status(entryEc))) continue;
+        std::string name = U8String(it->path().filename());
+        if (EndsWithNoCase(name, suffix)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> ListEntriesEndingIn(const std::string& folder, std::string_view suffix) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(U8Path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = U8String(it->path().filename());
+        if (EndsWithNoCase(name, suffix)) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool EntryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(U8Path(path), ec));
+}
+
+bool IsLink(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(U8Path(path), ec);
+    return !ec && (fs::is_symlink(st) || st.type() == fs::file_type::unknown);
+}
+
+bool IsPlainFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(U8Path(path), ec));
+}
+
+bool IsPlainFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(U8Path(path), ec));
+}
+
+bool LiesInside(const std::string& appFolder, const std::string& path) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(U8Path(appFolder), ec);
+    if (ec) return false;
+    const fs::path target = fs::weakly_canonical(U8Path(path), ec);
+    if (ec) return false;
+    // Compared part by part: "/a/bc" does not lie inside "/a/b".
+    auto r = root.begin(), t = target.begin();
+    for (; r != root.end(); ++r) {
+        if (r->empty()) continue;  // the empty last part of a path ending in a separator
+        if (t == target.end() || *t != *r) return false;
+        ++t;
+    }
+    return true;
+}
+
+bool LinkOrCopyFile(const std::string& from, const std::string& to) {
+    const long long size = FileSize(from);
+    if (size < 0) return false;
+    std::error_code ec;
+    fs::remove(U8Path(to), ec);
+    fs::create_hard_link(U8Path(from), U8Path(to), ec);
+    if (!ec) return true;
+    return CopyFileOver(from, to) && FileSize(to) == size;
+}
+
+bool RemoveFolderTree(const std::string& folder) {
+    std::error_code ec;
+    fs::remove_all(U8Path(folder), ec);  // removes links themselves, never what they point to
+    return !fs::exists(fs::symlink_status(U8Path(folder), ec));
 }
 
 std::vector<std::string> ListRtfFiles(const std::string& folder) { return ListFilesEndingIn(folder, ".rtf"); }
@@ -143,8 +213,10 @@ bool WriteFileDurably(const std::string& path, const std::string& data) {
 }
 
 bool ReadCommentText(const std::string& path, std::string& plainText) {
+    // A FIFO or device under a comment's name is never opened: it could
+    // keep the reader waiting for ever.
     std::string data;
-    if (!ReadWholeFile(path, data)) return false;
+    if (!os::ReadRegularFile(path, data, kMaxCommentBytes)) return false;
     plainText = RtfToPlainText(data);
     return true;
 }

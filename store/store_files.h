@@ -46,10 +46,37 @@ bool ReplaceDatabaseFile(const std::string& from, const std::string& to);
 // Removes a database file with its journal files; true when all are gone.
 bool RemoveDatabaseFiles(const std::string& path);
 // Names (not paths) of the folder's regular files whose names end in
-// `suffix`, ASCII letter case ignored, sorted.
+// `suffix`, ASCII letter case ignored, sorted. A link is no regular file
+// here, whatever it points to.
 std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::string_view suffix);
 // The "*.rtf" files.
 std::vector<std::string> ListRtfFiles(const std::string& folder);
+// Names of every entry of the folder (files, links, folders, FIFOs …)
+// whose names end in `suffix`, ASCII letter case ignored, unsorted.
+std::vector<std::string> ListEntriesEndingIn(const std::string& folder, std::string_view suffix);
+// True when anything stands at the path (a dangling link too).
+bool EntryExists(const std::string& path);
+// True when the entry is a symbolic link (or, on Windows, a junction).
+bool IsLink(const std::string& path);
+// A regular file that is no link.
+bool IsPlainFile(const std::string& path);
+// A folder that is no link.
+bool IsPlainFolder(const std::string& path);
+
+// The one judge of what lies inside the application folder: true when
+// `path`, every link on its way followed, lies inside `appFolder` (itself
+// with its links followed). The store deletes, copies and writes only
+// there, so that a comment or backup folder that is a link to elsewhere
+// never makes it touch the user's other files.
+bool LiesInside(const std::string& appFolder, const std::string& path);
+
+// Makes `to` a second name of the file `from` where the file system allows
+// (both must stay unchanged in place: files replaced only by rename), else
+// copies it; true when `to` has all of `from`'s bytes.
+bool LinkOrCopyFile(const std::string& from, const std::string& to);
+// Removes a folder with everything in it; links inside are removed, never
+// followed. True when it is gone.
+bool RemoveFolderTree(const std::string& folder);
 
 bool ReadWholeFile(const std::string& path, std::string& data);
 bool WriteWholeFile(const std::string& path, const std::string& data);

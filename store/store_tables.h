@@ -33,6 +33,9 @@ constexpr const char* kCommentFolder = "Quadrelle_f";
 constexpr const char* kDatabaseFile = "Quadrelle.db";
 constexpr const char* kCompactFile = "Quadrelle_back.db";
 constexpr const char* kBackupMarker = "save.txt";
+// A comment file larger than this is no comment the window wrote; it is
+// not read.
+constexpr size_t kMaxCommentBytes = size_t{64} << 20;
 
 // Files beside the database while an import, restore or compaction runs:
 // the marker that one was under way (holding its kind), and the list of

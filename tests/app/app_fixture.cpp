@@ -78,7 +78,11 @@ qd::TRecordData CaseRecord(const std::string& name, int y, int mo, int d, int h,
 QString NewAppFolder(const QTemporaryDir& dir, bool places, bool skins) {
     const QString root = dir.path() + '/';
     QDir().mkpath(root + "dat");
-    if (places) QFile::copy(QStringLiteral(QD_SOURCE_DIR "/data/dat/dili.ini"), root + "dat/dili.ini");
+    if (places) {
+        // A folder used again gets the shipped file back.
+        QFile::remove(root + "dat/dili.ini");
+        QFile::copy(QStringLiteral(QD_SOURCE_DIR "/data/dat/dili.ini"), root + "dat/dili.ini");
+    }
     if (skins) {
         QDir().mkpath(root + "skins");
         for (const QString& f : QDir(QStringLiteral(QD_SOURCE_DIR "/data/skins")).entryList({"*.skn"}))

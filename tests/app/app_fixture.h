@@ -70,9 +70,9 @@ public:
     QList<qd::TMsgAnswer> choices;
 };
 
-// Answers folder and file choices and input prompts from queues; an empty
-// queue cancels. An input answer "<code>" types back the delete code shown
-// in the prompt's caption. Folders are "opened" while `viewerWorks`.
+// Answers folder and file choices (files to write from `saves`) and input
+// prompts from queues; an empty queue cancels. An input answer "<code>" types
+// back the delete code shown in the prompt's caption. Folders are "opened" while `viewerWorks`.
 class TScriptedShell : public qd::IShellServices {
 public:
     TScriptedShell() { qd::SetShell(this); }
@@ -93,6 +93,11 @@ public:
         starts << start;
         return ChooseOpenFile(parent, filter);
     }
+    QString ChooseSaveFile(QWidget*, const QString& caption, const QString& start, const QString&) override {
+        captions << caption;
+        starts << start;
+        return saves.isEmpty() ? QString() : saves.takeFirst();
+    }
     bool InputQuery(QWidget*, const QString& caption, const QString& prompt, QString& value) override {
         captions << caption;
         prompts << prompt;
@@ -107,7 +112,7 @@ public:
     }
     void EndProgram() override { ++ended; }
 
-    QStringList folders, files, inputs, captions, prompts, opened, starts;
+    QStringList folders, files, saves, inputs, captions, prompts, opened, starts;
     bool viewerWorks = true;
     int ended = 0;
 };

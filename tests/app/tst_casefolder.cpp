@@ -314,27 +314,44 @@ private slots:
         QCOMPARE(again.CountCases(), 400);
     }
 
-    void automaticBackupAtCloseOnceADayKeepingTheNewest() {
+    void aFileCommandBeforeTheCheckAnswersTakesTheAnswerFirst() {
+        Fill(400);
+        DamagePages(Db(), 10, 3);
+        store_ = std::make_unique<MRecordBase>();
+        w_ = std::make_unique<TFrmMain>(home_, store_.get());
+        w_->show();
+        // At once, before the check's answer had a turn of the event loop:
+        // the damage is told, and the import does not start on the file.
+        shell_->files = {Db()};
+        Find<QAction>(*w_, "mnuImportDb")->trigger();
+        QVERIFY(msgs_->Has(QString::fromUtf8(kDamagedText)));
+        QVERIFY(shell_->captions.isEmpty());
+        QVERIFY(store_->IsDamaged());
+    }
+
+    void automaticBackupAtCloseWhenCasesChanged() {
         Fill(2);
+        // An earlier edition's backups carry no marker: never removed.
         for (int day = 1; day <= 3; ++day) OldBackup(home_, day);
         CIniFile(S(home_ + "dat/qdlinit.ini")).WriteInteger("backup", "keep", 2);
         ShowWindow();
         CloseWindow();
         const QStringList kept = BackupsOf(home_);
-        const QString newestOld = QStringLiteral("澜川霁岚术_备份_2020年5月3日9时0分0秒");
-        QCOMPARE(kept.size(), 2);
-        QVERIFY(kept.contains(newestOld));
-        const QString today = home_ + "backups/" + (kept[0] == newestOld ? kept[1] : kept[0]) + '/';
+        QCOMPARE(kept.size(), 4);
+        QStringList fresh;
+        for (const QString& k : kept)
+            if (!k.contains(QStringLiteral("2020年"))) fresh << k;
+        QCOMPARE(fresh.size(), 1);
+        const QString today = home_ + "backups/" + fresh[0] + '/';
         QVERIFY(IsCompleteBackup(S(today)));
         QCOMPARE(Entries(today + "Quadrelle_f").size(), 3);  // two comments and save.txt
 
-        // Once a day: the next close of the day adds none.
+        // A close that changed nothing adds none.
         ShowWindow();
         CloseWindow();
         QCOMPARE(BackupsOf(home_), kept);
 
-        // 0 turns them off, even when one is due.
-        QVERIFY(QFile::remove(home_ + "backups/last-run"));
+        // 0 turns them off.
         CIniFile(S(home_ + "dat/qdlinit.ini")).WriteInteger("backup", "keep", 0);
         ShowWindow();
         CloseWindow();

@@ -2,11 +2,15 @@
 // Saving, reopening, deleting and moving cases through the main window, the
 // case tree's display styles and sort orders, and the full loading on its
 // own thread.
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
@@ -14,12 +18,14 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/appfolder.h"
 #include "app/casetree.h"
 #include "app/casetreemodel.h"
 #include "app/frmfenlei.h"
 #include "app/frmmain.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
+#include "base/inifile.h"
 #include "base/pinyin.h"
 #include "store/record_base.h"
 
@@ -142,6 +148,57 @@ private slots:
         QCOMPARE(msgs_->log.last().caption, QStringLiteral("错误"));
     }
 
+    void categoryChoiceOffersTheOneChosenLast() {
+        TFrmFenLei listed({"婚姻", "财运"}, QStringLiteral("财运"));
+        QCOMPARE(listed.CboFenLei->currentText(), QStringLiteral("财运"));
+        TFrmFenLei gone({"婚姻", "财运"}, QStringLiteral("求职"));
+        QCOMPARE(gone.CboFenLei->currentText(), QStringLiteral("婚姻"));
+        // Through the window: the second save offers what the first chose.
+        SetCategoryChooser(nullptr);
+        ShowWindow();
+        QStringList offered;
+        const auto save = [&](const QString& choose) {
+            QTimer::singleShot(0, [&, choose] {
+                auto* d = qobject_cast<TFrmFenLei*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                offered << d->CboFenLei->currentText();
+                d->CboFenLei->setEditText(choose);
+                d->BtnOkClick();
+            });
+            msgs_->answers = {true};
+            w_->Cases().NewCase();
+            CastWith(QStringLiteral("张三"));
+            w_->Cases().SaveCurrentCase();
+        };
+        save(QStringLiteral("财运"));
+        save(QStringLiteral("求职"));
+        QCOMPARE(offered, QStringList({"婚姻", "财运"}));
+        QCOMPARE(store_->CountCases(), 2);
+        // Kept for the next start.
+        CIniFile ini((folder_ + "dat/qdlinit.ini").toStdString());
+        QCOMPARE(ini.ReadString("tree", "lastClass", ""), std::string("求职"));
+    }
+
+    void aGregorianCaseNeverKeepsALeapMark() {
+        // A row stored before the leap box was tied to the lunar calendar.
+        TRecordData old = Case("王五", 2024, 5, 1, 9, 30, "婚姻");
+        old.request.leap = 1;
+        QCOMPARE(store_->AddCase(old), 1);
+        ShowWindow();
+        Select(1);
+        w_->Cases().OpenSelectedCase();
+        QVERIFY(w_->CastShown());
+        QVERIFY(ui_.RdoGong->isChecked() && !ui_.ChkRun->isChecked() && !ui_.ChkRun->isEnabled());
+        ui_.RedtPingYu->setPlainText(QStringLiteral("评语"));
+        msgs_->answers = {true};
+        w_->Cases().SaveCurrentCase();
+        QVERIFY(msgs_->Has(QStringLiteral("要修改“王五”这条案例吗？")));
+        QVERIFY(!msgs_->Has(QStringLiteral("要用新的起课时间覆盖原案例吗？")));
+        TRecordData r;
+        QVERIFY(store_->ReadCase(1, r));
+        QCOMPARE(int(r.request.leap), 0);
+    }
+
     void saveAsNewThenUpdateTheSameCase() {
         ShowWindow();
         w_->Cases().SaveCurrentCase();
@@ -183,6 +240,25 @@ private slots:
         QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("改过的评语"));
         QVERIFY(w_->CaseTree().CaseText(id).endsWith(QStringLiteral("新问题")));
         QVERIFY(!ui_.RedtPingYu->document()->isModified());
+    }
+
+    void startUpNoteOnManyCasesGoesToTheStatusBar() {
+        QVERIFY(store_->BeginBatch());
+        for (int i = 0; i < 1001; ++i) {
+            TRecordData r = Case("张三", 2000, 1, 1, 9, i % 60, "婚姻");
+            QVERIFY(store_->AddCaseInBatch(r) > 0);
+        }
+        QVERIFY(store_->EndBatch());
+        ShowWindow();
+        QCOMPARE(w_->statusBar()->currentMessage(),
+                 QStringLiteral("案例总数大致：1001个，可以在树表上按鼠标右键，点击“显示全部案例“"));
+        // It was once appended to the comment view and saved with the next case.
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("输入自己的评语："));
+        CastWith(QStringLiteral("李四"));
+        w_->Cases().SaveCurrentCase();
+        TRecordData r;
+        QVERIFY(store_->ReadCase(w_->Cases().CurrentCaseId(), r));
+        QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("输入自己的评语："));
     }
 
     void aStoredCaseCastAtAnotherMomentAsksBeforeReplacingIt() {
@@ -530,7 +606,8 @@ private slots:
         QCOMPARE(w_->CaseTree().ShownCount(), 300);
         QCOMPARE(int(w_->CaseTree().ShownIds().size()), 300);
         QCOMPARE(ui_.Tree->model()->rowCount(), 2);
-        QCOMPARE(w_->windowTitle(), QStringLiteral("澜川霁岚术1.6 "));
+        // Back to the program's title.
+        QCOMPARE(w_->windowTitle(), AppTitle());
 
         // A close during a loading stops it and leaves nothing running.
         w_->CaseTree().ShowAllCasesClick();

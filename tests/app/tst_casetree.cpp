@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The case tree's model and view: the five orders and both styles against a
-// reference build, the full loading and long rebuilds batch by batch, whole
-// case lines, and the node pictures.
+// reference build, lunar dates keyed as the calendar converts them, the full
+// loading and long rebuilds batch by batch, rows told to the view in few
+// steps, whole case lines, the node pictures, and the merge of a search's
+// hits into the shown ids.
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 #include <algorithm>
@@ -14,11 +18,13 @@
 #include "app/casetree.h"
 #include "app/casetreemodel.h"
 #include "app/frmmain.h"
+#include "app/frmsamename.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/pinyin.h"
 #include "calendar/julian.h"
 #include "calendar/yidate.h"
+#include "store/case_rows.h"
 #include "store/record_base.h"
 
 using namespace qd;
@@ -177,6 +183,21 @@ TRecordData VariedCase(int k) {
     }
 }
 
+// Rows of cases first..first + count - 1, named after their ids, under
+// categories taken in turn from `categories`.
+TTreeRows Rows(int first, int count, const std::vector<std::string>& categories) {
+    TTreeRows rows;
+    for (int id = first; id < first + count; ++id)
+        rows.Add("case " + std::to_string(id), categories[size_t(id) % categories.size()]).id = id;
+    return rows;
+}
+
+std::vector<int> Range(int first, int last) {
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+}
+
 }  // namespace
 
 class TCaseTreeTest : public QObject {
@@ -306,6 +327,132 @@ private slots:
         QCOMPARE(msgs_->log.size(), 1);  // the refusal
     }
 
+    void lunarDatesAreKeyedAsTheCalendarConvertsThem() {
+        // The rows convert a lunar year month by month; every date must get
+        // the key of the calendar's own conversion, to the last bit (equal
+        // keys tie), and a date the calendar refuses stays out. Years with
+        // leap months 8 (1900), 10 (1984), 4 (2001), 2 (2023), 11 (2033), one
+        // of the Qin calendar that names its tenth month twice (-201), one
+        // without a first month (762) and the last one.
+        MYiDateEx cal;
+        CTreeRowMaker maker(kSortTimeAsc);
+        TTreeRows rows;
+        int converted = 0;
+        for (int year : {-201, 762, 1900, 1984, 2001, 2023, 2033, 2200})
+            for (int month = 1; month <= 12; ++month)
+                for (bool leap : {false, true})
+                    for (int day : {1, 15, 29, 30}) {
+                        TCaseSummary c;
+                        c.name = "张三";
+                        c.year = int16_t(year);
+                        c.time = {int16_t(month), int16_t(day), 10, 30};
+                        c.lunar = 1;
+                        c.leap = leap;
+                        TDateTime solar;
+                        std::string message;
+                        const bool expected = cal.SolarOfLunar({c.year, c.time.month, c.time.day, 10, 30},
+                                                               leap, solar, message);
+                        const QString what = QStringLiteral("%1-%2-%3%4")
+                                                 .arg(year)
+                                                 .arg(month)
+                                                 .arg(day)
+                                                 .arg(leap ? QStringLiteral(" leap") : QString());
+                        QVERIFY2(maker.Add(c, rows) == expected, qPrintable(what));
+                        if (!expected) continue;
+                        ++converted;
+                        QVERIFY2(rows.items.back().timeKey ==
+                                     JulianDayOfRecord({solar.year, solar.month, solar.day, 10, 30}),
+                                 qPrintable(what));
+                    }
+        QVERIFY(converted > 8 * 12 * 2);  // every month's first days, and the leap months'
+    }
+
+    void traditionalSurnamesSortWithTheirSimplifiedForms() {
+        // The reference list of surnames holds Simplified characters: 陳
+        // takes the place of 陈 in it, so the two share one key.
+        const ImCode im;
+        for (const auto& [traditional, simplified] : {std::pair{"陳", "陈"},
+                                                      {"張", "张"},
+                                                      {"劉", "刘"},
+                                                      {"黃", "黄"},
+                                                      {"趙", "赵"},
+                                                      {"吳", "吴"},
+                                                      {"鄭", "郑"},
+                                                      {"謝", "谢"},
+                                                      {"楊", "杨"}}) {
+            const std::string t = std::string(traditional) + "三", s = std::string(simplified) + "三";
+            QCOMPARE(SurnameKey(t, im), SurnameKey(s, im));
+            QVERIFY2(SurnameKey(t, im) % 1000 != 0, traditional);  // found in the list
+        }
+    }
+
+    void aLongLoadingIsLaidOutAFewTimes() {
+        // Told of every batch, the view would lay out the whole tree once
+        // per batch: quadratic at a million rows.
+        for (int style : {kShowList, kShowClassified}) {
+            TCaseTreeModel m;
+            m.Reset(style, {"b", "a"});
+            int inserts = 0;
+            connect(&m, &QAbstractItemModel::rowsInserted, this, [&] { ++inserts; });
+            for (int batch = 0; batch < 200; ++batch) m.Append(Rows(batch * 10 + 1, 10, {"a", "b"}));
+            QVERIFY2(inserts <= 2 * 9, qPrintable(QString::number(inserts)));  // doubling, per category
+            QVERIFY(m.CaseCount() < 2000);
+            m.Settle();
+            QCOMPARE(m.CaseCount(), 2000);
+            QCOMPARE(m.RowCount(), size_t(2000));
+            std::vector<int> expected;
+            if (style == kShowList) {
+                expected = Range(1, 2000);
+            } else {
+                for (int id = 1; id <= 2000; ++id)
+                    if (id % 2) expected.push_back(id);  // "b" first, as the store lists it
+                for (int id = 1; id <= 2000; ++id)
+                    if (id % 2 == 0) expected.push_back(id);
+                QCOMPARE(m.CategoryNames(), QStringList({"b", "a"}));
+            }
+            QCOMPARE(m.CaseIds(), expected);
+            QCOMPARE(m.Text(m.FindCase(1999)), QStringLiteral("case 1999"));
+            QCOMPARE(m.rowCount(m.FindCase(1999).parent()), style == kShowList ? 2000 : 1000);
+        }
+    }
+
+    void heldRowsJoinInOrderAndAStopDropsTheRest() {
+        TCaseTreeModel m;
+        m.Reset(kShowList, {});
+        m.Append(Rows(1, 3, {"a"}));
+        m.Hold(Rows(4, 10, {"a"}));  // a sorted loading's rows, taken whole
+        QCOMPARE(m.CaseCount(), 3);
+        QCOMPARE(m.AppendHeld(4), size_t(6));
+        QCOMPARE(m.RowCount(), size_t(7));
+        // A stopped loading keeps what joined; the rows still held go.
+        m.Settle();
+        QCOMPARE(m.CaseIds(), Range(1, 7));
+        QVERIFY(m.AddCase(99, QStringLiteral("新案例"), 1, {}).isValid());
+        QCOMPARE(m.CaseIds(), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 99}));
+        QCOMPARE(m.Text(m.FindCase(99)), QStringLiteral("新案例"));
+        QCOMPARE(m.Text(m.FindCase(7)), QStringLiteral("case 7"));
+        m.SetCase(m.FindCase(7), QStringLiteral("改过"), 0);
+        QCOMPARE(m.Text(m.FindCase(7)), QStringLiteral("改过"));
+        QCOMPARE(m.Text(m.FindCase(6)), QStringLiteral("case 6"));
+    }
+
+    void hitsJoinTheShownIdsOnce_data() {
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QList<int>>("hits");
+        QTest::addColumn<QList<int>>("merged");
+        QTest::newRow("nothing shown") << QList<int>{} << QList<int>{3, 1, 3} << QList<int>{3, 1};
+        QTest::newRow("shown first, in their order")
+            << QList<int>{4, 1, 4} << QList<int>{1, 2, 4, 5, 2} << QList<int>{4, 1, 4, 2, 5};
+        QTest::newRow("all shown") << QList<int>{2, 1} << QList<int>{1, 2} << QList<int>{2, 1};
+    }
+    void hitsJoinTheShownIdsOnce() {
+        QFETCH(QList<int>, shown);
+        QFETCH(QList<int>, hits);
+        QFETCH(QList<int>, merged);
+        const std::vector<int> out = MergeHits({shown.begin(), shown.end()}, {hits.begin(), hits.end()});
+        QCOMPARE(QList<int>(out.begin(), out.end()), merged);
+    }
+
     void wholeCaseLinesShowWithAHorizontalScrollBar() {
         const std::string question(60, 'W');
         TRecordData r = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻", question);
@@ -329,6 +476,52 @@ private slots:
             QVERIFY(view->visualRect(node).width() >= 16 + text);
             QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
         }
+    }
+
+    void rebuildsKeepTheSelectedCaseAndTheOpenCategories() {
+        for (const auto& [name, category] : {std::pair{"张", "婚姻"}, {"李", "财运"}, {"赵", "婚姻"}}) {
+            TRecordData r = Case(name, false, 2004, 5, 1, 9, 30, false, category);
+            QVERIFY(store_->AddCase(r) > 0);
+        }
+        TCaseTree tree(store_.get());
+        tree.show();
+        QTreeView* view = Find<QTreeView>(tree, "Tree");
+        tree.SetOrder(kShowList, kSortNone);
+        tree.BuildTree({1, 2, 3});
+        // A case selected in the list is still selected, in view, and can
+        // be moved after the switch to the classified display.
+        QVERIFY(tree.SelectCase(2));
+        QVERIFY(tree.SetDisplay(kShowClassified, kSortNone));
+        QCOMPARE(tree.SelectedCaseId(), 2);
+        QCOMPARE(tree.MoveTargets(), QStringList{QStringLiteral("婚姻")});
+        const QAbstractItemModel* m = view->model();
+        QVERIFY(view->isExpanded(m->index(1, 0)));
+        // What the user opened stays open through a rebuild, what he closed
+        // stays closed.
+        view->clearSelection();
+        view->expand(m->index(0, 0));
+        view->collapse(m->index(1, 0));
+        tree.RefreshTree();
+        QVERIFY(view->isExpanded(m->index(0, 0)) && !view->isExpanded(m->index(1, 0)));
+        QVERIFY(tree.SetDisplay(kShowClassified, kSortTimeDesc));
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("婚姻"));
+        QVERIFY(view->isExpanded(m->index(0, 0)) && !view->isExpanded(m->index(1, 0)));
+    }
+
+    void aLineWiderThanTheTreeShowsWholeAsATip() {
+        TRecordData r = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻", std::string(60, 'W'));
+        QVERIFY(store_->AddCase(r) > 0);
+        TCaseTree tree(store_.get());
+        tree.resize(160, 300);
+        tree.show();
+        QTreeView* view = Find<QTreeView>(tree, "Tree");
+        tree.SetOrder(kShowList, kSortNone);
+        tree.BuildTree({1});
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QHelpEvent tip(QEvent::ToolTip, QPoint(40, at.y()),
+                       view->viewport()->mapToGlobal(QPoint(40, at.y())));
+        QApplication::sendEvent(view->viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), tree.CaseText(1));
     }
 
     void casePicturesAndTheSelectedMark() {

@@ -3,15 +3,19 @@
 // checks and messages, stepping, topic readings and the direct cast.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
 #include "app/dialogs.h"
 #include "app/frmmain.h"
+#include "app/places.h"
 #include "app/richtext_qt.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
@@ -324,6 +328,180 @@ private slots:
         QCOMPARE(int(r.direct), 1);
         QCOMPARE(int(r.directDay), 68);
         QCOMPARE(int(r.directGeneral), 11);
+    }
+
+    void leapMonthBelongsToTheLunarCalendar() {
+        // Under 公历 the leap box is cleared and cannot be ticked.
+        QVERIFY(ui_.RdoGong->isChecked() && !ui_.ChkRun->isEnabled());
+        ui_.RdoNong->setChecked(true);
+        QVERIFY(ui_.ChkRun->isEnabled());
+        ui_.ChkRun->setChecked(true);
+        ui_.RdoGong->setChecked(true);
+        QVERIFY(!ui_.ChkRun->isChecked() && !ui_.ChkRun->isEnabled());
+        // A leap lunar date casts with its mark.
+        w_->Panel().SetPanelMoment(2023, 2, 1, 12, 0);
+        ui_.RdoNong->setChecked(true);
+        ui_.ChkRun->setChecked(true);
+        w_->Panel().BtnPaiClick();
+        QVERIFY(w_->CastShown());
+        QVERIFY(w_->Record().request.lunar && w_->Record().request.leap);
+        // Contradictory input, however it came about, is refused.
+        const QString chart = ui_.RedtVelmark->toPlainText();
+        ui_.RdoGong->setChecked(true);
+        ui_.ChkRun->setChecked(true);
+        w_->Panel().BtnPaiClick();
+        const auto* m = msgs_->Find(QStringLiteral("公历没有闰月，请选择农历或者取消农历闰月！"));
+        QVERIFY(m);
+        QCOMPARE(m->caption, QStringLiteral("日期错误"));
+        QVERIFY(!w_->CastShown());
+        QCOMPARE(ui_.RedtVelmark->toPlainText(), chart);
+        // A stored Gregorian request with the mark is shown without it.
+        TCastRequest q = w_->Record().request;
+        q.lunar = 0;
+        q.leap = 1;
+        w_->Panel().ShowRequest(q);
+        QVERIFY(ui_.RdoGong->isChecked() && !ui_.ChkRun->isChecked());
+        w_->Panel().BtnPaiClick();
+        QVERIFY(w_->CastShown());
+        QCOMPARE(int(w_->Record().request.leap), 0);
+    }
+
+    void enterCastsFromEveryFieldOfThePanel() {
+        QApplication::setActiveWindow(w_.get());
+        QSignalSpy casts(&w_->Panel(), &TCastPanel::castSucceeded);
+        QWidget* const fields[] = {ui_.EdtYear,    ui_.CboM,     ui_.CboH,       ui_.RdoGong,
+                                   ui_.CboProv,    ui_.CboCity,  ui_.EdtName,    ui_.EdtEvent,
+                                   ui_.CboGuiShen, ui_.CboDiFen, ui_.CboSelJiang};
+        int n = 0;
+        for (QWidget* f : fields) {
+            f->setFocus();
+            QTest::keyClick(f->focusProxy() ? f->focusProxy() : f, Qt::Key_Return);
+            QVERIFY2(casts.count() == ++n, qPrintable(f->objectName()));
+        }
+        QTest::keyClick(ui_.EdtName, Qt::Key_Enter);
+        QCOMPARE(casts.count(), ++n);
+        // On a button Enter presses that button.
+        auto* topic = Find<QPushButton>(*w_, "BtnTopic0");
+        topic->setFocus();
+        QTest::keyClick(topic, Qt::Key_Return);
+        QCOMPARE(casts.count(), n);
+        QVERIFY(w_->TextWindow());
+    }
+
+    void tabFollowsThePanelFromTopToBottom() {
+        QApplication::setActiveWindow(w_.get());
+        QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+        ui_.EdtYear->setFocus();
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int k = 0; k < 20; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* f = QApplication::focusWidget();
+            // An editable box has the focus in its line edit.
+            if (f && !f->objectName().startsWith(QLatin1String("Cbo")) &&
+                qobject_cast<QComboBox*>(f->parent()))
+                f = f->parentWidget();
+            order << (f ? f->objectName() : QString());
+        }
+        // The year's arrows are for the mouse; the leap box is off under 公历.
+        QCOMPARE(order,
+                 QStringList({"EdtYear",   "CboM",        "CboD",     "CboH",     "CboMinute", "RdoGong",
+                              "EdtPlace",  "CboProv",     "CboCity",  "EdtName",  "EdtEvent",  "CboGuiShen",
+                              "CboDiFen",  "CboSelJiang", "BtnPai",   "SbtoSave", "BtoNewGua", "SbtoNow",
+                              "SbtoOther", "BtnTopic0",   "BtnTopic1"}));
+    }
+
+    void placesAreFoundInEveryProvince() {
+        // A small places file: a county of 成都市, one of the far north.
+        WriteFileText(folder_ + "dat/dili.ini",
+                      QByteArray::fromStdString(
+                          Utf8ToGbk("[四川省]\r\n成都市=104:4*30:39\r\n都江堰市=103:37*30:59\r\n"
+                                    "[黑龙江省]\r\n哈尔滨市=126:38*45:45\r\n漠河市=122:32*52:58\r\n")));
+        w_->Panel().ReloadPlaces();
+        auto* box = Find<QLineEdit>(*w_, "EdtPlace");
+        auto hits = [&](const QString& typed) {
+            box->setText(typed);
+            w_->Panel().EdtPlaceEdited(typed);
+            QStringList out;
+            const QAbstractItemModel* m = box->completer()->model();
+            for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
+            return out;
+        };
+        // By any part of the name, or by the pinyin initials; best first.
+        QCOMPARE(hits(QStringLiteral("都江")), QStringList{QStringLiteral("四川省 · 都江堰市")});
+        QCOMPARE(hits(QStringLiteral("DJY")), QStringList{QStringLiteral("四川省 · 都江堰市")});
+        QCOMPARE(hits(QStringLiteral("市")).size(), 4);
+        QCOMPARE(hits(QStringLiteral("成都")).first(), QStringLiteral("四川省 · 成都市"));
+        // Choosing a hit sets the province and the place; the cast takes its longitude.
+        hits(QStringLiteral("漠河"));
+        box->completer()->setCurrentRow(0);
+        emit box->completer()->activated(box->completer()->currentIndex());
+        QCOMPARE(ui_.CboProv->currentText(), QStringLiteral("黑龙江省"));
+        QCOMPARE(ui_.CboCity->currentText(), QStringLiteral("漠河市"));
+        Cast(2004, 6, 15, 12, 0);
+        QVERIFY(w_->CastShown());
+        QCOMPARE(w_->Record().request.longitude, float(122 + 32 / 60.0));
+        QCOMPARE(ReadGbkField(w_->Record().request.place), std::string("黑龙江省漠河市"));
+
+        // Text typed and not chosen is looked up at the cast: the best hit.
+        box->setText(QStringLiteral("djy"));
+        Cast(2004, 6, 15, 12, 0);
+        QCOMPARE(ReadGbkField(w_->Record().request.place), std::string("四川省都江堰市"));
+        QCOMPARE(box->text(), QStringLiteral("四川省 · 都江堰市"));
+
+        // A city typed that its province lacks is found in the others, also
+        // from 未知地; a name of no place is refused and nothing is cast.
+        struct Case {
+            int province;
+            const char* typed;
+            const char* place;
+        };
+        for (const Case& c : {Case{21, "漠河", "黑龙江省漠河市"}, Case{34, "都江堰", "四川省都江堰市"},
+                              Case{8, "哈尔", "黑龙江省哈尔滨市"}}) {
+            w_->Panel().SelectPlace(c.province, 0);
+            ui_.CboCity->setEditText(QString::fromUtf8(c.typed));
+            Cast(2004, 6, 15, 12, 0);
+            QCOMPARE(ReadGbkField(w_->Record().request.place), std::string(c.place));
+        }
+        const QString chart = ui_.RedtVelmark->toPlainText();
+        for (QLineEdit* typedIn : {ui_.CboCity->lineEdit(), box}) {
+            msgs_->log.clear();
+            w_->Panel().SelectPlace(21, 0);
+            typedIn->setText(QStringLiteral("火星"));
+            Cast(2004, 6, 15, 12, 0);
+            const auto* m = msgs_->Find(QStringLiteral("没有找到“火星”这个地名！"));
+            QVERIFY(m);
+            QCOMPARE(m->caption, QStringLiteral("地名错误"));
+            QVERIFY(!w_->CastShown());
+            QCOMPARE(ui_.RedtVelmark->toPlainText(), chart);
+            QCOMPARE(ui_.CboCity->currentText() == QStringLiteral("火星"), typedIn != box);
+        }
+        // 未知地 stays a place to choose.
+        w_->Panel().SelectPlace(34, 0);
+        Cast(2004, 6, 15, 12, 0);
+        QVERIFY(w_->CastShown());
+        QCOMPARE(ReadGbkField(w_->Record().request.place), std::string("未知地"));
+    }
+
+    void shippedCountiesAreFoundAndCastWithTheirOwnLongitude() {
+        const CIniFile shipped((folder_ + "dat/dili.ini").toStdString());
+        auto* box = Find<QLineEdit>(*w_, "EdtPlace");
+        for (const char* county : {"都江堰市", "漠河市", "韶山市", "长乐区", "五华区"}) {
+            const QString name = QString::fromUtf8(county);
+            box->setText(name);
+            w_->Panel().EdtPlaceEdited(name);
+            QCompleter* hits = box->completer();
+            QVERIFY2(hits->model()->rowCount() > 0, county);
+            QVERIFY2(hits->model()->index(0, 0).data().toString().endsWith(QStringLiteral(" · ") + name),
+                     county);
+            hits->setCurrentRow(0);
+            emit hits->activated(hits->currentIndex());
+            Cast(2004, 6, 15, 12, 0);
+            QVERIFY2(w_->CastShown(), county);
+            float lon = 0, lat = 0;
+            QVERIFY(ParseCoordinate(shipped.ReadString(ui_.CboProv->currentText().toStdString(), county, ""),
+                                    &lon, &lat));
+            QCOMPARE(w_->Record().request.longitude, lon);
+        }
     }
 
     void settingsApplyToTheNextCastOnly() {

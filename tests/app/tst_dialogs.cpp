@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog, the places dialog and the views' file commands.
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
@@ -10,9 +11,11 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -22,6 +25,7 @@
 #include "app/frmmain.h"
 #include "app/places.h"
 #include "app/resultviews.h"
+#include "app/shell.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
@@ -35,12 +39,6 @@ class TDialogsTest : public QObject {
     static bool HasBold(const QString& family) {
         for (const QString& style : QFontDatabase::styles(family))
             if (QFontDatabase::weight(family, style) >= QFont::DemiBold) return true;
-        return false;
-    }
-    // Whether a face 宋体 is mapped to has a bold of its own.
-    static bool BoldMapped() {
-        for (const QString& f : QFont::substitutes(QStringLiteral("宋体")))
-            if (HasBold(f)) return true;
         return false;
     }
 
@@ -197,6 +195,111 @@ private slots:
         QVERIFY(!ini.KeyExists("福建省", "厦门市"));
     }
 
+    void placesDialogChangesThePlaceItShows() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir, false);
+        WriteFileText(folder + "dat/dili.ini",
+                      QByteArray::fromStdString(
+                          Utf8ToGbk("[福建省]\r\n福州市=119:18*26:5\r\n[四川省]\r\n成都市=104:4*30:39\r\n"
+                                    "绵阳市=104:44*31:28\r\n")));
+        TFrmDiLi dlg(folder);
+        dlg.CboSheng->setCurrentIndex(dlg.CboSheng->findText(QStringLiteral("四川省")));
+        dlg.CboShengClick();
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("成都市"));
+        // A place added becomes the one shown: "修改" then changes it, not
+        // the first city of the province.
+        dlg.LedtShiName->setText(QStringLiteral("都江堰市"));
+        dlg.LedtJingDu->setText("103");
+        dlg.LedtJingFen->setText("37");
+        dlg.LedtWeiDu->setText("30");
+        dlg.LedtWeiFen->setText("59");
+        dlg.BtoAddClick();
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("都江堰市"));
+        dlg.LedtJingFen->setText("38");
+        dlg.BtoEditClick();
+        CIniFile ini((folder + "dat/dili.ini").toStdString());
+        QCOMPARE(ini.ReadString("四川省", "都江堰市", ""), std::string("103:38*30:59"));
+        QCOMPARE(ini.ReadString("四川省", "成都市", ""), std::string("104:4*30:39"));
+        // Typing part of a name picks the place that holds it; text that no
+        // place holds gives way to the place the buttons act on.
+        QCOMPARE(dlg.CboShi->completer()->filterMode(), Qt::MatchContains);
+        dlg.CboShi->setEditText(QStringLiteral("绵"));
+        emit dlg.CboShi->lineEdit()->editingFinished();
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("绵阳市"));
+        QCOMPARE(dlg.LedtJingFen->text(), QStringLiteral("44"));
+        dlg.CboShi->setEditText(QStringLiteral("漠河"));
+        emit dlg.CboShi->lineEdit()->editingFinished();
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("绵阳市"));
+        msgs.answers = {true};
+        dlg.BtoDelClick();
+        QVERIFY(msgs.Has(QStringLiteral("确定要删除\"四川省绵阳市\"吗？")));
+        ini.Reload();
+        QVERIFY(!ini.KeyExists("四川省", "绵阳市") && ini.KeyExists("四川省", "成都市"));
+    }
+
+    void shippedPlacesAreMergedWithoutTouchingTheUsersOwn() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir, false);
+        const QString shipped = QStringLiteral(QD_SOURCE_DIR "/data/dat/dili.ini");
+        // The user moved 成都市 and added a place of his own.
+        WriteFileText(
+            folder + "dat/dili.ini",
+            QByteArray::fromStdString(Utf8ToGbk("[四川省]\r\n成都市=104:0*30:0\r\n老家=105:1*31:2\r\n")));
+        TFrmDiLi dlg(folder, nullptr, shipped);
+        dlg.BtoMergeClick();  // asked, answered No
+        CIniFile user((folder + "dat/dili.ini").toStdString());
+        QCOMPARE(user.Keys("四川省").size(), size_t(2));
+        msgs.answers = {true};
+        dlg.BtoMergeClick();
+        user.Reload();
+        const CIniFile from(shipped.toStdString());
+        size_t all = 0;
+        for (int p = 0; p < kProvinceCount - 1; ++p) all += from.Keys(kProvinces[p]).size();
+        // Every shipped place, and the user's own one besides.
+        size_t now = 0;
+        for (int p = 0; p < kProvinceCount - 1; ++p) now += user.Keys(kProvinces[p]).size();
+        QCOMPARE(now, all + 1);
+        QCOMPARE(user.ReadString("四川省", "成都市", ""), std::string("104:0*30:0"));
+        QCOMPARE(user.ReadString("四川省", "老家", ""), std::string("105:1*31:2"));
+        QVERIFY(msgs.Has(QStringLiteral("已合并%1个新地名。").arg(all - 1)));
+        // The dialog shows them at once; a second merge has nothing to add.
+        QCOMPARE(size_t(dlg.CboShi->count()), user.Keys(dlg.CboSheng->currentText().toStdString()).size());
+        msgs.log.clear();
+        msgs.answers = {true};
+        dlg.BtoMergeClick();
+        QVERIFY(msgs.Has(QStringLiteral("没有新的地名可以合并。")));
+    }
+
+    void folderChooserStartsInAFolderThatExists() {
+        // An account without a desktop folder: the chooser starts at home,
+        // not on a "Desktop" that is not there.
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+        QStringList offered;
+        const auto look = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                offered << d->selectedFiles().value(0);
+                d->reject();
+            });
+            Shell().ChooseFolder(nullptr, QStringLiteral("选择文件夹"));
+        };
+        look();
+        QDir(home.path()).mkdir(QStringLiteral("Desktop"));
+        look();
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(offered, QStringList({QDir(home.path()).absolutePath(), home.path() + "/Desktop"}));
+    }
+
     void provinceHandlerLoadsCities() {
         QTemporaryDir dir;
         TScriptedMessenger msgs;
@@ -265,8 +368,7 @@ private slots:
         finder->setCompletionPrefix(QStringLiteral("泉"));
         emit finder->activated(finder->completionModel()->index(0, 0));
         QCOMPARE(ui.CboCity->currentIndex(), 2);
-        // A place's full name selects it; other text gives way to the place
-        // chosen, which is what is cast.
+        // A place's full name selects it.
         ui.CboCity->lineEdit()->setText(QStringLiteral("gulangyu"));
         emit ui.CboCity->lineEdit()->editingFinished();
         QCOMPARE(ui.CboCity->currentIndex(), 3);
@@ -278,14 +380,19 @@ private slots:
         ui.CboCity->lineEdit()->setText(QStringLiteral("langy"));
         emit ui.CboCity->lineEdit()->editingFinished();
         QCOMPARE(ui.CboCity->currentText(), QStringLiteral("Gulangyu"));
-        ui.CboCity->lineEdit()->setText(QStringLiteral("不存在的地方"));
         w.Panel().SetPanelMoment(2004, 6, 15, 12, 0);
         w.Panel().BtnPaiClick();
-        QCOMPARE(ui.CboCity->currentIndex(), 3);
-        QCOMPARE(ui.CboCity->currentText(), QStringLiteral("Gulangyu"));
         QCOMPARE(int(w.Record().request.city), 3);
         QCOMPARE(ReadGbkField(w.Record().request.place), std::string("福建省Gulangyu"));
         QCOMPARE(w.Record().request.longitude, float(118 + 4 / 60.0));
+        // Text that names no place is not taken for the place chosen before:
+        // the cast refuses it.
+        ui.CboCity->lineEdit()->setText(QStringLiteral("不存在的地方"));
+        emit ui.CboCity->lineEdit()->editingFinished();
+        QCOMPARE(ui.CboCity->currentText(), QStringLiteral("不存在的地方"));
+        w.Panel().BtnPaiClick();
+        QVERIFY(msgs.Has(QStringLiteral("没有找到“不存在的地方”这个地名！")));
+        QVERIFY(!w.CastShown());
         msgs.answers = {true};
         w.close();
     }
@@ -366,9 +473,58 @@ private slots:
         QCOMPARE(SelectionFont(&view).family(), QStringLiteral("宋体"));
     }
 
-    void printingKeepsTheMarginAndTheBold() {
-        const bool boldMapped = BoldMapped();
+    void commentStylesFromTheKeyboard() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        TFrmMain w(NewAppFolder(dir));
+        const TMainUi ui(w);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTextEdit* view = ui.RedtPingYu;
+        view->setPlainText(QStringLiteral("普通粗体"));
+        QTextCursor c(view->document());
+        c.setPosition(2);
+        c.setPosition(4, QTextCursor::KeepAnchor);
+        view->setTextCursor(c);
+        view->setFocus();
+        const auto at = [view](int pos) {
+            QTextCursor r(view->document());
+            r.setPosition(pos);
+            return r.charFormat();
+        };
+        QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(at(3).fontWeight(), int(QFont::Bold));
+        QVERIFY(at(3).fontItalic() && at(3).fontUnderline());
+        QCOMPARE(at(1).fontWeight(), int(QFont::Normal));
+        QVERIFY(QString::fromStdString(w.Views().CommentRtf()).contains(QStringLiteral("\\b")));
+        QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(at(3).fontWeight(), int(QFont::Normal));
+        // Bold shows in the view's own face, which has no bold of its own.
+        const auto ink = [view](bool bold) {
+            QFont f = view->font();
+            f.setBold(bold);
+            QImage img(200, 40, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("粗体粗体"));
+            p.end();
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 128;
+            return n;
+        };
+        QVERIFY2(ink(true) > ink(false) * 1.15,
+                 qPrintable(QStringLiteral("%1 %2").arg(ink(true)).arg(ink(false))));
+        msgs.answers = {true};
+        w.close();
+    }
 
+    void printingKeepsTheMarginAndTheBold() {
         QTextDocument doc;
         QFont base(QStringLiteral("宋体"));
         base.setPointSize(12);
@@ -388,13 +544,55 @@ private slots:
         const QTextBlock b = printed->begin();
         QCOMPARE(b.blockFormat().textIndent(), 2500.0);
         QCOMPARE(b.blockFormat().leftMargin(), 100.0);
+        // Bold prints in the screen's face: emboldened by an outline as
+        // thick as the screen's (a 24th of 12 points at 1200 dpi) where that
+        // face has no bold of its own.
         auto it = b.begin();
-        const QTextCharFormat first = it.fragment().charFormat();
-        QVERIFY(!first.hasProperty(QTextFormat::FontFamilies));
-        const QFont boldFont = (++it).fragment().charFormat().font().resolve(printed->defaultFont());
-        QCOMPARE(boldFont.weight(), QFont::Bold);
-        // Bold prints in a face of its own wherever 宋体 maps to one.
-        QCOMPARE(HasBold(QFontInfo(boldFont).family()), boldMapped || HasBold(QFontInfo(base).family()));
+        QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::FontFamilies));
+        const QTextCharFormat bolder = (++it).fragment().charFormat();
+        QVERIFY(!bolder.hasProperty(QTextFormat::FontFamilies));
+        if (HasBold(QFontInfo(base).family())) {
+            QCOMPARE(bolder.fontWeight(), int(QFont::Bold));
+        } else {
+            QCOMPARE(bolder.fontWeight(), int(QFont::Normal));
+            QCOMPARE(bolder.textOutline().widthF(), 12 * 1200 / 72.0 / 24);
+        }
+    }
+
+    void printedChartColumnsLineUp() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        TFrmMain w(NewAppFolder(dir));
+        const TMainUi ui(w);
+        w.show();
+        w.Panel().SetPanelMoment(2004, 6, 15, 12, 0);
+        w.Panel().BtnPaiClick();
+        QVERIFY(w.CastShown());
+        // The chart laid out on the printer's page, as printing does.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.path() + "/chart.pdf");
+        const std::unique_ptr<QTextDocument> doc = PrintableDocument(
+            ui.RedtVelmark->document(), ui.RedtVelmark->logicalDpiX(), printer.logicalDpiX());
+        doc->documentLayout()->setPaintDevice(&printer);
+        doc->setPageSize(QSizeF(printer.width(), printer.height()));
+        // The phase column of the four position lines, blank-padded on
+        // screen, at one place on paper too.
+        QList<qreal> phase;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QString t = b.text();
+            if (!QRegularExpression(QStringLiteral("^(人元|贵神|将神|地分)[:：]")).match(t).hasMatch())
+                continue;
+            const int at = int(t.indexOf(QRegularExpression(QStringLiteral(" [+-] ")))) - 1;
+            QVERIFY2(at > 0, qPrintable(t));
+            phase << b.layout()->lineForTextPosition(at).cursorToX(at);
+        }
+        QCOMPARE(phase.size(), 4);
+        const qreal em = printer.logicalDpiX() * 12 / 72.0;
+        for (qreal x : phase)
+            QVERIFY2(qAbs(x - phase[0]) < em / 10, qPrintable(QStringLiteral("%1 %2").arg(x).arg(phase[0])));
+        msgs.answers = {true};
+        w.close();
     }
 
     void viewsSaveImportAndPrint() {
@@ -442,9 +640,22 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray printed = pdf.readAll();
         QVERIFY(printed.size() > 1000);
-        // The chart's bold lines print in a bold face.
-        if (BoldMapped()) QVERIFY(printed.contains("-Bold"));
+        // The chart prints in one face, its bold lines too.
+        QCOMPARE(printed.count("/FontName"), 1);
         QVERIFY(!w.Views().ImportFile(dir.path() + "/missing.rtf"));
+
+        // Text imported after a cast is black and plain, not in the chart's
+        // last colour and weight.
+        WriteFileText(dir.path() + "/imported.txt", QByteArray::fromStdString(Utf8ToGbk("第一行\r\n第二行")));
+        w.Panel().BtnPaiClick();
+        QVERIFY(w.Views().ImportFile(dir.path() + "/imported.txt"));
+        QCOMPARE(ui.RedtVelmark->toPlainText(), QStringLiteral("第一行\n第二行"));
+        for (QTextBlock b = ui.RedtVelmark->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                QCOMPARE(f.foreground().color(), QColor(Qt::black));
+                QCOMPARE(f.fontWeight(), int(QFont::Normal));
+            }
 
         // "另存为" of the comment view as UTF-8 text, the third file type.
         ui.RedtPingYu->setPlainText(QStringLiteral("评语\n第二行"));

@@ -2,18 +2,28 @@
 // The File menu's case file maintenance dialogues and the category dialogs,
 // with scripted answers to every question, folder choice and input prompt.
 #include <sqlite3.h>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTextEdit>
+#include <QThread>
+#include <QToolButton>
 #include <QtTest>
+#include <atomic>
+#include <mutex>
 #include <optional>
 
 #include "app/frmeditclass.h"
+#include "app/frmfenlei.h"
 #include "app/frmmain.h"
 #include "app/maintenance.h"
+#include "app/storework.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
@@ -54,7 +64,7 @@ struct TStoreSetup {
             store.AddCase(r);
         }
         store.RebuildCommentFiles();
-        m = TMaintenance{&view, &store, &view, false, {}, {}};
+        m = TMaintenance{&view, &store, &busy, nullptr, {}};
         view.setPlainText(QStringLiteral("我的评语"));
     }
     int Cases() { return store.CountCases(); }
@@ -64,8 +74,73 @@ struct TStoreSetup {
     QString home;
     MRecordBase store;
     QTextEdit view;
+    TBusyMark busy;
     TMaintenance m;
 };
+
+// Holds the store work of a command where `when` says (at its start, or at
+// a progress text) and meanwhile runs `during` on the GUI thread, as a
+// click in the window would. Where a command does its work on the GUI
+// thread instead, `during` runs right there: what events let in at that
+// point would do.
+class THeldWork {
+public:
+    using TWhen = std::function<bool(const std::string& progress)>;
+    explicit THeldWork(std::function<void()> during, TWhen when = {})
+        : during_(std::move(during)), when_(std::move(when)) {
+        SetStoreWorkHook([this](const std::string& progress) { Reached(progress); });
+    }
+    ~THeldWork() { SetStoreWorkHook(nullptr); }
+    bool Held() const { return held_; }
+
+private:
+    void Reached(const std::string& progress) {
+        if (held_ || (when_ && !when_(progress)) || held_.exchange(true)) return;
+        if (QThread::currentThread() == qApp->thread()) {
+            during_();
+            return;
+        }
+        QSemaphore go;
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, &go] {
+                during_();
+                go.release();
+            },
+            Qt::QueuedConnection);
+        go.acquire();
+    }
+
+    std::function<void()> during_;
+    TWhen when_;
+    std::atomic<bool> held_{false};
+};
+
+// Every progress text of the store work, in order.
+class TProgressTexts {
+public:
+    TProgressTexts() {
+        SetStoreWorkHook([this](const std::string& t) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!t.empty()) texts_ << QString::fromStdString(t);
+        });
+    }
+    ~TProgressTexts() { SetStoreWorkHook(nullptr); }
+    QStringList Texts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return texts_;
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList texts_;
+};
+
+int BusyRefusals(const TScriptedMessenger& msgs) {
+    int n = 0;
+    for (const auto& x : msgs.log) n += x.text == QString::fromUtf8(kLoadingBusyText);
+    return n;
+}
 
 // Makes the database refuse the statements `when` names, as a full disk or
 // a locked file would.
@@ -77,6 +152,19 @@ bool Refuse(const QString& path, const char* when) {
     const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// A case database at `path` with `n` cases 李0, 李1, … of 婚姻.
+bool MakeDatabase(const QString& path, const QString& home, int n) {
+    MRecordBase o;
+    if (o.OpenDatabase(path.toStdString(), home.toStdString(), false) != qd::TOpenResult::Opened ||
+        !o.BeginBatch())
+        return false;
+    for (int i = 0; i < n; ++i) {
+        TRecordData r = Case("李" + std::to_string(i), "婚姻", i);
+        if (o.AddCaseInBatch(r) <= 0) return false;
+    }
+    return o.EndBatch();
 }
 
 QStringList Texts(const TScriptedMessenger& msgs) {
@@ -230,11 +318,17 @@ private slots:
         s.store.EndBatch();
         s.view.window()->setWindowTitle(QStringLiteral("标题"));
         msgs.answers = {true};
+        TProgressTexts progress;
         QVERIFY(CompactCommand(s.m));
         QCOMPARE(msgs.log.last().text, QStringLiteral(" 501 个案例已经整理出来！"));
-        QCOMPARE(s.view.toPlainText(), QStringLiteral("整理进度：100％"));
+        QCOMPARE(progress.Texts().last(), QStringLiteral("整理进度：100％"));
+        // The comment view is no progress display.
+        QCOMPARE(s.view.toPlainText(), QStringLiteral("我的评语"));
         QCOMPARE(s.view.windowTitle(), QStringLiteral("标题"));
-        QCOMPARE(s.store.GetLastId(), 501);
+        MRecordBase after;
+        QCOMPARE(after.OpenExisting(s.Db().toStdString(), s.home.toStdString(), false),
+                 TDatabaseCheck::Usable);
+        QCOMPARE(after.GetLastId(), 501);
         QCOMPARE(shell.ended, 1);
     }
 
@@ -279,13 +373,7 @@ private slots:
         TStoreSetup s(TCases{{"张三", "求财"}});
         QTemporaryDir out;
         const QString other = out.path() + "/other.db";
-        {
-            MRecordBase o;
-            QCOMPARE(o.OpenDatabase(other.toStdString(), s.home.toStdString(), false),
-                     qd::TOpenResult::Opened);
-            TRecordData r = Case("李四", "婚姻");
-            QVERIFY(o.AddCase(r) > 0);
-        }
+        QVERIFY(MakeDatabase(other, s.home, 1));
         // Every insert into the program-wide store is refused, after the
         // copy loop has shown "导入进度：0％" in the comment view.
         QVERIFY(Refuse(s.Db(), "before insert on case_data"));
@@ -467,6 +555,204 @@ private slots:
         std::vector<std::string> shown;
         for (const QString& n : dlg.Names()) shown.push_back(n.toStdString());
         QCOMPARE(stored, shown);
+    }
+
+    void progressShowsInAModalDialogThatStaysUntilTheWorkEnds() {
+        TStoreSetup s(TCases{{"张三", "求财"}});
+        QTemporaryDir out;
+        const QString other = out.path() + "/other.db";
+        QVERIFY(MakeDatabase(other, s.home, 30));
+        TScriptedMessenger msgs;
+        TScriptedShell shell;
+        shell.files = {other};
+        // The work waits at its first progress text until the dialog has been
+        // looked at (the dialog shows only once the GUI thread's event loop
+        // runs on).
+        QSemaphore go;
+        std::atomic<bool> holding{false};
+        SetStoreWorkHook([&](const std::string& progress) {
+            if (!progress.empty() && !holding.exchange(true)) go.acquire();
+        });
+        const auto unhook = qScopeGuard([] { SetStoreWorkHook(nullptr); });
+        QPointer<TFrmProgress> dlg;
+        QString shown;
+        bool stays = false, modal = false, busy = false;
+        int ticks = 0;
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, [&] {
+            dlg = s.view.findChild<TFrmProgress*>();
+            // Given up after 30 s, so that a failure cannot hang the test.
+            if (++ticks < 1500 && (!holding || !dlg || !dlg->isVisible())) return;
+            look.stop();
+            if (dlg) {
+                shown = dlg->Text();
+                modal = dlg->windowModality() == Qt::ApplicationModal;
+                dlg->reject();
+                dlg->close();
+                stays = dlg->isVisible();
+            }
+            busy = s.busy.IsSet();
+            go.release();
+        });
+        look.start();
+        QVERIFY(ImportCommand(s.m));
+        QCOMPARE(shown, QStringLiteral("导入进度：10％"));
+        QVERIFY(modal);
+        QVERIFY(stays);
+        QVERIFY(busy);
+        QVERIFY(!dlg);
+        QVERIFY(!s.busy.IsSet());
+        QCOMPARE(s.view.toPlainText(), QStringLiteral("我的评语"));
+        QCOMPARE(msgs.log.last().text, QStringLiteral("共导入 30 个案例！请重启软件！"));
+    }
+
+    // The window's case commands, another File menu command and a close,
+    // clicked while each command's store work runs: every one refuses,
+    // nothing is saved, deleted or moved, and the comment view keeps what
+    // the user wrote.
+    void caseCommandsRefuseWhileTheStoreWorks_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("stored");
+        for (const char* c : {"import", "export", "compact", "backup", "restore", "deleteAll"}) {
+            QTest::addRow("%s 存旧", c) << QString::fromLatin1(c) << true;
+            QTest::addRow("%s 存新", c) << QString::fromLatin1(c) << false;
+        }
+    }
+    void caseCommandsRefuseWhileTheStoreWorks() {
+        QFETCH(QString, command);
+        QFETCH(bool, stored);
+        QTemporaryDir dir, out;
+        const QString home = NewAppFolder(dir);
+        const QString db = home + "dat/Quadrelle.db";
+        const QString other = out.path() + "/other.db";
+        const QString backup = out.path() + "/backup/";
+        {
+            // Enough cases for a compaction; a database to import and a backup to restore.
+            MRecordBase s;
+            QCOMPARE(s.OpenDatabase(db.toStdString(), home.toStdString(), false), qd::TOpenResult::Opened);
+            QVERIFY(s.BeginBatch());
+            for (int i = 0; i < 501; ++i) {
+                const std::string name = "赵" + std::to_string(i);
+                TRecordData r = CaseRecord(name, 2006, 3, 7, 9, i % 60, i % 2 ? "求财" : "婚姻");
+                r.comment = "评语" + name;
+                QVERIFY(s.AddCaseInBatch(r) > 0);
+            }
+            QVERIFY(s.EndBatch());
+            // Comment files for the cases the clicks touch: writing all would only take time.
+            for (int i = 0; i < 4; ++i) {
+                const std::string name = "赵" + std::to_string(i);
+                QVERIFY(s.Comments().WriteComment(s.CommentFilePath(name + "_f"), "评语" + name));
+            }
+            QVERIFY(s.BackupTo(backup.toStdString(), false));
+        }
+        QVERIFY(MakeDatabase(other, home, 1));
+        const QString firstComment = ReadFileText(home + "Quadrelle_f/赵0_f.rtf");
+        QVERIFY(!firstComment.isEmpty());
+
+        TScriptedMessenger msgs;
+        TScriptedShell shell;
+        SetCategoryChooser([](QWidget*, const std::vector<std::string>&, QString& chosen) {
+            chosen = QStringLiteral("求财");
+            return true;
+        });
+        MRecordBase store;
+        TFrmMain w(home, &store);
+        const TMainUi ui(w);
+        w.show();
+        QVERIFY(w.CaseTree().SetDisplay(kShowClassified, 0));
+        if (stored) {
+            QVERIFY(w.CaseTree().SelectCase(1));
+            w.Cases().OpenSelectedCase();
+        } else {
+            w.Panel().SetPanelMoment(2024, 5, 1, 9, 30);
+            ui.EdtName->setText(QStringLiteral("新人"));
+            w.Panel().BtnPaiClick();
+        }
+        QCOMPARE(ui.SbtoSave->text(), stored ? QStringLiteral("存旧") : QStringLiteral("存新"));
+        ui.RedtPingYu->setPlainText(QStringLiteral("用户的评语"));
+
+        struct {
+            bool busy = false;
+            QString view, firstComment, firstRow, thirdCategory;
+            int cases = -1;
+            bool secondThere = false, closed = true;
+        } during;
+        const THeldWork held([&] {
+            during.busy = w.CaseTree().Busy();
+            // Yes to every question: a command let in would go through.
+            msgs.answers = {true, true, true, true, true};
+            ui.SbtoSave->click();
+            QVERIFY(w.CaseTree().SelectCase(2));
+            Find<QAction>(w, "mnuDeleteCase")->trigger();
+            QVERIFY(w.CaseTree().SelectCase(3));
+            w.FillMoveMenu();
+            QVERIFY(!ui.MnuMoveTo->actions().isEmpty());
+            ui.MnuMoveTo->actions().first()->trigger();
+            Find<QAbstractButton>(w, "BtoNewGua")->click();
+            ui.mnuBackup->trigger();
+            during.closed = w.close();
+            msgs.answers.clear();
+            during.view = ui.RedtPingYu->toPlainText();
+            during.firstComment = ReadFileText(home + "Quadrelle_f/赵0_f.rtf");
+            MRecordBase reader;
+            QCOMPARE(reader.OpenExisting(db.toStdString(), home.toStdString(), false),
+                     TDatabaseCheck::Usable);
+            during.cases = reader.CountCases();
+            TRecordData r;
+            during.secondThere = reader.ReadCase(2, r);
+            if (reader.ReadCase(3, r)) during.thirdCategory = QString::fromStdString(r.category);
+            if (reader.ReadCase(1, r)) during.firstRow = QString::fromStdString(r.comment);
+        });
+
+        if (command == "import") {
+            shell.files = {other};
+            ui.mnuImportDb->trigger();
+        } else if (command == "export") {
+            shell.folders = {out.path()};
+            QTimer::singleShot(0, [] {
+                if (auto* d = qobject_cast<TFrmExportClass*>(QApplication::activeModalWidget()))
+                    d->BtnOk->click();
+            });
+            ui.mnuExportDb->trigger();
+        } else if (command == "compact") {
+            msgs.answers = {true};
+            ui.mnuCompact->trigger();
+        } else if (command == "backup") {
+            shell.folders = {out.path()};
+            ui.mnuBackup->trigger();
+        } else if (command == "restore") {
+            msgs.answers = {true};
+            shell.folders = {backup};
+            ui.mnuRestore->trigger();
+        } else {
+            msgs.answers = {true};
+            shell.inputs = {"<code>"};
+            ui.mnuDeleteAll->trigger();
+        }
+        SetCategoryChooser(nullptr);
+
+        QVERIFY(held.Held());
+        QVERIFY(during.busy);
+        QCOMPARE(BusyRefusals(msgs), 5);
+        QVERIFY(!during.closed);
+        QVERIFY(!msgs.Has(QStringLiteral("已保存编辑后的案例。")));
+        QCOMPARE(during.cases, 501);
+        QVERIFY(during.secondThere);
+        QCOMPARE(during.thirdCategory, QStringLiteral("婚姻"));
+        QCOMPARE(during.firstRow, QStringLiteral("评语赵0"));
+        QCOMPARE(during.firstComment, firstComment);
+        QCOMPARE(during.view, QStringLiteral("用户的评语"));
+        QCOMPARE(ui.RedtPingYu->toPlainText(), QStringLiteral("用户的评语"));
+        QVERIFY(!w.CaseTree().Busy());
+        // Export and backup leave the program running: the commands work again.
+        const bool runsOn = command == "export" || command == "backup";
+        QCOMPARE(shell.ended, runsOn ? 0 : 1);
+        if (runsOn && stored) {
+            msgs.answers = {true};
+            ui.SbtoSave->click();
+            QVERIFY(msgs.Has(QStringLiteral("已保存编辑后的案例。")));
+        }
     }
 
     void mainWindowMenuRefusesAWrongCodeAndKeepsTheSettingsWhenItEnds() {

@@ -8,11 +8,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include "app/appfolder.h"
+#include "app/frmfenlei.h"
 #include "app/frmmain.h"
 #include "app/shell.h"
 #include "app/winconfig.h"
@@ -167,11 +170,13 @@ private slots:
         QTemporaryDir dir;
         TScriptedMessenger msgs;
         const QString folder = NewAppFolder(dir);
+        int treewid = 0;
         {
             TFrmMain w(folder);
             const TMainUi ui(w);
             w.show();
-            w.setGeometry(40, 50, 800, 600);
+            w.setGeometry(40, 50, 700, 500);
+            treewid = w.TreeWidth();
             ui.CboProv->setCurrentIndex(1);
             w.Panel().CboProvClick();
             ui.CboCity->setCurrentIndex(2);
@@ -187,12 +192,12 @@ private slots:
         CIniFile ini((folder + "dat/qdlinit.ini").toStdString());
         QCOMPARE(ini.ReadInteger("winpos", "left", -1), 40);
         QCOMPARE(ini.ReadInteger("winpos", "top", -1), 50);
-        QCOMPARE(ini.ReadInteger("winpos", "width", -1), 800);
-        QCOMPARE(ini.ReadInteger("winpos", "height", -1), 600);
+        QCOMPARE(ini.ReadInteger("winpos", "width", -1), 700);
+        QCOMPARE(ini.ReadInteger("winpos", "height", -1), 500);
         QCOMPARE(ini.ReadInteger("winpos", "state", -1), 0);
         QCOMPARE(ini.ReadInteger("winpos", "sheng", -1), 1);
         QCOMPARE(ini.ReadInteger("winpos", "shi", -1), 2);
-        QCOMPARE(ini.ReadInteger("winpos", "treewid", -1), 180);
+        QCOMPARE(ini.ReadInteger("winpos", "treewid", -1), treewid);
         QCOMPARE(ini.ReadInteger("winpos", "pinghei", -1), 80);
         QCOMPARE(ini.ReadString("minggao", "fname", ""), std::string("宋体"));
         QCOMPARE(ini.ReadInteger("minggao", "fsize", -1), 12);
@@ -212,11 +217,101 @@ private slots:
         ini.Reload();
         QCOMPARE(ini.ReadInteger("winpos", "state", -1), 2);
         QCOMPARE(ini.ReadInteger("winpos", "left", -1), 40);
-        QCOMPARE(ini.ReadInteger("winpos", "width", -1), 800);
+        QCOMPARE(ini.ReadInteger("winpos", "width", -1), 700);
         TFrmMain again(folder);
         again.show();
         QTRY_VERIFY(again.isMaximized());
         CloseYes(again, msgs);
+    }
+
+    void aTreeWithoutAWidthOfItsOwnShowsACaseLinesMoment() {
+        // The shipped configuration keeps a window size but no tree width.
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir);
+        WriteFileText(folder + "dat/qdlinit.ini",
+                      "[winpos]\r\nleft=40\r\ntop=30\r\nwidth=700\r\nheight=500\r\n");
+        TFrmMain w(folder);
+        w.show();
+        const auto* tree = Find<QTreeView>(w, "Tree");
+        QVERIFY(w.TreeWidth() >=
+                2 * tree->indentation() + 16 +
+                    tree->fontMetrics().horizontalAdvance(QStringLiteral("张三     公2004-05-01 09:30")));
+        CloseYes(w, msgs);
+    }
+
+    void keptGeometryIsFittedToTheScreen() {
+        // Kept on a larger screen, or at another scale factor: the window
+        // opens inside the screen, "起课" in sight.
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir);
+        WriteFileText(folder + "dat/qdlinit.ini",
+                      "[winpos]\r\nleft=900\r\ntop=700\r\nwidth=2200\r\nheight=1560\r\ntreewid=260\r\n");
+        TFrmMain w(folder);
+        w.show();
+        const QRect room = w.screen()->availableGeometry();
+        QVERIFY2(room.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(w.x())
+                                                                  .arg(w.y())
+                                                                  .arg(w.frameGeometry().width())
+                                                                  .arg(w.frameGeometry().height())));
+        auto* pai = Find<QPushButton>(w, "BtnPai");
+        QVERIFY(room.contains(QRect(pai->mapToGlobal(QPoint(0, 0)), pai->size())));
+        QCOMPARE(w.TreeWidth(), 260);
+        CloseYes(w, msgs);
+    }
+
+    void keysOfTheDailyWork() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        TScriptedShell shell;
+        const QString folder = NewAppFolder(dir);
+        MRecordBase store;
+        TFrmMain w(folder, &store);
+        const TMainUi ui(w);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        SetCategoryChooser([](QWidget*, const std::vector<std::string>&, QString& out) {
+            out = QStringLiteral("临时保存");
+            return true;
+        });
+        // F5 casts, Ctrl+S saves as "存新" says, and again as "存旧" says.
+        QTest::keyClick(&w, Qt::Key_F5);
+        QVERIFY(w.CastShown());
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(w.Cases().StoredCase());
+        QCOMPARE(ui.SbtoSave->text(), QStringLiteral("存旧"));
+        msgs.answers = {true};
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(msgs.Has(QStringLiteral("要修改“某人”这条案例吗？")));
+        QCOMPARE(store.CountCases(), 1);
+        // Ctrl+F: the keyword search's prompt, without the tree's menu.
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(shell.captions, QStringList{QStringLiteral("模糊查找")});
+        // Ctrl+N: a new case, after the question.
+        msgs.answers = {true};
+        QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(msgs.Has(QStringLiteral("确定要开始建立一个新案例吗?这将清除现有评语！")));
+        QVERIFY(!w.Cases().StoredCase() && !w.CastShown());
+        // Ctrl+P: the print dialog.
+        QString printing;
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            printing = d ? d->metaObject()->className() : "none";
+            if (d) static_cast<QDialog*>(d)->reject();
+        });
+        QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printing, QStringLiteral("QPrintDialog"));
+        // Every item of the window's menus has its letter.
+        for (QAction* top : w.menuBar()->actions())
+            for (QAction* a : top->menu()->actions())
+                QVERIFY2(a->isSeparator() || a->text().contains('&') || a->menu() == ui.Opt_Skin ||
+                             top->menu() == ui.Opt_Skin,
+                         qPrintable(a->text()));
+        SetCategoryChooser(nullptr);
+        CloseYes(w, msgs);
     }
 
     void skinMenuLoadsSkinsAndReportsAMissingFile() {
@@ -382,12 +477,13 @@ private slots:
         for (QAction* a : ui.PopRdtqdl->actions())
             if (!a->isSeparator()) pop << a->text();
         QCOMPARE(pop, QStringList({"撤销", "复制", "粘贴", "剪切", "删除", "全选", "设置选中文字",
-                                   "导入霁岚术文件", "另存为", "打印课例"}));
+                                   "导入霁岚术文件", "另存为", "复制为图片", "保存为图片…", "保存为PDF…",
+                                   "图片附带评语", "打印课例", "打印预览"}));
         pop.clear();
         for (QAction* a : ui.PopPingYu->actions())
             if (!a->isSeparator()) pop << a->text();
         QCOMPARE(pop, QStringList({"撤销", "复制", "粘帖", "剪切", "删除", "全选", "设置选中文本", "另存为",
-                                   "打印"}));
+                                   "打印", "打印预览", "粗体", "斜体", "下划线"}));
         QVERIFY(ui.mnuSave->isEnabled());
         QVERIFY(ui.mnuCalendar->isEnabled());
     }

@@ -155,15 +155,16 @@ private slots:
     void keywordSearchTakesOneKeywordPerField_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("lines");
-        const QString zhang = QStringLiteral("张三     2004-05-01 婚姻");
+        const QString zhang = QStringLiteral("张三     公2004-05-01 09:30 婚姻 问事");
         QTest::newRow("name and year") << QStringLiteral(" 张  2004年 ") << QStringList{zhang};
         QTest::newRow("two keywords, one field") << QStringLiteral("张 三") << QStringList{};
         QTest::newRow("case-sensitive") << QStringLiteral("wang") << QStringList{};
         QTest::newRow("latin name") << QStringLiteral("Wang 5月 巳时")
-                                    << QStringList{QStringLiteral("Wang     2004-05-01 婚姻")};
-        QTest::newRow("every year and BC") << QStringLiteral("财运")
-                                           << QStringList{QStringLiteral("小张     2010-05-01 财运"),
-                                                          QStringLiteral("李四     -120-05-01 财运")};
+                                    << QStringList{QStringLiteral("Wang     公2004-05-01 09:30 婚姻 问事")};
+        QTest::newRow("every year and BC")
+            << QStringLiteral("财运")
+            << QStringList{QStringLiteral("小张     公2010-05-01 09:30 财运 问事"),
+                           QStringLiteral("李四     公-120-05-01 09:30 财运 问事")};
     }
     void keywordSearchTakesOneKeywordPerField() {
         QFETCH(QString, typed);
@@ -313,7 +314,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("icon");
         const QString range = QStringLiteral(
-            "年份必须在-850到2100年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120");
+            "年份必须在-850到2200年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120");
         const QString yearCaption = QStringLiteral("年份错误");
         const int warning = int(TMsgIcon::Warning);
         // clang-format off
@@ -321,7 +322,7 @@ private slots:
         QTest::newRow("one field empty") << "1990" << "" << "" << range << yearCaption << warning;
         QTest::newRow("not a number") << "19a0" << "2000" << "" << range << yearCaption << warning;
         QTest::newRow("below -850") << "-851" << "2000" << "" << range << yearCaption << warning;
-        QTest::newRow("above 2100") << "2000" << "2101" << "" << range << yearCaption << warning;
+        QTest::newRow("above 2200") << "2000" << "2201" << "" << range << yearCaption << warning;
         QTest::newRow("reversed") << "2005" << "2000" << "" << QStringLiteral("结束年必须大于或等于起始年")
                                   << yearCaption << warning;
         QTest::newRow("no hit") << "" << "" << QStringLiteral("没人") << QStringLiteral("没有找到符合条件的案例。")
@@ -415,7 +416,7 @@ private slots:
         AddCases();
         TFrmSameName dlg(*store_, {3, 1});
         QCOMPARE(dlg.windowTitle(), QStringLiteral("2个案例"));
-        QCOMPARE(dlg.LstRecord->item(0)->text(), QStringLiteral("张       1999-05-01 求职"));
+        QCOMPARE(dlg.LstRecord->item(0)->text(), QStringLiteral("张       公1999-05-01 09:30 求职 问事"));
         QCOMPARE(dlg.PickedId(), 3);
         QVERIFY(!dlg.ChkShow->isChecked() && !dlg.ChkClear->isChecked());
         QCOMPARE(dlg.ChkClear->text(), QStringLiteral("清空现有列表 "));
@@ -427,6 +428,43 @@ private slots:
         dlg.BtnSeeClick();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.PickedId(), 1);
+    }
+
+    void hitsOfOneNameAndDayAreToldApart() {
+        // A Gregorian, a lunar and a lunar leap-month case of one name and
+        // date, and two of one moment that differ only in the question.
+        TRecordData g = Case("赵六", 2023, "临时保存"), l = g, leap = g, other = g;
+        for (TRecordData* r : {&g, &l, &leap, &other}) {
+            r->request.month = 2;
+            r->request.day = 15;
+        }
+        l.request.lunar = 1;
+        leap.request.lunar = 1;
+        leap.request.leap = 1;
+        WriteGbkField(other.request.question, "求财");
+        for (TRecordData* r : {&g, &l, &leap, &other}) QVERIFY(store_->AddCase(*r) > 0);
+        TFrmSameName dlg(*store_, {1, 2, 3, 4});
+        QCOMPARE(dlg.LstRecord->item(0)->text(), QStringLiteral("赵六     公2023-02-15 09:30 临时保存 问事"));
+        QCOMPARE(dlg.LstRecord->item(1)->text(), QStringLiteral("赵六     农2023-02-15 09:30 临时保存 问事"));
+        QCOMPARE(dlg.LstRecord->item(2)->text(),
+                 QStringLiteral("赵六     农闰2023-02-15 09:30 临时保存 问事"));
+        QCOMPARE(dlg.LstRecord->item(3)->text(), QStringLiteral("赵六     公2023-02-15 09:30 临时保存 求财"));
+    }
+
+    void yearsAreSearchedAsFarAsCastsReach() {
+        // Casts reach 2200; a case of 2150 is found by its years.
+        QCOMPARE(Add("张三", 2150, "婚姻"), 1);
+        QCOMPARE(Add("李四", 2200, "婚姻"), 2);
+        TSearchCriteria c{};
+        QCOMPARE(Conditional(
+                     [](TFrmSearch& d) {
+                         d.CboProv->setCurrentIndex(0);
+                         d.LedtY1->setText(QStringLiteral("2101"));
+                         d.LedtY2->setText(QStringLiteral("2200"));
+                     },
+                     c),
+                 (std::vector<int>{1, 2}));
+        QVERIFY(msgs_->log.isEmpty());
     }
 
     void longHitListKeepsEachLineAtItsHit() {
@@ -443,10 +481,10 @@ private slots:
         for (int id = 2; id <= 1100; ++id) hits.push_back(id);
         TFrmSameName dlg(*store_, hits);
         QCOMPARE(dlg.LstRecord->count(), int(hits.size()));
-        QCOMPARE(dlg.LstRecord->item(0)->text(), QStringLiteral("李四     1902-05-01 婚姻"));
-        QCOMPARE(dlg.LstRecord->item(497)->text(), QStringLiteral("张三     2099-05-01 婚姻"));
+        QCOMPARE(dlg.LstRecord->item(0)->text(), QStringLiteral("李四     公1902-05-01 09:30 婚姻 问事"));
+        QCOMPARE(dlg.LstRecord->item(497)->text(), QStringLiteral("张三     公2099-05-01 09:30 婚姻 问事"));
         QCOMPARE(dlg.LstRecord->item(498)->text(), QString());
-        QCOMPARE(dlg.LstRecord->item(1098)->text(), QStringLiteral("李四     2100-05-01 婚姻"));
+        QCOMPARE(dlg.LstRecord->item(1098)->text(), QStringLiteral("李四     公2100-05-01 09:30 婚姻 问事"));
         dlg.LstRecord->setCurrentRow(1098);
         QCOMPARE(dlg.PickedId(), 1100);
     }

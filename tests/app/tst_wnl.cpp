@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "app/appfolder.h"
 #include "app/frmmain.h"
 #include "app/frmwnl.h"
 #include "app/widgets.h"
@@ -43,6 +44,10 @@ class TWnlTest : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // The grid's 宋体 mapped to an installed face, as the program does.
+        InstallFontSubstitutes();
+    }
     void init() {
         msgs_ = std::make_unique<TScriptedMessenger>();
         main_ = std::make_unique<TFrmMain>(NewAppFolder(dir_));
@@ -99,6 +104,26 @@ private slots:
         QCOMPARE(w->MeoTitle->toPlainText(), QStringLiteral("[当代] 中国  公历纪元2024年  【龙年】"));
 
         if (qEnvironmentVariableIsSet("QD_WNL_SHOT")) w->grab().save(qEnvironmentVariable("QD_WNL_SHOT"));
+    }
+
+    void longLunarDatesStayInTheirCells() {
+        // December 2033 holds the leap eleventh month: "闰十一月初一" and its
+        // days are the longest lower texts of a cell.
+        TFrmWnl* w = Open(2033, 12, 1, 12, 0);
+        QVERIFY(w->CellText(w->FirstColumn() + 21, true).startsWith(QStringLiteral("闰十一月")));
+        const QImage& img = w->Img->Picture;
+        const int cw = img.width() / 7, ch = img.height() / 7;
+        // No blue ink of a lower text next to a grid line, on either side.
+        QStringList crossing;
+        for (int row = 1; row < 7; ++row)
+            for (int line = 1; line < 7; ++line)
+                for (int y = row * ch + ch / 2 + 2; y < (row + 1) * ch - 1; ++y)
+                    for (int x : {line * cw - 1, line * cw + 1}) {
+                        const QRgb p = img.pixel(x, y);
+                        if (qBlue(p) > 150 && qRed(p) < 200)
+                            crossing << QStringLiteral("%1,%2").arg(x).arg(y);
+                    }
+        QVERIFY2(crossing.isEmpty(), qPrintable(crossing.mid(0, 8).join(' ')));
     }
 
     void pillarsAndTitleFollowTheMoment() {

@@ -7,10 +7,36 @@
 #include <cstring>
 #include <random>
 
+// The oracle is glibc's iconv: on Linux only. The tables are the same
+// everywhere, so checking them once against it covers every system.
+#if __has_include(<iconv.h>)
+#define QD_GBK_ORACLE 1
 #include "gbk_oracle.h"
+#endif
 
 namespace qd {
 namespace {
+
+// Fixed points of the tables, checked on every system (the oracle tests
+// below need glibc).
+TEST(Encoding, ReadsTheCodesOfEveryLength) {
+    const struct {
+        const char* gbk;
+        const char* utf8;
+    } cases[] = {
+        {"\x80", "€"},                             // CP936's one-byte euro
+        {"\xA2\xE3", "€"},                         // and GB18030's
+        {"\xD6\xD0", "中"},                        // two bytes
+        {"\xAA\xA1", "\xEE\x80\x80"},              // a user-defined code: U+E000
+        {"\xFE\x51", "\xF0\xA0\x82\x87"},          // U+20087, past the BMP
+        {"\x81\x30\x81\x30", "\xC2\x80"},          // four bytes: U+0080
+        {"\x84\x31\xA4\x39", "\xEF\xBF\xBF"},      // U+FFFF
+        {"\x90\x30\x81\x30", "\xF0\x90\x80\x80"},  // U+10000
+        {"\xE3\x32\x9A\x35", "\xF4\x8F\xBF\xBF"},  // U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8) << c.utf8;
+    EXPECT_EQ(Utf8ToGbk("€中\xF3\xA0\x80\x81😀"), "\x80\xD6\xD0?");  // a language tag is dropped
+}
 
 TEST(Encoding, RoundTripsChineseAndAscii) {
     const std::string text = "人元：庚 abc 求测人";
@@ -125,10 +151,12 @@ TEST(EncodingSingleBytes, EuroAndWesternCodePages) {
 }  // namespace
 }  // namespace qd
 
+#ifdef QD_GBK_ORACLE
 // The table-driven conversions against the system converter run over each
 // whole text, on every input class where the two could part: every code
-// point, every GBK double-byte code, every pair of bytes, and random byte
-// strings rich in lead bytes, digits, 0x80 and broken sequences.
+// point, every GBK double-byte code, every four-byte GB18030 code, every
+// pair of bytes, and random byte strings rich in lead bytes, digits, 0x80
+// and broken sequences.
 namespace qd {
 namespace {
 
@@ -160,6 +188,25 @@ TEST(EncodingTables, EveryDoubleByteCodeReadsAndRoundTripsAsBefore) {
         }
     }
     EXPECT_GT(characters, 21000);  // the map was built: GBK has 21886 characters
+}
+
+TEST(EncodingTables, EveryFourByteCodeReadsAsBefore) {
+    std::string s =
+        "a\x81\x30\x81\x30"
+        "b";
+    for (int b1 = 0x81; b1 <= 0xFE; ++b1) {
+        for (int b2 = 0x30; b2 <= 0x39; ++b2) {
+            for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
+                for (int b4 = 0x30; b4 <= 0x39; ++b4) {
+                    s[1] = static_cast<char>(b1);
+                    s[2] = static_cast<char>(b2);
+                    s[3] = static_cast<char>(b3);
+                    s[4] = static_cast<char>(b4);
+                    ASSERT_EQ(GbkToUtf8(s), oracle::GbkToUtf8(s)) << testing::PrintToString(s);
+                }
+            }
+        }
+    }
 }
 
 TEST(EncodingTables, EveryPairOfBytesConvertsAsBefore) {
@@ -221,3 +268,4 @@ TEST(EncodingTables, FieldTextKeepsWhatFitsAndConvertsTheRest) {
 
 }  // namespace
 }  // namespace qd
+#endif  // QD_GBK_ORACLE

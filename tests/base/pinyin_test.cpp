@@ -29,6 +29,30 @@ TEST(ImCode, SurnamesReadTheirCommonReading) {
     EXPECT_EQ(im.ConvertUtf8("张三丰", ImCode::kFullSyllable), "Zhang San Feng ");
 }
 
+// The case tree sorts a Traditional surname under the same initial as its
+// Simplified form: the table reads every GBK character, the Traditional
+// ones included.
+TEST(ImCode, TraditionalSurnamesReadAsTheirSimplifiedForms) {
+    const ImCode im;
+    struct {
+        const char* traditional;
+        const char* simplified;
+        const char* full;
+    } rows[] = {
+        {"陳", "陈", "Chen "}, {"張", "张", "Zhang "}, {"劉", "刘", "Liu "},    {"黃", "黄", "Huang "},
+        {"趙", "赵", "Zhao "}, {"吳", "吴", "Wu "},    {"鄭", "郑", "Zheng "},  {"謝", "谢", "Xie "},
+        {"楊", "杨", "Yang "}, {"許", "许", "Xu "},    {"蕭", "萧", "Xiao "},   {"馮", "冯", "Feng "},
+        {"葉", "叶", "Ye "},   {"鍾", "钟", "Zhong "}, {"莊", "庄", "Zhuang "}, {"盧", "卢", "Lu "},
+        {"羅", "罗", "Luo "},  {"區", "区", "Qu "},    {"單", "单", "Dan "},    {"萬", "万", "Wan "},
+        {"關", "关", "Guan "}, {"鄧", "邓", "Deng "},  {"龐", "庞", "Pang "},   {"溫", "温", "Wen "},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(im.ConvertUtf8(r.traditional, ImCode::kFullSyllable), r.full) << r.traditional;
+        EXPECT_EQ(im.ConvertUtf8(r.traditional, 0), im.ConvertUtf8(r.simplified, 0)) << r.traditional;
+    }
+    EXPECT_EQ(im.ConvertUtf8("歐陽張三", 0), "O Y Z S ");
+}
+
 TEST(ImCode, TableCoverage) {
     size_t nonZero = 0, gb2312 = 0;
     for (size_t i = 0; i < kPinyinTableSize; ++i) {

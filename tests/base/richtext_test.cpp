@@ -4,6 +4,7 @@
 
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
+#include "base/richtext_svg.h"
 
 namespace qd {
 namespace {
@@ -152,6 +153,60 @@ TEST(HtmlTextSink, ColoursAndParagraphStyle) {
     EXPECT_EQ(v.Html(),
               "<div style=\"white-space:pre-wrap;text-align:center;padding-left:30px\">"
               "<span style=\"color:#000000;font-weight:bold\">a</span></div>");
+}
+
+TEST(SvgTextSink, OneTextElementPerLineWithRunsAtTheirColumns) {
+    CSvgTextSink v;
+    v.SetParagraph(TAlign::Left, 10);
+    v.AddBlock("求测人:<a&b>\r\n");  // a block ending in a break leaves an empty line
+    v.SetColor(kBlue);
+    v.SetBold(true);
+    v.AddBlock("人元：庚   金 + 死");
+    TSvgOptions o;
+    o.fontFamily = "'A & B', monospace";
+    o.title = "t<1>";
+    const std::string svg = v.Svg(o);
+
+    EXPECT_EQ(
+        svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ",
+                  0),
+        0u)
+        << svg;
+    // Widest line: 人元：庚 (8 columns) + 3 blanks + 金 (2) + " + " + 死 (2) = 18
+    // columns of 8 px, the indent and two margins of 16 px; three lines of 24.
+    EXPECT_NE(svg.find("width=\"186\" height=\"104\" viewBox=\"0 0 186 104\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("font-family=\"&#39;A &amp; B&#39;, monospace\""), std::string::npos);
+    EXPECT_NE(svg.find("<title>t&lt;1&gt;</title>"), std::string::npos);
+    EXPECT_NE(svg.find("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>"), std::string::npos);
+    // Plain black text has no attributes; "<" and "&" are escaped.
+    EXPECT_NE(svg.find("<text x=\"26\" y=\"34\"><tspan x=\"26\">求测人:&lt;a&amp;b&gt;</tspan></text>\n"
+                       "<text x=\"26\" y=\"58\"></text>\n"),
+              std::string::npos)
+        << svg;
+    // Every stretch of blanks and of other characters starts at its column:
+    // 金 after 8 + 3 columns, whatever widths the font gives 人元：庚.
+    EXPECT_NE(svg.find("<tspan x=\"26\" fill=\"#0000ff\" font-weight=\"bold\">人元：庚</tspan>"
+                       "<tspan x=\"90\" fill=\"#0000ff\" font-weight=\"bold\">   </tspan>"
+                       "<tspan x=\"114\" fill=\"#0000ff\" font-weight=\"bold\">金</tspan>"),
+              std::string::npos)
+        << svg;
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST(SvgTextSink, ControlCharactersBecomeReplacementCharacters) {
+    CSvgTextSink v;
+    v.AddBlock(
+        std::string("a\x01"
+                    "b\x7f"));
+    v.SetColor(kRed);
+    v.AddBlock("\xEF\xBF\xBF");  // U+FFFF
+    const std::string svg = v.Svg();
+    EXPECT_NE(svg.find(">a\xEF\xBF\xBD"
+                       "b\x7f</tspan>"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("fill=\"#ff0000\">\xEF\xBF\xBD</tspan>"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find('\x01'), std::string::npos);
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ TEST(EphemerisTables, TellingRowsOfBothSeries) {
 
 TEST(EphemerisTables, LayoutOfBothSeries) {
     EXPECT_EQ(kEarthSeries[0], 1e10);
-    const int offsets[19] = {20,   578,  920,  1100, 1124, 1136, 1148, 1217, 1226, 1229,
-                             1229, 1229, 1229, 1937, 2363, 2618, 2633, 2660, 2666};
+    const int offsets[19] = {20,   1697, 2720, 3146, 3212, 3245, 3260, 3329, 3338, 3341,
+                             3341, 3341, 3341, 4049, 4475, 4730, 4745, 4772, 4778};
     for (int i = 0; i < 19; i++) EXPECT_EQ(kEarthSeries[i + 1], offsets[i]) << i;
     const int lengths[3][4] = {{2652, 894, 204, 12}, {1236, 270, 72, 0}, {1326, 312, 72, 0}};
     for (int c = 0; c < 3; c++)
@@ -110,8 +110,9 @@ TEST(EphemerisTables, LayoutOfBothSeries) {
 
 // Full series against the untruncated theories (values from the npm package
 // astronomia's own VSOP87D planet position and ELP/MPP02 evaluation): the
-// truncation costs arcseconds, a faulty transformation of the data costs
-// degrees or thousands of km.
+// truncation costs arcseconds (none for the Earth's longitude, which is
+// whole: what is left is the frame correction of EarthSeries, 0.4" in 1850),
+// a faulty transformation of the data costs degrees or thousands of km.
 TEST(EphemerisSeries, FullSeriesAgreeWithUntruncatedTheories) {
     struct Row {
         double T, moonLon, moonLat, moonDist, earthL, earthB, earthR;
@@ -145,10 +146,10 @@ TEST(EphemerisSeries, EarthTermCountsFollowTheMainSeries) {
         int counts[6];
     };
     const Case cases[] = {
-        {8, {8, 6, 4, 2, 2, 2}},
-        {10, {10, 7, 5, 2, 2, 2}},
-        {50, {50, 32, 17, 3, 2, 2}},
-        {-1, {186, 114, 60, 8, 4, 4}},
+        {8, {8, 6, 3, 2, 1, 1}},
+        {10, {10, 7, 4, 2, 2, 1}},
+        {50, {50, 32, 14, 3, 2, 2}},
+        {-1, {559, 341, 142, 22, 11, 5}},
     };
     for (const auto& c : cases)
         for (int p = 0; p < 6; p++)
@@ -158,17 +159,26 @@ TEST(EphemerisSeries, EarthTermCountsFollowTheMainSeries) {
     EXPECT_EQ(EarthSeriesTermCount(2, 0, 1000), 236);
 }
 
-TEST(DeltaT, TableAndExtrapolation) {
-    auto ext = [](double y) { return -20 + 31 * ((y - 1820) / 100) * ((y - 1820) / 100); };
-    EXPECT_NEAR(DeltaT(2015), 69.0, 1e-9);
-    EXPECT_DOUBLE_EQ(DeltaT(2115), ext(2115));
-    EXPECT_DOUBLE_EQ(DeltaT(2300), ext(2300));
-    EXPECT_NEAR(DeltaT(2000), 63.87, 1e-12);
-    EXPECT_NEAR(DeltaT(2010), 66.7, 1e-12);
-    EXPECT_NEAR(DeltaT(1900), -2.3, 1e-12);
-    // Before the first row the first row's cubic runs backwards: t1 = -20/7.
-    EXPECT_NEAR(DeltaT(-5000), 148819.7, 1e-6);
-    EXPECT_NEAR(DeltaTDays(0), 63.87 / 86400, 1e-15);
+TEST(DeltaT, MeasuredValuesThenTheExtrapolation) {
+    struct Case {
+        double year, seconds;
+    } cases[] = {
+        {1900, -2.72},                                                  // the first measured value
+        {1955.5, 31.21},                                                // halfway between 31.07 and 31.35
+        {2000, 63.83},   {2020, 69.36},  {2026, 69.11},                 // the last measured value
+        {2050, 93.00},                                                  // Espenak & Meeus, joined
+        {2100, 202.74},  {2150, 328.48}, {2200, 442.08}, {1800, 13.4},  // before 1900 the reconstruction
+    };
+    for (const Case& c : cases) EXPECT_NEAR(DeltaT(c.year), c.seconds, 1e-9) << c.year;
+    // No jump where the measured values end or a polynomial takes over.
+    for (double y : {2026.0, 2050.0, 2150.0}) EXPECT_NEAR(DeltaT(y - 1e-6), DeltaT(y + 1e-6), 1e-3) << y;
+    // The join fades linearly: halfway to 2050 half of the -5.96 s is left.
+    const double em2038 = 62.92 + 0.32217 * 38 + 0.005589 * 38 * 38;
+    EXPECT_NEAR(DeltaT(2038), em2038 + (69.11 - (62.92 + 0.32217 * 26 + 0.005589 * 26 * 26)) / 2, 1e-9);
+    EXPECT_EQ(DeltaTSourceOf(1899.9), DeltaTSource::Reconstructed);
+    EXPECT_EQ(DeltaTSourceOf(2026), DeltaTSource::Measured);
+    EXPECT_EQ(DeltaTSourceOf(2026.01), DeltaTSource::Extrapolated);
+    EXPECT_NEAR(DeltaTDays(0), 63.83 / 86400, 1e-15);
 }
 
 TEST(SolarLongitudeTime, MarchEquinoxes) {
@@ -206,13 +216,13 @@ TEST(SeriesInstants, NearMidnightTheSeriesDecideTheDay) {
     EXPECT_EQ(DayOf(SolarTermHigh(W)), DayNumber(2008, 5, 21));
 
     // A new moon of -1164 (Julian calendar): fast 00:02 on the 24th, series
-    // 23:58 on the 23rd.
+    // 23:57 on the 23rd.
     const double Wm = -39133 * kPi2;
     double fastMoon = 36525 * ElongationTimeFast(Wm);
     fastMoon = fastMoon - DeltaTDays(fastMoon) + kZone;
     EXPECT_EQ(DayOf(fastMoon), DayNumber(-1164, 1, 24));
     EXPECT_EQ(DayOf(NewMoonHigh(Wm)), DayNumber(-1164, 1, 23));
-    ExpectRecord(RecordOfJulianDay(NewMoonHigh(Wm) + kJ2000), -1164, 1, 23, 23, 58);
+    ExpectRecord(RecordOfJulianDay(NewMoonHigh(Wm) + kJ2000), -1164, 1, 23, 23, 57);
 
     // 1999-01-17: the fast instant is 13 minutes before midnight, so the
     // series instant is returned even though the day does not change.

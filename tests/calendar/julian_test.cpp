@@ -47,6 +47,28 @@ TEST(JulianDay, RecordAtSecondOneAndRounding) {
     EXPECT_EQ(RecordOfJulianDay(JulianDay(1999, 12, 31.0) + 1 - 20.0 / 86400), (TDateTime{2000, 1, 1, 0, 0}));
 }
 
+TEST(JulianDay, InstantsRoundToTheNearestMinute) {
+    // An unrounded instant (a solar term): 30.0 s and more round up, the
+    // seconds are not truncated first, and the minute it counts from starts
+    // at second 0, before the record's second 1.
+    const double minute = JulianDay(2000, 1, 1.0) + (12 * 60 + 34) / 1440.0;
+    struct Case {
+        double seconds;
+        int16_t minute;
+    } cases[] = {{0.0, 34}, {29.99, 34}, {30.0005, 35}, {30.9, 35}, {59.99, 35}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(NearestMinute(minute + c.seconds / 86400), (TDateTime{2000, 1, 1, 12, c.minute}))
+            << c.seconds;
+        const double start = NearestMinuteStart(minute + c.seconds / 86400);
+        EXPECT_NEAR(start, minute + (c.minute - 34) / 1440.0, 1e-9) << c.seconds;
+        EXPECT_LT(start, JulianDayOfRecord(TDateTime{2000, 1, 1, 12, c.minute}));
+    }
+    EXPECT_EQ(NearestMinute(JulianDay(1999, 12, 31.0) + 1 - 20.0 / 86400), (TDateTime{2000, 1, 1, 0, 0}));
+    const TMoment s = NearestSecond(minute + 30.6 / 86400);
+    EXPECT_EQ(s.minute, 34);
+    EXPECT_EQ(s.second, 31);
+}
+
 TEST(JulianDay, NextDayCrossesTheReform) {
     TDateTime r{1582, 10, 4, 9, 30};
     NextDay(r);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Walks the calendar against fixtures from independent sources (see
 // tests/fixtures/README): the official lunar months and solar-term days of
-// 1900-2100 and high-precision solar-term instants of 1900-2200.
+// 1900-2100. The instants to the second are in terms_test.cpp.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -37,11 +37,11 @@ std::string DateText(const TDateTime& r) {
 }
 
 // After 1960 a new moon within two minutes of midnight hangs on Delta T,
-// which nobody can know yet; there the calendar follows its own series.
+// which nobody can know yet; there the calendar follows its own series. (The
+// new moon of 2057-09-28 was one of them until Delta T came from measured
+// values: it now falls on the official day.)
 const std::set<std::string> kMonthsOnDeltaT = {
-    "2057-09-28",  // the new moon of late 2057-09-28
-    "2057-09-29",
-    "2097-08-07",  // and of 2097-08-07
+    "2097-08-07",  // the new moon of late 2097-08-07
     "2097-08-08",
 };
 
@@ -71,8 +71,7 @@ TEST(OfficialCalendar, EveryLunarMonth1900To2100) {
     }
     EXPECT_GT(checked, 2470);
     // The months that end or begin on those two days.
-    const std::vector<std::string> expected = {"2057-08-30 2057 8 0 30", "2057-09-29 2057 9 0 29",
-                                               "2097-07-09 2097 6 0 30", "2097-08-08 2097 7 0 29"};
+    const std::vector<std::string> expected = {"2097-07-09 2097 6 0 30", "2097-08-08 2097 7 0 29"};
     EXPECT_EQ(deltaT, expected);
     for (const std::string& s : deltaT) std::printf("  on Delta T: %s\n", s.c_str());
 }
@@ -128,44 +127,6 @@ TEST(OfficialCalendar, SolarTermsOfYearAgainstTheOfficialDays) {
     }
     EXPECT_EQ(off, kTermsOffTheOfficialDay);
     for (const std::string& s : off) std::printf("  off the official day: %s\n", s.c_str());
-}
-
-// Delta T after the present is an extrapolation, and each ephemeris has its
-// own; the instants are therefore compared in dynamical time (each side
-// adding its own Delta T), and in civil time as long as Delta T is measured.
-TEST(OfficialCalendar, SolarTermInstantsWithinAMinuteOfAnIndependentEphemeris) {
-    MYiDateEx cal;
-    std::vector<std::string> lines = Lines("term_instants.txt");
-    size_t at = 0;
-    double worstTt = 0, worstUt = 0, worstUtMeasured = 0;
-    for (int year = 1900; year <= 2200; ++year) {
-        for (const TSolarTermEntry& e : cal.SolarTermsOfYear(year)) {
-            ASSERT_LT(at, lines.size());
-            int fy, k, y, m, d, hh, mm, ss;
-            double oracleDeltaT;
-            ASSERT_EQ(std::sscanf(lines[at++].c_str(), "%d %d %d-%d-%d %d:%d:%d %lf", &fy, &k, &y, &m, &d,
-                                  &hh, &mm, &ss, &oracleDeltaT),
-                      9);
-            ASSERT_EQ(k, e.index) << year;
-            const double oracle = JulianDay(y, m, d + (hh + (mm + ss / 60.0) / 60.0) / 24.0);
-            const double ours = cal.SolarTermJulianDay(year, e.index * 15 - 75);
-            EXPECT_EQ(RecordOfJulianDay(ours), e.when);
-            const double ourDeltaT = eph::DeltaTDays(ours - 2451545) * 86400;
-            const double ut = std::fabs(ours - oracle) * 86400;
-            const double tt = std::fabs((ours - oracle) * 86400 + ourDeltaT - oracleDeltaT);
-            worstTt = std::max(worstTt, tt);
-            worstUt = std::max(worstUt, ut);
-            EXPECT_LE(tt, 60.0) << lines[at - 1];
-            if (year <= 2025) {
-                worstUtMeasured = std::max(worstUtMeasured, ut);
-                EXPECT_LE(ut, 60.0) << lines[at - 1];
-            }
-        }
-    }
-    EXPECT_EQ(at, lines.size());
-    std::printf(
-        "  worst difference: %.1f s in dynamical time, %.1f s in civil time to 2025, %.1f s in civil time to 2200\n",
-        worstTt, worstUtMeasured, worstUt);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ TEST(SolarTerms, Instants) {
         EXPECT_EQ(x.month, 1);
         EXPECT_TRUE(x.day == 5 || x.day == 6 || x.day == 7) << y << ": " << x.day;
     }
-    // 冬至 is the 中气 of December.
+    // 冬至 is the 中气 of December: 17:20:34, printed at the nearest minute.
     const TDateTime dongzhi = cal.SolarTermInstant(2024, 12, MonthTerm::ZhongQi);
-    EXPECT_EQ(dongzhi, (TDateTime{2024, 12, 21, 17, 20}));
+    EXPECT_EQ(dongzhi, (TDateTime{2024, 12, 21, 17, 21}));
 }
 
 TEST(SolarTerms, TermsOf2024) {
@@ -41,14 +41,20 @@ TEST(SolarTerms, TermsOf2024) {
     EXPECT_STREQ(kSolarTermNames[terms.back().index], "冬至");
 }
 
-TEST(SolarTerms, SolarMonthChangesAtTheUnroundedJie) {
+TEST(SolarTerms, SolarMonthChangesAtThePrintedMinuteOfTheJie) {
     MYiDateEx cal;
+    // 立春 2025 is at 22:10:28: printed 22:10, and the 寅 month begins in
+    // that very minute although the instant is 27 s into it.
+    EXPECT_EQ(cal.SolarTermInstant(2025, 2, MonthTerm::Jie), (TDateTime{2025, 2, 3, 22, 10}));
+    EXPECT_EQ(cal.SolarMonthOf(TDateTime{2025, 2, 3, 22, 9}), 2);   // 丑
+    EXPECT_EQ(cal.SolarMonthOf(TDateTime{2025, 2, 3, 22, 10}), 3);  // 寅
+
     const TDateTime lichun = cal.SolarTermInstant(2024, 2, MonthTerm::Jie);  // 2024-02-04 16:27
     TDateTime before = cal.RecordOfJulianDay(cal.JulianDayOfRecord(lichun) - 60.0 / 86400);
     TSolarMonth out;
     EXPECT_EQ(cal.SolarMonthOf(before, &out), 2);  // still 丑
     EXPECT_EQ(out.nextJie, lichun);
-    EXPECT_EQ(cal.SolarMonthOf(TDateTime{2024, 2, 4, 16, 28}, &out), 3);  // 寅
+    EXPECT_EQ(cal.SolarMonthOf(lichun, &out), 3);  // 寅
     EXPECT_EQ(out.jie, lichun);
     EXPECT_EQ(out.zhongQi.month, 2);
     EXPECT_EQ(out.zhongQi.day, 19);  // 雨水
@@ -71,6 +77,10 @@ TEST(Pillars, KnownMoments) {
         {{2000, 1, 1, 12, 0}, 16, 13, 55, 55},  // 己卯 丙子 戊午 戊午
         {{2000, 1, 1, 23, 30}, 16, 13, 56, 1},  // the day turns at 23:00: 己未, 甲子 hour
         {{2024, 2, 10, 0, 30}, 41, 3, 41, 1},   // 甲辰 丙寅 甲辰 甲子
+        // 立春 2025 is printed 22:10 (22:10:28): year and month turn
+        // together there, never 乙巳 with 己丑.
+        {{2025, 2, 3, 22, 9}, 41, 14, 40, 0},   // 甲辰 丁丑 癸卯 癸亥
+        {{2025, 2, 3, 22, 10}, 42, 15, 40, 0},  // 乙巳 戊寅 癸卯 癸亥
     };
     MYiDateEx cal;
     for (const Case& c : cases) {
@@ -88,6 +98,23 @@ TEST(Pillars, YearTurnsAtTheMinuteOfLichun) {
     TDateTime before = cal.RecordOfJulianDay(cal.JulianDayOfRecord(lichun) - 60.0 / 86400);
     EXPECT_EQ(cal.Pillars(lichun).year, 1);  // 甲子
     EXPECT_EQ(cal.Pillars(before).year, 0);  // 癸亥
+}
+
+TEST(SolarTime, AShiftOntoSecond31RoundsUp) {
+    // At 119.875° the clock is 30 s ahead of local mean time: from second 1
+    // the moment lands on second 31 of the minute before, which rounds up
+    // to the minute it came from. The day count held that second a hair
+    // below 31 for about half of all minutes, and the moment went a minute
+    // early.
+    MYiDateEx cal;
+    for (int i = 0; i < 600; ++i) {
+        const TDateTime start{static_cast<int16_t>(1900 + i % 300), static_cast<int16_t>(1 + i % 12),
+                              static_cast<int16_t>(1 + i % 28), static_cast<int16_t>(i % 24),
+                              static_cast<int16_t>(i % 60)};
+        TDateTime r = start;
+        cal.ApplySolarTime(119.875f, r, SolarTimeKind::LocalMeanTime);
+        EXPECT_EQ(r, start) << i;
+    }
 }
 
 TEST(SolarTime, Corrections) {

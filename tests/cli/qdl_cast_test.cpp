@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // qdl cast run as a process: the result text, refusals, bad options, the
-// cleaning messages and the other formats.
+// cleaning messages, the other formats and the batch of requests.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,28 @@ std::string Home() {
 }
 
 Result RunCast(const std::string& args) { return qd::test::RunQdl("cast --home " + Home() + " " + args); }
+
+// qdl cast --batch with `requests` on standard input.
+Result RunBatch(const std::string& args, const std::string& requests) {
+    // ctest runs each test as a process of its own, all sharing TempDir():
+    // the test's name keeps their files apart.
+    static int files = 0;
+    const std::string in = testing::TempDir() + "qdl_batch_" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(files++) + ".txt";
+    std::ofstream(in) << requests;
+    const Result r = qd::test::RunQdl("cast --home " + Home() + " --batch " + args, in);
+    std::remove(in.c_str());
+    return r;
+}
+
+// Lines of a text, without their breaks.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -98,6 +122,60 @@ TEST(QdlCast, DirectTopicAndOtherFormats) {
     EXPECT_EQ(html.status, 0);
     EXPECT_TRUE(Has(html.out, "font-weight:bold")) << html.out;
     EXPECT_TRUE(Has(html.out, "霁岚术课式")) << html.out;
+}
+
+TEST(QdlCast, BatchAnswersEachRequestInJsonLines) {
+    // The command line's options hold for every request; each request is
+    // answered on one line, a failed one with its status and reason.
+    const Result r = RunBatch("--earth 7 --format json",
+                              "--date 2004-01-26 --time 15:30\r\n"
+                              "# a note\n"
+                              "   \n"
+                              "--date 2001-02-29 --time 12:00\n"
+                              "--earth 13\n"
+                              "--date 2004-01-26 --time 15:30 --name '张 三' --topic lottery\n"
+                              "--time 15:30 --home /tmp\n"
+                              "--name 'open\n");
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+
+    // The first is qdl cast's own JSON on one line, its line number first.
+    std::string single = RunCast(std::string(kWorked) + " --format json").out, joined;
+    for (size_t i = 0; i < single.size(); ++i) {
+        if (single[i] != '\n') {
+            joined += single[i];
+            continue;
+        }
+        while (i + 1 < single.size() && single[i + 1] == ' ') ++i;
+    }
+    EXPECT_EQ(lines[0], "{\"line\": 1, " + joined.substr(1)) << lines[0];
+
+    EXPECT_EQ(lines[1], "{\"line\": 4, \"status\": 1, \"error\": \"不存在这个日期\"}");
+    EXPECT_EQ(lines[2], "{\"line\": 5, \"status\": 2, \"error\": \"bad value for --earth: '13'\"}");
+    EXPECT_EQ(lines[3].rfind("{\"line\": 6, \"direct\": false,", 0), 0u) << lines[3];
+    EXPECT_TRUE(Has(lines[3], "求测人:张三。")) << lines[3];
+    EXPECT_TRUE(Has(lines[3], "\"topicTitle\": \"彩票预测\"")) << lines[3];
+    EXPECT_TRUE(Has(lines[4], "{\"line\": 7, \"status\": 2, \"error\": \"--home belongs to the command line"))
+        << lines[4];
+    EXPECT_EQ(lines[5], "{\"line\": 8, \"status\": 2, \"error\": \"a quote is not closed\"}");
+    EXPECT_TRUE(Has(r.err, "qdl: line 4: 不存在这个日期\n")) << r.err;
+    EXPECT_TRUE(Has(r.err, "qdl: line 6: 姓名中包含：")) << r.err;
+}
+
+TEST(QdlCast, BatchWritesTextChartsApart) {
+    // Every request's chart, a failed one's empty, ends with a form feed line.
+    const Result r = RunBatch(
+        "", std::string(kWorked) + "\n--date 1899-06-01\n" + kWorked + " --idate 2 --longitude 105\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string local = RunCast(std::string(kWorked) + " --idate 2 --longitude 105").out;
+    EXPECT_EQ(r.out, RunCast(kWorked).out + "\f\n\f\n" + local + "\f\n");
+    EXPECT_EQ(r.err, "qdl: line 2: 年份在1900 - 2200之间\n");
+
+    // HTML documents do not follow one another; no request is read.
+    const Result html = RunBatch("--format html", std::string(kWorked) + "\n");
+    EXPECT_EQ(html.status, 2);
+    EXPECT_EQ(html.out, "");
 }
 
 }  // namespace

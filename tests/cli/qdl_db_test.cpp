@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/encoding.h"
+#include "qdl_db_fixture.h"
 #include "run_qdl.h"
 #include "store/auto_backup.h"
 #include "store/folder_lock.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qd::test::RunQdl;
+using namespace qd::test::db;
 
 // One 152-byte record of the earlier edition's case file.
 std::string LegacyRecord(bool deleted, const char* name, const char* category, const char* file) {
@@ -40,38 +42,6 @@ std::string LegacyRecord(bool deleted, const char* name, const char* category, c
     put(119, 30, file);
     rec[150] = 7;
     return rec;
-}
-
-fs::path FreshHome(const char* name) {
-    const fs::path home = fs::path(testing::TempDir()) / name;
-    fs::remove_all(home);
-    fs::create_directories(home / "dat");
-    return home;
-}
-
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
-
-// An application folder holding `n` cases, each with its comment file.
-fs::path HomeWithCases(const char* name, int n) {
-    const fs::path home = FreshHome(name);
-    qd::MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string(), false),
-              qd::TOpenResult::Opened);
-    EXPECT_TRUE(s.BeginBatch());
-    for (int i = 0; i < n; ++i) {
-        qd::TRecordData r = qd::MakeRecordData();
-        r.request.filled = 1;
-        qd::WriteGbkField(r.request.name, "例" + std::to_string(i));
-        r.request.year = 2006;
-        r.request.month = 3;
-        r.request.day = 7;
-        r.commentFile = "c" + std::to_string(i);
-        r.comment = "评语" + std::to_string(i);
-        EXPECT_GT(s.AddCaseInBatch(r), 0);
-    }
-    EXPECT_TRUE(s.EndBatch());
-    EXPECT_TRUE(s.RebuildCommentFiles());
-    return home;
 }
 
 TEST(QdlDb, ConvertsListsExportsImportsBacksUpAndRestores) {
@@ -224,23 +194,13 @@ TEST(QdlDb, CommentFileNamesStayInTheCommentFolder) {
     for (int id = 1; id <= s.GetLastId(); ++id) {
         qd::TRecordData c;
         ASSERT_TRUE(s.ReadCase(id, c));
-        EXPECT_TRUE(fs::is_regular_file(s.CommentFilePath(c.commentFile))) << c.commentFile;
+        EXPECT_TRUE(fs::is_regular_file(qd::os::U8Path(s.CommentFilePath(c.commentFile)))) << c.commentFile;
     }
 }
 
 }  // namespace
 
 namespace {
-
-std::string Db(const fs::path& home) { return "db --home " + home.string() + " "; }
-
-int CaseCount(const fs::path& home) {
-    qd::MRecordBase s;
-    if (s.OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false) !=
-        qd::TDatabaseCheck::Usable)
-        return -1;
-    return s.CountCases();
-}
 
 // A backup that is not a case database, or whose comments cannot all be
 // copied in, is refused and leaves the data exactly as it was; an empty
@@ -286,7 +246,9 @@ TEST(QdlDb, RestoreChecksBeforeItReplaces) {
 }
 
 // Rows another program wrote with ids outside 1..primaryId are listed,
-// carried by compaction (after the others, with fresh ids) and counted.
+// carried by compaction (after the others, with fresh ids) and counted. An
+// id above primaryId raises it at the opening, so that row takes its place
+// among the others.
 TEST(QdlDb, CompactionAndListCarryEveryRow) {
     const fs::path home = HomeWithCases("qdl_db_odd_ids", 605);
     const std::string db = (home / "dat" / "Quadrelle.db").string();
@@ -317,8 +279,8 @@ TEST(QdlDb, CompactionAndListCarryEveryRow) {
     const size_t at = list.out.find("\n606 ");
     ASSERT_NE(at, std::string::npos) << list.out.substr(list.out.size() - 300);
     const std::string tail = list.out.substr(at);
+    EXPECT_LT(tail.find("大"), tail.find("负"));
     EXPECT_LT(tail.find("负"), tail.find("零"));
-    EXPECT_LT(tail.find("零"), tail.find("大"));
 }
 
 // A damaged database is neither exported nor imported in part.
@@ -375,17 +337,18 @@ TEST(QdlDb, FailedImportsLeaveNothingBehind) {
 
 namespace {
 
-TEST(QdlDb, CheckAndDailyAutomaticBackup) {
+TEST(QdlDb, CheckAndAutomaticBackup) {
     const fs::path home = HomeWithCases("qdl_db_auto", 3);
     auto r = RunQdl(Db(home) + "check");
     EXPECT_EQ(r.out, "ok\n");
     r = RunQdl(Db(home) + "backup --auto --keep 2");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.rfind("成功备份，已保存到" + (home / "backups").string() + "/澜川霁岚术_备份_", 0), 0u)
-        << r.out;
+    // The path as this system writes paths.
+    const std::string backups = qd::os::DisplayPath(qd::os::U8String(home) + "/backups/澜川霁岚术_备份_");
+    EXPECT_EQ(r.out.rfind("成功备份，已保存到" + backups, 0), 0u) << r.out;
     EXPECT_FALSE(qd::NewestAutoBackup(home.string()).empty());
     r = RunQdl(Db(home) + "backup --auto --keep 2");
-    EXPECT_EQ(r.out, "今天已经自动备份过，或者没有案例，无需备份。\n");
+    EXPECT_EQ(r.out, "自上次自动备份以来案例没有改变，无需备份。\n");
     EXPECT_EQ(RunQdl(Db(home) + "backup --auto --keep x").status, 2);
 
     qd::test::DamagePages((home / "dat" / "Quadrelle.db").string(), 1, 1);

@@ -44,8 +44,18 @@ TEST(Qdl, TermsOfAYear) {
     Result r = RunQdl("terms 2024");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, 26), "0 小寒 2024-01-06 04:49\n");
-    EXPECT_NE(r.out.find("\n23 冬至 2024-12-21 17:20\n"), std::string::npos);
+    // 17:20:34, printed at the nearest minute.
+    EXPECT_NE(r.out.find("\n23 冬至 2024-12-21 17:21\n"), std::string::npos);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 24);
+}
+
+TEST(Qdl, TermsToTheSecondAndTheDeltaTBehindThem) {
+    Result r = RunQdl("terms 2025 --seconds");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\n2 立春 2025-02-03 22:10:28 2460710.0914"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 24);
+    EXPECT_EQ(RunQdl("deltat 2025").out, "2025 69.14 s measured\n");
+    EXPECT_EQ(RunQdl("deltat 2100").out, "2100 202.74 s extrapolated\n");
 }
 
 TEST(Qdl, LunarDateThatDoesNotExist) {
@@ -75,7 +85,14 @@ TEST(Qdl, BadInputExitsTwoWithOneLine) {
         "solar 2024 1",
         "terms x",
         "terms 99999",
+        "terms 2025 --second",
+        "deltat",
+        "deltat 2025x",
         "pillars 2000-01-01 7",
+        "",
+        "--nosuchoption",
+        "cast --nosuchoption",
+        "cast --date",
     };
     for (const char* args : cases) {
         Result r = RunQdl(args);
@@ -92,6 +109,69 @@ TEST(Qdl, HelpListsTheCommands) {
     for (const char* name : {"jd ", "date ", "daycycle "}) {
         EXPECT_NE(r.out.find(name), std::string::npos) << name;
     }
+}
+
+TEST(Qdl, VersionAndTheHelpOfDb) {
+    Result v = RunQdl("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "qdl 1.6\n");
+    // Help wherever the command would stand, the folder named or not.
+    for (const char* args : {"db --help", "db --home /nonexistent --help", "db --home . -h"}) {
+        Result r = RunQdl(args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out.rfind("usage: qdl db --home DIR", 0), 0u) << args << ": " << r.out << r.err;
+        EXPECT_TRUE(r.err.empty()) << args;
+    }
+}
+
+// What the completion offers for a command line whose last word is being
+// typed, as bash runs it; the two helpers of the bash-completion package
+// are reduced to what the script takes from them.
+std::string Complete(const std::string& line) {
+    const std::string file = testing::TempDir() + "qdl_complete_" + std::to_string(getpid()) + ".sh";
+    if (FILE* f = std::fopen(file.c_str(), "w")) {
+        std::fprintf(f,
+                     "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD;\n"
+                     "  cur=${words[cword]}; prev=${words[cword-1]}; }\n"
+                     "_filedir() { COMPREPLY=(FILES); }\n"
+                     "complete() { :; }\n"
+                     "source '%s/packaging/completion/qdl'\n"
+                     "PATH='%s':$PATH\n"
+                     "COMP_WORDS=(%s); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                     "_qdl; printf '%%s\\n' \"${COMPREPLY[@]}\"\n",
+                     QD_SOURCE_DIR, QD_BIN_DIR, line.c_str());
+        std::fclose(f);
+    }
+    std::string out;
+    if (FILE* p = popen(("bash " + file).c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    std::remove(file.c_str());
+    return out;
+}
+
+TEST(Qdl, CompletionOffersEveryCommand) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the bash completion belongs to the Linux package";
+#endif
+    struct Case {
+        const char* line;
+        const char* offered;
+    } cases[] = {
+        {"qdl e", "era\n"},
+        {"qdl pl", "places\n"},
+        {"qdl --v", "--version\n"},
+        {"qdl db --home D c", "check\ncompact\n"},
+        {"qdl db --home D se", "search\n"},
+        {"qdl db --home D backup --a", "--auto\n"},
+        {"qdl db --home D backup --auto --k", "--keep\n"},
+        {"qdl db --home D restore F --i", "--incomplete\n"},
+        {"qdl places 福", "福建省\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Complete(c.line), c.offered) << c.line;
 }
 
 }  // namespace

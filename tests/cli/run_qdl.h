@@ -93,7 +93,9 @@ inline std::wstring Quoted(const std::wstring& a) {
     return out;
 }
 
-inline QdlResult Run(const std::vector<std::string>& args, const std::string& errFile) {
+// `inFile`, when not empty, is the process's standard input.
+inline QdlResult Run(const std::vector<std::string>& args, const std::string& errFile,
+                     const std::string& inFile) {
     QdlResult r;
     std::wstring line = Quoted(Wide(std::string(QD_BIN_DIR) + "/qdl.exe"));
     for (const std::string& a : args) line += L" " + Quoted(Wide(a));
@@ -103,10 +105,13 @@ inline QdlResult Run(const std::vector<std::string>& args, const std::string& er
     ::SetHandleInformation(readOut, HANDLE_FLAG_INHERIT, 0);
     const HANDLE err = ::CreateFileW(Wide(errFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE in = inFile.empty() ? INVALID_HANDLE_VALUE
+                                     : ::CreateFileW(Wide(inFile).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                     &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdInput = in != INVALID_HANDLE_VALUE ? in : ::GetStdHandle(STD_INPUT_HANDLE);
     si.hStdOutput = writeOut;
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
@@ -114,6 +119,7 @@ inline QdlResult Run(const std::vector<std::string>& args, const std::string& er
         ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     ::CloseHandle(writeOut);
     if (err != INVALID_HANDLE_VALUE) ::CloseHandle(err);
+    if (in != INVALID_HANDLE_VALUE) ::CloseHandle(in);
     if (started) {
         char buf[4096];
         DWORD n = 0;
@@ -128,7 +134,8 @@ inline QdlResult Run(const std::vector<std::string>& args, const std::string& er
     return r;
 }
 #else
-inline QdlResult Run(const std::vector<std::string>& args, const std::string& errFile) {
+inline QdlResult Run(const std::vector<std::string>& args, const std::string& errFile,
+                     const std::string& inFile) {
     QdlResult r;
     const std::string qdl = std::string(QD_BIN_DIR) + "/qdl";
     std::vector<char*> argv{const_cast<char*>(qdl.c_str())};
@@ -143,6 +150,8 @@ inline QdlResult Run(const std::vector<std::string>& args, const std::string& er
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    if (!inFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inFile.c_str(), O_RDONLY, 0);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, qdl.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -161,10 +170,11 @@ inline QdlResult Run(const std::vector<std::string>& args, const std::string& er
 
 }  // namespace detail
 
-// Runs qdl with these arguments.
-inline QdlResult RunQdl(const std::vector<std::string>& args) {
+// Runs qdl with these arguments, and with the file `inFile` as its standard
+// input when one is named.
+inline QdlResult RunQdl(const std::vector<std::string>& args, const std::string& inFile = {}) {
     const std::string errFile = detail::ErrFile();
-    QdlResult r = detail::Run(args, errFile);
+    QdlResult r = detail::Run(args, errFile, inFile);
     r.err = detail::ReadAndRemove(errFile);
     return r;
 }
@@ -172,7 +182,7 @@ inline QdlResult RunQdl(const std::vector<std::string>& args) {
 // Runs qdl with the words of `line`: split at blanks, where '…' keeps its
 // blanks and '' is an empty word. Only a convenience for writing tests;
 // nothing else of a shell applies.
-inline QdlResult RunQdl(const std::string& line) {
+inline QdlResult RunQdl(const std::string& line, const std::string& inFile = {}) {
     std::vector<std::string> args;
     std::string word;
     bool inWord = false, quoted = false;
@@ -190,7 +200,7 @@ inline QdlResult RunQdl(const std::string& line) {
         }
     }
     if (inWord) args.push_back(word);
-    return RunQdl(args);
+    return RunQdl(args, inFile);
 }
 
 }  // namespace qd::test

@@ -8,6 +8,13 @@
 //                                    and every case has a non-empty comment file
 //   crash_check check-backup FOLDER  the same for a backup folder
 //   crash_check check-db FILE        the same for a database alone (an export)
+//   crash_check window OP HOME BASE LOG
+//                                    HOME after the window (crash_window) was
+//                                    killed during OP, against BASE, the folder
+//                                    before, and LOG, the steps the window
+//                                    finished: as `check`, and no case lost,
+//                                    no finished step undone, no comment file
+//                                    named by two cases
 // The signature covers what each case holds but not its id, so a compacted
 // store has the signature it had before.
 #include <sqlite3.h>
@@ -15,6 +22,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +107,94 @@ int Check(const std::string& db, const std::string& home, bool comments) {
     return missing == 0 ? 0 : 1;
 }
 
+// The cases of a folder by id; false when they cannot be read.
+bool ReadCases(const std::string& home, std::map<int, qd::TRecordData>& out) {
+    qd::MRecordBase s;
+    if (s.OpenExisting(home + "/dat/Quadrelle.db", home, false) != qd::TDatabaseCheck::Usable) return false;
+    return qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
+               out[r.id] = r;
+               return true;
+           }) == qd::TReadEnd::kComplete;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int Window(const std::string& op, const std::string& home, const std::string& base, const std::string& log) {
+    if (Check(home + "/dat/Quadrelle.db", home, true) != 0) return 1;
+    std::map<int, qd::TRecordData> before, now;
+    if (!ReadCases(base, before) || !ReadCases(home, now)) {
+        std::printf("cases unreadable\n");
+        return 1;
+    }
+    // The steps the window finished, and the one it was in when killed.
+    std::set<std::string> done;
+    int steps = 0;
+    {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            if (line == "ready" || line == "done") continue;
+            done.insert(line);
+            ++steps;
+        }
+    }
+    const auto finished = [&](const std::string& what) { return done.count(what) > 0; };
+    int failures = 0;
+    const auto fail = [&](const std::string& why) {
+        if (++failures <= 5) std::printf("%s\n", why.c_str());
+    };
+
+    std::set<std::string> names;
+    for (const auto& [id, r] : now) {
+        if (!names.insert(Lower(r.commentFile)).second) fail("comment file shared: " + r.commentFile);
+    }
+    const int inFlight = steps + 1;  // the id or number of the step under way
+    for (const auto& [id, old] : before) {
+        const std::string ids = std::to_string(id);
+        const auto it = now.find(id);
+        if (it == now.end()) {
+            if (op != "delete" || (!finished("deleted " + ids) && id != inFlight)) fail("case lost: " + ids);
+            continue;
+        }
+        if (op == "delete" && finished("deleted " + ids)) fail("deleted case still there: " + ids);
+        const qd::TRecordData& r = it->second;
+        if (qd::CaseNodeText(r) != qd::CaseNodeText(old)) fail("case changed: " + ids);
+        const bool moved = op == "move" && r.category != old.category;
+        if (r.category != old.category &&
+            !(moved && (finished("moved " + ids + " " + r.category) || id == inFlight)))
+            fail("category changed: " + ids);
+        if (op == "move" && !moved &&
+            finished("moved " + ids + " " + std::string(r.category == "求财" ? "结婚" : "求财")))
+            fail("finished move undone: " + ids);
+        const std::string marker = "edit" + ids + " ";
+        const bool edited = r.comment.find(marker) != std::string::npos;
+        if (r.comment != old.comment && !(op == "update" && edited)) fail("comment changed: " + ids);
+        if (op == "update" && finished("updated " + ids)) {
+            std::string file;
+            if (!edited || !qd::ReadWholeFile(home + "/Quadrelle_f/" + r.commentFile + ".rtf", file) ||
+                file.find(marker) == std::string::npos)
+                fail("finished update undone: " + ids);
+        }
+    }
+    // New cases: only saves make them, each finished one is there, and at
+    // most the one under way besides.
+    int unfinished = 0;
+    std::set<std::string> saved;
+    for (const auto& [id, r] : now) {
+        if (before.count(id)) continue;
+        const std::string name = qd::ReadGbkField(r.request.name);
+        if (op != "save") fail("a case appeared: " + name);
+        if (!finished("saved " + name) && ++unfinished > 1) fail("more than one unfinished save: " + name);
+        saved.insert(name);
+    }
+    for (const std::string& step : done) {
+        if (step.rfind("saved ", 0) == 0 && !saved.count(step.substr(6))) fail("finished save lost: " + step);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +203,7 @@ int main(int argc, char** argv) {
     if (a.size() == 2 && a[0] == "check") return Check(a[1] + "/dat/Quadrelle.db", a[1], true);
     if (a.size() == 2 && a[0] == "check-backup") return Check(a[1] + "/Quadrelle.db", a[1], true);
     if (a.size() == 2 && a[0] == "check-db") return Check(a[1], fs::path(a[1]).parent_path().string(), false);
+    if (a.size() == 5 && a[0] == "window") return Window(a[1], a[2], a[3], a[4]);
     std::fprintf(stderr, "usage: crash_check make HOME N NAME | check HOME | check-db FILE\n");
     return 2;
 }

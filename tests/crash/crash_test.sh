@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Crash consistency of the qdl db commands: each of import, export, compact,
-# backup and restore is killed (SIGKILL) at random points. After each kill
-# the next command's start-up opening finishes or undoes the work, and the
-# case folder must pass SQLite's integrity check, hold exactly the old or
-# exactly the new cases, and have a non-empty comment file for every case.
-# An export file or a backup marked complete must be whole.
+# backup, the automatic backup and restore is killed (SIGKILL) at random
+# points. After each kill the next command's start-up opening finishes or
+# undoes the work, and the case folder must pass SQLite's integrity check,
+# hold exactly the old or exactly the new cases, and have a non-empty
+# comment file for every case. An export file or a backup marked complete
+# must be whole, and so must the automatic backups and the copy of the old
+# cases a restore keeps in backups/.
 #
 #   crash_test.sh QDL CRASH_CHECK [--long]
 # The short form (ctest) kills each command a few times; --long many times.
@@ -15,23 +17,7 @@ CHECK=$2
 KILLS=3
 [ "${3:-}" = "--long" ] && KILLS=40
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/qd_crash.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-trials=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# Signature of a case folder (after the start-up opening has run).
-sig_of() {
-  "$QDL" db --home "$1" info >/dev/null 2>&1
-  "$CHECK" check "$1" | sed -n 's/^cases .* sig //p'
-}
-
-now_ms() { date +%s%3N; }
+. "$(dirname "$0")/crash_common.sh"
 
 # Fixtures: the folder under test, a database to import, a backup to restore.
 "$CHECK" make "$WORK/base" 800 甲 || exit 1
@@ -72,6 +58,7 @@ run() {
       fail "$name killed after ${delay} ms: neither the old nor the new cases"
     fi
     check_outputs "$name" "$delay"
+    check_kept "$name" "$delay"
   done
 }
 
@@ -88,10 +75,21 @@ check_outputs() {
   done
 }
 
+# What the folder keeps in backups/ (automatic backups, the copy a restore
+# makes first): each one marked complete holds the old cases whole.
+check_kept() {
+  for d in "$WORK"/w/backups/*/; do
+    [ -e "$d/Quadrelle_f/save.txt" ] || continue
+    [ "$("$CHECK" check-backup "$d" | sed -n 's/^cases .* sig //p')" = "$OLD" ] ||
+      fail "$1 killed after $2 ms: a kept backup marked complete is not whole"
+  done
+}
+
 run import import "$WORK/src/dat/Quadrelle.db"
 run export export "$WORK/out/export.db"
 run compact compact
 run backup backup "$WORK/out"
+run autobackup backup --auto --keep 2
 run restore restore "$BACKUP"
 
 echo "$trials kills, $failures failures"

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "app/appfolder.h"
+#include "app/translations.h"
 
 namespace {
 
@@ -111,6 +112,22 @@ private slots:
         QVERIFY(qd::ShippedFolder(bare).isEmpty());
         QCOMPARE(qd::ApplicationFolder(bare), user_);
         QVERIFY(QFileInfo(user_ + "dat").isDir());
+    }
+
+    // The window's own texts and Qt's follow the script, and switch back.
+    void TextsFollowTheScript() {
+        QVERIFY2(qd::InstallTranslations(*qApp, qd::TScript::Taiwan),
+                 "the program's zh_TW translation or Qt's (qt6-translations-l10n) not found");
+        QCOMPARE(qd::AppTitle(), QStringLiteral("瀾川霽嵐術 1.6"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        QCOMPARE(QCoreApplication::translate("QFontDialog", "Select Font"), QStringLiteral("選擇字型"));
+
+        QVERIFY(qd::InstallTranslations(*qApp, qd::TScript::HongKong));
+        QCOMPARE(qd::AppTitle(), QStringLiteral("瀾川霽嵐術 1.6"));
+
+        QVERIFY(qd::InstallTranslations(*qApp, qd::TScript::Simplified));
+        QCOMPARE(qd::AppTitle(), QStringLiteral("澜川霁岚术 1.6"));
+        QCOMPARE(QCoreApplication::translate("QFontDialog", "Select Font"), QStringLiteral("选择字体"));
     }
 
     // Qt's buttons and dialogs speak Chinese once its translation is loaded.

@@ -218,10 +218,12 @@ TEST_F(CaseRowsTest, AVisitorMayWriteThroughTheSameStore) {
     EXPECT_EQ(r.category, "结婚");
 }
 
-TEST_F(CaseRowsTest, AFailedReadKeepsSqlitesText) {
+// The user reads the reason in Chinese, never SQLite's English.
+TEST_F(CaseRowsTest, AFailedReadKeepsAChineseText) {
     Sql("drop table case_data;");
     EXPECT_EQ(Visited(s_, CaseRange(1, 9), TReadEnd::kFailed), std::vector<int>{});
-    EXPECT_NE(s_.LastError().find("case_data"), std::string::npos) << s_.LastError();
+    EXPECT_EQ(s_.LastError(), FillText(TStoreText::SqlOther, {"1"}));
+    EXPECT_EQ(s_.LastErrorKind(), TCommandError::Database);
     EXPECT_FALSE(s_.InBatch());
 }
 

@@ -28,6 +28,24 @@ TEST(CommentFolder, WhatIsASafeName) {
         {"name:stream", false},
         {"tab\there", false},
         {"del\x7f", false},
+        // Unsafe on Windows, and so everywhere.
+        {"a*b", false},
+        {"a?b", false},
+        {"a\"b", false},
+        {"a<b", false},
+        {"a>b", false},
+        {"a|b", false},
+        {"CON", false},
+        {"con", false},
+        {"Nul.x", false},
+        {"aux ", false},
+        {"COM1", false},
+        {"lpt9", false},
+        {"PRN.备份", false},
+        {"CONSOLE", true},
+        {"COM10", true},
+        {"COM0", true},
+        {"xCON", true},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSafeCommentName(c.base), c.safe) << c.base;
     EXPECT_FALSE(IsSafeCommentName(std::string(201, 'a')));
@@ -42,7 +60,14 @@ TEST(CommentFolder, TheOneJudgeOfInside) {
     EXPECT_FALSE(IsInsideCommentFolder(app, "/home/u/app/Quadrelle_f/"));
     EXPECT_FALSE(IsInsideCommentFolder(app, "/home/u/app/dat/Quadrelle.db"));
     EXPECT_FALSE(IsInsideCommentFolder(app, "/home/u/app/Quadrelle_fx/a.rtf"));
+    // Windows drops trailing dots and blanks: these would be "a.rtf".
+    EXPECT_FALSE(IsInsideCommentFolder(app, "/home/u/app/Quadrelle_f/a.rtf."));
+    EXPECT_FALSE(IsInsideCommentFolder(app, "/home/u/app/Quadrelle_f/a.rtf "));
+    EXPECT_FALSE(IsInsideCommentFolder(app, "/home/u/app/Quadrelle_f/nul.rtf"));
     EXPECT_EQ(CommentNameStem("../坏/名:*?\"<>|\t"), ".坏名");
+    for (const char* name : {"CON.x", "lpt1 .备份", "Nul.", "CON", "张三"})
+        EXPECT_TRUE(IsSafeCommentName(CommentNameStem(name) + "_200603070905")) << name;
+    EXPECT_EQ(CommentNameStem("CON.x"), "CON_.x");
 }
 
 using CommentFolderTest = StoreTest;
@@ -68,12 +93,15 @@ TEST_F(CommentFolderTest, RowsNamingFilesOutsideAreReadWithANewName) {
     EXPECT_TRUE(PathExists(Home() + "victim.rtf"));
 
     // Writes replace a link in the folder instead of writing through it.
-    std::filesystem::create_symlink(Home() + "victim.rtf", Comments() + "link.rtf");
+    std::error_code ec;
+    std::filesystem::create_symlink(os::U8Path(Home() + "victim.rtf"), os::U8Path(Comments() + "link.rtf"),
+                                    ec);
+    if (ec) GTEST_SKIP() << "no right to make symbolic links here: " << ec.message();
     EXPECT_TRUE(folder.WriteComment(Comments() + "link.rtf", "新"));
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(Home() + "victim.rtf", kept));
     EXPECT_EQ(kept, "{\\rtf1 keep}");
-    EXPECT_FALSE(std::filesystem::is_symlink(Comments() + "link.rtf"));
+    EXPECT_FALSE(std::filesystem::is_symlink(os::U8Path(Comments() + "link.rtf")));
 }
 
 }  // namespace qd::test

@@ -151,7 +151,9 @@ TEST_F(FormatTest, ReadBackDefaults) {
     for (int e : r.extra) EXPECT_EQ(e, -1);
     EXPECT_FLOAT_EQ(r.request.longitude, 120);
     EXPECT_FLOAT_EQ(r.request.latitude, 30);
-    EXPECT_EQ(r.commentFile, " ");
+    // A blank comment file name names no file of its own: the read gives
+    // the case a name as a new case would get.
+    EXPECT_EQ(r.commentFile, "_190001010101");
     EXPECT_EQ(ReadGbkField(r.request.question), "要问的事情。");
     EXPECT_EQ(r.comment, "输入自己的评语：");
     EXPECT_EQ(r.request.direct + r.request.noble + r.request.earth + r.request.general, 0);
@@ -243,6 +245,34 @@ TEST(CaseFormat, OutOfRangeNumbersTakeTheDefaults) {
     EXPECT_FLOAT_EQ(r.request.longitude, -180);
     EXPECT_FLOAT_EQ(r.request.latitude, 90);
     EXPECT_EQ(r.request.direct, 255);
+}
+
+TEST(CaseFormat, RealsAreReadExactlyWhateverTheLocale) {
+    const struct {
+        const char* text;
+        double value;
+    } good[] = {
+        {"120", 120},
+        {"+121.5", 121.5},
+        {"-0.25", -0.25},
+        {"116.4667", 116.4667},
+        {"39.9", 39.9},
+        {"1.", 1},
+        {".5", 0.5},
+        {"-180", -180},
+        {"0.1000000000000000055511151231257827", 0.1},  // longer than the quick way
+    };
+    for (const auto& c : good) {
+        double v = -1;
+        EXPECT_TRUE(ParseReal(c.text, v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    for (const char* bad :
+         {"", "+", "-", ".", "1e5", "1,5", "1.2.3", " 1", "1 ", "inf", "nan", "++1", "--1", "0x10"}) {
+        double v = 7;
+        EXPECT_FALSE(ParseReal(bad, v)) << bad;
+        EXPECT_EQ(v, 7) << bad;
+    }
 }
 
 TEST(CaseFormat, ListSplitting) {

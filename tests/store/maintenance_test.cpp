@@ -165,16 +165,16 @@ TEST_F(MaintenanceTest, BackupAndRestore) {
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "c1.rtf")), "评语1");
 }
 
-TEST_F(MaintenanceTest, BackupMissingACommentIsAFailure) {
+TEST_F(MaintenanceTest, BackupThatCannotBeWrittenLeavesNothing) {
     MRecordBase s;
     OpenStore(s);
     Fill(s, 3, {"求财"});
-    const std::string backup = Home() + "bk_incomplete/";
-    // A folder where the copy of c1.rtf must go makes that copy fail.
-    std::filesystem::create_directories(backup + "Quadrelle_f/c1.rtf");
-    EXPECT_FALSE(s.BackupTo(backup, false));
-    EXPECT_EQ(s.LastError(), "有 1 个评语文件无法复制，备份不完整！");
-    EXPECT_FALSE(PathExists(backup + "Quadrelle_f/save.txt"));
+    // A file where the backup's folder must go makes the backup fail.
+    WriteFile(Home() + "blocked", "x");
+    EXPECT_FALSE(s.BackupTo(Home() + "blocked/bk/", false));
+    EXPECT_EQ(s.LastError(), StoreText(TStoreText::AutoBackupFolder));
+    EXPECT_FALSE(PathExists(Home() + "blocked/bk"));
+    EXPECT_FALSE(PathExists(Home() + "blocked/bk.part~"));
 }
 
 TEST_F(MaintenanceTest, DeleteAllLeavesOtherFiles) {
@@ -246,28 +246,33 @@ TEST_F(MaintenanceTest, DamagedDatabaseRefusesWrites) {
     EXPECT_EQ(ReadAll(DbPath()), before);
 }
 
-// With the caller's folder lock attached, each command needs its mode.
+// With the caller's folder lock attached, each command takes the mode it
+// needs for its time (and gives it back), or is refused while another
+// program holds the folder in the way.
 TEST_F(MaintenanceTest, CommandsNeedTheirLockMode) {
     MRecordBase s;
     OpenStore(s);
     Fill(s, 3, {"求财"});
     ASSERT_TRUE(s.BackupTo(Home() + "bk/", false));
-    CCaseFolderLock lock(Home());
+    CCaseFolderLock lock(Home()), other(Home());
     s.UseFolderLock(&lock);
     ASSERT_TRUE(lock.TryLock(TFolderLockMode::Read));
+    ASSERT_TRUE(other.TryLock(TFolderLockMode::Write));
     EXPECT_EQ(s.ImportDatabase(DbPath(), Progress(), false), 0);
     EXPECT_EQ(s.LastError(), kFolderInUseText);
     EXPECT_EQ(s.ExportDatabase(Home() + "e.db", {}, true, Progress(), false), 3);
-    ASSERT_TRUE(lock.TryLock(TFolderLockMode::Write));
+    ASSERT_TRUE(other.TryLock(TFolderLockMode::Read));
     EXPECT_EQ(s.ImportDatabase(DbPath(), Progress(), false), 3);
+    EXPECT_EQ(lock.Mode(), TFolderLockMode::Read);
     EXPECT_EQ(s.CompactDatabase(Progress(), false), 0);
     EXPECT_FALSE(s.RestoreFrom(Home() + "bk/", false));
     EXPECT_FALSE(s.DeleteAllData(false));
     EXPECT_EQ(s.LastError(), kFolderInUseText);
     EXPECT_EQ(s.CountCases(), 6);
-    ASSERT_TRUE(lock.TryLock(TFolderLockMode::Exclusive));
+    other.Unlock();
     EXPECT_TRUE(s.RestoreFrom(Home() + "bk/", false)) << s.LastError();
     EXPECT_EQ(s.CountCases(), 3);
+    EXPECT_EQ(lock.Mode(), TFolderLockMode::Read);
 }
 
 }  // namespace qd::test
@@ -287,10 +292,10 @@ TEST_F(MaintenanceTest, StartUpCleansUpAKilledImport) {
     RemoveFile(Comments() + "c2.rtf");
     WriteFile(Comments() + "c2.rtf.import~", "{\\rtf1 half");
     WriteFile(Comments() + "c1.rtf", "");
-    EXPECT_TRUE(StartupWorkPending(DbPath(), Home()));
+    EXPECT_TRUE(StartupWorkPending(Home()));
     MRecordBase s;
     ASSERT_EQ(s.OpenDatabase(DbPath(), Home(), true), TOpenResult::Opened);
-    EXPECT_FALSE(StartupWorkPending(DbPath(), Home()));
+    EXPECT_FALSE(StartupWorkPending(Home()));
     EXPECT_EQ(ListFilesEndingIn(Comments(), ""), (std::vector<std::string>{"c0.rtf", "c1.rtf", "c2.rtf"}));
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "c1.rtf")), "评语1");
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "c2.rtf")), "评语2");

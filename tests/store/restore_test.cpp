@@ -2,8 +2,11 @@
 // Restore: a refused or failed restore leaves the old data exactly as it
 // was, and a killed one is finished or undone by the next start-up opening.
 #include <filesystem>
+#include <set>
 
 #include "base/rtf.h"
+#include "store/case_rows.h"
+#include "store/commands.h"
 #include "store/store_files.h"
 #include "store_helpers.h"
 
@@ -28,9 +31,8 @@ protected:
     std::string Good() const { return Home() + "good/"; }
     // A copy of the good backup to spoil.
     std::string Spoilt(const std::string& name) {
-        const std::string folder = Home() + name + "/";
-        fs::copy(Good(), folder, fs::copy_options::recursive);
-        return folder;
+        fs::copy(os::U8Path(Home() + "good"), os::U8Path(Home() + name), fs::copy_options::recursive);
+        return Home() + name + "/";
     }
     // The live database and comment files.
     std::map<std::string, std::string> Live() {
@@ -48,14 +50,14 @@ TEST_F(RestoreTest, RefusedOrFailedRestoresChangeNothing) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"no database", [&] { return Home() + "nothing/"; }, "没有源db文件！"},
+        {"no database", [&] { return Home() + "nothing/"; }, "没有要还原的的db数据文件！"},
         {"no comment folder",
          [&] {
              const std::string f = Spoilt("nofolder");
              fs::remove_all(f + "Quadrelle_f");
              return f;
          },
-         "没有源评语文件夹！"},
+         "没有要还原的评语文件夹！"},
         {"no comment file",
          [&] {
              const std::string f = Spoilt("norf");
@@ -131,11 +133,13 @@ TEST_F(RestoreTest, ReplacesEverythingAndFillsMissingComments) {
     const std::string folder = Spoilt("partial");
     WriteFile(folder + "Quadrelle_f/c1.rtf", "");  // an empty copy
     RemoveFile(folder + "Quadrelle_f/c2.rtf");
+    // A file no row names is none of the store's: it stays.
     WriteFile(Comments() + "later.rtf", "{\\rtf1 later}");
     ASSERT_TRUE(s_.RestoreFrom(folder, false)) << s_.LastError();
     EXPECT_EQ(s_.GetLastId(), 3);
     EXPECT_EQ(s_.CountCases(), 3);
-    EXPECT_EQ(ListRtfFiles(Comments()), (std::vector<std::string>{"c0.rtf", "c1.rtf", "c2.rtf"}));
+    EXPECT_EQ(ListRtfFiles(Comments()),
+              (std::vector<std::string>{"c0.rtf", "c1.rtf", "c2.rtf", "later.rtf"}));
     for (int i = 0; i < 3; ++i) {
         std::string data;
         ASSERT_TRUE(ReadWholeFile(Comments() + "c" + std::to_string(i) + ".rtf", data));
@@ -159,14 +163,14 @@ TEST_F(RestoreTest, StartUpFinishesOrUndoesAKilledRestore) {
     WriteFile(DbPath() + ".pending", "restore");
     ASSERT_TRUE(CopyFileOver(Good() + "Quadrelle.db", DbPath() + ".restore~"));
     WriteFile(Comments() + "c2.rtf.restore~", "{\\rtf1 half");
-    EXPECT_TRUE(StartupWorkPending(DbPath(), Home()));
+    EXPECT_TRUE(StartupWorkPending(Home()));
     {
         MRecordBase again;
         ASSERT_EQ(again.OpenDatabase(DbPath(), Home(), true), TOpenResult::Opened) << again.LastError();
         EXPECT_EQ(again.CountCases(), 2);
     }
     EXPECT_TRUE(Live() == before);
-    EXPECT_FALSE(StartupWorkPending(DbPath(), Home()));
+    EXPECT_FALSE(StartupWorkPending(Home()));
 
     // Killed half-way through putting the staged files in place.
     WriteFile(DbPath() + ".pending", "restore");
@@ -186,6 +190,165 @@ TEST_F(RestoreTest, StartUpFinishesOrUndoesAKilledRestore) {
     backup.erase("save.txt");
     EXPECT_TRUE(Snapshot(Comments()) == backup);
     EXPECT_EQ(Snapshot(Home() + "dat").size(), 1u);
+}
+
+namespace {
+
+std::time_t Now() { return std::time(nullptr); }
+
+// Every trigger and view of a database file.
+int SchemaCode(const std::string& db) {
+    int n = 0;
+    sqlite3* h = nullptr;
+    sqlite3_open(db.c_str(), &h);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "select count(*) from sqlite_master where type in ('trigger','view');", -1, &st,
+                       nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return n;
+}
+
+}  // namespace
+
+// A backup's triggers and views never reach the live store: the restore
+// rebuilds it from the rows, so a trigger that empties the cases on every
+// insert is gone, and the next import adds every case.
+TEST_F(RestoreTest, ForeignSchemaStaysBehind) {
+    const std::string folder = Spoilt("hostile");
+    RawExec(
+        folder + "Quadrelle.db",
+        "create trigger wipe after insert on case_data begin delete from case_data where id <> new.id; end;"
+        "create view v as select * from case_data;");
+    ASSERT_TRUE(command::RestoreFromBackup(s_, folder, false, Now()).Done());
+    EXPECT_EQ(SchemaCode(DbPath()), 0);
+    const TCommandResult imported = command::ImportDatabase(s_, Home() + "src/dat/Quadrelle.db");
+    ASSERT_TRUE(imported.Done()) << imported.text;
+    EXPECT_EQ(s_.CountCases(), 6);
+}
+
+// What a backup's -wal file holds is part of the backup.
+TEST_F(RestoreTest, WalContentIsRestored) {
+    const std::string folder = Spoilt("wal");
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "Quadrelle.db").c_str(), &h), SQLITE_OK);
+    sqlite3_exec(
+        h,
+        "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
+        "insert into case_data select id+10,name,sex,className,dateY,dateNum,dateStyle,addrInd,addrName,"
+        "addrNum,remarkFile,tag1,tag2,event,keStyle,otherKe,masterDate,remarkText from case_data;"
+        "update case_extra set primaryId=13;",
+        nullptr, nullptr, nullptr);
+    // The files as a copy taken while a program held them open.
+    const std::string taken = Home() + "taken/";
+    fs::copy(folder, taken, fs::copy_options::recursive);
+    sqlite3_close(h);
+    ASSERT_TRUE(PathExists(taken + "Quadrelle.db-wal"));
+    const TCommandResult r = command::RestoreFromBackup(s_, taken, false, Now());
+    ASSERT_TRUE(r.Done()) << r.text;
+    EXPECT_EQ(r.count, 6);
+    EXPECT_EQ(s_.CountCases(), 6);
+    EXPECT_EQ(s_.GetLastId(), 13);
+    // The rows that shared a name got files of their own with its text.
+    std::set<std::string> names;
+    ForEachCaseRecord(s_, EveryCase(), [&](TRecordData& c) {
+        names.insert(c.commentFile);
+        return true;
+    });
+    EXPECT_EQ(names.size(), 6u);
+    for (const std::string& n : names) EXPECT_GT(FileSize(Comments() + n + ".rtf"), 0) << n;
+}
+
+// Before anything changes, the present data goes to a "还原前" backup in
+// backups/, and restoring that brings the present cases back.
+TEST_F(RestoreTest, SafetyCopyFirst) {
+    const TCommandResult r = command::RestoreFromBackup(s_, Good(), false, Now());
+    ASSERT_TRUE(r.Done()) << r.text;
+    EXPECT_EQ(s_.CountCases(), 3);
+    ASSERT_FALSE(r.safetyCopy.empty());
+    EXPECT_EQ(r.safetyCopy.rfind(Home() + "backups/澜川霁岚术_还原前_", 0), 0u) << r.safetyCopy;
+    EXPECT_EQ(r.text, std::string(StoreText(TStoreText::Restored)) + "\n" +
+                          FillText(TStoreText::SafetyCopyAt, {r.safetyCopy}));
+    EXPECT_TRUE(IsCompleteBackup(r.safetyCopy));
+    // Not what the damage offer restores.
+    EXPECT_EQ(NewestAutoBackup(Home()), "");
+    const TCommandResult back = command::RestoreFromBackup(s_, r.safetyCopy, false, Now() + 1);
+    ASSERT_TRUE(back.Done()) << back.text;
+    EXPECT_EQ(s_.CountCases(), 2);
+    EXPECT_EQ(ListRtfFiles(Comments()), (std::vector<std::string>{"c0.rtf", "c1.rtf"}));
+
+    // A damaged store is kept, damage and all, before the damage offer's
+    // restore: what can be saved from it is not lost with it.
+    FillStore(s_, 400, {"求财"});
+    s_.CloseFile();
+    DamagePages(DbPath(), 10, 3);
+    const long long damagedSize = FileSize(DbPath());
+    MRecordBase s;
+    OpenStore(s);
+    ASSERT_FALSE(s.CheckIntegrity());
+    const TCommandResult offer = command::RestoreFromBackup(s, Good(), false, Now() + 2);
+    ASSERT_TRUE(offer.Done()) << offer.text;
+    EXPECT_EQ(s.CountCases(), 3);
+    MRecordBase kept;
+    EXPECT_EQ(kept.OpenExisting(offer.safetyCopy + "Quadrelle.db", Home(), true), TDatabaseCheck::Damaged);
+    EXPECT_EQ(FileSize(offer.safetyCopy + "Quadrelle.db"), damagedSize);
+}
+
+// Comment files: each row gets its own; a backup's "X.RTF" serves the row
+// "X" as "X.rtf" (an exact "X.rtf" would win); nothing but files the
+// present rows name is removed.
+TEST_F(RestoreTest, EveryRowItsOwnFileAndNoOtherFileRemoved) {
+    const std::string folder = Spoilt("names");
+    RawExec(
+        folder + "Quadrelle.db",
+        "update case_data set remarkFile='' where id in (1, 2); update case_data set remarkFile='X' where id=3;");
+    WriteFile(folder + "Quadrelle_f/X.RTF", PlainTextToRtf("格式"));
+    WriteFile(Comments() + "notes.rtf", "mine");
+    ASSERT_TRUE(command::RestoreFromBackup(s_, folder, false, Now()).Done());
+    std::vector<std::string> names;
+    ForEachCaseRecord(s_, EveryCase(), [&](TRecordData& c) {
+        names.push_back(c.commentFile);
+        return true;
+    });
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(names[2], "X");
+    std::string data;
+    ASSERT_TRUE(ReadWholeFile(Comments() + "X.rtf", data));
+    EXPECT_EQ(RtfToPlainText(data), "格式");
+    EXPECT_FALSE(PathExists(Comments() + "X.RTF"));
+    EXPECT_TRUE(PathExists(Comments() + "notes.rtf"));
+    EXPECT_FALSE(PathExists(Comments() + "c1.rtf"));  // named by a row before, by none now
+
+    WriteFile(folder + "Quadrelle_f/X.rtf", PlainTextToRtf("另一个"));
+    ASSERT_TRUE(command::RestoreFromBackup(s_, folder, false, Now() + 1).Done());
+    ASSERT_TRUE(ReadWholeFile(Comments() + "X.rtf", data));
+    EXPECT_EQ(RtfToPlainText(data), "另一个");
+}
+
+// A comment folder that is a link to another folder is not restored into
+// or emptied: the user's files there stay.
+TEST_F(RestoreTest, CommentFolderLinkedElsewhereIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links need rights Windows gives few users";
+#endif
+    const std::string outside = Home() + "../" + fs::path(home_).filename().string() + "_docs/";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    for (const auto& e : fs::directory_iterator(Comments())) fs::copy(e.path(), outside);
+    WriteFile(outside + "letter.rtf", "private");
+    fs::remove_all(Home() + "Quadrelle_f");
+    fs::create_directory_symlink(outside, Home() + "Quadrelle_f");
+    const auto before = Snapshot(outside);
+    for (const TCommandResult& r :
+         {command::RestoreFromBackup(s_, Good(), false, Now()), command::DeleteAllCases(s_, Now())}) {
+        EXPECT_EQ(r.error, TCommandError::OutsideFolder);
+        EXPECT_EQ(r.text, FillText(TStoreText::CommentFolderOutside, {Comments()}));
+    }
+    EXPECT_TRUE(Snapshot(outside) == before);
+    EXPECT_EQ(s_.CountCases(), 2);
+    fs::remove_all(outside);
 }
 
 }  // namespace qd::test

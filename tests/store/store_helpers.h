@@ -4,7 +4,6 @@
 #pragma once
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "base/encoding.h"
+#include "base/os.h"
 #include "engine/request.h"
 #include "store/record_base.h"
 
@@ -25,15 +25,16 @@ class StoreTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        home_ = std::filesystem::temp_directory_path() /
-                ("qd_store_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        home_ = std::filesystem::temp_directory_path() / ("qd_store_" + std::to_string(os::ProcessId()) +
+                                                          "_" + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(home_);
         std::filesystem::create_directories(home_ / "dat");
         std::filesystem::create_directories(home_ / "Quadrelle_f");
     }
     void TearDown() override { std::filesystem::remove_all(home_); }
 
-    std::string Home() const { return home_.string() + "/"; }
+    // UTF-8, '/' between the names on every system, as the store answers.
+    std::string Home() const { return os::U8String(home_) + "/"; }
     std::string DbPath() const { return Home() + "dat/Quadrelle.db"; }
     std::string Comments() const { return Home() + "Quadrelle_f/"; }
 
@@ -66,7 +67,7 @@ inline TRecordData Record(const std::string& name, int year = 2006, int month = 
 }
 
 inline void WriteFile(const std::string& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary) << data;
+    std::ofstream(os::U8Path(path), std::ios::binary) << data;
 }
 
 // Runs one statement with plain sqlite3 calls.
@@ -104,21 +105,26 @@ inline void FillStore(MRecordBase& s, int n, const std::vector<std::string>& cat
 }
 
 // Every file under a folder with its content, to see that nothing changed.
+// Lock files are no data: Windows locks a case folder through files in
+// dat/ (POSIX locks the folders themselves).
 inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!e.is_regular_file()) continue;
+        if (!e.is_regular_file() || e.path().extension() == ".lock") continue;
         std::ifstream in(e.path(), std::ios::binary);
-        files[std::filesystem::relative(e.path(), folder).string()] =
+        files[os::U8String(std::filesystem::relative(e.path(), folder))] =
             std::string(std::istreambuf_iterator<char>(in), {});
     }
     return files;
+}
+inline std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    return Snapshot(os::U8Path(folder));
 }
 
 // Overwrites `count` pages of an SQLite file from page `first` (counted
 // from 0) with a pattern, as a failing disk would.
 inline void DamagePages(const std::string& db, int first, int count, int pageSize = 4096) {
-    std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream f(os::U8Path(db), std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(first) * pageSize);
     const std::string junk(static_cast<size_t>(count) * pageSize, '\x5a');
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));

@@ -126,7 +126,7 @@ TEST_F(RecordBaseTest, FileThatIsNoDatabase) {
     WriteFile(DbPath(), std::string(4096, 'x'));
     MRecordBase s;
     EXPECT_EQ(s.OpenDatabase(DbPath(), Home(), false), TOpenResult::Failed);
-    EXPECT_EQ(s.LastError(), "file is not a database");
+    EXPECT_EQ(s.LastError(), StoreText(TStoreText::SqlNotDatabase));
 }
 
 TEST_F(RecordBaseTest, DatabaseWithoutUsableMetadata) {
@@ -303,10 +303,10 @@ TEST_F(RecordBaseTest, RebuildWritesOnlyMissingCommentFiles) {
     ASSERT_EQ(s.AddCase(b), 2);
     WriteFile(Comments() + "乙_1.rtf", "keep");
     ASSERT_TRUE(s.RebuildCommentFiles());
-    std::ifstream in(Comments() + "甲_1.rtf");
+    std::ifstream in(os::U8Path(Comments() + "甲_1.rtf"));
     std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(RtfToPlainText(rtf), "新的评语");
-    std::ifstream kept(Comments() + "乙_1.rtf");
+    std::ifstream kept(os::U8Path(Comments() + "乙_1.rtf"));
     std::string k((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(k, "keep");
 }

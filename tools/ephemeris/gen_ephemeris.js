@@ -43,9 +43,12 @@ function loadData(file) {
 const earth = loadData('vsop87Dearth.js');
 const moon = loadData('elpMppDe.js');
 
-// Terms per power series t^0 .. t^5.
+// Terms per power series t^0 .. t^5. The longitude is whole: the solar
+// terms are solved to the second, and every dropped term of L moves them
+// (the 186/114/60/8/4/4 kept before cost up to 1.3 s). B and R are used
+// only for the equation of time and the light time, where these suffice.
 const EARTH_COUNTS = {
-  L: [186, 114, 60, 8, 4, 4],
+  L: [559, 341, 142, 22, 11, 5],
   B: [23, 3, 1, 0, 0, 0],
   R: [236, 142, 85, 5, 9, 2],
 };
@@ -56,6 +59,8 @@ const MOON_COUNTS = {
   R: [221, 52, 12, 0],
 };
 const MOON_BLOCK = 2660;  // doubles reserved per Moon power series
+// Doubles of the Earth array: 20 header elements and three per term.
+const EARTH_SIZE = 20 + 3 * Object.values(EARTH_COUNTS).flat().reduce((a, b) => a + b, 0);
 const EARTH_SCALE_EXP = 10;
 
 // Exact decimal text of x * 10^p, from the shortest text that round-trips x.
@@ -105,14 +110,6 @@ function buildEarth() {
   }
   // Seven offsets per coordinate, the last shared with the next coordinate.
   const L = offsets.slice(0, 7), B = offsets.slice(6, 13), R = offsets.slice(12, 19);
-  const expected = {
-    L: [20, 578, 920, 1100, 1124, 1136, 1148],
-    B: [1148, 1217, 1226, 1229, 1229, 1229, 1229],
-    R: [1229, 1937, 2363, 2618, 2633, 2660, 2666],
-  };
-  for (const [name, got] of [['L', L], ['B', B], ['R', R]]) {
-    if (got.join() !== expected[name].join()) throw new Error(`Earth ${name} offsets ${got}`);
-  }
   const head = [
     `    1e10,`,
     `    ${L.join(', ')},`,
@@ -195,7 +192,8 @@ ${m.lengths}
 }  // namespace qd::eph
 `;
 
-if (e.size !== 2666) throw new Error(`Earth array size ${e.size}`);
+// ephemeris_tables.h declares the size; the two must agree.
+if (e.size !== EARTH_SIZE) throw new Error(`Earth array size ${e.size}, expected ${EARTH_SIZE}`);
 const target = process.argv[2] ||
   path.resolve(__dirname, '..', '..', 'calendar', 'ephemeris_tables.cpp');
 fs.writeFileSync(target, out);

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "base/fold.h"
+
+#include <algorithm>
+#include <bitset>
+
+#include "base/encoding.h"
+#include "base/fold_table.h"
+
+namespace qd {
+
+namespace {
+
+using fold_tables::kFoldPairCount;
+using fold_tables::kFoldPairs;
+using fold_tables::TFoldPair;
+
+// Which code points of the BMP the table folds, one bit each (8 KiB): most
+// characters of a search are Simplified and need no table search.
+const std::bitset<0x10000>& FoldedInBmp() {
+    static const std::bitset<0x10000> bits = [] {
+        std::bitset<0x10000> b;
+        for (size_t i = 0; i < kFoldPairCount; ++i)
+            if (kFoldPairs[i].traditional < 0x10000) b.set(kFoldPairs[i].traditional);
+        return b;
+    }();
+    return bits;
+}
+
+}  // namespace
+
+char32_t FoldToSimplified(char32_t c) {
+    // Everything the table folds lies at U+3400 or above.
+    if (c < 0x3400) return c;
+    if (c < 0x10000 && !FoldedInBmp()[c]) return c;
+    const TFoldPair* end = kFoldPairs + kFoldPairCount;
+    const TFoldPair* it = std::lower_bound(kFoldPairs, end, c,
+                                           [](const TFoldPair& p, char32_t v) { return p.traditional < v; });
+    return it != end && it->traditional == c ? it->simplified : c;
+}
+
+std::string FoldToSimplified(std::string_view utf8) {
+    std::string out;
+    FoldToSimplified(utf8, out);
+    return out;
+}
+
+void FoldToSimplified(std::string_view utf8, std::string& out) {
+    out.clear();
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t start = i;
+        const uint32_t cp = NextCodePoint(utf8, i);
+        const char32_t folded = FoldToSimplified(char32_t(cp));
+        if (folded == cp) {
+            // Unchanged, or not valid UTF-8: the original bytes.
+            out.append(utf8.substr(start, i - start));
+        } else {
+            AppendUtf8(out, folded);
+        }
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "base/localize.h"
+
+#include <algorithm>
+
+#include "base/localize_table.h"
+
+namespace qd {
+
+namespace {
+
+using localize_tables::kLocalizedTextCount;
+using localize_tables::kLocalizedTexts;
+using localize_tables::TLocalizedText;
+
+const TLocalizedText* Find(std::string_view text) {
+    const TLocalizedText* end = kLocalizedTexts + kLocalizedTextCount;
+    // string_view compares as unsigned bytes, the table's order.
+    const TLocalizedText* it =
+        std::lower_bound(kLocalizedTexts, end, text,
+                         [](const TLocalizedText& e, std::string_view t) { return e.simplified < t; });
+    return it != end && it->simplified == text ? it : nullptr;
+}
+
+const char* FormOf(const TLocalizedText& e, TScript script) {
+    return script == TScript::Taiwan ? e.taiwan : e.hongKong;
+}
+
+}  // namespace
+
+std::string_view Localized(std::string_view text, TScript script) {
+    if (script == TScript::Simplified) return text;
+    const TLocalizedText* e = Find(text);
+    return e ? std::string_view(FormOf(*e, script)) : text;
+}
+
+const char* Localized(const char* text, TScript script) {
+    if (script == TScript::Simplified || text == nullptr) return text;
+    const TLocalizedText* e = Find(text);
+    return e ? FormOf(*e, script) : text;
+}
+
+}  // namespace qd

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The script of qdl's fixed texts: --script on the command line, else the
+// locale, else Simplified.
+#include "base/localize.h"
+#include "base/os.h"
+#include "cli/command.h"
+#include "engine/ganzhi.h"
+
+namespace qd::cli {
+
+namespace {
+
+// One process, one run: set once by main before the command runs.
+TScript gScript = TScript::Simplified;
+
+// The locale that speaks for the user's messages.
+TScript ScriptOfEnvironment() {
+    const std::string locale = os::UserLocale();
+    return locale.empty() ? TScript::Simplified : ScriptOfLocale(locale);
+}
+
+}  // namespace
+
+TScript OutputScript() { return gScript; }
+
+std::string Fixed(std::string_view text) { return std::string(Localized(text, gScript)); }
+
+std::string FixedCycleName(int cycle) {
+    return Fixed(StemName(StemOf(cycle))) + Fixed(BranchName(BranchOf(cycle)));
+}
+
+bool TakeScriptOption(Args& args, std::string& error) {
+    std::optional<TScript> chosen;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
+        size_t taken = 0;
+        if (args[i] == "--script") {
+            if (i + 1 >= args.size()) {
+                error = "missing value for --script";
+                return false;
+            }
+            value = args[i + 1];
+            taken = 2;
+        } else if (args[i].rfind("--script=", 0) == 0) {
+            value = args[i].substr(9);
+            taken = 1;
+        } else {
+            ++i;
+            continue;
+        }
+        chosen = ScriptFromName(value);
+        if (!chosen) {
+            error = "bad value for --script: '" + value + "' (simplified, tw or hk)";
+            return false;
+        }
+        args.erase(args.begin() + long(i), args.begin() + long(i + taken));
+    }
+    gScript = chosen ? *chosen : ScriptOfEnvironment();
+    return true;
+}
+
+}  // namespace qd::cli

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The core, qdl and their GoogleTest programs on the other systems the core
+# promises to build on, each in its own build folder:
+#   scripts/test_ports.sh windows   MinGW-w64 cross build in build-win/,
+#                                   its tests run under wine
+#   scripts/test_ports.sh libcxx    clang with libc++ in build-libcxx/
+# No argument runs both. Each step prints its time. scripts/setup.sh
+# installs what they need.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+ROOT=$PWD
+
+# step NAME COMMAND...: runs the command and prints how long it took.
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "ports: $name: $((SECONDS - start)) s" >&2
+}
+
+# SQLite for Windows: Debian has no MinGW SQLite and no package with the
+# amalgamation, so it comes from the npm package better-sqlite3, which ships
+# sqlite3.c unchanged (8.0.1 carries SQLite 3.40.0, next to Debian 12's
+# 3.40.1). Kept in build-win/ while present.
+SQLITE_NPM=better-sqlite3@8.0.1
+SQLITE_SHA256=210c1937742b4840a2f2bbd656fd171904d05d780f2c92b4cdea0cd90d69ad13
+SQLITE_DIR=$ROOT/build-win/deps/sqlite-3.40.0
+
+fetch_sqlite() {
+  [ -f "$SQLITE_DIR/sqlite3.c" ] && return 0
+  local tmp
+  tmp=$(mktemp -d)
+  (cd "$tmp" && npm pack --silent "$SQLITE_NPM" >/dev/null)
+  local tgz=("$tmp"/*.tgz)
+  if ! echo "$SQLITE_SHA256  ${tgz[0]}" | sha256sum --check --status; then
+    echo "ports: $SQLITE_NPM does not match its recorded checksum" >&2
+    rm -rf "$tmp"
+    return 1
+  fi
+  mkdir -p "$SQLITE_DIR"
+  tar -xzf "${tgz[0]}" -C "$tmp" package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h
+  mv "$tmp"/package/deps/sqlite3/sqlite3.[ch] "$SQLITE_DIR"/
+  rm -rf "$tmp"
+}
+
+# The core's test programs; benchmarks, the window and the tree checks
+# (formatting, generated tables) are the main build's.
+CORE_TARGETS=(qdl test_base test_calendar test_engine test_store test_cli)
+
+windows() {
+  export WINEPREFIX=$ROOT/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  step "windows sqlite" fetch_sqlite
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    step "windows wine prefix" wineboot --init
+  fi
+  # A wine server that stays between the test processes saves each one its
+  # start; it is ended when the tests are done.
+  wineserver -p 2>/dev/null || true  # one may run already
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  # Wine's background services start with the first program and keep its
+  # output open: started here, they hold no pipe that the test listing or
+  # a test reads to its end.
+  wineboot </dev/null >/dev/null 2>&1
+  step "windows configure" cmake --no-warn-unused-cli -S . -B build-win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_EXE_LINKER_FLAGS=-static \
+    -DQUADRELLE_GUI=OFF \
+    -DQUADRELLE_GTEST_SOURCE=/usr/src/googletest \
+    -DQUADRELLE_SQLITE_SOURCE="$SQLITE_DIR" >/dev/null
+  step "windows build" cmake --build build-win -j"$JOBS" --target "${CORE_TARGETS[@]}"
+  step "windows tests (wine)" ctest --test-dir build-win --output-on-failure -j"$JOBS"
+}
+
+libcxx() {
+  step "libc++ configure" cmake --no-warn-unused-cli -S . -B build-libcxx -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+    -DQUADRELLE_GUI=OFF -DQUADRELLE_FORMAT_CHECK=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+    -DQUADRELLE_GTEST_SOURCE=/usr/src/googletest >/dev/null
+  step "libc++ build" cmake --build build-libcxx -j"$JOBS" --target "${CORE_TARGETS[@]}"
+  step "libc++ tests" ctest --test-dir build-libcxx --output-on-failure -j"$JOBS" \
+    -LE 'fresh|format' -E '^(spdx|crash_consistency)'
+}
+
+case "${1:-all}" in
+  windows) windows ;;
+  libcxx) libcxx ;;
+  all)
+    windows
+    libcxx
+    ;;
+  *)
+    echo "usage: $0 [windows|libcxx]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/case_commands.h"
+
+#include "base/os.h"
+#include "store/command_support.h"
+#include "store/comment_names.h"
+#include "store/record_base.h"
+#include "store/store_files.h"
+#include "store/store_tables.h"
+
+namespace qd::command {
+
+namespace {
+
+constexpr TNeeds kWriteCase{TFolderLockMode::Write, true, true};
+
+TCommandResult CommentNotWritten(const std::string& path) {
+    return Failed(TCommandError::CommentFile,
+                  std::string(StoreText(TStoreText::CommentWrite)) + "\n" + os::DisplayPath(path));
+}
+
+// Reads a case inside the open batch: CaseGone or a read failure end the
+// command (the batch is then rolled back).
+bool ReadRow(MRecordBase& store, int id, TRecordData& r, bool& nameGiven, TCommandResult& out) {
+    const int read = store.ReadCaseChecked(id, r, &nameGiven);
+    if (read == 1) return true;
+    out = read == 0 ? Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone))
+                    : FailedFrom(store, TCommandError::Database);
+    store.AbortBatch();
+    return false;
+}
+
+// Ends the command's transaction unfinished and answers the store's failure.
+TCommandResult Undo(MRecordBase& store) {
+    store.AbortBatch();
+    return FailedFrom(store, TCommandError::Database);
+}
+
+// Begins the command's transaction and reads the case in it.
+bool BeginWithCase(MRecordBase& store, int id, TRecordData& row, bool& nameGiven, TCommandResult& out) {
+    if (!store.BeginBatch()) {
+        out = Undo(store);
+        return false;
+    }
+    return ReadRow(store, id, row, nameGiven, out);
+}
+
+}  // namespace
+
+TCommandResult SaveNewCase(MRecordBase& store, TRecordData& r, const std::string& commentRtf,
+                           const TCommandOptions& options) {
+    const CCommandScope scope(store, options, kWriteCase);
+    TCommandResult out;
+    if (scope.Refuses(out)) return out;
+    if (store.GetLastId() >= INT32_MAX)
+        return Refused(TCommandError::IdsExhausted, StoreText(TStoreText::IdsExhausted));
+    // Named and stored in one transaction: no other row can take the name
+    // between the two.
+    if (!store.BeginBatch()) return Undo(store);
+    CCommentNames names;
+    if (!names.Load(store, CommentNameStemOf(r))) return Undo(store);
+    const std::string before = r.commentFile;
+    r.commentFile = names.NewName(r);
+    const std::string path = store.CommentFilePath(r.commentFile);
+    if (store.AddCaseInBatch(r) < 0) {
+        store.AbortBatch();
+        r.commentFile = before;
+        return FailedFrom(store, TCommandError::Database);
+    }
+    // A case whose comment cannot be written is not saved: the row goes
+    // with the transaction.
+    if (!store.Comments().Write(path, commentRtf)) {
+        store.AbortBatch();
+        r.commentFile = before;
+        return CommentNotWritten(path);
+    }
+    if (!store.EndBatch()) {
+        store.Comments().Remove(path);
+        r.commentFile = before;
+        return FailedFrom(store, TCommandError::Database);
+    }
+    out = Done(1, "");
+    out.id = r.id;
+    out.path = path;
+    return out;
+}
+
+TCommandResult UpdateCase(MRecordBase& store, int id, TRecordData& r, const std::string& commentRtf,
+                          const TCommandOptions& options) {
+    const CCommandScope scope(store, options, kWriteCase);
+    TCommandResult out;
+    if (scope.Refuses(out)) return out;
+    TRecordData row;
+    bool nameGiven = false;
+    if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
+    if (nameGiven) {
+        // The stored name named no file of its own: the case gets one now.
+        CCommentNames names;
+        if (!names.Load(store, CommentNameStemOf(row))) {
+            store.AbortBatch();
+            return FailedFrom(store, TCommandError::Database);
+        }
+        row.commentFile = names.NewName(row);
+    }
+    TRecordData updated = r;
+    updated.id = id;
+    updated.category = row.category;
+    updated.commentFile = row.commentFile;
+    const std::string path = store.CommentFilePath(updated.commentFile);
+    if (!store.UpdateCaseInBatch(id, updated)) {
+        return Undo(store);
+    }
+    // The old comment comes back if the row cannot be committed.
+    std::string old;
+    const bool hadOld = os::ReadRegularFile(path, old, kMaxCommentBytes);
+    if (!store.Comments().Write(path, commentRtf)) {
+        store.AbortBatch();
+        return CommentNotWritten(path);
+    }
+    if (!store.EndBatch()) {
+        if (hadOld)
+            store.Comments().Write(path, old);
+        else
+            store.Comments().Remove(path);
+        return FailedFrom(store, TCommandError::Database);
+    }
+    r = updated;
+    out = Done(1, StoreText(TStoreText::CaseUpdated));
+    out.id = id;
+    out.path = path;
+    return out;
+}
+
+TCommandResult DeleteCase(MRecordBase& store, int id, const TCommandOptions& options) {
+    const CCommandScope scope(store, options, kWriteCase);
+    TCommandResult out;
+    if (scope.Refuses(out)) return out;
+    TRecordData row;
+    bool nameGiven = false;
+    if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
+    if (!store.DeleteCaseInBatch(id)) {
+        return Undo(store);
+    }
+    // The file goes only when no other row names it (an earlier edition
+    // could give two cases one file).
+    const int others = nameGiven ? 0 : store.CountCommentUsers(row.commentFile);
+    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    const std::string path = store.CommentFilePath(row.commentFile);
+    if (!nameGiven && others == 0) store.Comments().Remove(path);
+    out = Done(1, "");
+    out.id = id;
+    out.path = path;
+    return out;
+}
+
+TCommandResult MoveCase(MRecordBase& store, int id, const std::string& category,
+                        const TCommandOptions& options) {
+    const CCommandScope scope(store, options, {TFolderLockMode::Write, true, false});
+    TCommandResult out;
+    if (scope.Refuses(out)) return out;
+    TRecordData row;
+    bool nameGiven = false;
+    if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
+    // Only the category: the other columns stay as they are stored.
+    if (!store.SetCaseCategoryInBatch(id, category)) {
+        return Undo(store);
+    }
+    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    out = Done(1, "");
+    out.id = id;
+    return out;
+}
+
+TCommandResult OpenCase(MRecordBase& store, int id, TRecordData& r, std::string& commentRtf) {
+    commentRtf.clear();
+    TRecordData row;
+    bool nameGiven = false;
+    const int read = store.ReadCaseChecked(id, row, &nameGiven);
+    if (read == 0) return Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone));
+    if (read < 0) return FailedFrom(store, TCommandError::Database);
+    r = row;
+    TCommandResult out = Done(1, "");
+    out.id = id;
+    out.path = store.CommentFilePath(row.commentFile);
+    // Only a regular file of the comment folder, and never waiting: a FIFO
+    // or a device placed under a comment's name must not freeze the window.
+    if (!nameGiven && store.Comments().Usable() && !out.path.empty())
+        os::ReadRegularFile(out.path, commentRtf, kMaxCommentBytes);
+    return out;
+}
+
+}  // namespace qd::command

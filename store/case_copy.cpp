@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/case_copy.h"
+
+#include <algorithm>
+
+#include "store/case_format.h"
+#include "store/case_rows.h"
+#include "store/command_support.h"
+#include "store/record_base.h"
+
+namespace qd {
+
+int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TCommandResult& error) {
+    const int total = copy.rows ? static_cast<int>(copy.rows->size()) : source.CountCases();
+    if (total < 0) {
+        error = command::FailedFrom(source, TCommandError::Database);
+        return -1;
+    }
+    int added = 0;
+    int shown = -1;
+    bool stepFailed = false;
+    const TRecordVisitor step = [&](TRecordData& r) {
+        if (copy.only && std::find(copy.only->begin(), copy.only->end(), r.category) == copy.only->end())
+            return true;
+        if (copy.before && !copy.before(r)) {
+            stepFailed = true;
+            return false;
+        }
+        const int newId = copy.keepIds ? (target.InsertCaseInBatch(r) ? r.id : -1) : target.AddCaseInBatch(r);
+        if (newId < 0) {
+            stepFailed = true;
+            return false;
+        }
+        ++added;
+        AppendUnique(copy.seen, r.category);
+        if (copy.after && !copy.after(r, newId)) {
+            stepFailed = true;
+            return false;
+        }
+        const int percent = total > 0 ? static_cast<int>(static_cast<long long>(added) * 100 / total) : 0;
+        if (percent % 10 == 0 && percent != shown) {
+            shown = percent;
+            if (copy.options) command::Progress(*copy.options, copy.progressText, percent);
+        }
+        return true;
+    };
+    bool read = true;
+    if (copy.rows) {
+        for (TRecordData r : *copy.rows) {
+            if (!step(r)) break;
+        }
+    } else if (copy.storedNames) {
+        TRecordData r;
+        read = ForEachCaseRow(source, EveryCase(copy.lowestId), kAllColumns, [&](const CCaseRow& row) {
+                   row.ToRecord(r);
+                   r.commentFile = std::string(row.CommentFile());
+                   return step(r);
+               }) != TReadEnd::kFailed;
+    } else {
+        read = ForEachCaseRecord(source, EveryCase(copy.lowestId), step) != TReadEnd::kFailed;
+    }
+    if (stepFailed) {
+        error = command::FailedFrom(target, TCommandError::Database);
+        return -1;
+    }
+    if (!read) {
+        error = command::FailedFrom(source, TCommandError::Database);
+        return -1;
+    }
+    return added;
+}
+
+}  // namespace qd

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The copy loop of import, export, compaction and restore: every row of a
+// source store into a target store, both inside a batch.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/request.h"
+#include "store/command_result.h"
+#include "store/store_texts.h"
+
+namespace qd {
+
+class MRecordBase;
+
+struct TCaseCopy {
+    int lowestId = 1;      // ids below it come after the others (EveryCase)
+    bool keepIds = false;  // insert under the source's ids (restore), else the target's next
+    // The record keeps its comment file name as stored (a blank or unsafe
+    // one too) for `before` to judge, instead of a provisional one.
+    bool storedNames = false;
+    TStoreText progressText = TStoreText::ImportProgress;
+    const TCommandOptions* options = nullptr;        // progress goes there
+    const std::vector<std::string>* only = nullptr;  // categories to copy; all when null
+    std::vector<std::string> seen;                   // categories of the copied cases, first use first
+    // Called before each case is stored; may change it (its comment file
+    // name). False fails the copy, with the reason in the target's error.
+    std::function<bool(TRecordData&)> before;
+    // Called after each case is stored with its new id; false fails the copy.
+    std::function<bool(TRecordData&, int newId)> after;
+    // Replaces reading the source, for a source that is the target itself.
+    const std::vector<TRecordData>* rows = nullptr;
+};
+
+// Both stores are in a batch. Answers the number of cases copied, or -1
+// with the reason in `error` (the caller ends or aborts the batches).
+int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TCommandResult& error);
+
+namespace command {
+// Copies the store's cases into a new database at `file` (created) and
+// commits it, its category list the categories copied; the number of
+// cases, or -1 with the reason in `error`. Export and compaction.
+int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, TCommandResult& error);
+}  // namespace command
+
+}  // namespace qd

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/command_support.h"
+
+#include "base/os.h"
+#include "store/record_base.h"
+
+namespace qd::command {
+
+TCommandResult Refused(TCommandError error, std::string text) {
+    TCommandResult r;
+    r.status = TCommandStatus::Refused;
+    r.error = error;
+    r.text = std::move(text);
+    return r;
+}
+
+TCommandResult Failed(TCommandError error, std::string text) {
+    TCommandResult r;
+    r.status = TCommandStatus::Failed;
+    r.error = error;
+    r.text = std::move(text);
+    return r;
+}
+
+TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback) {
+    const TCommandError kind = store.LastErrorKind();
+    return Failed(kind == TCommandError::None ? fallback : kind, store.LastError());
+}
+
+TCommandResult Done(int count, std::string text) {
+    TCommandResult r;
+    r.count = count;
+    r.text = std::move(text);
+    return r;
+}
+
+CCommandScope::CCommandScope(MRecordBase& store, const TCommandOptions& options, TNeeds needs) {
+    auto refuse = [this](TCommandError e, std::string text) {
+        refusal_ = Refused(e, std::move(text));
+        refused_ = true;
+    };
+    // A batch still open on the store means a loop over it is running: the
+    // files must not change underneath.
+    if (options.busy || store.InBatch()) {
+        refuse(TCommandError::Busy, StoreText(TStoreText::LoadingBusy));
+        return;
+    }
+    lock_ = store.FolderLock();
+    if (lock_) {
+        before_ = lock_->Mode();
+        if (before_ < needs.lock) {
+            if (!lock_->TryLock(needs.lock)) {
+                refuse(lock_->InUse() ? TCommandError::FolderInUse : TCommandError::Files,
+                       lock_->ErrorText());
+                return;
+            }
+            raised_ = true;
+        }
+        // Another mount or computer may have taken the folder over since the
+        // lock was taken: its lock file says so.
+        if (needs.lock >= TFolderLockMode::Write && !lock_->Verify()) {
+            refuse(TCommandError::FolderInUse, lock_->ErrorText());
+            return;
+        }
+    } else if (const CCaseFolderLock* checked = store.CheckedLock();
+               checked && checked->Mode() < needs.lock) {
+        refuse(TCommandError::FolderInUse, StoreText(TStoreText::FolderInUse));
+        return;
+    }
+    if (needs.comments && !store.Comments().Usable()) {
+        refuse(TCommandError::OutsideFolder,
+               FillText(TStoreText::CommentFolderOutside, {os::DisplayPath(store.CommentFolder())}));
+        return;
+    }
+    if (needs.undamaged && store.IsDamaged()) refuse(TCommandError::Damaged, StoreText(TStoreText::Damaged));
+}
+
+CCommandScope::~CCommandScope() {
+    if (raised_) lock_->TryLock(before_);
+}
+
+bool CCommandScope::Refuses(TCommandResult& out) const {
+    if (refused_) out = refusal_;
+    return refused_;
+}
+
+void Progress(const TCommandOptions& options, TStoreText text, int percent) {
+    if (options.progress) options.progress(percent, FillText(text, {std::to_string(percent)}));
+}
+
+}  // namespace qd::command

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the store's commands share: making their results, the checks every
+// one of them runs first, and reporting progress.
+#pragma once
+
+#include <string>
+
+#include "store/command_result.h"
+#include "store/folder_lock.h"
+#include "store/store_texts.h"
+
+namespace qd {
+
+class MRecordBase;
+
+namespace command {
+
+TCommandResult Refused(TCommandError error, std::string text);
+TCommandResult Failed(TCommandError error, std::string text);
+// The store's last failure as a result: Damaged or Database as its kind
+// says, else `fallback`.
+TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback);
+TCommandResult Done(int count, std::string text);
+
+// What a command needs before it may run.
+struct TNeeds {
+    TFolderLockMode lock = TFolderLockMode::Read;
+    bool undamaged = false;  // it writes into the database
+    bool comments = false;   // it touches the comment folder
+};
+
+// The checks every command runs first, in this order: the caller's other
+// work (busy, or a batch open on the store), the folder lock (raised to
+// the mode needed for the command's time, and a writer's lock file
+// verified), the comment folder lying inside the application folder, and
+// damage. The lock goes back to its mode when the scope ends.
+class CCommandScope {
+public:
+    CCommandScope(MRecordBase& store, const TCommandOptions& options, TNeeds needs);
+    ~CCommandScope();
+    CCommandScope(const CCommandScope&) = delete;
+    CCommandScope& operator=(const CCommandScope&) = delete;
+
+    // True when the command must not run; `out` then holds the refusal.
+    bool Refuses(TCommandResult& out) const;
+
+private:
+    CCaseFolderLock* lock_ = nullptr;
+    TFolderLockMode before_ = TFolderLockMode::None;
+    bool raised_ = false;
+    TCommandResult refusal_;
+    bool refused_ = false;
+};
+
+// Reports `percent` with its text, e.g. "导入进度：40％".
+void Progress(const TCommandOptions& options, TStoreText text, int percent);
+
+}  // namespace command
+}  // namespace qd

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/export.h"
+
+#include <cstdio>
+
+#include "base/os.h"
+#include "store/backup.h"
+#include "store/case_copy.h"
+#include "store/command_support.h"
+#include "store/record_base.h"
+#include "store/store_files.h"
+
+namespace qd {
+
+std::string ExportFileName(const std::string& folder, const std::tm& t) {
+    return WithSlash(folder) + "澜川霁岚术_" + NameStamp(t) + ".db";
+}
+
+namespace command {
+
+int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, TCommandResult& error) {
+    MRecordBase target;
+    if (target.OpenDatabase(file, store.AppFolder()) != TOpenResult::Opened) {
+        error = FailedFrom(target, TCommandError::Files);
+        return -1;
+    }
+    int added = -1;
+    if (!store.BeginBatch()) {
+        store.AbortBatch();
+        error = FailedFrom(store, TCommandError::Database);
+        return -1;
+    }
+    if (target.BeginBatch())
+        added = CopyCases(store, target, copy, error);
+    else
+        error = FailedFrom(target, TCommandError::Database);
+    store.EndBatch();
+    // The category list becomes the categories in use.
+    if (added >= 0 && (!target.SetCategories(copy.seen) || !target.EndBatch())) {
+        error = FailedFrom(target, TCommandError::Database);
+        added = -1;
+    }
+    target.AbortBatch();
+    return added;
+}
+
+TCommandResult ExportDatabase(MRecordBase& store, const std::string& file,
+                              const std::vector<std::string>& categories, bool allCategories,
+                              const TCommandOptions& options) {
+    const CCommandScope scope(store, options, {TFolderLockMode::Read, false, false});
+    TCommandResult out;
+    if (scope.Refuses(out)) return out;
+    // An export never adds to an existing database.
+    if (PathExists(file)) return Refused(TCommandError::TargetExists, StoreText(TStoreText::ExportExists));
+    if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
+    // Written under a temporary name, so that a failed or killed export
+    // leaves no file that looks like an export.
+    const std::string part = file + ".part~";
+    RemoveDatabaseFiles(part);
+    TCaseCopy copy;
+    copy.lowestId = 0;
+    copy.progressText = TStoreText::ExportProgress;
+    copy.options = &options;
+    copy.only = allCategories ? nullptr : &categories;
+    const int added = CopyStoreInto(store, part, copy, out);
+    if (added == 0) out = Refused(TCommandError::NothingToDo, StoreText(TStoreText::ExportNone));
+    if (added < 0) out.text = std::string(StoreText(TStoreText::ExportFailed)) + "\n" + out.text;
+    bool ok = added > 0;
+    if (ok && (PathExists(file) || !RenameOver(part, file))) {
+        out = Failed(TCommandError::Files, StoreText(TStoreText::ExportFailed));
+        ok = false;
+    }
+    if (!ok) {
+        RemoveDatabaseFiles(part);
+        return out;
+    }
+    Progress(options, TStoreText::ExportProgress, 100);
+    out = Done(added, FillText(TStoreText::ExportSaved, {std::to_string(added), os::DisplayPath(file)}));
+    out.path = file;
+    return out;
+}
+
+}  // namespace command
+}  // namespace qd

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/legacy_convert.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "base/encoding.h"
+#include "base/textclean.h"
+#include "store/case_format.h"
+#include "store/command_support.h"
+#include "store/comment_names.h"
+#include "store/legacy.h"
+#include "store/record_base.h"
+#include "store/store_files.h"
+#include "store/store_tables.h"
+
+namespace qd {
+
+namespace {
+
+void RemoveApostrophes(std::string& s) { s.erase(std::remove(s.begin(), s.end(), '\''), s.end()); }
+
+}  // namespace
+
+bool CleanLegacyRecord(MRecordBase& store, TRecordData& r) {
+    TCastRequest& q = r.request;
+    std::string place = ReadGbkField(q.place);
+    qd::CleanText(place, 150);
+    WriteGbkField(q.place, place);
+
+    qd::CleanText(r.category, 10);
+
+    std::string name = ReadGbkField(q.name);
+    if (!qd::CleanText(name, 10)) return false;
+    WriteGbkField(q.name, name);
+    // The old comment file carries the name that is going away. Its text
+    // becomes the case's comment, and the file itself is copied to the new
+    // name so that its formatting stays as well; the conversion removes the
+    // old file once the case is safely stored.
+    const std::string oldPath = store.CommentFilePath(r.commentFile);
+    std::string text;
+    const bool hadFile = IsPlainFile(oldPath);
+    if (hadFile && ReadCommentText(oldPath, text)) {
+        RemoveApostrophes(text);
+        r.comment = text;
+    } else {
+        r.comment = kDefaultComment;
+    }
+    std::string base;
+    const std::string newPath = store.MakeCommentFileName(r, base);
+    r.commentFile = base;
+    // The new file is written at once so that the name is taken: a later
+    // record with the same cleaned name and minute must get another one.
+    if (!hadFile || !store.Comments().CopyIn(oldPath, newPath))
+        store.Comments().WriteComment(newPath, r.comment);
+    return true;
+}
+
+namespace command {
+
+TCommandResult ConvertLegacyFile(MRecordBase& store) {
+    MDataBase legacy;
+    legacy.SetFile(store.AppFolder(), 0);
+    if (!PathExists(legacy.FilePath())) return Done(0, "");
+
+    std::vector<std::string> categories;
+    const int n = legacy.CountRecords();
+    store.BeginBatch();
+    legacy.OpenForReading();
+    int converted = 0;
+    int refused = 0;
+    struct TMovedComment {
+        std::string from, to;
+        bool added;
+    };
+    std::vector<TMovedComment> moved;
+    // A file two records name belongs to the first; the others get a copy.
+    std::unordered_set<std::string> owned;
+    for (int i = 0; i <= n; ++i) {
+        uint8_t rec[kLegacyRecordSize];
+        if (!legacy.ReadRecord(i, rec)) continue;
+        TRecordData r;
+        ReadLegacyRecord(rec, r);
+        // A file name that would lead out of the comment folder is neither
+        // read nor removed; the case gets a new name.
+        if (!IsOwnCommentName(r.commentFile)) store.MakeCommentFileName(r, r.commentFile);
+
+        const std::string oldFile = r.commentFile;
+        bool renamed = CleanLegacyRecord(store, r);
+        if (!renamed) {
+            const std::string path = store.CommentFilePath(r.commentFile);
+            std::string text;
+            if (IsPlainFile(path) && ReadCommentText(path, text)) {
+                RemoveApostrophes(text);
+                r.comment = text;
+            } else {
+                r.comment = kDefaultComment;
+            }
+            if (!owned.insert(FoldName(r.commentFile)).second) {
+                std::string base;
+                const std::string copy = store.MakeCommentFileName(r, base);
+                if (!IsPlainFile(path) || !store.Comments().CopyIn(path, copy))
+                    store.Comments().WriteComment(copy, r.comment);
+                r.commentFile = base;
+            }
+        }
+        owned.insert(FoldName(r.commentFile));
+        AppendUnique(categories, r.category);
+        const bool added = store.AddCaseInBatch(r) != -1;
+        if (added)
+            ++converted;
+        else
+            ++refused;
+        if (renamed)
+            moved.push_back({store.CommentFilePath(oldFile), store.CommentFilePath(r.commentFile), added});
+    }
+    legacy.Close();
+    const bool committed = store.EndBatch();
+    // A comment file leaves its old name only when its case is stored; the
+    // copy under the new name goes when the case is not, so that a later run
+    // finds the old file again.
+    for (const TMovedComment& m : moved) {
+        if (committed && m.added) {
+            if (PathExists(m.to)) store.Comments().Remove(m.from);
+        } else {
+            store.Comments().Remove(m.to);
+        }
+    }
+
+    for (const char* c : kDefaultCategories) AppendUnique(categories, c);
+    store.SetCategories(categories);
+
+    // Nothing reached the database: the file stays for the next start.
+    if (!committed) return Done(0, "");
+    TCommandResult out = Done(converted, "");
+    if (converted > 0) {
+        store.RebuildCommentFiles();
+        out.text = FillText(TStoreText::LegacyConverted, {std::to_string(converted)});
+    }
+    // Records the database refused stay readable in a renamed copy instead of
+    // vanishing with the file; a renamed file is not converted again.
+    if (refused > 0)
+        RenameOver(legacy.FilePath(), legacy.FilePath() + ".unconverted");
+    else
+        RemoveFile(legacy.FilePath());
+    return out;
+}
+
+}  // namespace command
+}  // namespace qd

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/open_store.h"
+
+#include "base/os.h"
+#include "store/command_support.h"
+#include "store/comment_folder.h"
+#include "store/legacy_convert.h"
+#include "store/record_base.h"
+#include "store/store_files.h"
+#include "store/store_tables.h"
+#include "store/work_files.h"
+
+namespace qd {
+
+std::string CaseDatabaseOf(const std::string& appFolder) {
+    return WithSlash(appFolder.empty() ? std::string(".") : appFolder) + "dat/" + kDatabaseFile;
+}
+
+bool StartupWorkPending(const std::string& appFolder) {
+    const std::string db = CaseDatabaseOf(appFolder);
+    // A writer killed inside a transaction leaves its rollback journal: only a
+    // connection that may write can roll it back, and until one has, a
+    // reading connection cannot open the file at all.
+    return !PathExists(db) || PathExists(db + kPendingSuffix) || PathExists(db + kRestoreListSuffix) ||
+           FileSize(db + "-journal") > 0 || PathExists(WithSlash(appFolder) + "dat/" + kProductWord + ".dat");
+}
+
+namespace command {
+
+namespace {
+
+TCommandResult DamagedResult() { return Failed(TCommandError::Damaged, StoreText(TStoreText::Damaged)); }
+
+void AddNote(std::string& notes, const std::string& note) {
+    if (note.empty()) return;
+    if (!notes.empty()) notes += "\n";
+    notes += note;
+}
+
+}  // namespace
+
+TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn, TOpenPurpose purpose) {
+    const std::string appFolder = WithSlash(appFolderIn.empty() ? std::string(".") : appFolderIn);
+    const std::string path = CaseDatabaseOf(appFolder);
+    if (purpose == TOpenPurpose::Read) {
+        // A folder without cases stays as it is: nothing is created there.
+        if (!PathExists(path)) return Refused(TCommandError::NoDatabase, StoreText(TStoreText::NoDatabase));
+        switch (store.OpenExisting(path, appFolder, false)) {
+            case TDatabaseCheck::Usable: return Done(store.GetLastId(), "");
+            case TDatabaseCheck::Damaged: return DamagedResult();
+            case TDatabaseCheck::NotCaseDatabase:
+                return Failed(TCommandError::NotCaseDatabase, StoreText(TStoreText::SqlNotDatabase));
+            case TDatabaseCheck::Unopenable: break;
+        }
+        return FailedFrom(store, TCommandError::Database);
+    }
+
+    CCaseFolderLock* lock = store.FolderLock();
+    if (lock && lock->Mode() < TFolderLockMode::Write)
+        return Refused(TCommandError::FolderInUse, StoreText(TStoreText::FolderInUse));
+    MakeFolder(appFolder + "dat");
+    // The store learns its paths before anything else; a restore that passed
+    // its checks is finished before anything reads the database: until then
+    // the database and the comment files may be half old, half new.
+    store.Locate(path, appFolder);
+    if (!RollRestoreForward(store)) return FailedFrom(store, TCommandError::Files);
+    switch (store.OpenDatabase(path, appFolder)) {
+        case TOpenResult::Opened: break;
+        case TOpenResult::Damaged: return DamagedResult();
+        default: return FailedFrom(store, TCommandError::Database);
+    }
+    std::string notes;
+    CleanUpInterruptedWork(store);
+    // primaryId below the highest id (an earlier program killed between the
+    // insert and the update of primaryId) would make every new case collide
+    // with a stored one: it is raised once, and said once.
+    const long long highest = store.HighestId();
+    if (highest < 0 && store.IsDamaged()) return DamagedResult();
+    if (highest > store.GetLastId()) {
+        const int before = store.GetLastId();
+        if (!store.WriteLastId(static_cast<int>(highest))) return FailedFrom(store, TCommandError::Database);
+        AddNote(notes, FillText(TStoreText::IdsRepaired, {std::to_string(before), std::to_string(highest)}));
+    }
+    if (!store.Comments().Usable())
+        AddNote(notes, FillText(TStoreText::CommentFolderOutside, {os::DisplayPath(store.CommentFolder())}));
+    const TCommandResult legacy = ConvertLegacyFile(store);
+    AddNote(notes, legacy.text);
+    return Done(store.GetLastId(), notes);
+}
+
+TCommandResult CheckCaseStore(MRecordBase& store) {
+    if (store.CheckIntegrity()) return Done(0, "");
+    return store.IsDamaged() ? DamagedResult() : FailedFrom(store, TCommandError::Database);
+}
+
+}  // namespace command
+}  // namespace qd

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The two whole-store searches: the keyword search ("模糊查找") and the
+// conditional search (TFrmSearch). One statement per pass over every row,
+// whatever its id; hits come in the order the list shows the cases.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/command_result.h"
+#include "store/criteria.h"
+
+namespace qd {
+
+class MRecordBase;
+
+// Keywords as typed into the prompt: separated by runs of blanks.
+std::vector<std::string> SplitKeywords(const std::string& typed);
+
+namespace command {
+
+// The ids of the cases that take every keyword, each field of a case
+// taking at most one. Done with count = hits (text "没有符合的案例！" when
+// none); Refused (NothingToDo) without keywords; Failed when the rows
+// could not be read (the hits so far are dropped).
+TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+                                   std::vector<int>& ids, const TCommandOptions& options = {});
+
+// The ids of the cases that pass every given condition. Clears
+// criteria.sexGiven. Results as FindCasesByKeywords.
+TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vector<int>& ids,
+                         const TCommandOptions& options = {});
+
+}  // namespace command
+}  // namespace qd

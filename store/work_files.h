@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The files beside the database while an import, restore or compaction
+// runs, and finishing or undoing one that was killed half-way.
+//
+// <database>.pending holds the kind of the work under way. A restore
+// stages everything first: its rebuilt database as <database>.restore~ and
+// each comment file as Quadrelle_f/<name>.restore~. Only when all is
+// staged and checked does it write <database>.restore (in one rename: the
+// commit point), listing "+name" for each comment file to put in place and
+// "-name" for each to remove. Rolling forward acts on that list alone; a
+// start-up that finds the list does the same, so a killed restore ends with
+// exactly the old or exactly the new data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qd {
+
+class MRecordBase;
+
+// Suffix of a comment file an import has written but not yet put in place.
+constexpr const char* kImportedSuffix = ".import~";
+// The copy of a backup's database (and its -wal) a restore reads.
+constexpr const char* kRestoreSourceSuffix = ".source~";
+
+std::string WorkFileOf(const MRecordBase& store, const char* suffix);
+
+// Writes the marker; false (with the store's error set) when it cannot.
+bool MarkWorkPending(MRecordBase& store, const char* kind);
+void EndWorkPending(const MRecordBase& store);
+
+// Removes every staged file of the three kinds of work.
+void RemoveStagedFiles(const MRecordBase& store);
+
+// What a restore's commit list says.
+struct TRestoreList {
+    std::vector<std::string> install;  // comment files (with ".rtf") staged under <name>.restore~
+    std::vector<std::string> remove;   // comment files to remove
+};
+// Writes the list in one step: the commit point.
+bool WriteRestoreList(const MRecordBase& store, const TRestoreList& list);
+
+// Finishes a committed restore; true when there was none. The store must be
+// closed. False with RestoreUnfinished in the store's error.
+bool RollRestoreForward(MRecordBase& store);
+
+// Removes what a killed import or compaction left and rebuilds the comment
+// files a killed import committed without (the start-up opening).
+void CleanUpInterruptedWork(MRecordBase& store);
+
+}  // namespace qd

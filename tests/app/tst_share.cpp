@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sharing the chart: "复制为图片" to the clipboard, "保存为图片…" as PNG and
+// "保存为PDF…", with the cast's heading and, when chosen, the comment.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "app/appfolder.h"
+#include "app/chartshare.h"
+#include "app/frmmain.h"
+#include "app_fixture.h"
+
+using namespace qd;
+using namespace qdtest;
+
+namespace {
+
+// Pixels that are not white, and those of a chart colour (red or blue text).
+struct TInk {
+    int any = 0, red = 0, blue = 0;
+};
+
+TInk InkOf(const QImage& img) {
+    TInk ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c == Qt::white) continue;
+            ++ink.any;
+            if (c.red() > 160 && c.green() < 90 && c.blue() < 90) ++ink.red;
+            if (c.blue() > 160 && c.red() < 90 && c.green() < 90) ++ink.blue;
+        }
+    return ink;
+}
+
+}  // namespace
+
+class TShareTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString folder_;
+
+    QAction* Item(TFrmMain& w, const char* name) { return w.findChild<QAction*>(QLatin1String(name)); }
+
+private slots:
+    void initTestCase() {
+        InstallFontSubstitutes();
+        folder_ = NewAppFolder(dir_);
+    }
+
+    void withoutACastNothingIsShared() {
+        TScriptedMessenger msgs;
+        TScriptedShell shell;
+        TFrmMain w(folder_);
+        w.show();
+        QApplication::clipboard()->clear();
+        shell.saves = {folder_ + "none.png"};
+        for (const char* item : {"mnuCopyImage", "mnuSaveImage", "mnuSavePdf"}) Item(w, item)->trigger();
+        QCOMPARE(msgs.log.size(), 3);
+        QCOMPARE(msgs.log.first().text, QStringLiteral("请先排一个正确的盘！"));
+        QVERIFY(QApplication::clipboard()->image().isNull());
+        QVERIFY(shell.captions.isEmpty());  // no file asked for
+        QVERIFY(!QFile::exists(folder_ + "none.png"));
+        msgs.answers = {true};
+        QVERIFY(w.close());
+    }
+
+    void theChartGoesOutAsPictureAndPdf() {
+        TScriptedMessenger msgs;
+        TScriptedShell shell;
+        TFrmMain w(folder_);
+        const TMainUi ui(w);
+        w.show();
+        w.SetPanelMoment(2024, 5, 1, 9, 30);
+        w.BtnPaiClick();
+        QVERIFY(w.CastShown());
+
+        // The heading: the question, the place and the moment, above the chart.
+        TChartPicture p;
+        QVERIFY(w.findChild<TChartShare*>()->Picture(p));
+        QCOMPARE(p.heading, QStringLiteral("要问的事情。"));
+        QCOMPARE(p.subheading, QStringLiteral("未知地　2024年5月1日 09:30"));
+        const std::unique_ptr<QTextDocument> doc = ChartPictureDocument(p);
+        QVERIFY(doc->toPlainText().startsWith(p.heading + '\n' + p.subheading));
+        QVERIFY(doc->toPlainText().contains(ui.RedtVelmark->toPlainText()));
+
+        // The clipboard: the picture at twice its pixels, at least as wide
+        // as a chat shows well, in the chart's colours on white.
+        QApplication::clipboard()->clear();
+        Item(w, "mnuCopyImage")->trigger();
+        const QImage copied = QApplication::clipboard()->image();
+        QVERIFY(qAbs(copied.width() - 2 * doc->size().width()) <= 1);
+        QVERIFY(qAbs(copied.height() - 2 * doc->size().height()) <= 1);
+        QVERIFY2(copied.width() >= 2 * 480 && copied.height() >= 2 * 600,
+                 qPrintable(QStringLiteral("%1x%2").arg(copied.width()).arg(copied.height())));
+        const TInk ink = InkOf(copied);
+        QVERIFY(copied.pixelColor(1, 1) == Qt::white);
+        QVERIFY(ink.any > copied.width() * copied.height() / 100);
+        QVERIFY(ink.red > 100 && ink.blue > 100);
+
+        // The PNG, proposed under the cast's moment; it opens and is not blank.
+        const QString png = folder_ + "chart";  // the extension is added
+        shell.saves = {png};
+        Item(w, "mnuSaveImage")->trigger();
+        QVERIFY(shell.starts.last().endsWith(QStringLiteral("课盘-20240501-0930.png")));
+        QImage saved(png + ".png");
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.size(), copied.size());
+        QVERIFY(InkOf(saved).red > 100);
+
+        // With the comment, the picture grows by it.
+        ui.RedtPingYu->setPlainText(QStringLiteral("评语一行\n评语二行\n评语三行"));
+        Item(w, "mnuImageComment")->setChecked(true);
+        Item(w, "mnuCopyImage")->trigger();
+        QVERIFY(QApplication::clipboard()->image().height() > copied.height());
+        QVERIFY(
+            ChartPictureDocument(TChartPicture{p.heading, p.subheading, p.chart, ui.RedtPingYu->document()})
+                ->toPlainText()
+                .endsWith(QStringLiteral("评语三行")));
+
+        // The PDF, written without the print dialog.
+        const QString pdf = folder_ + "chart.pdf";
+        shell.saves = {pdf};
+        Item(w, "mnuSavePdf")->trigger();
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.size() > 2000);
+        QCOMPARE(f.read(5), QByteArray("%PDF-"));
+        // A file that cannot be written is told.
+        shell.saves = {folder_ + "missing/chart.pdf"};
+        Item(w, "mnuSavePdf")->trigger();
+        QVERIFY(msgs.log.last().text.startsWith(QStringLiteral("无法保存文件：")));
+        QVERIFY(msgs.log.size() == 1);
+
+        msgs.answers = {true};
+        QVERIFY(w.close());
+    }
+};
+
+QTEST_MAIN(TShareTest)
+#include "tst_share.moc"

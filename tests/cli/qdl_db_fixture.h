@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Application folders for the qdl db tests.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/encoding.h"
+#include "store/record_base.h"
+
+namespace qd::test::db {
+
+namespace fs = std::filesystem;
+
+// An empty application folder with dat/ under the test's temporary folder.
+inline fs::path FreshHome(const char* name) {
+    const fs::path home = fs::path(testing::TempDir()) / name;
+    // Windows deletes no read-only file, and a test leaves a read-only
+    // database behind.
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(home, ec))
+        fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+    fs::remove_all(home);
+    fs::create_directories(home / "dat");
+    return home;
+}
+
+inline int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// An application folder holding `n` cases 例0, 例1 … with comment files c0,
+// c1 … holding 评语0, 评语1 …
+inline fs::path HomeWithCases(const char* name, int n) {
+    const fs::path home = FreshHome(name);
+    qd::MRecordBase s;
+    EXPECT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string(), false),
+              qd::TOpenResult::Opened);
+    EXPECT_TRUE(s.BeginBatch());
+    for (int i = 0; i < n; ++i) {
+        qd::TRecordData r = qd::MakeRecordData();
+        r.request.filled = 1;
+        qd::WriteGbkField(r.request.name, "例" + std::to_string(i));
+        r.request.year = 2006;
+        r.request.month = 3;
+        r.request.day = 7;
+        r.commentFile = "c" + std::to_string(i);
+        r.comment = "评语" + std::to_string(i);
+        EXPECT_GT(s.AddCaseInBatch(r), 0);
+    }
+    EXPECT_TRUE(s.EndBatch());
+    EXPECT_TRUE(s.RebuildCommentFiles());
+    return home;
+}
+
+inline std::string Db(const fs::path& home) { return "db --home " + home.string() + " "; }
+
+// The cases of a folder's database, or -1.
+inline int CaseCount(const fs::path& home) {
+    qd::MRecordBase s;
+    if (s.OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false) !=
+        qd::TDatabaseCheck::Usable)
+        return -1;
+    return s.CountCases();
+}
+
+}  // namespace qd::test::db
