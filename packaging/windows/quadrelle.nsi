@@ -8,13 +8,14 @@
 # The program keeps the user's cases, places and settings under %APPDATA%,
 # seeded at its first start from the dat\ and skins\ installed here; the
 # uninstaller never touches them.
-Unicode true
+# A 64-bit installer for the 64-bit program: it needs no 32-bit layer
+# (nor does wine), and writes the 64-bit registry and Program Files.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Quadrelle"
 !define TITLE "澜川霁岚术"
@@ -45,18 +46,6 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "${PRODUCT} ${TITLE}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "${TITLE} ${VERSION} 安装程序"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "GPL-3.0-or-later"
-
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${TITLE} 需要 64 位 Windows。"
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 Section "Program"
   SetShellVarContext all

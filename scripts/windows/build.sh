@@ -31,7 +31,7 @@ step "Qt for MinGW" find_qt
 # Qt's Chinese texts for its standard dialogs come from Debian's
 # translations package; the tests find them where Qt looks.
 mkdir -p "$qt/translations"
-cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt/translations/"
+cp -u /usr/share/qt6/translations/qtbase_zh_{CN,TW}.qm "$qt/translations/"
 
 # SQLite and GoogleTest are built from source for Windows.
 sqlite=$build/deps/sqlite-3.40.0
@@ -63,9 +63,28 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 runtime=$(dirname "$($mingw-g++-posix -print-file-name=libstdc++-6.dll)")
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 export WINEPATH="$(winpath "$qt/bin");$(winpath "$runtime");$(winpath "/usr/$mingw/lib")"
+# wine hands no QT_* variable to a Windows program, so the tests' settings
+# live in the prefix's environment: the offscreen platform; test logs on
+# stdout rather than the debugger's channel, which a Windows Qt Test takes
+# when no console is attached; and the fonts the offscreen platform reads
+# on Windows, from one folder (the ones the Linux tests see).
+wine_setup() {
+  [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+  local fonts=$build/wine-fonts reg=$build/wine-env.reg
+  mkdir -p "$fonts"
+  ln -sf /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc \
+    /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc \
+    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$fonts/"
+  local winfonts
+  winfonts=$(winpath "$fonts")
+  printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Environment]' '"QT_QPA_PLATFORM"="offscreen"' \
+    '"QT_FORCE_STDERR_LOGGING"="1"' "\"QT_QPA_FONTDIR\"=\"${winfonts//\\/\\\\}\"" >"$reg"
+  wine regedit /S "$(winpath "$reg")" >/dev/null 2>&1
+  wineserver -w
+}
+step "wine prefix" wine_setup
 wine_tests() {
-  [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --no-tests=error -R '^(app|package)_tst_'
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -R '^(app|package)_tst_'
 }
 step "wine tests" wine_tests
 

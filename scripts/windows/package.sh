@@ -29,14 +29,14 @@ cp -r "$repo/data/dat" "$repo/data/skins" "$stage/"
 cp "$repo/packaging/windows/qt.conf" "$stage/"
 
 # Qt: the four modules, the Windows platform and its native style, and
-# Qt's Chinese texts for the standard dialogs.
+# Qt's Chinese texts for the standard dialogs (Simplified and Traditional).
 for m in Core Gui Widgets PrintSupport; do
   cp "$qt/bin/Qt6$m.dll" "$stage/"
 done
 mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/plugins/styles/"
-cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
+cp /usr/share/qt6/translations/qtbase_zh_{CN,TW}.qm "$stage/translations/"
 
 # The MinGW runtime the programs and Qt were built against.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do
@@ -44,13 +44,19 @@ for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do
 done
 cp "/usr/$mingw/lib/libwinpthread-1.dll" "$stage/"
 
+# The DLLs without their debugging sections too (the MinGW runtime comes
+# with them): half the size.
+find "$stage" -name '*.dll' -exec $mingw-strip --strip-unneeded {} +
+
 # Every DLL an executable or DLL of the folder imports must be in the
-# folder or be one of Windows' own (wine's system folder lists them).
+# folder or be one of Windows' own: those in wine's system folder and the
+# API sets (api-ms-win-*), which Windows resolves without any file.
 system32=${WINEPREFIX:-$HOME/.wine}/drive_c/windows/system32
 missing=0
 while IFS= read -r -d '' bin; do
   while read -r dll; do
     lower=${dll,,}
+    [[ $lower == api-ms-win-* || $lower == ext-ms-* ]] && continue
     [ -e "$stage/$dll" ] || [ -e "$system32/$lower" ] || {
       echo "package: ${bin#"$stage"/} needs $dll, which is not in the folder" >&2
       missing=1
