@@ -15,12 +15,21 @@ build=${QUADRELLE_WIN_BUILD:-$repo/build-win-app}
 mingw=x86_64-w64-mingw32
 
 times=()
+current=
+# The times so far are printed also when a step fails, that one marked.
+print_times() {
+  [ -n "$current" ] && times+=("$(printf '%-22s %5d s (failed)' "$current" $((SECONDS - current_start)))")
+  echo "windows: times on $(nproc 2>/dev/null || echo ?) cores"
+  printf '  %s\n' "${times[@]}"
+}
+trap print_times EXIT
 step() {
-  local what=$1 start=$SECONDS
+  current=$1 current_start=$SECONDS
   shift
-  echo "windows: $what"
+  echo "windows: $current"
   "$@"
-  times+=("$(printf '%-22s %5d s' "$what" $((SECONDS - start)))")
+  times+=("$(printf '%-22s %5d s' "$current" $((SECONDS - current_start)))")
+  current=
 }
 
 step "setup" "$here/setup-windows.sh"
@@ -90,5 +99,3 @@ step "wine tests" wine_tests
 
 step "installer and zip" "$here/package.sh" "$build" "$qt"
 
-echo "windows: times on $(nproc 2>/dev/null || echo ?) cores"
-printf '  %s\n' "${times[@]}"
