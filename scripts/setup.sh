@@ -24,9 +24,8 @@ PACKAGES=(
   clang libc++-dev libc++abi-dev
 )
 
-[ $# -gt 0 ] && PACKAGES=("$@")
-
 missing=()
+[ $# -gt 0 ] && PACKAGES=("$@")
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
