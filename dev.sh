@@ -4,8 +4,13 @@
 # ./dev.sh test    set up, build and run every test, then the core's tests
 #                  built for Windows (under wine) and with libc++
 # ./dev.sh package set up, build and write the Debian package build/quadrelle_*.deb
+# ./dev.sh windows cross-build the Windows program, test it under wine and
+#                  write its installer and zip into build-win-app/
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# The Windows program has a set-up and a build of its own.
+[ "${1:-}" = windows ] && exec scripts/windows/build.sh
 
 scripts/setup.sh
 
@@ -27,7 +32,7 @@ case "${1:-start}" in
     ls build/quadrelle_*.deb
     ;;
   *)
-    echo "usage: $0 start|test|package" >&2
+    echo "usage: $0 start|test|package|windows" >&2
     exit 2
     ;;
 esac

@@ -41,6 +41,7 @@ void SeedFolder(const QString& from, const QString& to) {
 }
 
 const char* const kBuildFolderMarker = "quadrelle.buildfolder";
+const char* const kInstalledMarker = "quadrelle.installed";
 const char* const kDesktopId = QD_DESKTOP_ID;
 
 QString ShippedFolder(const QString& exeFolder) {
@@ -62,10 +63,13 @@ QString ApplicationFolder(const QString& exeFolder) {
     // installed program (bin/ writable or not) has none and must not start
     // writing beside itself. A program started from its build folder keeps
     // its cases in the per-user folder too: cleaning or rebuilding the build
-    // folder must never take them.
+    // folder must never take them. On Windows the installed program keeps its
+    // shipped files beside itself, and "writable" only reads the read-only
+    // attribute, so the installer's marker says what the folder is.
     const QFileInfo dat(exe + "dat");
     const bool portable = QFileInfo(exe).isWritable() && dat.isDir() && dat.isWritable() &&
-                          !QFileInfo::exists(exe + kBuildFolderMarker);
+                          !QFileInfo::exists(exe + kBuildFolderMarker) &&
+                          !QFileInfo::exists(exe + kInstalledMarker);
     if (portable) return exe;
     const QString user = WithSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const QString shipped = ShippedFolder(exe);
@@ -80,12 +84,18 @@ QString ApplicationFolder(const QString& exeFolder) {
 QString ApplicationFolder() { return ApplicationFolder(QString::fromStdString(os::ProgramFolder())); }
 
 void InstallFontSubstitutes() {
-    // AR PL UMing is a Song (Ming) face like 宋体 and, like it, gives a blank
-    // half the width of a Chinese character, so the chart's blank-padded
-    // columns line up; Noto Serif CJK is the fallback.
-    const QStringList serif{"AR PL UMing CN", "Noto Serif CJK SC", "Noto Serif CJK", "Noto Sans CJK SC",
-                            "WenQuanYi Micro Hei"};
-    const QStringList sans{"Noto Sans CJK SC", "Noto Sans CJK", "WenQuanYi Micro Hei", "Noto Serif CJK SC"};
+    // Windows has 宋体 itself, though Qt may know it only by its English name
+    // SimSun. Elsewhere a Song (Ming) face stands in: AR PL UMing on Linux
+    // and the Song faces of macOS, like 宋体, give a blank half the width of
+    // a Chinese character, so the chart's blank-padded columns line up. Song
+    // faces of every system come before any sans face, which only fills in
+    // where no Song face is installed (Microsoft YaHei is on every Windows,
+    // SimSun only with the Chinese fonts).
+    const QStringList serif{
+        "SimSun", "NSimSun",         "AR PL UMing CN",   "Noto Serif CJK SC",   "Noto Serif CJK", "Songti SC",
+        "STSong", "Microsoft YaHei", "Noto Sans CJK SC", "WenQuanYi Micro Hei", "PingFang SC"};
+    const QStringList sans{"Microsoft YaHei",     "SimHei",      "Noto Sans CJK SC", "Noto Sans CJK",
+                           "WenQuanYi Micro Hei", "PingFang SC", "Heiti SC",         "Noto Serif CJK SC"};
     for (const char* n : {"宋体", "新宋体", "SimSun", "NSimSun", "仿宋", "楷体", "FangSong", "KaiTi"})
         QFont::insertSubstitutions(QString::fromUtf8(n), serif);
     for (const char* n : {"黑体", "微软雅黑", "SimHei", "Microsoft YaHei"})

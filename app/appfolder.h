@@ -13,11 +13,15 @@ namespace qd {
 
 // The marker file the build writes beside the program it builds.
 extern const char* const kBuildFolderMarker;
+// The marker file an installer puts beside the program it installs with its
+// shipped dat/ and skins/ (Windows), so that its folder is not taken for a
+// portable copy.
+extern const char* const kInstalledMarker;
 // The reverse-DNS id of the desktop entry, the metainfo and the icon.
 extern const char* const kDesktopId;
 
 // The application folder of a program in `exeFolder`: that folder itself
-// when it holds a writable dat/ and no build marker (a portable copy of the
+// when it holds a writable dat/ and neither marker (a portable copy of the
 // program folder); otherwise the per-user data folder, seeded from the
 // shipped dat/ and skins/ that ShippedFolder finds. An installed program
 // therefore never writes beside itself or into share/. Always ends with '/'.

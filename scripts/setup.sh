@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the tests and the package need,
-# only those that are missing.
+# only those that are missing; given package names, installs those instead
+# (scripts/windows/setup-windows.sh names its own).
 # Quiet when everything is already there.
 set -euo pipefail
 
@@ -28,6 +29,7 @@ PACKAGES=(
 command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
+[ $# -gt 0 ] && PACKAGES=("$@")
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
@@ -42,5 +44,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Other builds on the machine may hold the package lock for a while.
+$SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -21,30 +21,10 @@ step() {
   echo "ports: $name: $((SECONDS - start)) s" >&2
 }
 
-# SQLite for Windows: Debian has no MinGW SQLite and no package with the
-# amalgamation, so it comes from the npm package better-sqlite3, which ships
-# sqlite3.c unchanged (8.0.1 carries SQLite 3.40.0, next to Debian 12's
-# 3.40.1). Kept in build-win/ while present.
-SQLITE_NPM=better-sqlite3@8.0.1
-SQLITE_SHA256=210c1937742b4840a2f2bbd656fd171904d05d780f2c92b4cdea0cd90d69ad13
+# SQLite for Windows, built from its amalgamation (scripts/fetch-sqlite.sh
+# says whence). Kept in build-win/ while present.
 SQLITE_DIR=$ROOT/build-win/deps/sqlite-3.40.0
-
-fetch_sqlite() {
-  [ -f "$SQLITE_DIR/sqlite3.c" ] && return 0
-  local tmp
-  tmp=$(mktemp -d)
-  (cd "$tmp" && npm pack --silent "$SQLITE_NPM" >/dev/null)
-  local tgz=("$tmp"/*.tgz)
-  if ! echo "$SQLITE_SHA256  ${tgz[0]}" | sha256sum --check --status; then
-    echo "ports: $SQLITE_NPM does not match its recorded checksum" >&2
-    rm -rf "$tmp"
-    return 1
-  fi
-  mkdir -p "$SQLITE_DIR"
-  tar -xzf "${tgz[0]}" -C "$tmp" package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h
-  mv "$tmp"/package/deps/sqlite3/sqlite3.[ch] "$SQLITE_DIR"/
-  rm -rf "$tmp"
-}
+fetch_sqlite() { "$ROOT/scripts/fetch-sqlite.sh" "$SQLITE_DIR"; }
 
 # The core's test programs; benchmarks, the window and the tree checks
 # (formatting, generated tables) are the main build's.

@@ -275,6 +275,9 @@ private slots:
     void folderChooserStartsInAFolderThatExists() {
         // An account without a desktop folder: the chooser starts at home,
         // not on a "Desktop" that is not there.
+#ifdef Q_OS_WIN
+        QSKIP("Windows names the account's folders itself, not after HOME; its desktop folder always exists");
+#endif
         QTemporaryDir home;
         const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(home.path()));

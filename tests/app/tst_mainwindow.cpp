@@ -296,6 +296,15 @@ private slots:
         QVERIFY(msgs.Has(QStringLiteral("确定要开始建立一个新案例吗?这将清除现有评语！")));
         QVERIFY(!w.Cases().StoredCase() && !w.CastShown());
         // Ctrl+P: the print dialog.
+#ifdef Q_OS_WIN
+        // Windows' print dialog is its own, no Qt widget a test can close:
+        // there the key is checked to be the print command's.
+        QAction* print = nullptr;
+        for (QAction* top : w.menuBar()->actions())
+            for (QAction* a : top->menu()->actions())
+                if (a->shortcut() == QKeySequence(QKeySequence::Print)) print = a;
+        QVERIFY(print && print->isEnabled());
+#else
         QString printing;
         QTimer::singleShot(0, [&] {
             QWidget* d = QApplication::activeModalWidget();
@@ -304,6 +313,7 @@ private slots:
         });
         QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(printing, QStringLiteral("QPrintDialog"));
+#endif
         // Every item of the window's menus has its letter.
         for (QAction* top : w.menuBar()->actions())
             for (QAction* a : top->menu()->actions())

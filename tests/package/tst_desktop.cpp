@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,13 +45,18 @@ class TstDesktop : public QObject {
 private slots:
     void initTestCase() {
         // The per-user folder goes into the temporary folder, never the
-        // tester's own.
+        // tester's own; Windows has no such variable, there Qt's test mode
+        // keeps it apart.
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp_.path() + "/xdg"));
+#ifdef Q_OS_WIN
+        QStandardPaths::setTestModeEnabled(true);
+#endif
         QCoreApplication::setOrganizationName(QStringLiteral("quadrelle"));
         QCoreApplication::setApplicationName(QStringLiteral("quadrelle"));
-        user_ = tmp_.path() + "/xdg/quadrelle/quadrelle/";
+        user_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + '/';
+        QVERIFY(user_.endsWith(QStringLiteral("/quadrelle/quadrelle/")));
     }
-    void cleanup() { QDir(tmp_.path() + "/xdg").removeRecursively(); }
+    void cleanup() { QDir(user_).removeRecursively(); }
 
     void PortableFolderIsUsedInPlace() {
         const QString prog = tmp_.path() + "/portable/";
@@ -59,14 +65,24 @@ private slots:
         QVERIFY(!QFileInfo::exists(user_));
     }
 
-    void BuildFolderSeedsTheUserFolderFromItsCopies() {
-        const QString bin = tmp_.path() + "/build/bin/";
-        WriteFile(bin + "dat/dili.ini", "built");
+    // A build folder, and a program the Windows installer put beside its
+    // shipped files, carry a marker: their writable dat/ holds defaults, the
+    // user's files go to the per-user folder, seeded from those defaults.
+    void MarkedFolderSeedsTheUserFolderFromItsCopies_data() {
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("build") << QString::fromLatin1(qd::kBuildFolderMarker);
+        QTest::newRow("installed") << QString::fromLatin1(qd::kInstalledMarker);
+    }
+    void MarkedFolderSeedsTheUserFolderFromItsCopies() {
+        QFETCH(QString, marker);
+        const QString bin = tmp_.path() + "/" + marker + "/bin/";
+        WriteFile(bin + "dat/dili.ini", "shipped");
         WriteFile(bin + "skins/Mx1.skn", "skin");
-        WriteFile(bin + qd::kBuildFolderMarker, "");
+        WriteFile(bin + marker, "");
         QCOMPARE(qd::ApplicationFolder(bin), user_);
-        QCOMPARE(ReadFile(user_ + "dat/dili.ini"), QByteArray("built"));
+        QCOMPARE(ReadFile(user_ + "dat/dili.ini"), QByteArray("shipped"));
         QCOMPARE(ReadFile(user_ + "skins/Mx1.skn"), QByteArray("skin"));
+        QCOMPARE(Entries(bin), QStringList({"dat", marker, "skins"}));
     }
 
     // An installed program finds its defaults in share/quadrelle/ of its
