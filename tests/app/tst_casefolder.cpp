@@ -260,7 +260,9 @@ private slots:
         msgs_->answers = {true, true};
         shell_->folders = {backup};
         restore->trigger();
-        QCOMPARE(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"));
+        const QString told =
+            SafetyCopyToldIn(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"), home_);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
         QCOMPARE(shell_->ended, 1);
         QCOMPARE(store_->CountCases(), 2);
         QCOMPARE(Entries(home_ + "Quadrelle_f").size(), 2);
@@ -306,7 +308,11 @@ private slots:
         msgs_->log.clear();
         msgs_->answers = {true};
         QVERIFY(ShowWindow());
-        QCOMPARE(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"));
+        // The damaged data is kept as the "还原前" copy first.
+        const QString told =
+            SafetyCopyToldIn(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"), home_);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+        QCOMPARE(Entries(home_ + "backups").filter(QStringLiteral("_还原前_")).size(), 1);
         QCOMPARE(shell_->ended, 1);
         w_.reset();
         MRecordBase again;

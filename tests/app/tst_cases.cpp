@@ -355,7 +355,9 @@ private slots:
         QVERIFY(!w_->CaseTree().CaseText(w_->Cases().CurrentCaseId()).isEmpty());
     }
 
-    void aNewSaveWithoutItsCommentFileKeepsTheModifiedMark() {
+    // The row and its comment file, both or neither: a row without its
+    // file would hand the name to the next case of the same minute.
+    void aNewSaveWithoutItsCommentFileSavesNothing() {
         ShowWindow();
         QDir(folder_ + "Quadrelle_f").removeRecursively();
         WriteFileText(folder_ + "Quadrelle_f", "not a folder");  // no comment file can be written
@@ -363,8 +365,9 @@ private slots:
         ui_.RedtPingYu->setPlainText(QStringLiteral("评语"));
         ui_.RedtPingYu->document()->setModified(true);
         w_->Cases().SaveCurrentCase();
-        QVERIFY(w_->Cases().StoredCase());
-        QCOMPARE(store_->CountCases(), 1);
+        QVERIFY(!w_->Cases().StoredCase());
+        QCOMPARE(store_->CountCases(), 0);
+        QCOMPARE(w_->CaseTree().ShownCount(), 0);
         QCOMPARE(msgs_->log.last().caption, QStringLiteral("错误"));
         // Closing will still offer to save the formatted comment.
         QVERIFY(ui_.RedtPingYu->document()->isModified());
@@ -494,7 +497,7 @@ private slots:
         QVERIFY(tree.SelectCase(3));
         QCOMPARE(tree.SelectedCaseText(), QStringLiteral("改过"));
         QCOMPARE(tree.MoveTargets(), QStringList{QStringLiteral("婚姻")});
-        tree.MoveSelectedCase(QStringLiteral("婚姻"), 1);
+        tree.MoveSelectedCase(QStringLiteral("婚姻"));
         QCOMPARE(tree.ShownIds(), (std::vector<int>{1, 3, 2}));
         QCOMPARE(tree.ShownCount(), 3);
         // Nothing moves in a list.

@@ -214,7 +214,10 @@ private slots:
         shell.folders = {out.path() + '/' + made[0]};
         QVERIFY(RestoreCommand(s.m));
         QCOMPARE(shell.captions.last(), QStringLiteral("请选择要还原的数据位置："));
-        QCOMPARE(msgs.log.last().text, QStringLiteral("成功还原，请重新打开软件！"));
+        // The data it replaced is kept, and the message says where.
+        const QString told =
+            SafetyCopyToldIn(msgs.log.last().text, QStringLiteral("成功还原，请重新打开软件！"), s.home);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
         QCOMPARE(shell.ended, 1);
         MRecordBase again;
         QCOMPARE(again.OpenDatabase(s.Db().toStdString(), s.home.toStdString(), false),
@@ -296,7 +299,9 @@ private slots:
         msgs.answers = {true};
         shell.inputs = {"<code>"};
         QVERIFY(DeleteAllCommand(s.m));
-        QCOMPARE(msgs.log.last().text, QStringLiteral("成功删除所有记录，请重新打开软件！"));
+        const QString told = SafetyCopyToldIn(msgs.log.last().text,
+                                              QStringLiteral("成功删除所有记录，请重新打开软件！"), s.home);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
         QVERIFY(!QFileInfo::exists(s.Db()));
         QVERIFY(QDir(s.home + "Quadrelle_f").entryList({"*.rtf"}).isEmpty());
         QCOMPARE(shell.ended, 1);
