@@ -37,6 +37,7 @@
 #include "store/open_store.h"
 #include "store/record_base.h"
 #include "store/store_tables.h"
+#include "store/store_texts.h"
 
 namespace qd {
 
@@ -619,7 +620,7 @@ TFrmWnl* TFrmMain::CalendarWindow() const { return FrmWnl.data(); }
 
 bool TFrmMain::FormCloseQuery() {
     if (tree_->Loading() && !AskYes(this, tr("是否停止显示案例？"), tr("显示案例"), TMsgIcon::Warning)) {
-        Notice(this, CoreText(kLoadingBusyText));
+        Notice(this, CoreText(StoreText(TStoreText::LoadingBusy)));
         return false;
     }
     // Stop and wait for a loading or a search now, so that saving a changed

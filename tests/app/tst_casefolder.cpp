@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 
 #include "app/dialogs.h"
@@ -25,6 +26,7 @@
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "store/backup.h"
 #include "store/record_base.h"
 
 using namespace qd;
@@ -119,7 +121,7 @@ private:
     // `n` cases with their comment files, written before any window runs.
     void Fill(int n) {
         MRecordBase s;
-        QCOMPARE(s.OpenDatabase(S(Db()), S(home_), false), TOpenResult::Opened);
+        QCOMPARE(s.OpenDatabase(S(Db()), S(home_)), TOpenResult::Opened);
         QVERIFY(s.BeginBatch());
         for (int k = 1; k <= n; ++k) {
             TRecordData r = Case(k);
@@ -196,7 +198,7 @@ private slots:
         Fill(600);
         {
             MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_), false);
+            s.OpenDatabase(S(Db()), S(home_));
             for (int id = 1; id <= 100; ++id) QVERIFY(s.DeleteCase(id));
         }
         ShowWindow();
@@ -252,8 +254,8 @@ private slots:
         const QString backup = out.path() + "/b/";
         {
             MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_), false);
-            QVERIFY(s.BackupTo(S(backup), false));
+            s.OpenDatabase(S(Db()), S(home_));
+            QVERIFY(command::BackupIntoFolder(s, S(backup), std::time(nullptr)).Done());
             TRecordData r = Case(3);
             QVERIFY(s.AddCase(r) > 0);
             QVERIFY(s.RebuildCommentFiles());
@@ -298,12 +300,12 @@ private slots:
         Fill(400);
         {
             MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_), false);
+            s.OpenDatabase(S(Db()), S(home_));
             std::tm day{};
             day.tm_year = 120;
             day.tm_mon = 4;
             day.tm_mday = 1;
-            QCOMPARE(s.AutoBackup(3, day), TAutoBackupResult::Written);
+            QVERIFY(command::AutoBackup(s, 3, std::mktime(&day)).Done());
         }
         if (table == QStringLiteral("case_data"))
             DamagePages(Db(), 10, 3);
@@ -314,7 +316,7 @@ private slots:
         const QStringList backups = Entries(home_ + "backups");
 
         QVERIFY(ShowWindow());
-        QVERIFY(Asked(QString::fromUtf8(kDamagedText)));
+        QVERIFY(Asked(QString::fromUtf8(StoreText(TStoreText::Damaged))));
         QVERIFY(msgs_->log.last().text.contains(QStringLiteral("澜川霁岚术_备份_2020年5月1日")));
         QVERIFY(store_->IsDamaged());
         // Saving a new case is refused before its comment file is written.
@@ -326,7 +328,7 @@ private slots:
         w_->Panel().BtnPaiClick();
         QVERIFY(w_->CastShown());
         w_->Cases().SaveCurrentCase();
-        QCOMPARE(msgs_->log.last().text, QString::fromUtf8(kDamagedText));
+        QCOMPARE(msgs_->log.last().text, QString::fromUtf8(StoreText(TStoreText::Damaged)));
         CloseWindow();  // no automatic backup of a damaged file
         QCOMPARE(Digest(Db()), db);
         QCOMPARE(Entries(home_ + "Quadrelle_f"), comments);
@@ -358,7 +360,7 @@ private slots:
         // the damage is told, and the import does not start on the file.
         shell_->files = {Db()};
         Find<QAction>(*w_, "mnuImportDb")->trigger();
-        QVERIFY(msgs_->Has(QString::fromUtf8(kDamagedText)));
+        QVERIFY(msgs_->Has(QString::fromUtf8(StoreText(TStoreText::Damaged))));
         QVERIFY(shell_->captions.isEmpty());
         QVERIFY(store_->IsDamaged());
     }

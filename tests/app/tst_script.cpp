@@ -182,7 +182,7 @@ private slots:
         TScriptedMessenger msgs;
         const QString folder = NewAppFolder(dir);
         MRecordBase store;
-        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder), false);
+        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
         TRecordData leap = NeutralCase("林一", true, true, 2020, 4, 10);
         QVERIFY(store.AddCase(leap) > 0);
         TFrmMain w(folder, &store);
@@ -308,7 +308,7 @@ private slots:
         // An unusable setting, told in a message at the first cast.
         WriteFileText(folder + "dat/set.ini", "[set]\r\nidate=9\r\n");
         MRecordBase store;
-        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder), false);
+        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
         // The categories are the user's, as stored.
         store.SetCategories({"工作", "其他"});
         std::vector<int> ids;
