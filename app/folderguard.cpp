@@ -179,8 +179,8 @@ void TCaseFolderGuard::OpenBackupFolder() {
     const QString folder = Q(AutoBackupFolderOf(S(appFolder_)));
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir()) {
-        ShowBox(window_, tr("还没有自动备份。关闭软件时每天自动备份一次，保存在：\n") + shown, tr("自动备份"),
-                TMsgIcon::Information);
+        ShowBox(window_, tr("还没有自动备份。案例有改动时，关闭软件会自动备份，保存在：\n") + shown,
+                tr("自动备份"), TMsgIcon::Information);
         return;
     }
     if (!Shell().OpenFolder(folder))

@@ -86,7 +86,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>还没有自动备份。关闭软件时每天自动备份一次，保存在：
+        <source>还没有自动备份。案例有改动时，关闭软件会自动备份，保存在：
 </source>
         <translation type="unfinished"></translation>
     </message>

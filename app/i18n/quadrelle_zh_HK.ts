@@ -86,9 +86,9 @@
         <translation>自動備份沒有完成：</translation>
     </message>
     <message>
-        <source>还没有自动备份。关闭软件时每天自动备份一次，保存在：
+        <source>还没有自动备份。案例有改动时，关闭软件会自动备份，保存在：
 </source>
-        <translation>還沒有自動備份。關閉軟件時每天自動備份一次，保存在：
+        <translation>還沒有自動備份。案例有改動時，關閉軟件會自動備份，保存在：
 </translation>
     </message>
     <message>
