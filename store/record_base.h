@@ -52,7 +52,8 @@ enum class TDatabaseCheck {
 // import, a backup to restore) has its triggers and views switched off.
 enum class TFileOrigin { Own, Foreign };
 
-// Texts the window still takes by these names (store_texts has them all).
+// Texts by their older names, which the store's and qdl's tests take (store_texts
+// has them all; the window names them by TStoreText).
 extern const char* const kLoadingBusyText;
 extern const char* const kDamagedText;
 extern const char* const kIncompleteBackupText;
