@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -426,10 +427,24 @@ private slots:
         r.setPosition(3);
         QCOMPARE(r.charFormat().fontWeight(), int(QFont::Bold));
 
-        // Without its comment file the stored plain comment is shown.
-        QVERIFY(QFile::remove(w_->Cases().CommentFilePath()));
+        // Without its comment file the stored plain comment is shown; so it
+        // is when the name holds no regular file: a FIFO would block the
+        // window forever, a link would show a file from outside.
+        const QString file = w_->Cases().CommentFilePath();
+        QVERIFY(QFile::remove(file));
         w_->Cases().OpenSelectedCase();
         QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("普通粗体"));
+#ifndef Q_OS_WIN
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {file}), 0);
+        w_->Cases().OpenSelectedCase();
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("普通粗体"));
+        QVERIFY(QFile::remove(file));
+        const QString outside = dir_.path() + QStringLiteral("/outside.rtf");
+        WriteFileText(outside, "{\\rtf1 outside}");
+        QVERIFY(QFile::link(outside, file));
+        w_->Cases().OpenSelectedCase();
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("普通粗体"));
+#endif
     }
 
     void deleteAsksWithNoAsDefaultAndRemovesNodeAndFile() {
