@@ -2,10 +2,6 @@
 
 #include "app/casecommands.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "app/casetree.h"
 #include "app/castpanel.h"
 #include "app/castsession.h"
@@ -14,6 +10,7 @@
 #include "app/messages.h"
 #include "app/resultviews.h"
 #include "base/encoding.h"
+#include "store/case_commands.h"
 #include "store/case_text.h"
 #include "store/record_base.h"
 
@@ -31,22 +28,6 @@ TCaseCommands::TCaseCommands(MRecordBase* store, TCastSession& session, TCastPan
       views_(views),
       window_(window) {
     InitRecordData(storedCopy_);
-}
-
-bool TCaseCommands::WriteCommentFile(const QString& path) {
-    // Only inside Quadrelle_f/, and whole or not at all: a crash while
-    // writing keeps the previous comment file.
-    if (!store_ || !store_->Comments().Write(path.toStdString(), views_.CommentRtf())) {
-        ShowBox(window_, CoreText(kCommentWriteText) + QStringLiteral("\n") + QDir::toNativeSeparators(path),
-                tr("错误"), TMsgIcon::Error);
-        return false;
-    }
-    return true;
-}
-
-void TCaseCommands::RemoveCommentFile(const QString& path) {
-    // A name that leads out of the comment folder deletes nothing.
-    if (store_ && !path.isEmpty()) store_->Comments().Remove(path.toStdString());
 }
 
 void TCaseCommands::OfferToSave(const QString& question) {
@@ -74,28 +55,13 @@ void TCaseCommands::SaveCurrentCase() {
         return;
     }
     if (!store_) return;
-    // Before the comment file: the row would be refused and leave it orphaned.
-    if (store_->IsDamaged()) {
-        Notice(window_, CoreText(kDamagedText));
-        return;
-    }
     TRecordData& record = session_.record;
-    if (storedCase_) {
-        // The row may have changed or gone since the case was opened (the
-        // category editor, "移动到", a deletion). Updating a gone row would
-        // store nothing and say nothing, so the case is saved as a new one;
-        // a kept row keeps its present category.
-        TRecordData row;
-        const std::string errorBefore = store_->LastError();
-        if (store_->ReadCase(currentId_, row)) {
-            record.category = row.category;
-        } else if (store_->LastError() != errorBefore) {
-            Notice(window_, CoreMessage(store_->LastError()));
-            return;
-        } else {
-            storedCase_ = false;
-            panel_.ShowSaveKind(false);
-        }
+    // A row gone since the case was opened (the category editor deleted
+    // it) is no case to ask about: the case is saved as a new one.
+    TRecordData row;
+    if (storedCase_ && store_->ReadCaseChecked(currentId_, row) == 0) {
+        storedCase_ = false;
+        panel_.ShowSaveKind(false);
     }
     if (storedCase_ && !SameMoment(record.request, storedCopy_.request)) {
         // A cast at another moment over a stored case: replacing the case's
@@ -118,16 +84,25 @@ void TCaseCommands::UpdateStoredCase(TRecordData& record) {
     const QString name = Q(ReadGbkField(storedCopy_.request.name));
     if (!AskYes(window_, tr("要修改“%1”这条案例吗？").arg(name), tr("提示"), TMsgIcon::Information)) return;
     record.comment = views_.CommentPlainText().toStdString();
-    if (!store_->UpdateCase(currentId_, record)) {
-        Notice(window_, CoreMessage(store_->LastError()));
+    // The row keeps its category and comment file name; the record takes them.
+    const TCommandResult r = command::UpdateCase(*store_, currentId_, record, views_.CommentRtf());
+    if (r.error == TCommandError::CaseGone) {
+        storedCase_ = false;
+        panel_.ShowSaveKind(false);
+        SaveAsNewCase(record);
         return;
     }
-    if (WriteCommentFile(commentPath_)) views_.SetCommentModified(false);
+    if (!r.Done()) {
+        TellResult(window_, r);
+        return;
+    }
+    views_.SetCommentModified(false);
+    commentPath_ = Q(r.path);
     // The stored copy is the case as stored now, its moment included, so
     // that the next save does not ask about the moment again.
     storedCopy_.request = record.request;
     if (tree_.UpdateCase(currentId_, Q(CaseNodeText(record)), record.request.filled ? 1 : 0))
-        Notice(window_, tr("已保存编辑后的案例。"));
+        TellResult(window_, r);
 }
 
 void TCaseCommands::SaveAsNewCase(TRecordData& record) {
@@ -136,23 +111,19 @@ void TCaseCommands::SaveAsNewCase(TRecordData& record) {
     QString chosen;
     if (!ChooseCategory(window_, categories, chosen)) return;
     record.category = chosen.toStdString();
-    std::string base;
-    const QString path = Q(store_->MakeCommentFileName(record, base));
-    const bool written =
-        WriteCommentFile(path);  // a failure is reported; the row still keeps the plain comment
-    commentPath_ = path;
-    record.commentFile = base;
     record.comment = views_.CommentPlainText().toStdString();
-    const int id = store_->AddCase(record);
-    if (id == -1) {
-        Notice(window_, CoreMessage(store_->LastError()));
+    // The row and its comment file, both or neither: a comment that cannot
+    // be written saves nothing, and the view keeps its modified mark.
+    const TCommandResult r = command::SaveNewCase(*store_, record, views_.CommentRtf());
+    if (!r.Done()) {
+        TellResult(window_, r);
         return;
     }
-    tree_.AddCase(id, Q(CaseNodeText(record)), record.request.filled ? 1 : 0, chosen);
-    currentId_ = id;
+    tree_.AddCase(r.id, Q(CaseNodeText(record)), record.request.filled ? 1 : 0, chosen);
+    commentPath_ = Q(r.path);
+    currentId_ = r.id;
     storedCase_ = true;
-    // An unwritten comment file keeps the mark, so that closing still offers to save it.
-    if (written) views_.SetCommentModified(false);
+    views_.SetCommentModified(false);
     panel_.ShowSaveKind(true);
     storedCopy_ = record;
 }
@@ -178,7 +149,13 @@ void TCaseCommands::OpenSelectedCase() {
     const int id = tree_.SelectedCaseId();
     if (id == -1 || !store_) return;
     TRecordData r;
-    if (!store_->ReadCase(id, r)) return;
+    std::string rtf;
+    // Only a regular comment file is read, never a FIFO or a link.
+    const TCommandResult read = command::OpenCase(*store_, id, r, rtf);
+    if (!read.Done()) {
+        TellResult(window_, read);
+        return;
+    }
     // A Gregorian date has no leap month; an older row may carry the mark.
     if (!r.request.lunar) r.request.leap = 0;
     // The save still saves the case that was on screen.
@@ -190,11 +167,9 @@ void TCaseCommands::OpenSelectedCase() {
     session_.shown = false;
     storedCase_ = true;
     currentId_ = id;
-    commentPath_ = Q(store_->CommentFilePath(r.commentFile));
-    QFile f(commentPath_);
-    if (IsInsideCommentFolder(store_->AppFolder(), commentPath_.toStdString()) && f.exists() &&
-        f.open(QIODevice::ReadOnly))
-        views_.LoadCommentRtf(f.readAll().toStdString());
+    commentPath_ = Q(read.path);
+    if (!rtf.empty())
+        views_.LoadCommentRtf(rtf);
     else
         views_.SetCommentText(Q(r.comment));
     panel_.ShowSaveKind(true);
@@ -215,22 +190,21 @@ void TCaseCommands::DeleteSelectedCase() {
     // The node text begins with the name, padded with blanks.
     const QString name = tree_.SelectedCaseText().section(' ', 0, 0);
     if (!AskYes(window_, tr("确定要删除“%1”这个案例吗？").arg(name), tr("注意"), TMsgIcon::Warning)) return;
-    QString file;
-    if (storedCase_ && id == currentId_) {
-        if (!AskYes(window_, tr("确定要删除当前正在查看的案例吗？"), tr("提示"), TMsgIcon::Warning)) return;
-        views_.ClearResult();
-        session_.shown = false;
-        file = commentPath_;
-    } else {
-        TRecordData r;
-        if (store_->ReadCase(id, r)) file = Q(store_->CommentFilePath(r.commentFile));
-    }
-    // The row goes first: a refused deletion keeps the formatted comment.
-    if (!store_->DeleteCase(id)) {
-        Notice(window_, CoreMessage(store_->LastError()));
+    const bool onScreen = storedCase_ && id == currentId_;
+    if (onScreen && !AskYes(window_, tr("确定要删除当前正在查看的案例吗？"), tr("提示"), TMsgIcon::Warning))
+        return;
+    // The row goes first, then only the comment file it names: a refused
+    // deletion keeps the formatted comment. A row gone already leaves its
+    // node to go.
+    const TCommandResult r = command::DeleteCase(*store_, id);
+    if (!r.Done() && r.error != TCommandError::CaseGone) {
+        TellResult(window_, r);
         return;
     }
-    RemoveCommentFile(file);
+    if (onScreen) {
+        views_.ClearResult();
+        session_.shown = false;
+    }
     tree_.RemoveSelectedCase();
 }
 
@@ -238,18 +212,13 @@ void TCaseCommands::MoveSelectedCase(const QString& category) {
     if (tree_.RefusedWhileBusy()) return;
     const int id = tree_.MovableCaseId();
     if (!store_ || id == -1) return;
-    TRecordData r;
-    if (!store_->ReadCase(id, r)) {
-        Notice(window_, CoreMessage(store_->LastError()));
+    const TCommandResult r = command::MoveCase(*store_, id, category.toStdString());
+    if (!r.Done()) {
+        TellResult(window_, r);
         return;
     }
-    r.category = category.toStdString();
-    if (!store_->UpdateCase(id, r)) {
-        Notice(window_, CoreMessage(store_->LastError()));
-        return;
-    }
-    if (id == currentId_ && storedCase_) storedCopy_.category = r.category;
-    tree_.MoveSelectedCase(category, r.request.filled);
+    if (id == currentId_ && storedCase_) storedCopy_.category = category.toStdString();
+    tree_.MoveSelectedCase(category);
 }
 
 }  // namespace qd

@@ -3,8 +3,10 @@
 // Saving it as a new case or over the stored case it came from, starting a
 // new case, opening a case from the tree (which restores the input panel
 // and casts again), deleting a case with its comment file, and moving a
-// case to another category. Every command refuses while other work on the
-// store runs (the window's busy mark).
+// case to another category. The store's case commands (store/case_commands.h)
+// do the work, each with its row and comment file together; this class asks
+// the questions and shows what they answer. Every command refuses while
+// other work on the store runs (the window's busy mark).
 #pragma once
 
 #include <QObject>
@@ -53,8 +55,6 @@ public:
     const QString& CommentFilePath() const { return commentPath_; }
 
 private:
-    bool WriteCommentFile(const QString& path);
-    void RemoveCommentFile(const QString& path);
     // The two ways of saving the request on screen.
     void UpdateStoredCase(TRecordData& record);
     void SaveAsNewCase(TRecordData& record);

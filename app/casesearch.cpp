@@ -14,6 +14,7 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "store/record_base.h"
+#include "store/search.h"
 
 namespace qd {
 
@@ -39,14 +40,7 @@ void TCaseSearch::FuzzySearchClick() {
     while (to > from && text[to - 1].unicode() <= ' ') --to;
     text = text.mid(from, to - from);
     if (text.isEmpty()) return;
-    // Only the single-byte blank separates keywords.
-    std::vector<std::string> keywords;
-    for (const QString& k : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        keywords.push_back(k.toStdString());
-    if (keywords.empty()) {
-        Notice(window_, tr("请输入要查找的关键字，多个关键字可以用空格隔开！"));
-        return;
-    }
+    const std::vector<std::string> keywords = SplitKeywords(text.toStdString());
     if (!store_) return;
     // The store is read off the GUI thread; the tree refuses its commands
     // meanwhile, and the window shows that it is busy.
@@ -57,19 +51,23 @@ void TCaseSearch::FuzzySearchClick() {
     };
     QApplication::setOverrideCursor(Qt::BusyCursor);
     window_->setWindowTitle(tr("模糊查找....."));
-    auto hits = std::make_shared<std::vector<int>>();
+    struct TFound {
+        TCommandResult result;
+        std::vector<int> hits;
+    };
+    auto found = std::make_shared<TFound>();
     const bool started = tree_.RunWhileBusy(
-        [keywords, hits](MRecordBase& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
-            own.FindCasesByKeywords(keywords, *hits);
+        [keywords, found](MRecordBase& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
+            found->result = command::FindCasesByKeywords(own, keywords, found->hits);
         },
-        [this, hits, restore](const std::string& error) {
+        [this, found, restore](const std::string& error) {
             restore();
             if (!error.empty())
                 Notice(window_, CoreMessage(error));
-            else if (hits->empty())
-                Notice(window_, tr("没有符合的案例！"));
+            else if (found->hits.empty())
+                TellResult(window_, found->result);  // no keyword, no hit, or the rows unread
             else
-                ShowHits(*hits);
+                ShowHits(found->hits);
         },
         restore);
     if (!started) restore();

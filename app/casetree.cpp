@@ -448,10 +448,11 @@ void TCaseTree::RemoveSelectedCase() {
     SetCount(shownCount_ - 1);
 }
 
-void TCaseTree::MoveSelectedCase(const QString& category, int flag) {
+void TCaseTree::MoveSelectedCase(const QString& category) {
     const int id = MovableCaseId();
     if (id == -1) return;
     const QString text = model_->Text(view_->currentIndex());
+    const int flag = model_->Flag(view_->currentIndex());
     model_->RemoveCase(view_->currentIndex());
     QModelIndex target = model_->FindCategory(category, Qt::CaseSensitive);
     if (!target.isValid()) target = model_->AddCategory(category);

@@ -104,8 +104,9 @@ public:
     bool UpdateCase(int id, const QString& text, int flag);
     // The selected case node goes; the count falls by one.
     void RemoveSelectedCase();
-    // The movable case node goes under another category node.
-    void MoveSelectedCase(const QString& category, int flag);
+    // The movable case node goes under another category node, with its
+    // text and picture.
+    void MoveSelectedCase(const QString& category);
 
 signals:
     // A double click on a node.

@@ -246,6 +246,11 @@ int TCaseTreeModel::CaseId(const QModelIndex& index) const {
     return it ? it->id : -1;
 }
 
+int TCaseTreeModel::Flag(const QModelIndex& index) const {
+    const TCusTreeItem* it = ItemOf(index);
+    return it ? it->flag : 0;
+}
+
 QString TCaseTreeModel::Text(const QModelIndex& index) const {
     if (const TCusTreeItem* it = ItemOf(index)) {
         const std::string_view t = rows_.Text(*it);

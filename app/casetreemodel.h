@@ -62,6 +62,8 @@ public:
     // The case id of a case node, -1 for anything else.
     int CaseId(const QModelIndex& index) const;
     QString Text(const QModelIndex& index) const;
+    // A case node's flag (its image index), 0 for anything else.
+    int Flag(const QModelIndex& index) const;
     // The first case node of the id.
     QModelIndex FindCase(int id) const;
     // Names of the category nodes in tree order; none in list display.

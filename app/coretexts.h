@@ -15,11 +15,13 @@ namespace qd {
 // A fixed text of the engine, the calendar or the store (a term's name, a
 // province, a topic title, a message constant).
 QString CoreText(std::string_view text);
-// A message the core gives back (the store's LastError or progress text,
-// an error of the places file): one of its fixed texts, or one assembled
-// from fixed pieces and numbers ("有 3 个评语文件无法复制……"), whose
-// pieces are shown in the script one by one; what no piece names (a path,
-// SQLite's English) stays as it is.
+// A message the core gives back (a store command's result or progress
+// text, an error of the places file), line by line: one of its fixed
+// texts; a store text filled in with arguments ("成功备份，已保存到%1目录下"
+// with a folder), shown in the script around the arguments as given; or
+// one assembled from fixed pieces and numbers, whose pieces are shown in
+// the script one by one. What no text names (a path, SQLite's English)
+// stays as it is.
 QString CoreMessage(const std::string& text);
 // A province or place name of the places file as the lists show it: a
 // shipped one in the script (base/place_names.h), a user's own as it is.

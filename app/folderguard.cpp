@@ -5,14 +5,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <ctime>
 
 #include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "app/storework.h"
-#include "base/os.h"
+#include "store/backup.h"
 #include "store/folder_lock.h"
+#include "store/open_store.h"
 #include "store/record_base.h"
 
 namespace qd {
@@ -29,7 +31,7 @@ bool FoundDamage(const std::string& path, const std::string& appFolder) {
     MRecordBase own;
     switch (own.OpenExisting(path, appFolder, false)) {
         case TDatabaseCheck::Damaged: return true;
-        case TDatabaseCheck::Usable: return !own.CheckIntegrity() && own.IsDamaged();
+        case TDatabaseCheck::Usable: return command::CheckCaseStore(own).error == TCommandError::Damaged;
         default: return false;
     }
 }
@@ -51,10 +53,15 @@ bool TCaseFolderGuard::TakeFolder() {
     lock_ = std::make_unique<CCaseFolderLock>(S(appFolder_));
     if (lock_->TryLock(TFolderLockMode::Write)) {
         store_->UseFolderLock(lock_.get());
+        refresh_ = new QTimer(this);
+        refresh_->setInterval(int(kLockRefreshSeconds * 1000));
+        connect(refresh_, &QTimer::timeout, this, &TCaseFolderGuard::RefreshLock);
+        refresh_->start();
         return true;
     }
     refused_ = true;
-    const bool inUse = lock_->ErrorText() == kFolderInUseText;
+    // The text names the other computer when its lock file is in the way.
+    const bool inUse = lock_->InUse();
     QString text = CoreMessage(lock_->ErrorText()) + QStringLiteral("\n\n") +
                    QDir::toNativeSeparators(appFolder_) + QStringLiteral("\n\n");
     if (inUse)
@@ -68,8 +75,29 @@ bool TCaseFolderGuard::TakeFolder() {
     return false;
 }
 
+bool TCaseFolderGuard::RefreshLock() {
+    // A command on another thread uses the lock meanwhile: the next tick
+    // refreshes it (a holder is stale only after hours).
+    if (!lock_ || busy_.IsSet()) return true;
+    if (lock_->Verify()) return true;
+    // Every writing command refuses from now on; the user hears it once.
+    if (!takenOverTold_) {
+        takenOverTold_ = true;
+        ShowBox(window_, CoreMessage(lock_->ErrorText()), tr("错误"), TMsgIcon::Warning);
+    }
+    return false;
+}
+
 void TCaseFolderGuard::StartIntegrityCheck() {
-    if (!store_ || refused_ || check_) return;
+    if (!store_ || refused_ || checkStarted_) return;
+    checkStarted_ = true;
+    // The opening found the damage already: no thread needs to look again.
+    if (store_->IsDamaged()) {
+        checkFoundDamage_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { CheckAnswered(); }, Qt::QueuedConnection);
+        return;
+    }
     const std::string path = store_->DatabasePath();
     const std::string folder = store_->AppFolder();
     check_ = QThread::create([this, path, folder] {
@@ -85,7 +113,7 @@ void TCaseFolderGuard::WaitForCheck() {
 }
 
 bool TCaseFolderGuard::FinishCheck() {
-    if (!check_) return false;
+    if (!checkStarted_) return false;
     WaitForCheck();
     return CheckAnswered() && store_ && store_->IsDamaged();
 }
@@ -97,39 +125,53 @@ bool TCaseFolderGuard::CheckAnswered() {
     bool damaged = false;
     // The window's store checks for itself: that marks it damaged, so it
     // refuses every write, and a passing doubt of the thread is no alarm.
-    if (checkFoundDamage_ && store_) damaged = !store_->CheckIntegrity() && store_->IsDamaged();
+    if (checkFoundDamage_ && store_) {
+        const TCommandResult r = command::CheckCaseStore(*store_);
+        damaged = r.error == TCommandError::Damaged || store_->IsDamaged();
+        damageText_ = CoreMessage(r.text.empty() ? store_->LastError() : r.text);
+        if (damageText_.isEmpty()) damageText_ = CoreText(StoreText(TStoreText::Damaged));
+    }
     if (damaged) emit damagedFound();
     emit integrityChecked(damaged);
     return true;
 }
 
-TAutoBackupResult TCaseFolderGuard::BackupAtClose(int keep) {
-    if (!store_ || refused_ || keep <= 0) return TAutoBackupResult::Off;
+TCommandResult TCaseFolderGuard::BackupAtClose(int keep) {
+    TCommandResult result;
+    result.status = TCommandStatus::Refused;
+    result.error = TCommandError::Off;
+    if (!store_ || refused_ || keep <= 0) return result;
     WaitForCheck();
     // The user has been told; a backup of a damaged file would be refused
-    // anyway, after creating the backup folder for nothing.
-    if (checkFoundDamage_ || store_->IsDamaged()) return TAutoBackupResult::Failed;
+    // anyway.
+    result.error = TCommandError::Damaged;
+    if (checkFoundDamage_ || store_->IsDamaged()) return result;
 
-    // The copy runs on a thread with a store of its own; the window's store
-    // stays on this thread.
+    // The command runs on a thread with a store of its own and the window's
+    // lock attached; the window's store stays on this thread.
     const std::string path = store_->DatabasePath();
     const std::string folder = store_->AppFolder();
-    const std::tm now = os::LocalNow();
-    TAutoBackupResult result = TAutoBackupResult::Failed;
-    std::string error;
+    CCaseFolderLock* lock = lock_.get();
     const bool ran = RunStoreWork(busy_, window_, tr("自动备份"), tr("正在自动备份案例数据，请稍候……"),
-                                  [&](const TWorkProgress&) {
+                                  [&](const TWorkProgress& progress) {
                                       MRecordBase own;
                                       if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
-                                          error = own.LastError();
+                                          result.status = TCommandStatus::Failed;
+                                          result.error = TCommandError::Database;
+                                          result.text = own.LastError();
                                           return;
                                       }
-                                      result = own.AutoBackup(keep, now);
-                                      if (result == TAutoBackupResult::Failed) error = own.LastError();
+                                      own.UseFolderLock(lock);
+                                      TCommandOptions options;
+                                      options.progress = progress;
+                                      result = command::AutoBackup(own, keep, std::time(nullptr), options);
+                                      own.UseFolderLock(nullptr);
                                   });
-    if (!ran) return TAutoBackupResult::Failed;
-    if (result == TAutoBackupResult::Failed)
-        ShowBox(window_, tr("自动备份没有完成：") + CoreMessage(error), tr("自动备份"), TMsgIcon::Warning);
+    if (!ran) return result;
+    // Nothing changed since the last backup: nothing to say.
+    if (!result.Done() && result.error != TCommandError::NotDue && result.error != TCommandError::Off)
+        ShowBox(window_, tr("自动备份没有完成：") + CoreMessage(result.text), tr("自动备份"),
+                TMsgIcon::Warning);
     return result;
 }
 
@@ -137,8 +179,8 @@ void TCaseFolderGuard::OpenBackupFolder() {
     const QString folder = Q(AutoBackupFolderOf(S(appFolder_)));
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir()) {
-        ShowBox(window_, tr("还没有自动备份。关闭软件时每天自动备份一次，保存在：\n") + shown, tr("自动备份"),
-                TMsgIcon::Information);
+        ShowBox(window_, tr("还没有自动备份。案例有改动时，关闭软件会自动备份，保存在：\n") + shown,
+                tr("自动备份"), TMsgIcon::Information);
         return;
     }
     if (!Shell().OpenFolder(folder))

@@ -6,12 +6,16 @@
 //   same folder is refused before it opens the store, and another program's
 //   compaction or restore is refused while the window runs: either would
 //   renumber or replace the cases under the window's tree.
-// - After the window shows, a thread runs SQLite's quick check with a store
-//   of its own (60-80 ms at 100 000 cases, too long for the start-up). A
-//   damaged file is checked again on the window's store, which from then on
-//   refuses every write, and `damagedFound` is emitted.
-// - At close it writes the automatic backup, at most once a day, keeping the
-//   newest ones, on a thread behind the progress dialog (storework.h).
+//   The lock file it keeps in dat/ (host, process, start) is refreshed
+//   every kLockRefreshSeconds while the window runs, so that a program on
+//   another mount or computer sees a live holder.
+// - After the window shows, a thread runs the store's integrity check
+//   (command::CheckCaseStore) with a store of its own (60-80 ms at 100 000
+//   cases, too long for the start-up). A damaged file is checked again on
+//   the window's store, which from then on refuses every write, and
+//   `damagedFound` is emitted; so it is when the opening found the damage.
+// - At close it runs the automatic backup command (when cases changed since
+//   the last one) on a thread behind the progress dialog (storework.h).
 //
 // The other readers of this process (the full loading, the searches) open
 // stores of their own and take no lock: the folder lock is per open file
@@ -25,9 +29,10 @@
 #include <atomic>
 #include <memory>
 
-#include "store/auto_backup.h"
+#include "store/command_result.h"
 
 class QThread;
+class QTimer;
 class QWidget;
 
 namespace qd {
@@ -56,8 +61,15 @@ public:
     // The window's lock; null without a store or after a refusal.
     CCaseFolderLock* Lock() const { return lock_.get(); }
 
-    // Starts the integrity check of the opened database on its own thread.
+    // Starts the integrity check of the opened database on its own thread;
+    // a store the opening found damaged is answered without one.
     void StartIntegrityCheck();
+    // The store's text for the damage found, in the script in use.
+    const QString& DamageText() const { return damageText_; }
+    // Refreshes the lock file now (the timer's work); false, with a
+    // warning, when another program has taken the folder over. Skipped
+    // (true) while work on another thread uses the lock.
+    bool RefreshLock();
     // Waits for a running check (the close).
     void WaitForCheck();
     // Waits for a running check and delivers its answer now, before a
@@ -66,9 +78,9 @@ public:
     bool FinishCheck();
 
     // The automatic backup at close into backups/ of the application folder,
-    // keeping the newest `keep` (0: off). A failure is shown; a damaged
-    // database is never backed up.
-    TAutoBackupResult BackupAtClose(int keep);
+    // keeping the newest `keep` (0: off) and one a week. A failure is shown;
+    // a damaged database is never backed up.
+    TCommandResult BackupAtClose(int keep);
     // "打开自动备份文件夹": the folder in the system's file browser, or a
     // message naming it when there is none yet or no viewer opened it.
     void OpenBackupFolder();
@@ -90,7 +102,11 @@ private:
     bool refused_ = false;
     TBusyMark& busy_;
     QThread* check_ = nullptr;
+    bool checkStarted_ = false;
     bool answered_ = false;
+    QString damageText_;
+    QTimer* refresh_ = nullptr;
+    bool takenOverTold_ = false;
     std::atomic<bool> checkFoundDamage_{false};
 };
 

@@ -17,6 +17,7 @@
 #include "base/encoding.h"
 #include "base/textclean.h"
 #include "store/record_base.h"
+#include "store/store_texts.h"
 
 namespace qd {
 
@@ -329,7 +330,7 @@ void TFrmEditClass::done(int r) {
 
 bool EditCategories(MRecordBase& store, bool loadingRuns, QWidget* parent) {
     if (loadingRuns) {
-        Notice(parent, CoreText(kLoadingBusyText));
+        Notice(parent, CoreText(StoreText(TStoreText::LoadingBusy)));
         return false;
     }
     TFrmEditClass dlg(store, parent);

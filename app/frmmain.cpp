@@ -34,8 +34,10 @@
 #include "app/winconfig.h"
 #include "base/inifile.h"
 #include "engine/topics.h"
+#include "store/open_store.h"
 #include "store/record_base.h"
 #include "store/store_tables.h"
+#include "store/store_texts.h"
 
 namespace qd {
 
@@ -181,7 +183,7 @@ void TFrmMain::BuildMenus() {
     mnuAutoBackups = Named(MnuFile->addAction(QString()), "mnuAutoBackups");
     connect(mnuAutoBackups, &QAction::triggered, guard_, &TCaseFolderGuard::OpenBackupFolder);
     connect(guard_, &TCaseFolderGuard::damagedFound, this,
-            [this] { RunCommand([this] { OfferRestoreOfDamaged(MaintenanceOf()); }); });
+            [this] { RunCommand([this] { OfferRestoreOfDamaged(MaintenanceOf(), guard_->DamageText()); }); });
     MnuFile->addSeparator();
     mnuClose = Named(MnuFile->addAction(QString()), "mnuClose");
     connect(mnuClose, &QAction::triggered, this, &QWidget::close);
@@ -474,11 +476,13 @@ void TFrmMain::OpenCaseStore() {
     if (!store_) return;
     // Another program holds the folder: the store stays closed and the program ends.
     if (!guard_->TakeFolder()) return;
-    const std::string db = S(appFolder_) + "dat/Quadrelle.db";
-    const bool fresh = !QFileInfo::exists(Q(db));
-    const TOpenResult r = store_->OpenDatabase(db, S(appFolder_), true);
-    if (r != TOpenResult::Opened) Notice(this, CoreMessage(store_->LastError()));
-    if (fresh && r == TOpenResult::Opened) NameDefaultCategories();
+    const bool fresh = !QFileInfo::exists(Q(CaseDatabaseOf(S(appFolder_))));
+    // The opening finishes killed work, repairs the ids and converts a
+    // legacy case file; its notes are read once. Damage is the integrity
+    // check's to tell, with the offer of the newest backup.
+    const TCommandResult r = command::OpenCaseStore(*store_, S(appFolder_), TOpenPurpose::Startup);
+    if (r.error != TCommandError::Damaged) TellResult(this, r);
+    if (fresh && r.Done()) NameDefaultCategories();
     const int last = store_->GetLastId();
     shownIds_.clear();
     for (int id = last; id >= 1 && int(shownIds_.size()) < 1000; --id) shownIds_.push_back(id);
@@ -616,7 +620,7 @@ TFrmWnl* TFrmMain::CalendarWindow() const { return FrmWnl.data(); }
 
 bool TFrmMain::FormCloseQuery() {
     if (tree_->Loading() && !AskYes(this, tr("是否停止显示案例？"), tr("显示案例"), TMsgIcon::Warning)) {
-        Notice(this, CoreText(kLoadingBusyText));
+        Notice(this, CoreText(StoreText(TStoreText::LoadingBusy)));
         return false;
     }
     // Stop and wait for a loading or a search now, so that saving a changed

@@ -21,6 +21,7 @@
 #include "app/places.h"
 #include "store/case_text.h"
 #include "store/record_base.h"
+#include "store/search.h"
 
 namespace qd {
 
@@ -221,16 +222,18 @@ void TFrmSearch::BtnSearchClick() {
     struct TSearch {
         TSearchCriteria criteria;
         std::vector<int> hits;
+        std::string error;  // the rows could not be read
     };
-    auto search = std::make_shared<TSearch>(TSearch{criteria_, {}});
+    auto search = std::make_shared<TSearch>(TSearch{criteria_, {}, {}});
     task_.reset();  // the previous search has ended; release its thread
     task_ = std::make_unique<TStoreTask>(
         store_, this,
         [search](MRecordBase& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
-            own.FindCases(search->criteria, search->hits);
+            const TCommandResult r = command::FindCases(own, search->criteria, search->hits);
+            if (r.status == TCommandStatus::Failed) search->error = r.text;
         },
         [this, search](const std::string& error) {
-            SearchDone(search->criteria, std::move(search->hits), error);
+            SearchDone(search->criteria, std::move(search->hits), error.empty() ? search->error : error);
         });
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's commands over the case database and the comment folder as
 // wholes: back up, restore, delete all, compact, import and export. Each is a
-// short dialogue on the GUI thread around one store operation, which runs on
-// a thread of its own behind the modal progress dialog (storework.h).
+// short dialogue on the GUI thread around one store command (store/commands.h),
+// which runs on a thread of its own behind the modal progress dialog
+// (storework.h) and owns its checks and messages; the dialogue shows what
+// it answers.
 #pragma once
 
 #include <QString>
@@ -23,7 +25,7 @@ class TBusyMark;
 // program-wide store (only its paths and state are read: the work opens a
 // store of its own), the window's busy mark (none: the command has one of
 // its own), and the window's lock on the case folder (none in a program
-// that holds no lock). A command that ends the program first runs
+// that holds no lock), which the work's store carries. A command that ends the program first runs
 // `beforeEnd`: the window's settings outlive the data.
 struct TMaintenance {
     QWidget* window = nullptr;
@@ -46,9 +48,10 @@ bool ExportCommand(const TMaintenance& m);
 // without save.txt is used only after a second question; a successful
 // restore ends the program.
 bool RestoreFromFolder(const TMaintenance& m, const QString& folder);
-// The database was found damaged: says so and, when there is an automatic
-// backup, offers to restore the newest one (No changes nothing).
-bool OfferRestoreOfDamaged(const TMaintenance& m);
+// The database was found damaged: says so (`damage`, the store's text) and,
+// when there is an automatic backup, offers to restore the newest one (No
+// changes nothing; Yes keeps the present data as a "还原前" copy first).
+bool OfferRestoreOfDamaged(const TMaintenance& m, const QString& damage);
 // The export's steps after the category choice.
 bool ExportChosen(const TMaintenance& m, const QStringList& categories, bool allCategories);
 

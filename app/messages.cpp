@@ -2,9 +2,12 @@
 
 #include "app/messages.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "app/appfolder.h"
+#include "app/coretexts.h"
+#include "store/command_result.h"
 
 namespace qd {
 namespace {
@@ -40,6 +43,11 @@ public:
     }
 };
 
+// The context of this file's texts in the translations.
+class TTexts {
+    Q_DECLARE_TR_FUNCTIONS(qd::TMessages)
+};
+
 CBoxMessenger g_boxes;
 IMessenger* g_messenger = &g_boxes;
 
@@ -47,5 +55,14 @@ IMessenger* g_messenger = &g_boxes;
 
 IMessenger& Messenger() { return *g_messenger; }
 void SetMessenger(IMessenger* m) { g_messenger = m ? m : &g_boxes; }
+
+void TellResult(QWidget* parent, const TCommandResult& result) {
+    if (result.text.empty()) return;
+    const QString text = CoreMessage(result.text);
+    if (result.error == TCommandError::CommentFile)
+        ShowBox(parent, text, TTexts::tr("错误"), TMsgIcon::Error);
+    else
+        Notice(parent, text);
+}
 
 }  // namespace qd

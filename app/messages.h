@@ -9,6 +9,8 @@ class QWidget;
 
 namespace qd {
 
+struct TCommandResult;
+
 enum class TMsgIcon { None, Information, Warning, Error };
 enum class TMsgButtons { Ok, YesNo, YesNoCancel };
 enum class TMsgAnswer { Ok, Yes, No, Cancel };
@@ -34,5 +36,10 @@ inline void ShowBox(QWidget* parent, const QString& text, const QString& caption
 inline bool AskYes(QWidget* parent, const QString& text, const QString& caption, TMsgIcon icon) {
     return Messenger().Box(parent, text, caption, icon, TMsgButtons::YesNo) == TMsgAnswer::Yes;
 }
+
+// What a store command answered, as the window tells it: its text in the
+// script in use (CoreMessage), nothing when it has none. A comment file
+// that could not be written is an error box, anything else a notice.
+void TellResult(QWidget* parent, const TCommandResult& result);
 
 }  // namespace qd

@@ -53,21 +53,22 @@ TStoreTask::TStoreTask(const MRecordBase& like, QObject* context, TWork work, TD
             },
             Qt::QueuedConnection);
     };
-    thread_ = QThread::create([this, alive = alive_, path, folder, post, work = std::move(work),
-                               done = std::move(done)] {
-        std::string error;
-        {
-            MRecordBase own;
-            if (own.OpenDatabase(path, folder, false) == TOpenResult::Failed)
-                error = own.LastError().empty() ? std::string("无法创建或者打开数据库！") : own.LastError();
-            else
-                work(own, post, stop_);
-        }
-        post([alive, done, error] {
-            *alive = false;
-            done(error);
+    thread_ = QThread::create(
+        [this, alive = alive_, path, folder, post, work = std::move(work), done = std::move(done)] {
+            std::string error;
+            {
+                MRecordBase own;
+                if (own.OpenDatabase(path, folder) == TOpenResult::Failed)
+                    error = own.LastError().empty() ? std::string(StoreText(TStoreText::CreateOrOpen))
+                                                    : own.LastError();
+                else
+                    work(own, post, stop_);
+            }
+            post([alive, done, error] {
+                *alive = false;
+                done(error);
+            });
         });
-    });
     thread_->start();
 }
 

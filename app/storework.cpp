@@ -15,6 +15,7 @@
 #include "app/messages.h"
 #include "app/widgets.h"
 #include "store/record_base.h"
+#include "store/store_texts.h"
 
 namespace qd {
 
@@ -29,7 +30,7 @@ std::function<void(const std::string&)> g_hook;
 
 bool TBusyMark::Refused(QWidget* parent) const {
     if (!set_) return false;
-    Notice(parent, CoreText(kLoadingBusyText));
+    Notice(parent, CoreText(StoreText(TStoreText::LoadingBusy)));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/places.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "store/backup.h"
 
 namespace qd {
 
@@ -37,8 +38,8 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini) {
 }
 
 int ReadAutoBackupKeep(const CIniFile& ini) {
-    const int keep = ini.ReadInteger("backup", "keep", kAutoBackupKeepDefault);
-    return keep < 0 || keep > kAutoBackupKeepMax ? kAutoBackupKeepDefault : keep;
+    const int keep = ini.ReadInteger("backup", "keep", kDefaultBackupKeep);
+    return keep < 0 || keep > kAutoBackupKeepMax ? kDefaultBackupKeep : keep;
 }
 
 bool WriteAutoBackupKeep(CIniFile& ini, int keep) { return ini.WriteInteger("backup", "keep", keep); }

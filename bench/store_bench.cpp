@@ -27,6 +27,7 @@
 #include "store/case_format.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
+#include "store/commands.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
@@ -138,7 +139,7 @@ void InsertRows(const std::string& db, int count, const std::function<const qd::
 void MakeEmptyDatabase(const std::string& path, const std::string& home) {
     fs::remove(path);
     qd::MRecordBase s;
-    s.OpenDatabase(path, home, false);
+    s.OpenDatabase(path, home);
 }
 
 // A folder with dat/Quadrelle.db of kCases cases, made once per process
@@ -266,7 +267,7 @@ void ReadBeside(benchmark::State& state, const char* rawSql,
                 const std::function<size_t(qd::MRecordBase&)>& read) {
     BenchHome& h = Home();
     qd::MRecordBase s;
-    s.OpenDatabase(h.db, h.home, false);
+    s.OpenDatabase(h.db, h.home);
     size_t count = 0;
     Paired(
         state, Nothing, [&] { count = read(s); }, [&] { RawScan(h.db, rawSql); });
@@ -283,7 +284,7 @@ constexpr const char* kKeywordScan =
 void KeywordSearch(benchmark::State& state, const std::vector<std::string>& keywords) {
     ReadBeside(state, kKeywordScan, [&](qd::MRecordBase& s) {
         std::vector<int> ids;
-        s.FindCasesByKeywords(keywords, ids);
+        qd::command::FindCasesByKeywords(s, keywords, ids);
         return ids.size();
     });
     state.counters["db_mb"] = static_cast<double>(fs::file_size(Home().db)) / 1e6;
@@ -311,7 +312,7 @@ void BM_ConditionalSearch(benchmark::State& state) {
                "where id between 1 and 100000 order by id;",
                [&](qd::MRecordBase& s) {
                    std::vector<int> ids;
-                   s.FindCases(c, ids);
+                   qd::command::FindCases(s, c, ids);
                    return ids.size();
                });
 }
@@ -357,11 +358,11 @@ BENCHMARK(BM_ReadAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Export(benchmark::State& state) {
     BenchHome& h = Home();
     qd::MRecordBase s;
-    s.OpenDatabase(h.db, h.home, false);
+    s.OpenDatabase(h.db, h.home);
     const std::string out = h.home + "export.db";
     Paired(
         state, [&] { fs::remove(out); },
-        [&] { benchmark::DoNotOptimize(s.ExportDatabase(out, {}, true, nullptr, false)); },
+        [&] { benchmark::DoNotOptimize(qd::command::ExportDatabase(s, out, {}, true)); },
         [&] { RawCopy(h.db, out); });
     fs::remove(out);
 }
@@ -375,8 +376,8 @@ void BM_Compact(benchmark::State& state) {
         state, [&] { fs::copy_file(h.db, copy, fs::copy_options::overwrite_existing); },
         [&] {
             qd::MRecordBase s;
-            s.OpenDatabase(copy, h.home, false);
-            benchmark::DoNotOptimize(s.CompactDatabase(nullptr, false));
+            s.OpenDatabase(copy, h.home);
+            benchmark::DoNotOptimize(qd::command::CompactDatabase(s));
         },
         [&] {
             RawCopy(copy, back);
@@ -418,7 +419,7 @@ std::vector<qd::TRecordData>& Records() {
 void BM_Insert(benchmark::State& state) {
     Inserts(state, [](const std::string& db) {
         qd::MRecordBase s;
-        s.OpenDatabase(db, Home().home, false);
+        s.OpenDatabase(db, Home().home);
         s.BeginBatch();
         // By reference: the record's id is the only field the store changes.
         for (qd::TRecordData& r : Records()) s.AddCaseInBatch(r);
@@ -444,7 +445,7 @@ void BM_SaveNewCase(benchmark::State& state) {
     (void)filled;
     const std::string rtf = qd::PlainTextToRtf("一段评语");
     qd::MRecordBase s;
-    s.OpenDatabase(h.db, h.home, false);
+    s.OpenDatabase(h.db, h.home);
     int k = 0;
     Paired(
         state, Nothing,

@@ -216,7 +216,7 @@ std::string Home(int cases) {
     fs::copy_file(QD_SOURCE_DIR "/data/dat/dili.ini", making + "dat/dili.ini");
     {
         qd::MRecordBase s;
-        s.OpenDatabase(making + "dat/Quadrelle.db", making, false);
+        s.OpenDatabase(making + "dat/Quadrelle.db", making);
         s.SetCategories(StoreCategories());
         s.BeginBatch();
         for (int k = 0; k < cases; ++k) {

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "engine/request.h"
-#include "store/auto_backup.h"
 #include "store/command_result.h"
 #include "store/comment_folder.h"
 #include "store/criteria.h"
@@ -36,10 +35,9 @@ namespace qd {
 
 // What OpenDatabase answers.
 enum class TOpenResult {
-    Opened,           // the database is open
-    Failed,           // LastError() says why
-    ConvertedLegacy,  // open, and legacy cases were converted: LastError() is the report
-    Damaged,          // open for reading only: the file is damaged (LastError() says so)
+    Opened,   // the database is open
+    Failed,   // LastError() says why
+    Damaged,  // open for reading only: the file is damaged (LastError() says so)
 };
 
 // What OpenExisting finds in a file.
@@ -54,10 +52,8 @@ enum class TDatabaseCheck {
 // import, a backup to restore) has its triggers and views switched off.
 enum class TFileOrigin { Own, Foreign };
 
-// The progress of the members below that forward to the commands.
-using TProgress = std::function<void(const std::string&)>;
-
-// Texts the window still takes by these names (store_texts has them all).
+// Texts by their older names, which the store's and qdl's tests take (store_texts
+// has them all; the window names them by TStoreText).
 extern const char* const kLoadingBusyText;
 extern const char* const kDamagedText;
 extern const char* const kIncompleteBackupText;
@@ -201,8 +197,7 @@ public:
     void UseFolderLock(CCaseFolderLock* lock) { lock_ = lock, checkedLock_ = lock; }
     void UseFolderLock(std::nullptr_t) { lock_ = nullptr, checkedLock_ = nullptr; }
     // A lock the commands only check, never raise or refresh: a caller that
-    // raises it itself around the command (the window until it calls the
-    // commands).
+    // raises it itself around the command.
     void UseFolderLock(const CCaseFolderLock* lock) { lock_ = nullptr, checkedLock_ = lock; }
     CCaseFolderLock* FolderLock() const { return lock_; }
     const CCaseFolderLock* CheckedLock() const { return checkedLock_; }
@@ -214,23 +209,6 @@ public:
     }
     const std::string& DatabasePath() const { return path_; }
     const std::string& AppFolder() const { return appFolder_; }
-
-    // ---- Until the window calls the commands ---------------------------
-    // Each forwards to its command (store/commands.h) and keeps the
-    // command's text as the last error.
-
-    TOpenResult OpenDatabase(const std::string& path, const std::string& appFolder, bool convertLegacy);
-    bool BackupTo(const std::string& folder, bool loadingRuns);
-    bool RestoreFrom(const std::string& folder, bool loadingRuns, bool allowIncomplete = false);
-    bool DeleteAllData(bool loadingRuns);
-    int ImportDatabase(const std::string& path, const TProgress& progress, bool loadingRuns);
-    int ExportDatabase(const std::string& path, const std::vector<std::string>& categories,
-                       bool allCategories, const TProgress& progress, bool loadingRuns);
-    int CompactDatabase(const TProgress& progress, bool loadingRuns);
-    TAutoBackupResult AutoBackup(int keep, const std::tm& now, bool force = false,
-                                 std::string* written = nullptr);
-    void FindCases(TSearchCriteria& criteria, std::vector<int>& ids);
-    void FindCasesByKeywords(const std::vector<std::string>& keywords, std::vector<int>& ids);
 
 private:
     friend class CCaseReader;  // store/case_rows.cpp reads through the connection

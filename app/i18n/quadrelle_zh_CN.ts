@@ -11,10 +11,6 @@
 <context>
     <name>qd::TCaseCommands</name>
     <message>
-        <source>错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -28,10 +24,6 @@
     </message>
     <message>
         <source>要修改“%1”这条案例吗？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>已保存编辑后的案例。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -94,7 +86,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>还没有自动备份。关闭软件时每天自动备份一次，保存在：
+        <source>还没有自动备份。案例有改动时，关闭软件会自动备份，保存在：
 </source>
         <translation type="unfinished"></translation>
     </message>
@@ -115,15 +107,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>请输入要查找的关键字，多个关键字可以用空格隔开！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>模糊查找.....</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有符合的案例！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1432,19 +1416,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>当前时间的文件夹已经存在，请稍后再备份！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>备份案例数据</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>正在备份案例数据，请稍候……</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>成功备份，已保存到%1目录下</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1460,28 +1436,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>没有要还原的的db数据文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有要还原的评语文件夹！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>这个备份不完整（没有save.txt，备份时可能被中断），其中的评语文件可能不全。
-仍要用它覆盖现有的案例数据吗？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>还原案例数据</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>正在还原案例数据，请稍候……</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>成功还原，请重新打开软件！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1528,31 +1487,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>成功删除所有记录，请重新打开软件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>案例数据过少，无需整理！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>只有数据库案例较多，并且经过频繁删除、改名等操作，才需要整理数据。确定要整理吗？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>整理数据</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>正在整理数据，请稍候……</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> %1 个案例已经整理出来！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不存在这个数据库文件，无法导入！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1564,19 +1503,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>共导入 %1 个案例！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请重启软件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请选择存放位置：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前时间的数据库文件已经存在，请稍后再导出！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1588,15 +1515,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>没有可以导出的案例，或者无法创建导出数据库，导出失败，请重启软件再次试试！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> %1 个案例文件已经保存到：%2，要打开所在文件夹吗？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>qd::TMessages</name>
+    <message>
+        <source>错误</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -11,10 +11,6 @@
 <context>
     <name>qd::TCaseCommands</name>
     <message>
-        <source>错误</source>
-        <translation>錯誤</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>提示</translation>
     </message>
@@ -29,10 +25,6 @@
     <message>
         <source>要修改“%1”这条案例吗？</source>
         <translation>要修改“%1”這條案例嗎？</translation>
-    </message>
-    <message>
-        <source>已保存编辑后的案例。</source>
-        <translation>已儲存編輯後的案例。</translation>
     </message>
     <message>
         <source>确定要开始建立一个新案例吗?这将清除现有评语！</source>
@@ -94,9 +86,9 @@
         <translation>自動備份沒有完成：</translation>
     </message>
     <message>
-        <source>还没有自动备份。关闭软件时每天自动备份一次，保存在：
+        <source>还没有自动备份。案例有改动时，关闭软件会自动备份，保存在：
 </source>
-        <translation>還沒有自動備份。關閉軟體時每天自動備份一次，儲存在：
+        <translation>還沒有自動備份。案例有改動時，關閉軟體會自動備份，儲存在：
 </translation>
     </message>
     <message>
@@ -117,16 +109,8 @@
         <translation>請輸入要查詢的關鍵字（姓名、地址、類別、年-月-日-時、評語）：</translation>
     </message>
     <message>
-        <source>请输入要查找的关键字，多个关键字可以用空格隔开！</source>
-        <translation>請輸入要查詢的關鍵字，多個關鍵字可以用空格隔開！</translation>
-    </message>
-    <message>
         <source>模糊查找.....</source>
         <translation>模糊查詢.....</translation>
-    </message>
-    <message>
-        <source>没有符合的案例！</source>
-        <translation>沒有符合的案例！</translation>
     </message>
 </context>
 <context>
@@ -1439,20 +1423,12 @@
         <translation>請選擇備份位置：</translation>
     </message>
     <message>
-        <source>当前时间的文件夹已经存在，请稍后再备份！</source>
-        <translation>當前時間的資料夾已經存在，請稍後再備份！</translation>
-    </message>
-    <message>
         <source>备份案例数据</source>
         <translation>備份案例資料</translation>
     </message>
     <message>
         <source>正在备份案例数据，请稍候……</source>
         <translation>正在備份案例資料，請稍候……</translation>
-    </message>
-    <message>
-        <source>成功备份，已保存到%1目录下</source>
-        <translation>成功備份，已儲存到%1目錄下</translation>
     </message>
     <message>
         <source>执行此操作将覆盖现有的案例数据，要继续吗？</source>
@@ -1467,30 +1443,12 @@
         <translation>請選擇要還原的資料位置：</translation>
     </message>
     <message>
-        <source>没有要还原的的db数据文件！</source>
-        <translation>沒有要還原的的db資料檔案！</translation>
-    </message>
-    <message>
-        <source>没有要还原的评语文件夹！</source>
-        <translation>沒有要還原的評語資料夾！</translation>
-    </message>
-    <message>
-        <source>这个备份不完整（没有save.txt，备份时可能被中断），其中的评语文件可能不全。
-仍要用它覆盖现有的案例数据吗？</source>
-        <translation>這個備份不完整（沒有save.txt，備份時可能被中斷），其中的評語檔案可能不全。
-仍要用它覆蓋現有的案例資料嗎？</translation>
-    </message>
-    <message>
         <source>还原案例数据</source>
         <translation>還原案例資料</translation>
     </message>
     <message>
         <source>正在还原案例数据，请稍候……</source>
         <translation>正在還原案例資料，請稍候……</translation>
-    </message>
-    <message>
-        <source>成功还原，请重新打开软件！</source>
-        <translation>成功還原，請重新開啟軟體！</translation>
     </message>
     <message>
         <source>错误</source>
@@ -1539,32 +1497,12 @@
         <translation>正在刪除案例資料，請稍候……</translation>
     </message>
     <message>
-        <source>成功删除所有记录，请重新打开软件！</source>
-        <translation>成功刪除所有記錄，請重新開啟軟體！</translation>
-    </message>
-    <message>
-        <source>案例数据过少，无需整理！</source>
-        <translation>案例資料過少，無需整理！</translation>
-    </message>
-    <message>
-        <source>只有数据库案例较多，并且经过频繁删除、改名等操作，才需要整理数据。确定要整理吗？</source>
-        <translation>只有資料庫案例較多，並且經過頻繁刪除、改名等操作，才需要整理資料。確定要整理嗎？</translation>
-    </message>
-    <message>
         <source>整理数据</source>
         <translation>整理資料</translation>
     </message>
     <message>
         <source>正在整理数据，请稍候……</source>
         <translation>正在整理資料，請稍候……</translation>
-    </message>
-    <message>
-        <source> %1 个案例已经整理出来！</source>
-        <translation> %1 個案例已經整理出來！</translation>
-    </message>
-    <message>
-        <source>不存在这个数据库文件，无法导入！</source>
-        <translation>不存在這個資料庫檔案，無法匯入！</translation>
     </message>
     <message>
         <source>添加db文件</source>
@@ -1575,20 +1513,8 @@
         <translation>正在匯入案例，請稍候……</translation>
     </message>
     <message>
-        <source>共导入 %1 个案例！</source>
-        <translation>共匯入 %1 個案例！</translation>
-    </message>
-    <message>
-        <source>请重启软件！</source>
-        <translation>請重啟軟體！</translation>
-    </message>
-    <message>
         <source>请选择存放位置：</source>
         <translation>請選擇存放位置：</translation>
-    </message>
-    <message>
-        <source>当前时间的数据库文件已经存在，请稍后再导出！</source>
-        <translation>當前時間的資料庫檔案已經存在，請稍後再匯出！</translation>
     </message>
     <message>
         <source>导出db文件</source>
@@ -1599,16 +1525,15 @@
         <translation>正在匯出案例，請稍候……</translation>
     </message>
     <message>
-        <source>没有可以导出的案例，或者无法创建导出数据库，导出失败，请重启软件再次试试！</source>
-        <translation>沒有可以匯出的案例，或者無法建立匯出資料庫，匯出失敗，請重啟軟體再次試試！</translation>
-    </message>
-    <message>
-        <source> %1 个案例文件已经保存到：%2，要打开所在文件夹吗？</source>
-        <translation> %1 個案例檔案已經儲存到：%2，要開啟所在資料夾嗎？</translation>
-    </message>
-    <message>
         <source>打开文件夹</source>
         <translation>開啟資料夾</translation>
+    </message>
+</context>
+<context>
+    <name>qd::TMessages</name>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -89,6 +90,21 @@ QString NewAppFolder(const QTemporaryDir& dir, bool places, bool skins) {
             QFile::copy(QStringLiteral(QD_SOURCE_DIR "/data/skins/") + f, root + "skins/" + f);
     }
     return root;
+}
+
+QString SafetyCopyToldIn(const QString& message, const QString& first, const QString& home) {
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    if (lines.size() != 2 || lines[0] != first)
+        return QStringLiteral("not two lines after the first: ") + message;
+    const QString backups = QDir::toNativeSeparators(home + QStringLiteral("backups/"));
+    const qsizetype at = lines[1].indexOf(backups);
+    if (at < 0) return QStringLiteral("no folder in backups/: ") + lines[1];
+    QString folder = lines[1].mid(at);
+    folder = folder.left(folder.indexOf(QStringLiteral("目录下")));
+    if (!folder.contains(QStringLiteral("_还原前_"))) return QStringLiteral("not a safety copy: ") + folder;
+    if (!QFileInfo::exists(QDir::fromNativeSeparators(folder) + QStringLiteral("/Quadrelle.db")))
+        return QStringLiteral("no database in ") + folder;
+    return QString();
 }
 
 QString ReadFileText(const QString& path) {

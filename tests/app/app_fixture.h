@@ -160,4 +160,9 @@ QString NewAppFolder(const QTemporaryDir& dir, bool places = true, bool skins = 
 QString ReadFileText(const QString& path);
 void WriteFileText(const QString& path, const QByteArray& bytes);
 
+// A restore's or delete all's message: `first` on its first line, and on
+// the second the "还原前" copy of the data in <home>backups/, which exists
+// and holds the old database. Empty when so, else what is wrong.
+QString SafetyCopyToldIn(const QString& message, const QString& first, const QString& home);
+
 }  // namespace qdtest

@@ -6,13 +6,16 @@
 // and the unusable set.ini keys told once.
 #include <sqlite3.h>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 
 #include "app/dialogs.h"
@@ -23,6 +26,7 @@
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "store/backup.h"
 #include "store/record_base.h"
 
 using namespace qd;
@@ -60,6 +64,22 @@ void DamagePages(const QString& db, int first, int count) {
     QVERIFY(f.open(QIODevice::ReadWrite));
     f.seek(qint64(first) * 4096);
     f.write(QByteArray(count * 4096, '\x5a'));
+}
+
+// The first page (1-based) of a table of the database.
+int RootPage(const QString& db, const QString& table) {
+    sqlite3* h = nullptr;
+    int page = 0;
+    if (sqlite3_open_v2(db.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = "select rootpage from sqlite_master where name='" + table.toUtf8() + "'";
+        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            page = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return page;
 }
 
 QByteArray Digest(const QString& file) {
@@ -101,7 +121,7 @@ private:
     // `n` cases with their comment files, written before any window runs.
     void Fill(int n) {
         MRecordBase s;
-        QCOMPARE(s.OpenDatabase(S(Db()), S(home_), false), TOpenResult::Opened);
+        QCOMPARE(s.OpenDatabase(S(Db()), S(home_)), TOpenResult::Opened);
         QVERIFY(s.BeginBatch());
         for (int k = 1; k <= n; ++k) {
             TRecordData r = Case(k);
@@ -178,7 +198,7 @@ private slots:
         Fill(600);
         {
             MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_), false);
+            s.OpenDatabase(S(Db()), S(home_));
             for (int id = 1; id <= 100; ++id) QVERIFY(s.DeleteCase(id));
         }
         ShowWindow();
@@ -234,8 +254,8 @@ private slots:
         const QString backup = out.path() + "/b/";
         {
             MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_), false);
-            QVERIFY(s.BackupTo(S(backup), false));
+            s.OpenDatabase(S(Db()), S(home_));
+            QVERIFY(command::BackupIntoFolder(s, S(backup), std::time(nullptr)).Done());
             TRecordData r = Case(3);
             QVERIFY(s.AddCase(r) > 0);
             QVERIFY(s.RebuildCommentFiles());
@@ -260,31 +280,43 @@ private slots:
         msgs_->answers = {true, true};
         shell_->folders = {backup};
         restore->trigger();
-        QCOMPARE(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"));
+        const QString told =
+            SafetyCopyToldIn(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"), home_);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
         QCOMPARE(shell_->ended, 1);
         QCOMPARE(store_->CountCases(), 2);
         QCOMPARE(Entries(home_ + "Quadrelle_f").size(), 2);
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
     }
 
+    void damagedDatabaseAtStartWritesNothing_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("cases") << QStringLiteral("case_data");
+        // The metadata page (categories, the last id) is damage like the cases'.
+        QTest::newRow("metadata") << QStringLiteral("case_extra");
+    }
     void damagedDatabaseAtStartWritesNothing() {
+        QFETCH(QString, table);
         Fill(400);
         {
             MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_), false);
+            s.OpenDatabase(S(Db()), S(home_));
             std::tm day{};
             day.tm_year = 120;
             day.tm_mon = 4;
             day.tm_mday = 1;
-            QCOMPARE(s.AutoBackup(3, day), TAutoBackupResult::Written);
+            QVERIFY(command::AutoBackup(s, 3, std::mktime(&day)).Done());
         }
-        DamagePages(Db(), 10, 3);
+        if (table == QStringLiteral("case_data"))
+            DamagePages(Db(), 10, 3);
+        else
+            DamagePages(Db(), RootPage(Db(), table) - 1, 1);
         const QByteArray db = Digest(Db());
         const QStringList comments = Entries(home_ + "Quadrelle_f");
         const QStringList backups = Entries(home_ + "backups");
 
         QVERIFY(ShowWindow());
-        QVERIFY(Asked(QString::fromUtf8(kDamagedText)));
+        QVERIFY(Asked(QString::fromUtf8(StoreText(TStoreText::Damaged))));
         QVERIFY(msgs_->log.last().text.contains(QStringLiteral("澜川霁岚术_备份_2020年5月1日")));
         QVERIFY(store_->IsDamaged());
         // Saving a new case is refused before its comment file is written.
@@ -296,7 +328,7 @@ private slots:
         w_->Panel().BtnPaiClick();
         QVERIFY(w_->CastShown());
         w_->Cases().SaveCurrentCase();
-        QCOMPARE(msgs_->log.last().text, QString::fromUtf8(kDamagedText));
+        QCOMPARE(msgs_->log.last().text, QString::fromUtf8(StoreText(TStoreText::Damaged)));
         CloseWindow();  // no automatic backup of a damaged file
         QCOMPARE(Digest(Db()), db);
         QCOMPARE(Entries(home_ + "Quadrelle_f"), comments);
@@ -306,7 +338,11 @@ private slots:
         msgs_->log.clear();
         msgs_->answers = {true};
         QVERIFY(ShowWindow());
-        QCOMPARE(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"));
+        // The damaged data is kept as the "还原前" copy first.
+        const QString told =
+            SafetyCopyToldIn(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"), home_);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+        QCOMPARE(Entries(home_ + "backups").filter(QStringLiteral("_还原前_")).size(), 1);
         QCOMPARE(shell_->ended, 1);
         w_.reset();
         MRecordBase again;
@@ -324,9 +360,68 @@ private slots:
         // the damage is told, and the import does not start on the file.
         shell_->files = {Db()};
         Find<QAction>(*w_, "mnuImportDb")->trigger();
-        QVERIFY(msgs_->Has(QString::fromUtf8(kDamagedText)));
+        QVERIFY(msgs_->Has(QString::fromUtf8(StoreText(TStoreText::Damaged))));
         QVERIFY(shell_->captions.isEmpty());
         QVERIFY(store_->IsDamaged());
+    }
+
+    // The same folder through another mount (or a share on another
+    // computer): the system's lock does not reach there, the lock file does.
+    void aWindowOnAnotherComputerRefusesNamingIt() {
+        Fill(2);
+        const QByteArray now = QByteArray::number(QDateTime::currentSecsSinceEpoch());
+        WriteFileText(home_ + "dat/Quadrelle.lock",
+                      "host=书房电脑\npid=4242\ntoken=elsewhere\nmode=write\nsince=" + now +
+                          "\nrefreshed=" + now + "\n");
+        store_ = std::make_unique<MRecordBase>();
+        w_ = std::make_unique<TFrmMain>(home_, store_.get());
+        w_->show();
+        QCOMPARE(msgs_->log.size(), 1);
+        QVERIFY2(msgs_->log[0].text.startsWith(
+                     QStringLiteral("案例文件夹正被另一个程序使用！（在电脑“书房电脑”上）")),
+                 qPrintable(msgs_->log[0].text));
+        QCOMPARE(shell_->ended, 1);
+        QVERIFY(store_->DatabasePath().empty());
+        QVERIFY(w_->close());
+        QVERIFY(ReadFileText(home_ + "dat/Quadrelle.lock").contains(QStringLiteral("书房电脑")));
+    }
+
+    // The lock file names this window while it runs; when another program
+    // has taken the folder over meanwhile, the window says so once, and
+    // its saves are refused instead of writing over that program's cases.
+    void theLockFileIsKeptWhileTheWindowRuns() {
+        Fill(2);
+        ShowWindow();
+        auto* timer = w_->Guard().findChild<QTimer*>();
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), int(kLockRefreshSeconds * 1000));
+        const QString lockFile = home_ + "dat/Quadrelle.lock";
+        const QString mine = ReadFileText(lockFile);
+        QVERIFY(mine.contains(QStringLiteral("pid=%1").arg(QCoreApplication::applicationPid())));
+        // Removed by hand: written again.
+        QVERIFY(QFile::remove(lockFile));
+        QVERIFY(w_->Guard().RefreshLock());
+        QVERIFY(ReadFileText(lockFile).contains(
+            QStringLiteral("pid=%1").arg(QCoreApplication::applicationPid())));
+
+        // Taken over by a program on another computer.
+        const QByteArray now = QByteArray::number(QDateTime::currentSecsSinceEpoch());
+        WriteFileText(lockFile, "host=书房电脑\npid=4242\ntoken=elsewhere\nmode=exclusive\nsince=" + now +
+                                    "\nrefreshed=" + now + "\n");
+        const QString told = QStringLiteral("案例文件夹正被另一个程序使用！（在电脑“书房电脑”上）");
+        QVERIFY(!w_->Guard().RefreshLock());
+        QCOMPARE(msgs_->log.last().text, told);
+        const int shown = int(msgs_->log.size());
+        QVERIFY(!w_->Guard().RefreshLock());
+        QCOMPARE(int(msgs_->log.size()), shown);  // once
+        QVERIFY(w_->CaseTree().SelectCase(1));
+        msgs_->answers = {true};
+        w_->Cases().DeleteSelectedCase();
+        QCOMPARE(msgs_->log.last().text, told);
+        QCOMPARE(store_->CountCases(), 2);
+        // The other program's lock file stays when the window closes.
+        CloseWindow();
+        QVERIFY(ReadFileText(lockFile).contains(QStringLiteral("书房电脑")));
     }
 
     void automaticBackupAtCloseWhenCasesChanged() {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -65,9 +66,8 @@ private:
 
     void OpenStore() {
         store_ = std::make_unique<MRecordBase>();
-        QCOMPARE(
-            store_->OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(), folder_.toStdString(), false),
-            qd::TOpenResult::Opened);
+        QCOMPARE(store_->OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(), folder_.toStdString()),
+                 qd::TOpenResult::Opened);
         QVERIFY(store_->SetCategories({"婚姻", "财运", "求职"}));
     }
     void ShowWindow() {
@@ -355,7 +355,9 @@ private slots:
         QVERIFY(!w_->CaseTree().CaseText(w_->Cases().CurrentCaseId()).isEmpty());
     }
 
-    void aNewSaveWithoutItsCommentFileKeepsTheModifiedMark() {
+    // The row and its comment file, both or neither: a row without its
+    // file would hand the name to the next case of the same minute.
+    void aNewSaveWithoutItsCommentFileSavesNothing() {
         ShowWindow();
         QDir(folder_ + "Quadrelle_f").removeRecursively();
         WriteFileText(folder_ + "Quadrelle_f", "not a folder");  // no comment file can be written
@@ -363,8 +365,9 @@ private slots:
         ui_.RedtPingYu->setPlainText(QStringLiteral("评语"));
         ui_.RedtPingYu->document()->setModified(true);
         w_->Cases().SaveCurrentCase();
-        QVERIFY(w_->Cases().StoredCase());
-        QCOMPARE(store_->CountCases(), 1);
+        QVERIFY(!w_->Cases().StoredCase());
+        QCOMPARE(store_->CountCases(), 0);
+        QCOMPARE(w_->CaseTree().ShownCount(), 0);
         QCOMPARE(msgs_->log.last().caption, QStringLiteral("错误"));
         // Closing will still offer to save the formatted comment.
         QVERIFY(ui_.RedtPingYu->document()->isModified());
@@ -424,10 +427,24 @@ private slots:
         r.setPosition(3);
         QCOMPARE(r.charFormat().fontWeight(), int(QFont::Bold));
 
-        // Without its comment file the stored plain comment is shown.
-        QVERIFY(QFile::remove(w_->Cases().CommentFilePath()));
+        // Without its comment file the stored plain comment is shown; so it
+        // is when the name holds no regular file: a FIFO would block the
+        // window forever, a link would show a file from outside.
+        const QString file = w_->Cases().CommentFilePath();
+        QVERIFY(QFile::remove(file));
         w_->Cases().OpenSelectedCase();
         QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("普通粗体"));
+#ifndef Q_OS_WIN
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {file}), 0);
+        w_->Cases().OpenSelectedCase();
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("普通粗体"));
+        QVERIFY(QFile::remove(file));
+        const QString outside = dir_.path() + QStringLiteral("/outside.rtf");
+        WriteFileText(outside, "{\\rtf1 outside}");
+        QVERIFY(QFile::link(outside, file));
+        w_->Cases().OpenSelectedCase();
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("普通粗体"));
+#endif
     }
 
     void deleteAsksWithNoAsDefaultAndRemovesNodeAndFile() {
@@ -494,7 +511,7 @@ private slots:
         QVERIFY(tree.SelectCase(3));
         QCOMPARE(tree.SelectedCaseText(), QStringLiteral("改过"));
         QCOMPARE(tree.MoveTargets(), QStringList{QStringLiteral("婚姻")});
-        tree.MoveSelectedCase(QStringLiteral("婚姻"), 1);
+        tree.MoveSelectedCase(QStringLiteral("婚姻"));
         QCOMPARE(tree.ShownIds(), (std::vector<int>{1, 3, 2}));
         QCOMPARE(tree.ShownCount(), 3);
         // Nothing moves in a list.

@@ -222,9 +222,8 @@ private slots:
         folder_ = NewAppFolder(dir_ = QTemporaryDir(), true);
         msgs_ = std::make_unique<TScriptedMessenger>();
         store_ = std::make_unique<MRecordBase>();
-        QCOMPARE(
-            store_->OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(), folder_.toStdString(), false),
-            TOpenResult::Opened);
+        QCOMPARE(store_->OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(), folder_.toStdString()),
+                 TOpenResult::Opened);
         QVERIFY(store_->SetCategories(kStoreCategories));
     }
     void cleanup() {

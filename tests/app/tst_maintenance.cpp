@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <optional>
 
@@ -27,6 +28,7 @@
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "store/backup.h"
 #include "store/record_base.h"
 
 using namespace qd;
@@ -57,7 +59,7 @@ struct TStoreSetup {
     explicit TStoreSetup(const TCases& cases) {
         home = NewAppFolder(dir, false);
         QDir().mkpath(home + "Quadrelle_f");
-        store.OpenDatabase((home + "dat/Quadrelle.db").toStdString(), home.toStdString(), false);
+        store.OpenDatabase((home + "dat/Quadrelle.db").toStdString(), home.toStdString());
         int k = 0;
         for (const auto& [name, cat] : cases) {
             TRecordData r = Case(name, cat, k++);
@@ -138,7 +140,7 @@ private:
 
 int BusyRefusals(const TScriptedMessenger& msgs) {
     int n = 0;
-    for (const auto& x : msgs.log) n += x.text == QString::fromUtf8(kLoadingBusyText);
+    for (const auto& x : msgs.log) n += x.text == QString::fromUtf8(StoreText(TStoreText::LoadingBusy));
     return n;
 }
 
@@ -157,8 +159,7 @@ bool Refuse(const QString& path, const char* when) {
 // A case database at `path` with `n` cases 李0, 李1, … of 婚姻.
 bool MakeDatabase(const QString& path, const QString& home, int n) {
     MRecordBase o;
-    if (o.OpenDatabase(path.toStdString(), home.toStdString(), false) != qd::TOpenResult::Opened ||
-        !o.BeginBatch())
+    if (o.OpenDatabase(path.toStdString(), home.toStdString()) != qd::TOpenResult::Opened || !o.BeginBatch())
         return false;
     for (int i = 0; i < n; ++i) {
         TRecordData r = Case("李" + std::to_string(i), "婚姻", i);
@@ -214,11 +215,13 @@ private slots:
         shell.folders = {out.path() + '/' + made[0]};
         QVERIFY(RestoreCommand(s.m));
         QCOMPARE(shell.captions.last(), QStringLiteral("请选择要还原的数据位置："));
-        QCOMPARE(msgs.log.last().text, QStringLiteral("成功还原，请重新打开软件！"));
+        // The data it replaced is kept, and the message says where.
+        const QString told =
+            SafetyCopyToldIn(msgs.log.last().text, QStringLiteral("成功还原，请重新打开软件！"), s.home);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
         QCOMPARE(shell.ended, 1);
         MRecordBase again;
-        QCOMPARE(again.OpenDatabase(s.Db().toStdString(), s.home.toStdString(), false),
-                 qd::TOpenResult::Opened);
+        QCOMPARE(again.OpenDatabase(s.Db().toStdString(), s.home.toStdString()), qd::TOpenResult::Opened);
         QCOMPARE(again.CountCases(), 2);
     }
 
@@ -296,7 +299,9 @@ private slots:
         msgs.answers = {true};
         shell.inputs = {"<code>"};
         QVERIFY(DeleteAllCommand(s.m));
-        QCOMPARE(msgs.log.last().text, QStringLiteral("成功删除所有记录，请重新打开软件！"));
+        const QString told = SafetyCopyToldIn(msgs.log.last().text,
+                                              QStringLiteral("成功删除所有记录，请重新打开软件！"), s.home);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
         QVERIFY(!QFileInfo::exists(s.Db()));
         QVERIFY(QDir(s.home + "Quadrelle_f").entryList({"*.rtf"}).isEmpty());
         QCOMPARE(shell.ended, 1);
@@ -350,8 +355,7 @@ private slots:
         QCOMPARE(s.view.toPlainText(), QStringLiteral("我的评语"));
         {
             MRecordBase e;
-            QCOMPARE(e.OpenDatabase(file.toStdString(), s.home.toStdString(), false),
-                     qd::TOpenResult::Opened);
+            QCOMPARE(e.OpenDatabase(file.toStdString(), s.home.toStdString()), qd::TOpenResult::Opened);
             QCOMPARE(e.CountCases(), 2);
             std::vector<std::string> cats;
             e.GetCategories(cats);
@@ -630,7 +634,7 @@ private slots:
         {
             // Enough cases for a compaction; a database to import and a backup to restore.
             MRecordBase s;
-            QCOMPARE(s.OpenDatabase(db.toStdString(), home.toStdString(), false), qd::TOpenResult::Opened);
+            QCOMPARE(s.OpenDatabase(db.toStdString(), home.toStdString()), qd::TOpenResult::Opened);
             QVERIFY(s.BeginBatch());
             for (int i = 0; i < 501; ++i) {
                 const std::string name = "赵" + std::to_string(i);
@@ -644,7 +648,7 @@ private slots:
                 const std::string name = "赵" + std::to_string(i);
                 QVERIFY(s.Comments().WriteComment(s.CommentFilePath(name + "_f"), "评语" + name));
             }
-            QVERIFY(s.BackupTo(backup.toStdString(), false));
+            QVERIFY(command::BackupIntoFolder(s, backup.toStdString(), std::time(nullptr)).Done());
         }
         QVERIFY(MakeDatabase(other, home, 1));
         const QString firstComment = ReadFileText(home + "Quadrelle_f/赵0_f.rtf");

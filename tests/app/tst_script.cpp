@@ -56,6 +56,7 @@ using namespace qdtest;
 namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 void UseScript(TScript script) {
     InstallTranslations(*qobject_cast<QApplication*>(QCoreApplication::instance()), script);
@@ -182,7 +183,7 @@ private slots:
         TScriptedMessenger msgs;
         const QString folder = NewAppFolder(dir);
         MRecordBase store;
-        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder), false);
+        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
         TRecordData leap = NeutralCase("林一", true, true, 2020, 4, 10);
         QVERIFY(store.AddCase(leap) > 0);
         TFrmMain w(folder, &store);
@@ -308,7 +309,7 @@ private slots:
         // An unusable setting, told in a message at the first cast.
         WriteFileText(folder + "dat/set.ini", "[set]\r\nidate=9\r\n");
         MRecordBase store;
-        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder), false);
+        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
         // The categories are the user's, as stored.
         store.SetCategories({"工作", "其他"});
         std::vector<int> ids;
@@ -594,10 +595,24 @@ private slots:
         // The store's texts: fixed, assembled around numbers, and with parts
         // no table holds (a path, SQLite's English), which stay as they are.
         QCOMPARE(CoreMessage("无法保存案例！"), QStringLiteral("無法儲存案例！"));
+        // A store text filled in: the text in the script around its
+        // arguments, a path as it is on disk (a folder named "…9时…" keeps
+        // its name), a message argument in the script.
         QCOMPARE(CoreMessage("有 3 个评语文件无法复制，备份不完整！"),
-                 QString::fromStdString(std::string(Localized("有 ", TScript::Taiwan))) + "3" +
-                     QString::fromStdString(
-                         std::string(Localized(" 个评语文件无法复制，备份不完整！", TScript::Taiwan))));
+                 QStringLiteral("有 3 個評語檔案無法複製，備份不完整！"));
+        const std::string folder = "/数据/澜川霁岚术_备份_2024年5月1日9时3分7秒/";
+        QCOMPARE(CoreMessage(FillText(TStoreText::BackedUp, {folder})),
+                 Q(Localized(StoreText(TStoreText::BackedUp), TScript::Taiwan)).replace("%1", Q(folder)));
+        QCOMPARE(
+            CoreMessage(FillText(TStoreText::SafetyCopyFailed, {StoreText(TStoreText::BackupCopyDatabase)})),
+            Q(Localized(StoreText(TStoreText::SafetyCopyFailed), TScript::Taiwan))
+                .replace("%1", Q(Localized(StoreText(TStoreText::BackupCopyDatabase), TScript::Taiwan))));
+        // A result with a note on a line of its own, each line in the script.
+        QCOMPARE(
+            CoreMessage(std::string(StoreText(TStoreText::Restored)) + "\n" +
+                        FillText(TStoreText::SafetyCopyAt, {folder})),
+            Q(Localized(StoreText(TStoreText::Restored), TScript::Taiwan)) + "\n" +
+                Q(Localized(StoreText(TStoreText::SafetyCopyAt), TScript::Taiwan)).replace("%1", Q(folder)));
         QCOMPARE(test::Strays(S(CoreMessage("导入进度：40％")), "tw"), std::string());
         QVERIFY(CoreMessage("导入进度：40％").contains(QStringLiteral("40％")));
         QCOMPARE(CoreMessage("database is locked"), QStringLiteral("database is locked"));

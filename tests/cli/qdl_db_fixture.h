@@ -35,7 +35,7 @@ inline int Lines(const std::string& s) { return static_cast<int>(std::count(s.be
 inline fs::path HomeWithCases(const char* name, int n) {
     const fs::path home = FreshHome(name);
     qd::MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string(), false),
+    EXPECT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
               qd::TOpenResult::Opened);
     EXPECT_TRUE(s.BeginBatch());
     for (int i = 0; i < n; ++i) {

@@ -18,7 +18,7 @@
 #include "base/rtf.h"
 #include "qdl_db_fixture.h"
 #include "run_qdl.h"
-#include "store/auto_backup.h"
+#include "store/backup.h"
 #include "store/case_rows.h"
 #include "store/record_base.h"
 #include "store/store_files.h"

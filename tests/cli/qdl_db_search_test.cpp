@@ -25,7 +25,7 @@ protected:
         fs::remove_all(home_);
         fs::create_directories(home_ / "dat");
         qd::MRecordBase s;
-        ASSERT_EQ(s.OpenDatabase((home_ / "dat" / "Quadrelle.db").string(), home_.string(), false),
+        ASSERT_EQ(s.OpenDatabase((home_ / "dat" / "Quadrelle.db").string(), home_.string()),
                   qd::TOpenResult::Opened);
         const struct {
             const char* name;

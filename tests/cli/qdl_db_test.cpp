@@ -14,7 +14,7 @@
 #include "base/encoding.h"
 #include "qdl_db_fixture.h"
 #include "run_qdl.h"
-#include "store/auto_backup.h"
+#include "store/backup.h"
 #include "store/folder_lock.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
@@ -189,7 +189,7 @@ TEST(QdlDb, CommentFileNamesStayInTheCommentFolder) {
 
     // Every case has its comment file inside the folder.
     qd::MRecordBase s;
-    ASSERT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string(), false),
+    ASSERT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
               qd::TOpenResult::Opened);
     for (int id = 1; id <= s.GetLastId(); ++id) {
         qd::TRecordData c;

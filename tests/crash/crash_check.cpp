@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 int Make(const std::string& home, int n, const std::string& name) {
     fs::create_directories(home + "/dat");
     qd::MRecordBase s;
-    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home, false) != qd::TOpenResult::Opened) return 1;
+    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
     if (!s.BeginBatch()) return 1;
     for (int i = 0; i < n; ++i) {
         qd::TRecordData r = qd::MakeRecordData();

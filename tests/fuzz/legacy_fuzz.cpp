@@ -14,6 +14,7 @@
 
 #include "store/case_rows.h"
 #include "store/comment_folder.h"
+#include "store/open_store.h"
 #include "store/record_base.h"
 
 namespace {
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     qd::MRecordBase s;
     const std::string folder = app.string() + "/";
-    if (s.OpenDatabase(folder + "dat/Quadrelle.db", folder, true) == qd::TOpenResult::Failed)
-        __builtin_trap();
+    const qd::TCommandResult opened = qd::command::OpenCaseStore(s, folder, qd::TOpenPurpose::Startup);
+    if (!opened.Done() && opened.error != qd::TCommandError::Damaged) __builtin_trap();
     qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
         if (!qd::IsInsideCommentFolder(folder, s.CommentFilePath(r.commentFile))) __builtin_trap();
         return true;

@@ -66,7 +66,7 @@ TEST_F(CaseRowsTest, EveryFormReadsWhatReadCaseReads) {
     // A comment file name that would lead out of the comment folder.
     Sql("insert into case_data(id, name, remarkFile) values (6, '李四', '../../evil');");
     Sql("update case_extra set primaryId=6;");
-    ASSERT_EQ(s_.OpenDatabase(DbPath(), Home(), false), TOpenResult::Opened);
+    ASSERT_EQ(s_.OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
 
     int rows = 0;
     EXPECT_EQ(ForEachCaseRecord(s_, CaseRange(1, 6),
@@ -123,7 +123,7 @@ TEST_F(CaseRowsTest, AColumnMissingUnderItsExactNameReadsAsEmpty) {
     RawExec(other, "insert into case_extra values (0, 1000, 1, '', 'QuadrelleData');");
     RawExec(other, "insert into case_data values (1, '张三', '求财');");
     MRecordBase o;
-    ASSERT_EQ(o.OpenDatabase(other, Home(), false), TOpenResult::Opened);
+    ASSERT_EQ(o.OpenDatabase(other, Home()), TOpenResult::Opened);
     TRecordData want;
     ASSERT_TRUE(o.ReadCase(1, want));
     int rows = 0;
@@ -179,7 +179,7 @@ TEST_F(CaseRowsTest, EveryRowOfATableWithLooseIds) {
             "insert into case_data values ('x', 'a'), (2, 'b'), (NULL, 'c'), (7.5, 'd'), (-1, 'e'),"
             " (2, 'f'), (3, 'g');");
     MRecordBase o;
-    ASSERT_EQ(o.OpenDatabase(other, Home(), false), TOpenResult::Opened);
+    ASSERT_EQ(o.OpenDatabase(other, Home()), TOpenResult::Opened);
     std::vector<std::string> names;
     std::vector<int> ids;
     const auto collect = [&](const CCaseRow& row) {

@@ -23,7 +23,7 @@ class MaintenanceTest : public StoreTest {
 protected:
     void Fill(MRecordBase& s, int n, const std::vector<std::string>& cats) { FillStore(s, n, cats); }
     std::vector<std::string> progress_;
-    TProgress Progress() {
+    TTextProgress Progress() {
         return [this](const std::string& t) { progress_.push_back(t); };
     }
 };
@@ -34,11 +34,11 @@ TEST_F(MaintenanceTest, ExportByCategory) {
     Fill(s, 6, {"求财", "结婚", "无名类"});
     ASSERT_TRUE(s.DeleteCase(1));
     const std::string out = Home() + "out.db";
-    EXPECT_EQ(s.ExportDatabase(out, {"求财"}, false, Progress(), false), 1);
+    EXPECT_EQ(ExportDatabase(s, out, {"求财"}, false, Progress(), false), 1);
     EXPECT_EQ(progress_.back(), "导出进度：100％");
 
     MRecordBase e;
-    ASSERT_EQ(e.OpenDatabase(out, Home(), false), TOpenResult::Opened);
+    ASSERT_EQ(e.OpenDatabase(out, Home()), TOpenResult::Opened);
     EXPECT_EQ(e.GetLastId(), 1);
     std::vector<std::string> cats;
     ASSERT_TRUE(e.GetCategories(cats));
@@ -49,13 +49,13 @@ TEST_F(MaintenanceTest, ExportByCategory) {
 
     // All categories: also those the list lacks; the list becomes those in use.
     const std::string all = Home() + "all.db";
-    EXPECT_EQ(s.ExportDatabase(all, {}, true, Progress(), false), 5);
+    EXPECT_EQ(ExportDatabase(s, all, {}, true, Progress(), false), 5);
     MRecordBase a;
-    ASSERT_EQ(a.OpenDatabase(all, Home(), false), TOpenResult::Opened);
+    ASSERT_EQ(a.OpenDatabase(all, Home()), TOpenResult::Opened);
     ASSERT_TRUE(a.GetCategories(cats));
     EXPECT_EQ(cats, (std::vector<std::string>{"结婚", "无名类", "求财"}));
     // An export never adds to an existing file.
-    EXPECT_EQ(s.ExportDatabase(all, {}, true, Progress(), false), 0);
+    EXPECT_EQ(ExportDatabase(s, all, {}, true, Progress(), false), 0);
     EXPECT_EQ(a.CountCases(), 5);
 }
 
@@ -64,7 +64,7 @@ TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {
     OpenStore(s);
     Fill(s, 3, {"求财", "自定义"});
     ASSERT_TRUE(s.SetCategories({"开业"}));
-    EXPECT_EQ(s.ImportDatabase(DbPath(), Progress(), false), 3) << s.LastError();
+    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 3) << s.LastError();
     EXPECT_EQ(s.GetLastId(), 6);
     EXPECT_EQ(s.CountCases(), 6);
     EXPECT_EQ(progress_.back(), "导入进度：100％");
@@ -77,7 +77,7 @@ TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {
     ASSERT_TRUE(s.ReadCase(4, r));
     EXPECT_EQ(r.commentFile, "名0_200603070905");
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + r.commentFile + ".rtf")), "评语0");
-    EXPECT_EQ(s.ImportDatabase(DbPath(), Progress(), false), 6);
+    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 6);
     ASSERT_TRUE(s.ReadCase(7, r));
     EXPECT_EQ(r.commentFile, "名0_200603070905_0");
     ASSERT_TRUE(s.ReadCase(10, r));
@@ -88,19 +88,19 @@ TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {
 TEST_F(MaintenanceTest, ImportRefusals) {
     MRecordBase s;
     OpenStore(s);
-    EXPECT_EQ(s.ImportDatabase(Home() + "none.db", Progress(), false), 0);
+    EXPECT_EQ(ImportDatabase(s, Home() + "none.db", Progress(), false), 0);
     EXPECT_EQ(s.LastError(), "不存在这个数据库文件，无法导入！");
     WriteFile(Home() + "junk.db", std::string(2048, 'j'));
-    EXPECT_EQ(s.ImportDatabase(Home() + "junk.db", Progress(), false), 0);
+    EXPECT_EQ(ImportDatabase(s, Home() + "junk.db", Progress(), false), 0);
     EXPECT_EQ(s.LastError(), "无法打开导入的数据库文件！");
     {
         MRecordBase other;
-        ASSERT_EQ(other.OpenDatabase(Home() + "other.db", Home(), false), TOpenResult::Opened);
+        ASSERT_EQ(other.OpenDatabase(Home() + "other.db", Home()), TOpenResult::Opened);
     }
     RawExec(Home() + "other.db", "update case_extra set baseType='Other';");
-    EXPECT_EQ(s.ImportDatabase(Home() + "other.db", Progress(), false), 0);
+    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 0);
     EXPECT_EQ(s.LastError(), "不是相同的数据库类型，无法导入！");
-    EXPECT_EQ(s.ImportDatabase(DbPath(), Progress(), true), 0);
+    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), true), 0);
     EXPECT_EQ(s.LastError(), "请等待案例加载完毕！");
 }
 
@@ -114,11 +114,11 @@ TEST_F(MaintenanceTest, CompactionRenumbersAndKeepsOrder) {
     // A leftover from an earlier failure must not be appended to.
     {
         MRecordBase stale;
-        ASSERT_EQ(stale.OpenDatabase(Home() + "dat/Quadrelle_back.db", Home(), false), TOpenResult::Opened);
+        ASSERT_EQ(stale.OpenDatabase(Home() + "dat/Quadrelle_back.db", Home()), TOpenResult::Opened);
         TRecordData r = Record("旧");
         ASSERT_EQ(stale.AddCase(r), 1);
     }
-    EXPECT_EQ(s.CompactDatabase(Progress(), false), 400) << s.LastError();
+    EXPECT_EQ(CompactDatabase(s, Progress(), false), 400) << s.LastError();
     EXPECT_EQ(progress_.back(), "整理进度：100％");
     EXPECT_NE(std::find(progress_.begin(), progress_.end(), "整理进度：60％"), progress_.end());
     EXPECT_FALSE(PathExists(Home() + "dat/Quadrelle_back.db"));
@@ -145,7 +145,7 @@ TEST_F(MaintenanceTest, BackupAndRestore) {
     OpenStore(s);
     Fill(s, 3, {"求财"});
     const std::string backup = Home() + "bk/";
-    ASSERT_TRUE(s.BackupTo(backup, false)) << s.LastError();
+    ASSERT_TRUE(BackupTo(s, backup, false)) << s.LastError();
     EXPECT_TRUE(PathExists(backup + "Quadrelle.db"));
     EXPECT_EQ(ReadAll(backup + "Quadrelle_f/save.txt"), "save\n");
     EXPECT_EQ(ListRtfFiles(backup + "Quadrelle_f").size(), 3u);
@@ -157,7 +157,7 @@ TEST_F(MaintenanceTest, BackupAndRestore) {
     ASSERT_EQ(s.AddCase(extra), 4);
     WriteFile(Comments() + "later.rtf", "{\\rtf1 later}");
     RemoveFile(backup + "Quadrelle_f/c1.rtf");
-    ASSERT_TRUE(s.RestoreFrom(backup, false)) << s.LastError();
+    ASSERT_TRUE(RestoreFrom(s, backup, false)) << s.LastError();
     EXPECT_EQ(s.GetLastId(), 3);
     EXPECT_EQ(s.CountCases(), 3);
     EXPECT_FALSE(PathExists(Comments() + "later.rtf"));
@@ -171,7 +171,7 @@ TEST_F(MaintenanceTest, BackupThatCannotBeWrittenLeavesNothing) {
     Fill(s, 3, {"求财"});
     // A file where the backup's folder must go makes the backup fail.
     WriteFile(Home() + "blocked", "x");
-    EXPECT_FALSE(s.BackupTo(Home() + "blocked/bk/", false));
+    EXPECT_FALSE(BackupTo(s, Home() + "blocked/bk/", false));
     EXPECT_EQ(s.LastError(), StoreText(TStoreText::AutoBackupFolder));
     EXPECT_FALSE(PathExists(Home() + "blocked/bk"));
     EXPECT_FALSE(PathExists(Home() + "blocked/bk.part~"));
@@ -182,9 +182,9 @@ TEST_F(MaintenanceTest, DeleteAllLeavesOtherFiles) {
     OpenStore(s);
     Fill(s, 2, {"求财"});
     WriteFile(Comments() + "note.txt", "x");
-    EXPECT_FALSE(s.DeleteAllData(true));
+    EXPECT_FALSE(DeleteAllData(s, true));
     EXPECT_TRUE(PathExists(DbPath()));
-    EXPECT_TRUE(s.DeleteAllData(false));
+    EXPECT_TRUE(DeleteAllData(s, false));
     EXPECT_FALSE(PathExists(DbPath()));
     EXPECT_TRUE(ListRtfFiles(Comments()).empty());
     EXPECT_TRUE(PathExists(Comments() + "note.txt"));
@@ -194,10 +194,10 @@ TEST_F(MaintenanceTest, CommandsRefuseDuringLoading) {
     MRecordBase s;
     OpenStore(s);
     Fill(s, 1, {"求财"});
-    EXPECT_FALSE(s.BackupTo(Home() + "b/", true));
-    EXPECT_FALSE(s.RestoreFrom(Home() + "b/", true));
-    EXPECT_EQ(s.ExportDatabase(Home() + "e.db", {}, true, Progress(), true), 0);
-    EXPECT_EQ(s.CompactDatabase(Progress(), true), 0);
+    EXPECT_FALSE(BackupTo(s, Home() + "b/", true));
+    EXPECT_FALSE(RestoreFrom(s, Home() + "b/", true));
+    EXPECT_EQ(ExportDatabase(s, Home() + "e.db", {}, true, Progress(), true), 0);
+    EXPECT_EQ(CompactDatabase(s, Progress(), true), 0);
     EXPECT_EQ(s.LastError(), "请等待案例加载完毕！");
     EXPECT_FALSE(PathExists(Home() + "e.db"));
     EXPECT_FALSE(PathExists(Home() + "b"));
@@ -240,9 +240,9 @@ TEST_F(MaintenanceTest, DamagedDatabaseRefusesWrites) {
     EXPECT_FALSE(s.UpdateCase(1, r));
     EXPECT_FALSE(s.DeleteCase(1));
     EXPECT_FALSE(s.SetCategories({"x"}));
-    EXPECT_EQ(s.CompactDatabase(Progress(), false), 0);
-    EXPECT_EQ(s.ImportDatabase(DbPath(), Progress(), false), 0);
-    EXPECT_FALSE(s.BackupTo(Home() + "bk/", false));
+    EXPECT_EQ(CompactDatabase(s, Progress(), false), 0);
+    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 0);
+    EXPECT_FALSE(BackupTo(s, Home() + "bk/", false));
     EXPECT_EQ(ReadAll(DbPath()), before);
 }
 
@@ -253,24 +253,24 @@ TEST_F(MaintenanceTest, CommandsNeedTheirLockMode) {
     MRecordBase s;
     OpenStore(s);
     Fill(s, 3, {"求财"});
-    ASSERT_TRUE(s.BackupTo(Home() + "bk/", false));
+    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false));
     CCaseFolderLock lock(Home()), other(Home());
     s.UseFolderLock(&lock);
     ASSERT_TRUE(lock.TryLock(TFolderLockMode::Read));
     ASSERT_TRUE(other.TryLock(TFolderLockMode::Write));
-    EXPECT_EQ(s.ImportDatabase(DbPath(), Progress(), false), 0);
+    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 0);
     EXPECT_EQ(s.LastError(), kFolderInUseText);
-    EXPECT_EQ(s.ExportDatabase(Home() + "e.db", {}, true, Progress(), false), 3);
+    EXPECT_EQ(ExportDatabase(s, Home() + "e.db", {}, true, Progress(), false), 3);
     ASSERT_TRUE(other.TryLock(TFolderLockMode::Read));
-    EXPECT_EQ(s.ImportDatabase(DbPath(), Progress(), false), 3);
+    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 3);
     EXPECT_EQ(lock.Mode(), TFolderLockMode::Read);
-    EXPECT_EQ(s.CompactDatabase(Progress(), false), 0);
-    EXPECT_FALSE(s.RestoreFrom(Home() + "bk/", false));
-    EXPECT_FALSE(s.DeleteAllData(false));
+    EXPECT_EQ(CompactDatabase(s, Progress(), false), 0);
+    EXPECT_FALSE(RestoreFrom(s, Home() + "bk/", false));
+    EXPECT_FALSE(DeleteAllData(s, false));
     EXPECT_EQ(s.LastError(), kFolderInUseText);
     EXPECT_EQ(s.CountCases(), 6);
     other.Unlock();
-    EXPECT_TRUE(s.RestoreFrom(Home() + "bk/", false)) << s.LastError();
+    EXPECT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << s.LastError();
     EXPECT_EQ(s.CountCases(), 3);
     EXPECT_EQ(lock.Mode(), TFolderLockMode::Read);
 }
@@ -294,7 +294,7 @@ TEST_F(MaintenanceTest, StartUpCleansUpAKilledImport) {
     WriteFile(Comments() + "c1.rtf", "");
     EXPECT_TRUE(StartupWorkPending(Home()));
     MRecordBase s;
-    ASSERT_EQ(s.OpenDatabase(DbPath(), Home(), true), TOpenResult::Opened);
+    ASSERT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Opened);
     EXPECT_FALSE(StartupWorkPending(Home()));
     EXPECT_EQ(ListFilesEndingIn(Comments(), ""), (std::vector<std::string>{"c0.rtf", "c1.rtf", "c2.rtf"}));
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "c1.rtf")), "评语1");

@@ -23,10 +23,9 @@ protected:
         StoreTest::SetUp();
         MRecordBase other;
         fs::create_directories(Home() + "src/dat");
-        ASSERT_EQ(other.OpenDatabase(Home() + "src/dat/Quadrelle.db", Home() + "src/", false),
-                  TOpenResult::Opened);
+        ASSERT_EQ(other.OpenDatabase(Home() + "src/dat/Quadrelle.db", Home() + "src/"), TOpenResult::Opened);
         FillStore(other, 3, {"结婚"});
-        ASSERT_TRUE(other.BackupTo(Good(), false)) << other.LastError();
+        ASSERT_TRUE(BackupTo(other, Good(), false)) << other.LastError();
         OpenStore(s_);
         FillStore(s_, 2, {"求财"});
     }
@@ -123,7 +122,7 @@ TEST_F(RestoreTest, RefusedOrFailedRestoresChangeNothing) {
     const auto before = Live();
     for (const Case& c : cases) {
         const std::string folder = c.backup();
-        EXPECT_FALSE(s_.RestoreFrom(folder, false)) << c.what;
+        EXPECT_FALSE(RestoreFrom(s_, folder, false)) << c.what;
         EXPECT_EQ(s_.LastError(), c.error) << c.what;
         fs::remove_all(Comments() + "c1.rtf.restore~");
         EXPECT_TRUE(Live() == before) << c.what;
@@ -137,7 +136,7 @@ TEST_F(RestoreTest, ReplacesEverythingAndFillsMissingComments) {
     RemoveFile(folder + "Quadrelle_f/c2.rtf");
     // A file no row names is none of the store's: it stays.
     WriteFile(Comments() + "later.rtf", "{\\rtf1 later}");
-    ASSERT_TRUE(s_.RestoreFrom(folder, false)) << s_.LastError();
+    ASSERT_TRUE(RestoreFrom(s_, folder, false)) << s_.LastError();
     EXPECT_EQ(s_.GetLastId(), 3);
     EXPECT_EQ(s_.CountCases(), 3);
     EXPECT_EQ(ListRtfFiles(Comments()),
@@ -154,7 +153,7 @@ TEST_F(RestoreTest, ReplacesEverythingAndFillsMissingComments) {
     RemoveFile(folder + "Quadrelle_f/save.txt");
     EXPECT_FALSE(IsCompleteBackup(folder));
     EXPECT_TRUE(IsCompleteBackup(Good()));
-    EXPECT_TRUE(s_.RestoreFrom(folder, false, true)) << s_.LastError();
+    EXPECT_TRUE(RestoreFrom(s_, folder, false, true)) << s_.LastError();
 }
 
 // A restore killed after its checks (the list of comment files written) is
@@ -168,7 +167,7 @@ TEST_F(RestoreTest, StartUpFinishesOrUndoesAKilledRestore) {
     EXPECT_TRUE(StartupWorkPending(Home()));
     {
         MRecordBase again;
-        ASSERT_EQ(again.OpenDatabase(DbPath(), Home(), true), TOpenResult::Opened) << again.LastError();
+        ASSERT_EQ(OpenAtStartup(again, DbPath(), Home()), TStartup::Opened) << again.LastError();
         EXPECT_EQ(again.CountCases(), 2);
     }
     EXPECT_TRUE(Live() == before);
@@ -183,7 +182,7 @@ TEST_F(RestoreTest, StartUpFinishesOrUndoesAKilledRestore) {
     ASSERT_TRUE(CopyFileOver(Good() + "Quadrelle_f/c1.rtf", Comments() + "c1.rtf"));  // already in place
     WriteFile(DbPath() + ".restore", "c0.rtf\nc1.rtf\nc2.rtf\n");
     MRecordBase again;
-    ASSERT_EQ(again.OpenDatabase(DbPath(), Home(), true), TOpenResult::Opened) << again.LastError();
+    ASSERT_EQ(OpenAtStartup(again, DbPath(), Home()), TStartup::Opened) << again.LastError();
     EXPECT_EQ(again.CountCases(), 3);
     std::vector<std::string> cats;
     ASSERT_TRUE(again.GetCategories(cats));

@@ -36,12 +36,12 @@ protected:
     }
     std::vector<int> Keywords(const std::vector<std::string>& k) {
         std::vector<int> ids = {99};
-        s_.FindCasesByKeywords(k, ids);
+        command::FindCasesByKeywords(s_, k, ids);
         return ids;
     }
     std::vector<int> Find(TSearchCriteria c) {
         std::vector<int> ids = {99};
-        s_.FindCases(c, ids);
+        command::FindCases(s_, c, ids);
         return ids;
     }
     MRecordBase s_;
@@ -109,7 +109,7 @@ TEST_F(SearchTest, Conditions) {
     c.sex = 0;
     TSearchCriteria kept = c;
     std::vector<int> ids;
-    s_.FindCases(kept, ids);
+    command::FindCases(s_, kept, ids);
     EXPECT_EQ(ids, (std::vector<int>{2}));
     EXPECT_EQ(kept.sexGiven, 0);  // cleared by the search
 }
@@ -122,7 +122,7 @@ TEST_F(SearchTest, MatchesTheTextsAsTheRecordHoldsThem) {
             "insert into case_data(id, name, dateY, event) values "
             "(6, '一二三四五六七八九十甲', 2004, ''), (7, 'a😀', 2004, 'x');");
     RawExec(DbPath(), "update case_extra set primaryId=7;");
-    ASSERT_EQ(s_.OpenDatabase(DbPath(), Home(), false), TOpenResult::Opened);
+    ASSERT_EQ(s_.OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
     const struct {
         std::vector<std::string> keywords;
         std::vector<int> ids;

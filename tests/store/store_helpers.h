@@ -5,8 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "base/encoding.h"
 #include "base/os.h"
 #include "engine/request.h"
+#include "store/commands.h"
 #include "store/record_base.h"
 
 namespace qd::test {
@@ -38,13 +41,83 @@ protected:
     std::string DbPath() const { return Home() + "dat/Quadrelle.db"; }
     std::string Comments() const { return Home() + "Quadrelle_f/"; }
 
-    // Opens the default database of the folder, failing the test otherwise.
-    void OpenStore(MRecordBase& s, bool legacy = false) {
-        ASSERT_NE(s.OpenDatabase(DbPath(), Home(), legacy), TOpenResult::Failed) << s.LastError();
-    }
+    // Opens the default database of the folder, failing the test otherwise;
+    // with `legacy` as the start-up does (OpenAtStartup).
+    void OpenStore(MRecordBase& s, bool legacy = false);
 
     std::filesystem::path home_;
 };
+
+// The commands with the answers these tests were written against (a
+// success or a count, 0 on failure, the command's text kept as the store's
+// last error), so that each test keeps asking what it asked.
+using TTextProgress = std::function<void(const std::string&)>;
+
+inline TCommandOptions Options(bool busy, const TTextProgress& progress = {}) {
+    TCommandOptions o;
+    o.busy = busy;
+    if (progress) o.progress = [progress](int, const std::string& text) { progress(text); };
+    return o;
+}
+
+inline bool Kept(MRecordBase& s, const TCommandResult& r) {
+    if (!r.Done()) s.SetError(r.text, r.error);
+    return r.Done();
+}
+
+// What the start-up opening answered.
+enum class TStartup { Opened, Failed, Reported, Damaged };
+
+// The start-up opening of <home>dat/Quadrelle.db: Reported with the report
+// (a legacy conversion's, a repaired id's) as the last error when there was
+// one to read.
+inline TStartup OpenAtStartup(MRecordBase& s, const std::string& path, const std::string& home) {
+    if (path != CaseDatabaseOf(home)) {
+        ADD_FAILURE() << "the start-up opens only the folder's own database";
+        return TStartup::Failed;
+    }
+    const TCommandResult r = command::OpenCaseStore(s, home, TOpenPurpose::Startup);
+    if (r.error == TCommandError::Damaged) return TStartup::Damaged;
+    if (!Kept(s, r)) return TStartup::Failed;
+    if (r.text.empty()) return TStartup::Opened;
+    s.SetError(r.text);
+    return TStartup::Reported;
+}
+
+inline bool BackupTo(MRecordBase& s, const std::string& folder, bool busy) {
+    return Kept(s, command::BackupIntoFolder(s, folder, std::time(nullptr), Options(busy)));
+}
+
+inline bool RestoreFrom(MRecordBase& s, const std::string& folder, bool busy, bool allowIncomplete = false) {
+    return Kept(s, command::RestoreFromBackup(s, folder, allowIncomplete, std::time(nullptr), Options(busy)));
+}
+
+inline bool DeleteAllData(MRecordBase& s, bool busy) {
+    return Kept(s, command::DeleteAllCases(s, std::time(nullptr), Options(busy)));
+}
+
+inline int ImportDatabase(MRecordBase& s, const std::string& path, const TTextProgress& progress, bool busy) {
+    const TCommandResult r = command::ImportDatabase(s, path, Options(busy, progress));
+    return Kept(s, r) ? r.count : 0;
+}
+
+inline int ExportDatabase(MRecordBase& s, const std::string& path, const std::vector<std::string>& categories,
+                          bool allCategories, const TTextProgress& progress, bool busy) {
+    const TCommandResult r =
+        command::ExportDatabase(s, path, categories, allCategories, Options(busy, progress));
+    return Kept(s, r) ? r.count : 0;
+}
+
+inline int CompactDatabase(MRecordBase& s, const TTextProgress& progress, bool busy) {
+    const TCommandResult r = command::CompactDatabase(s, Options(busy, progress));
+    return Kept(s, r) ? r.count : 0;
+}
+
+inline void StoreTest::OpenStore(MRecordBase& s, bool legacy) {
+    const bool failed = legacy ? OpenAtStartup(s, DbPath(), Home()) == TStartup::Failed
+                               : s.OpenDatabase(DbPath(), Home()) == TOpenResult::Failed;
+    ASSERT_FALSE(failed) << s.LastError();
+}
 
 inline TRecordData Record(const std::string& name, int year = 2006, int month = 3, int day = 7, int hour = 9,
                           int minute = 5) {

@@ -125,7 +125,7 @@ TEST_F(RecordBaseTest, CategoryList) {
 TEST_F(RecordBaseTest, FileThatIsNoDatabase) {
     WriteFile(DbPath(), std::string(4096, 'x'));
     MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase(DbPath(), Home(), false), TOpenResult::Failed);
+    EXPECT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
     EXPECT_EQ(s.LastError(), StoreText(TStoreText::SqlNotDatabase));
 }
 
@@ -136,7 +136,7 @@ TEST_F(RecordBaseTest, DatabaseWithoutUsableMetadata) {
             "insert into case_data(id, name) values (5, 'a');");
     {
         MRecordBase s;
-        ASSERT_EQ(s.OpenDatabase(DbPath(), Home(), false), TOpenResult::Opened) << s.LastError();
+        ASSERT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Opened) << s.LastError();
         EXPECT_EQ(s.GetLastId(), 0);
         EXPECT_TRUE(s.IsDatabaseType("QuadrelleData"));
     }
@@ -144,20 +144,20 @@ TEST_F(RecordBaseTest, DatabaseWithoutUsableMetadata) {
     RawExec(DbPath(), "delete from case_extra;");
     {
         MRecordBase s;
-        EXPECT_EQ(s.OpenDatabase(DbPath(), Home(), false), TOpenResult::Failed);
+        EXPECT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
         EXPECT_EQ(s.LastError(), "无法读取额外表的主键id！");
     }
     RawExec(DbPath(), "insert into case_extra values (0, 1000, 'abc', '', 'QuadrelleData');");
     {
         MRecordBase s;
-        EXPECT_EQ(s.OpenDatabase(DbPath(), Home(), false), TOpenResult::Failed);
+        EXPECT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
         EXPECT_EQ(s.LastError(), "无法读取额外表的主键id！");
     }
 }
 
 TEST_F(RecordBaseTest, UnopenablePath) {
     MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase(Home() + "no/such/folder/x.db", Home(), false), TOpenResult::Failed);
+    EXPECT_EQ(s.OpenDatabase(Home() + "no/such/folder/x.db", Home()), TOpenResult::Failed);
     EXPECT_EQ(s.LastError(), "无法创建或者打开数据库！");
 }
 
@@ -169,7 +169,7 @@ TEST_F(RecordBaseTest, InsertOfAnExistingIdFails) {
     TRecordData r = Record("甲");
     ASSERT_EQ(s.AddCase(r), 1);
     RawExec(DbPath(), "update case_extra set primaryId=0;");
-    ASSERT_EQ(s.OpenDatabase(DbPath(), Home(), false), TOpenResult::Opened);
+    ASSERT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
     EXPECT_EQ(s.AddCase(r), -1);
     EXPECT_EQ(s.LastError(), "无法保存案例！");
     EXPECT_EQ(s.GetLastId(), 0);
@@ -216,7 +216,7 @@ TEST_F(RecordBaseTest, AFailedIdWriteKeepsNoCase) {
     EXPECT_EQ(s.CountCases(), 0);
 
     RawExec(DbPath(), "drop trigger no_id;");
-    ASSERT_EQ(s.OpenDatabase(DbPath(), Home(), false), TOpenResult::Opened);
+    ASSERT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
     EXPECT_EQ(s.AddCase(r), 1);
     EXPECT_EQ(s.ReadLastId(), 1);
 }
@@ -242,13 +242,13 @@ TEST_F(RecordBaseTest, BatchRolledBackBySqliteFails) {
     const std::string source = Home() + "source.db";
     {
         MRecordBase src;
-        ASSERT_EQ(src.OpenDatabase(source, Home(), false), TOpenResult::Opened);
+        ASSERT_EQ(src.OpenDatabase(source, Home()), TOpenResult::Opened);
         for (const char* name : {"甲", "炸", "乙"}) {
             TRecordData c = Record(name);
             ASSERT_GT(src.AddCase(c), 0);
         }
     }
-    EXPECT_EQ(s.ImportDatabase(source, nullptr, false), 0);
+    EXPECT_EQ(ImportDatabase(s, source, nullptr, false), 0);
     EXPECT_EQ(s.CountCases(), 0);
 }
 
