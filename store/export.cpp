@@ -31,9 +31,11 @@ int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, 
         error = FailedFrom(store, TCommandError::Database);
         return -1;
     }
-    if (target.BeginBatch())
+    if (target.BeginBatch()) {
+        store.UseLargeCache();
+        target.UseLargeCache();
         added = CopyCases(store, target, copy, error);
-    else
+    } else
         error = FailedFrom(target, TCommandError::Database);
     store.EndBatch();
     // The category list becomes the categories in use.
@@ -53,7 +55,8 @@ TCommandResult ExportDatabase(MRecordBase& store, const std::string& file,
     if (scope.Refuses(out)) return out;
     // An export never adds to an existing database.
     if (PathExists(file)) return Refused(TCommandError::TargetExists, StoreText(TStoreText::ExportExists));
-    if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
+    // No quick check first: the database stays as it is, and a reading that
+    // meets damage fails the export, which then leaves no file.
     // Written under a temporary name, so that a failed or killed export
     // leaves no file that looks like an export.
     const std::string part = file + ".part~";

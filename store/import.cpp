@@ -89,6 +89,7 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
     };
     int added = -1;
     if (store.BeginBatch()) {
+        store.UseLargeCache();
         if (copy.rows || source.BeginBatch())
             added = CopyCases(source, store, copy, out);
         else
@@ -127,6 +128,7 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
         return out;
     }
     EndWorkPending(store);
+    Progress(options, TStoreText::ImportProgress, 100);
     return Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
 }
 

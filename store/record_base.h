@@ -164,6 +164,10 @@ public:
     // Ends every open batch by rolling its transaction back.
     void AbortBatch();
     bool InBatch() const { return batchDepth_ > 0; }
+    // Inside a batch: a page cache large enough that a copy of the whole
+    // store in one transaction never spills pages to the file before its
+    // commit. Only the batch's connection: the next one has the default.
+    void UseLargeCache();
 
     // ---- Categories ----------------------------------------------------
 

@@ -156,6 +156,7 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
     std::vector<std::string> categories;
     int copied = -1;
     if (source.BeginBatch() && target.BeginBatch()) {
+        target.UseLargeCache();
         copied = CopyCases(source, target, copy, out);
     } else {
         out = FailedFrom(source.InBatch() ? target : source, TCommandError::Database);
