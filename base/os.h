@@ -50,6 +50,11 @@ bool ReplaceFile(const std::string& from, const std::string& to, std::string* wh
 // Copies the file `from` over `to`, which may exist (even read-only).
 bool CopyFileOver(const std::string& from, const std::string& to, std::string* why = nullptr);
 
+// Makes `to`, which must not exist, a second name of the file `from` (a
+// hard link; a link at `from` is not followed). False where the file
+// system refuses links (FAT, another volume); the caller copies instead.
+bool HardLink(const std::string& from, const std::string& to, std::string* why = nullptr);
+
 // Gives `to` the permissions of `from`: the mode bits on POSIX, the
 // read-only attribute on Windows.
 bool CopyPermissions(const std::string& from, const std::string& to);

@@ -64,6 +64,11 @@ bool CopyFileOver(const std::string& from, const std::string& to, std::string* w
     return !ec;
 }
 
+bool HardLink(const std::string& from, const std::string& to, std::string* why) {
+    // linkat without AT_SYMLINK_FOLLOW: a link at `from` is linked itself.
+    return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0 || Fail(why);
+}
+
 bool CopyPermissions(const std::string& from, const std::string& to) {
     struct stat st {};
     return ::stat(from.c_str(), &st) == 0 && ::chmod(to.c_str(), st.st_mode & 07777) == 0;

@@ -125,6 +125,10 @@ bool CopyFileOver(const std::string& from, const std::string& to, std::string* w
     return Fail(why, err);
 }
 
+bool HardLink(const std::string& from, const std::string& to, std::string* why) {
+    return ::CreateHardLinkW(Wide(to).c_str(), Wide(from).c_str(), nullptr) || Fail(why);
+}
+
 bool CopyPermissions(const std::string& from, const std::string& to) {
     const DWORD source = AttributesOf(Wide(from));
     const std::wstring target = Wide(to);

@@ -180,8 +180,7 @@ bool LinkOrCopyFile(const std::string& from, const std::string& to) {
     if (size < 0) return false;
     std::error_code ec;
     fs::remove(U8Path(to), ec);
-    fs::create_hard_link(U8Path(from), U8Path(to), ec);
-    if (!ec) return true;
+    if (os::HardLink(from, to)) return true;
     return CopyFileOver(from, to) && FileSize(to) == size;
 }
 
