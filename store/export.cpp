@@ -9,6 +9,7 @@
 #include "store/case_copy.h"
 #include "store/command_support.h"
 #include "store/record_base.h"
+#include "store/sql_copy.h"
 #include "store/store_files.h"
 
 namespace qd {
@@ -25,7 +26,20 @@ int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, 
         error = FailedFrom(target, TCommandError::Files);
         return -1;
     }
+    // Inside SQLite where the rows need no change, else through the reader.
     int added = -1;
+    switch (CopyPlainRows(store, target, copy, added)) {
+        case TSqlCopy::kDone:
+            if (target.BeginBatch() && target.SetCategories(copy.seen) && target.WriteLastId(added) &&
+                target.EndBatch())
+                return added;
+            error = FailedFrom(target, TCommandError::Database);
+            target.AbortBatch();
+            return -1;
+        case TSqlCopy::kFailed: error = FailedFrom(target, TCommandError::Database); return -1;
+        case TSqlCopy::kNotPlain: break;
+    }
+    added = -1;
     if (!store.BeginBatch()) {
         store.AbortBatch();
         error = FailedFrom(store, TCommandError::Database);

@@ -239,6 +239,7 @@ public:
 private:
     friend class CCaseReader;  // store/case_rows.cpp reads through the connection
     friend class CCaseRow;     // and names comment files as ReadCase does
+    friend class CSqlCopy;     // store/sql_copy.cpp copies inside SQLite
 
     // How the outermost batch ended.
     enum class TBatchEnd { kCommitted, kIdNotRecorded, kNotCommitted };
