@@ -15,8 +15,8 @@
 // an import, cp -r and one sync for a restore, cp -al for an automatic
 // backup (cp -r and a sync for one the user chose), an insert-select (and
 // VACUUM INTO, vacuum_ms) for export and compaction. Their ratios are wall
-// time (the tools run as processes); peak_mb is the process's peak memory
-// during the store's way.
+// time (the tools run as processes); peak_mb is how far the process's
+// memory rose above where it stood, during the store's way.
 #include <sqlite3.h>
 #include <time.h>
 #include <unistd.h>
@@ -295,15 +295,22 @@ void Shell(const std::string& line) {
 // A path for a shell command line.
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// The process's peak memory since the last ResetPeakMemory, in MB (Linux).
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-double PeakMemoryMb() {
+// A line "Vm…:" of the process's status in MB (Linux).
+double StatusMb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
     return 0;
 }
+
+// Resets the peak to the memory now and answers the memory now.
+double ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusMb("VmRSS:");
+}
+// The growth of the peak memory over `base`.
+double PeakGrowthMb(double base) { return StatusMb("VmHWM:") - base; }
 
 // One transaction on one connection: every row of the case database
 // `from` inserted into the case database `to` by one insert-select, ids
@@ -392,9 +399,9 @@ void Bulk(benchmark::State& state, const std::function<void()>& prepare, const s
     Paired(
         state, prepare,
         [&] {
-            ResetPeakMemory();
+            const double base = ResetPeakMemory();
             store();
-            peak = std::max(peak, PeakMemoryMb());
+            peak = std::max(peak, PeakGrowthMb(base));
         },
         raw);
     state.counters["peak_mb"] = peak;
@@ -437,54 +444,43 @@ void BM_FolderRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_FolderRestore)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The automatic backup at a close: comment files linked.
-void BM_FolderAutoBackup(benchmark::State& state) {
+// A backup beside the database copied and the comment files copied with
+// `cpFlags` ("-al" links them), then one sync. `backup` makes the store's.
+void FolderBackup(benchmark::State& state, const char* cpFlags,
+                  const std::function<bool(qd::MRecordBase&, const std::string& target)>& backup) {
     const TFolder& f = Realistic();
-    const std::string raw = f.work + "raw_backup/";
+    const std::string target = f.work + "backup/", raw = f.work + "raw_backup/";
+    auto clear = [&] {
+        for (const std::string& p : {f.home + "backups", target, raw}) fs::remove_all(p);
+    };
     Bulk(
-        state,
-        [&] {
-            fs::remove_all(f.home + "backups");
-            fs::remove_all(raw);
-        },
+        state, clear,
         [&] {
             qd::MRecordBase s;
             s.OpenDatabase(f.db, f.home, false);
-            if (s.AutoBackup(1, qd::os::LocalNow(), true) != qd::TAutoBackupResult::Written)
-                state.SkipWithError(s.LastError().c_str());
+            if (!backup(s, target)) state.SkipWithError(s.LastError().c_str());
         },
         [&] {
             fs::create_directories(raw);
-            Shell("cp " + Quoted(f.db) + " " + Quoted(raw) + " && cp -al " + Quoted(f.comments) + " " +
-                  Quoted(raw) + " && sync -f " + Quoted(raw));
+            Shell("cp " + Quoted(f.db) + " " + Quoted(raw) + " && cp " + cpFlags + " " + Quoted(f.comments) +
+                  " " + Quoted(raw) + " && sync -f " + Quoted(raw));
         });
-    fs::remove_all(f.home + "backups");
+    clear();
+}
+
+// The automatic backup at a close: comment files linked.
+void BM_FolderAutoBackup(benchmark::State& state) {
+    FolderBackup(state, "-al", [](qd::MRecordBase& s, const std::string&) {
+        return s.AutoBackup(1, qd::os::LocalNow(), true) == qd::TAutoBackupResult::Written;
+    });
 }
 BENCHMARK(BM_FolderAutoBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A backup the user chose: comment files copied.
 void BM_FolderBackup(benchmark::State& state) {
-    const TFolder& f = Realistic();
-    const std::string target = f.work + "backup/", raw = f.work + "raw_backup/";
-    Bulk(
-        state,
-        [&] {
-            fs::remove_all(target);
-            fs::remove_all(raw);
-        },
-        [&] {
-            qd::MRecordBase s;
-            s.OpenDatabase(f.db, f.home, false);
-            if (!qd::command::BackupIntoFolder(s, target, std::time(nullptr), {}).Done())
-                state.SkipWithError("backup failed");
-        },
-        [&] {
-            fs::create_directories(raw);
-            Shell("cp " + Quoted(f.db) + " " + Quoted(raw) + " && cp -r " + Quoted(f.comments) + " " +
-                  Quoted(raw) + " && sync -f " + Quoted(raw));
-        });
-    fs::remove_all(target);
-    fs::remove_all(raw);
+    FolderBackup(state, "-r", [](qd::MRecordBase& s, const std::string& target) {
+        return qd::command::BackupIntoFolder(s, target, std::time(nullptr), {}).Done();
+    });
 }
 BENCHMARK(BM_FolderBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -117,8 +117,13 @@ std::string CCommentFolder::FileOf(std::string_view base) const {
 }
 
 bool CCommentFolder::Write(const std::string& path, const std::string& data, TFile kind) const {
-    if (!Contains(path) || !MakeFolder(folder_)) return false;
-    if (kind == TFile::Durable) return WriteFileSafely(path, data, TLinkAtTarget::Replace);
+    if (!Contains(path)) return false;
+    if (kind == TFile::Durable)
+        return MakeFolder(folder_) && WriteFileSafely(path, data, TLinkAtTarget::Replace);
+    // Staged files come by the thousand: the folder is made once, and the
+    // name is cleared only when the file cannot be created.
+    if (!made_ && !(made_ = MakeFolder(folder_))) return false;
+    if (os::WriteNewFile(path, data, nullptr, os::TFlush::Later)) return true;
     // A leftover file or link goes; a folder in the way fails the write.
     return !IsPlainFolder(path) && RemoveFile(path) &&
            os::WriteNewFile(path, data, nullptr, os::TFlush::Later);

@@ -83,7 +83,8 @@ public:
 private:
     std::string appFolder_;
     std::string folder_;
-    mutable int usable_ = -1;  // unknown until asked
+    mutable int usable_ = -1;    // unknown until asked
+    mutable bool made_ = false;  // the folder was made or found by a staged write
 };
 
 }  // namespace qd
