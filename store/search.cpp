@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/encoding.h"
 #include "base/fold.h"
 #include "engine/ganzhi.h"
 #include "store/case_format.h"
@@ -41,16 +42,29 @@ bool Contains(std::string_view text, std::string_view piece) {
 class CFolder {
 public:
     std::string_view Fold(std::string_view text) {
-        // Nothing below U+3400 folds: an ASCII text stays as it is.
-        if (std::all_of(text.begin(), text.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return text;
-        FoldToSimplified(text, buffer_);
-        return buffer_;
+        // Most texts hold no character that folds: they are searched as
+        // they are, without a copy. Nothing below U+3400 folds, and every
+        // character from there on starts with a byte of 0xE3 or more.
+        size_t i = 0;
+        while (i < text.size()) {
+            if (static_cast<unsigned char>(text[i]) < 0xE3) {
+                ++i;
+                continue;
+            }
+            const size_t at = i;
+            const uint32_t c = NextCodePoint(text, i);
+            if (FoldToSimplified(static_cast<char32_t>(c)) != c) {
+                FoldToSimplified(text.substr(at), folded_);
+                buffer_.assign(text.substr(0, at));
+                buffer_ += folded_;
+                return buffer_;
+            }
+        }
+        return text;
     }
 
 private:
-    std::string buffer_;
+    std::string buffer_, folded_;
 };
 
 // The branch name of an hour: 23 and 0 give 子, 1 and 2 丑, … 21 and 22 亥.

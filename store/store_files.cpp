@@ -176,12 +176,15 @@ bool LiesInside(const std::string& appFolder, const std::string& path) {
 }
 
 bool LinkOrCopyFile(const std::string& from, const std::string& to) {
-    const long long size = FileSize(from);
-    if (size < 0) return false;
-    std::error_code ec;
-    fs::remove(U8Path(to), ec);
+    // The link first, as cp -al makes it: a backup links 100 000 files.
     if (os::HardLink(from, to)) return true;
-    return CopyFileOver(from, to) && FileSize(to) == size;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(U8Path(to), ec))) {
+        fs::remove(U8Path(to), ec);
+        if (os::HardLink(from, to)) return true;
+    }
+    const long long size = FileSize(from);
+    return size >= 0 && CopyFileOver(from, to) && FileSize(to) == size;
 }
 
 bool RemoveFolderTree(const std::string& folder) {
