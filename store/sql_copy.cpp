@@ -10,6 +10,7 @@
 
 #include "store/case_copy.h"
 #include "store/case_format.h"
+#include "store/case_rows.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
 #include "store/record_base.h"
@@ -41,10 +42,16 @@ bool ReadsBackAsStored(TRecordData& r, int argc, sqlite3_value** argv) {
         texts[k] = t ? std::string_view(reinterpret_cast<const char*>(t), sqlite3_value_bytes(argv[k]))
                      : std::string_view();
     }
+    // The comment (1–3 KB) reads back as it is when it is a text that is
+    // not empty: checked here, so that it is not copied twice per row.
+    const size_t comment = kColRemarkText;
+    if (types[comment] != SQLITE_TEXT || texts[comment].empty()) return false;
+    texts[comment] = "-";
     RecordFromRow(texts, r);
     if (!IsOwnCommentName(r.commentFile)) return false;
     const TCaseValues values = RecordToValues(r, 0);
     for (int k = 1; k < argc; ++k) {
+        if (k == static_cast<int>(comment)) continue;
         if (values[k].isInteger
                 ? types[k] != SQLITE_INTEGER || sqlite3_value_int64(argv[k]) != values[k].integer
                 : types[k] != SQLITE_TEXT || texts[k] != values[k].text)
