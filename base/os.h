@@ -37,10 +37,16 @@ std::string DisplayPath(std::string_view utf8);
 // std::fopen with a UTF-8 name.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+// When a new file's data reaches the disk: before WriteNewFile returns, or
+// later, when the caller flushes many files at once (FlushFileSystemOf).
+enum class TFlush { Now, Later };
+
 // Creates the file `path`, which must not exist yet (a link in its place is
-// not followed), writes `data`, flushes it to the disk and closes it. The
-// file is readable by everybody and writable by its owner.
-bool WriteNewFile(const std::string& path, std::string_view data, std::string* why = nullptr);
+// not followed), writes `data`, flushes it to the disk (unless `flush` says
+// Later) and closes it. The file is readable by everybody and writable by
+// its owner.
+bool WriteNewFile(const std::string& path, std::string_view data, std::string* why = nullptr,
+                  TFlush flush = TFlush::Now);
 
 // Puts the file or folder `from` in the place of `to` in one step, both on
 // one volume; an existing file `to` is replaced, even a read-only one. On
@@ -49,6 +55,11 @@ bool ReplaceFile(const std::string& from, const std::string& to, std::string* wh
 
 // Copies the file `from` over `to`, which may exist (even read-only).
 bool CopyFileOver(const std::string& from, const std::string& to, std::string* why = nullptr);
+
+// Makes `to`, which must not exist, a second name of the file `from` (a
+// hard link; a link at `from` is not followed). False where the file
+// system refuses links (FAT, another volume); the caller copies instead.
+bool HardLink(const std::string& from, const std::string& to, std::string* why = nullptr);
 
 // Gives `to` the permissions of `from`: the mode bits on POSIX, the
 // read-only attribute on Windows.

@@ -33,7 +33,7 @@ int OpenForFlush(const std::string& path) { return ::open(path.c_str(), O_RDONLY
 
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
-bool WriteNewFile(const std::string& path, std::string_view data, std::string* why) {
+bool WriteNewFile(const std::string& path, std::string_view data, std::string* why, TFlush flush) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(why);
     size_t done = 0;
@@ -47,7 +47,7 @@ bool WriteNewFile(const std::string& path, std::string_view data, std::string* w
         else if (n == 0)
             err = EIO;
     }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (err == 0 && flush == TFlush::Now && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     return err == 0 || Fail(why, err);
 }
@@ -62,6 +62,11 @@ bool CopyFileOver(const std::string& from, const std::string& to, std::string* w
                                ec);
     if (ec && why) *why = ec.message();
     return !ec;
+}
+
+bool HardLink(const std::string& from, const std::string& to, std::string* why) {
+    // linkat without AT_SYMLINK_FOLLOW: a link at `from` is linked itself.
+    return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0 || Fail(why);
 }
 
 bool CopyPermissions(const std::string& from, const std::string& to) {

@@ -84,7 +84,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return ::_wfopen(Wide(path).c_str(), Wide(mode).c_str());
 }
 
-bool WriteNewFile(const std::string& path, std::string_view data, std::string* why) {
+bool WriteNewFile(const std::string& path, std::string_view data, std::string* why, TFlush flush) {
     const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Fail(why);
@@ -99,7 +99,7 @@ bool WriteNewFile(const std::string& path, std::string_view data, std::string* w
             err = ERROR_WRITE_FAULT;
         done += n;
     }
-    if (err == 0 && !::FlushFileBuffers(h)) err = ::GetLastError();
+    if (err == 0 && flush == TFlush::Now && !::FlushFileBuffers(h)) err = ::GetLastError();
     if (!::CloseHandle(h) && err == 0) err = ::GetLastError();
     return err == 0 || Fail(why, err);
 }
@@ -123,6 +123,10 @@ bool CopyFileOver(const std::string& from, const std::string& to, std::string* w
     const DWORD err = ::GetLastError();
     writable.Restore();
     return Fail(why, err);
+}
+
+bool HardLink(const std::string& from, const std::string& to, std::string* why) {
+    return ::CreateHardLinkW(Wide(to).c_str(), Wide(from).c_str(), nullptr) || Fail(why);
 }
 
 bool CopyPermissions(const std::string& from, const std::string& to) {

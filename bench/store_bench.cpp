@@ -7,11 +7,22 @@
 // time per iteration, ratio and cpu_ratio the store's wall and CPU time
 // over the raw way's (CPU time is the figure to trust on a loaded machine;
 // wall time includes waiting for the disk); count the hits of a search.
+//
+// The bulk paths (Folder*) run on a realistic case folder, made once into
+// the build folder's bench-cache/ and reused: QD_BENCH_CASES cases (100 000
+// unless set) with a comment file of 1–3 KB RTF each. Their raw ways are
+// the plain tools doing the same work: sqlite3 insert-select and cp -r for
+// an import, cp -r and one sync for a restore, cp -al for an automatic
+// backup (cp -r and a sync for one the user chose), an insert-select (and
+// VACUUM INTO, vacuum_ms) for export and compaction. Their ratios are wall
+// time (the tools run as processes); peak_mb is how far the process's
+// memory rose above where it stood, during the store's way.
 #include <sqlite3.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +30,9 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "base/os.h"
+#include "store/commands.h"
 
 #include "base/encoding.h"
 #include "base/rtf.h"
@@ -273,6 +287,315 @@ void ReadBeside(benchmark::State& state, const char* rawSql,
         state, Nothing, [&] { count = read(s); }, [&] { RawScan(h.db, rawSql); });
     state.counters["count"] = static_cast<double>(count);
 }
+
+// Runs a shell command line of the plain tools.
+void Shell(const std::string& line) {
+    if (std::system(line.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", line.c_str());
+}
+
+// A path for a shell command line.
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// A line "Vm…:" of the process's status in MB (Linux).
+double StatusMb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
+    return 0;
+}
+
+// Resets the peak to the memory now and answers the memory now.
+double ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusMb("VmRSS:");
+}
+// The growth of the peak memory over `base`.
+double PeakGrowthMb(double base) { return StatusMb("VmHWM:") - base; }
+
+// One transaction on one connection: every row of the case database
+// `from` inserted into the case database `to` by one insert-select, ids
+// 1, 2 … in id order.
+void RawInsertSelect(const std::string& from, const std::string& to) {
+    CSqlite c(to);
+    std::string columns;
+    for (size_t k = 1; k < qd::kCaseColumnCount; ++k) columns += std::string(", ") + qd::kCaseColumns[k].name;
+    c.Exec(("attach database '" + from + "' as src;").c_str());
+    c.Exec("begin;");
+    c.Exec(("insert into main.case_data(id" + columns + ") select row_number() over (order by id)" + columns +
+            " from src.case_data order by id;")
+               .c_str());
+    c.Exec("update case_extra set primaryId=(select max(id) from case_data);");
+    c.Exec("commit;");
+    c.Exec("detach database src;");
+}
+
+// ---------------------------------------------------------------- the realistic folder
+
+struct TFolder {
+    int cases = kCases;
+    std::string home, db, comments;
+    std::string backup;  // a backup of the folder, for the restores
+    std::string work;    // this process's scratch folder beside it
+};
+
+const TFolder& Realistic() {
+    static const TFolder f = [] {
+        TFolder f;
+        if (const char* n = std::getenv("QD_BENCH_CASES")) f.cases = std::atoi(n);
+        const std::string cache = QD_BENCH_CACHE "/store-" + std::to_string(f.cases) + "-v1/";
+        f.home = cache + "home/";
+        f.db = f.home + "dat/Quadrelle.db";
+        f.comments = f.home + "Quadrelle_f/";
+        f.backup = cache + "backup/";
+        f.work = std::string(QD_BENCH_CACHE) + "/work-" + std::to_string(getpid()) + "/";
+        if (!fs::exists(cache + "ready")) {
+            fs::remove_all(cache);
+            fs::create_directories(f.home + "dat");
+            fs::create_directories(f.comments);
+            MakeEmptyDatabase(f.db, f.home);
+            qd::TCaseValues values;
+            InsertRows(f.db, f.cases, [&values](int k) -> const qd::TCaseValues& {
+                values = qd::RecordToValues(BenchRecord(k), k + 1);
+                return values;
+            });
+            for (int i = 0; i < f.cases; ++i) {
+                const qd::TRecordData r = BenchRecord(i);
+                std::ofstream(qd::os::U8Path(f.comments + r.commentFile + ".rtf"), std::ios::binary)
+                    << qd::PlainTextToRtf(r.comment);
+            }
+            qd::MRecordBase s;
+            s.OpenDatabase(f.db, f.home, false);
+            qd::command::BackupIntoFolder(s, f.backup, std::time(nullptr), {});
+            std::ofstream(cache + "ready") << "v1\n";
+        }
+        fs::create_directories(f.work);
+        return f;
+    }();
+    return f;
+}
+
+// Removes the scratch folder when the process ends.
+struct TWorkCleanup {
+    ~TWorkCleanup() {
+        std::error_code ec;
+        fs::remove_all(std::string(QD_BENCH_CACHE) + "/work-" + std::to_string(getpid()), ec);
+    }
+} workCleanup;
+
+// An empty application folder in the scratch folder.
+std::string EmptyHome(const char* name) {
+    const std::string home = Realistic().work + name + "/";
+    fs::remove_all(home);
+    fs::create_directories(home + "dat");
+    fs::create_directories(home + "Quadrelle_f");
+    MakeEmptyDatabase(home + "dat/Quadrelle.db", home);
+    return home;
+}
+
+// Pairs a bulk path with its raw way, by wall time; peak_mb for the path.
+void Bulk(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& store,
+          const std::function<void()>& raw) {
+    double peak = 0;
+    Paired(
+        state, prepare,
+        [&] {
+            const double base = ResetPeakMemory();
+            store();
+            peak = std::max(peak, PeakGrowthMb(base));
+        },
+        raw);
+    state.counters["peak_mb"] = peak;
+    state.counters["cases"] = Realistic().cases;
+}
+
+void BM_FolderImport(benchmark::State& state) {
+    const TFolder& f = Realistic();
+    std::string home;
+    Bulk(
+        state, [&] { home = EmptyHome("import"); },
+        [&] {
+            qd::MRecordBase s;
+            s.OpenDatabase(home + "dat/Quadrelle.db", home, false);
+            if (s.ImportDatabase(f.db, nullptr, false) != f.cases) state.SkipWithError(s.LastError().c_str());
+        },
+        [&] {
+            RawInsertSelect(f.db, home + "dat/Quadrelle.db");
+            Shell("cp -r " + Quoted(f.comments) + ". " + Quoted(home + "Quadrelle_f/") + " && sync -f " +
+                  Quoted(home));
+        });
+}
+BENCHMARK(BM_FolderImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_FolderRestore(benchmark::State& state) {
+    const TFolder& f = Realistic();
+    std::string home;
+    Bulk(
+        state, [&] { home = EmptyHome("restore"); },
+        [&] {
+            qd::MRecordBase s;
+            s.OpenDatabase(home + "dat/Quadrelle.db", home, false);
+            if (!s.RestoreFrom(f.backup, false)) state.SkipWithError(s.LastError().c_str());
+        },
+        [&] {
+            Shell("cp -r " + Quoted(f.backup + "Quadrelle.db") + " " + Quoted(home + "dat/") + " && cp -r " +
+                  Quoted(f.backup + "Quadrelle_f/") + ". " + Quoted(home + "Quadrelle_f/") + " && sync -f " +
+                  Quoted(home));
+        });
+}
+BENCHMARK(BM_FolderRestore)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A backup beside the database copied and the comment files copied with
+// `cpFlags` ("-al" links them), then one sync. `backup` makes the store's.
+void FolderBackup(benchmark::State& state, const char* cpFlags,
+                  const std::function<bool(qd::MRecordBase&, const std::string& target)>& backup) {
+    const TFolder& f = Realistic();
+    const std::string target = f.work + "backup/", raw = f.work + "raw_backup/";
+    auto clear = [&] {
+        for (const std::string& p : {f.home + "backups", target, raw}) fs::remove_all(p);
+    };
+    Bulk(
+        state, clear,
+        [&] {
+            qd::MRecordBase s;
+            s.OpenDatabase(f.db, f.home, false);
+            if (!backup(s, target)) state.SkipWithError(s.LastError().c_str());
+        },
+        [&] {
+            fs::create_directories(raw);
+            Shell("cp " + Quoted(f.db) + " " + Quoted(raw) + " && cp " + cpFlags + " " + Quoted(f.comments) +
+                  " " + Quoted(raw) + " && sync -f " + Quoted(raw));
+        });
+    clear();
+}
+
+// The automatic backup at a close: comment files linked.
+void BM_FolderAutoBackup(benchmark::State& state) {
+    FolderBackup(state, "-al", [](qd::MRecordBase& s, const std::string&) {
+        return s.AutoBackup(1, qd::os::LocalNow(), true) == qd::TAutoBackupResult::Written;
+    });
+}
+BENCHMARK(BM_FolderAutoBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A backup the user chose: comment files copied.
+void BM_FolderBackup(benchmark::State& state) {
+    FolderBackup(state, "-r", [](qd::MRecordBase& s, const std::string& target) {
+        return qd::command::BackupIntoFolder(s, target, std::time(nullptr), {}).Done();
+    });
+}
+BENCHMARK(BM_FolderBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_FolderExport(benchmark::State& state) {
+    const TFolder& f = Realistic();
+    const std::string out = f.work + "export.db", raw = f.work + "raw_export.db",
+                      vacuum = f.work + "vacuum.db";
+    double vacuumSeconds = 0;
+    Bulk(
+        state,
+        [&] {
+            fs::remove(out);
+            MakeEmptyDatabase(raw, f.home);
+            fs::remove(vacuum);
+        },
+        [&] {
+            qd::MRecordBase s;
+            s.OpenDatabase(f.db, f.home, false);
+            if (s.ExportDatabase(out, {}, true, nullptr, false) != f.cases)
+                state.SkipWithError(s.LastError().c_str());
+        },
+        [&] {
+            RawInsertSelect(f.db, raw);
+            vacuumSeconds += Measure([&] {
+                                 CSqlite c(f.db);
+                                 c.Exec(("vacuum into '" + vacuum + "';").c_str());
+                             }).wall;
+        });
+    state.counters["vacuum_ms"] = vacuumSeconds / static_cast<double>(state.iterations()) * 1e3;
+    for (const std::string& p : {out, raw, vacuum}) fs::remove(p);
+}
+BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FolderCompact(benchmark::State& state) {
+    const TFolder& f = Realistic();
+    const std::string home = EmptyHome("compact");
+    const std::string db = home + "dat/Quadrelle.db", raw = home + "dat/raw.db";
+    Bulk(
+        state,
+        [&] {
+            fs::copy_file(f.db, db, fs::copy_options::overwrite_existing);
+            MakeEmptyDatabase(raw, home);
+        },
+        [&] {
+            qd::MRecordBase s;
+            s.OpenDatabase(db, home, false);
+            if (s.CompactDatabase(nullptr, false) != f.cases) state.SkipWithError(s.LastError().c_str());
+        },
+        [&] {
+            RawInsertSelect(db, raw);
+            fs::rename(raw, db);
+        });
+}
+BENCHMARK(BM_FolderCompact)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The searches beside a like scan of the same fields.
+void FolderSearch(benchmark::State& state, const std::function<size_t(qd::MRecordBase&)>& search,
+                  const char* likeSql, const char* piece) {
+    const TFolder& f = Realistic();
+    qd::MRecordBase s;
+    s.OpenDatabase(f.db, f.home, false);
+    size_t count = 0, rawCount = 0;
+    Bulk(
+        state, Nothing, [&] { count = search(s); },
+        [&] {
+            CSqlite c(f.db);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(*c, likeSql, -1, &st, nullptr);
+            const std::string pattern = std::string("%") + piece + "%";
+            sqlite3_bind_text(st, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+            rawCount = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) ++rawCount;
+            sqlite3_finalize(st);
+        });
+    state.counters["count"] = static_cast<double>(count);
+    state.counters["raw_count"] = static_cast<double>(rawCount);
+}
+
+void BM_FolderKeywordSearchBroad(benchmark::State& state) {
+    FolderSearch(
+        state,
+        [](qd::MRecordBase& s) {
+            std::vector<int> ids;
+            s.FindCasesByKeywords({"吉"}, ids);
+            return ids.size();
+        },
+        "select id from case_data where name like ?1 or event like ?1 or addrName like ?1 or "
+        "className like ?1 or remarkText like ?1;",
+        "吉");
+}
+BENCHMARK(BM_FolderKeywordSearchBroad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FolderConditionalSearch(benchmark::State& state) {
+    qd::TSearchCriteria c;
+    c.province = -1;
+    c.nameMode = 1;
+    c.name = "张";
+    c.yearsGiven = 1;
+    c.yearFrom = 1990;
+    c.yearTo = 2010;
+    c.commentGiven = 1;
+    c.comment = "大吉";
+    FolderSearch(
+        state,
+        [&](qd::MRecordBase& s) {
+            std::vector<int> ids;
+            s.FindCases(c, ids);
+            return ids.size();
+        },
+        "select id from case_data where name like '%张%' and dateY between 1990 and 2010 and "
+        "remarkText like ?1;",
+        "大吉");
+}
+BENCHMARK(BM_FolderConditionalSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- searches
 

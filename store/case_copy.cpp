@@ -12,11 +12,10 @@
 namespace qd {
 
 int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TCommandResult& error) {
-    const int total = copy.rows ? static_cast<int>(copy.rows->size()) : source.CountCases();
-    if (total < 0) {
-        error = command::FailedFrom(source, TCommandError::Database);
-        return -1;
-    }
+    // Progress by the ids read against the store's range: counting the rows
+    // first would read the whole table once more.
+    const long long low = copy.lowestId;
+    const long long span = std::max(1LL, static_cast<long long>(source.GetLastId()) - low + 1);
     int added = 0;
     int shown = -1;
     bool stepFailed = false;
@@ -38,7 +37,7 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
             stepFailed = true;
             return false;
         }
-        const int percent = total > 0 ? static_cast<int>(static_cast<long long>(added) * 100 / total) : 0;
+        const int percent = static_cast<int>(std::clamp((r.id - low + 1) * 100 / span, 0LL, 99LL));
         if (percent % 10 == 0 && percent != shown) {
             shown = percent;
             if (copy.options) command::Progress(*copy.options, copy.progressText, percent);

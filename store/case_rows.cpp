@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/encoding.h"
@@ -172,7 +173,7 @@ private:
     // One statement of a reading of every row: its condition and bounds.
     struct TPass {
         const char* where;
-        int low, high;
+        sqlite3_int64 low, high;
     };
 
     static TReadEnd Read(MRecordBase& store, const TCaseSelection& which, TColumnSet columns, CCaseRow& row,
@@ -204,7 +205,10 @@ private:
         if (nullable < 0) return TReadEnd::kFailed;
         if (nullable) passes.push_back({"id is null;", 0, 0});
         passes.push_back({"id < ?1 order by id;", which.first, last});
-        passes.push_back({"id >= ?1 and id > ?2 order by id;", which.first, last});
+        // One bound only: with two lower bounds SQLite seeks on one and
+        // tests the other row by row, which read the whole table again.
+        passes.push_back(
+            {"id >= ?1 order by id;", std::max<sqlite3_int64>(which.first, sqlite3_int64{last} + 1), 0});
         for (const TPass& p : passes) {
             const TReadEnd end = Pass(store, select + p.where, p.low, p.high, 0, false, row, visit);
             if (end != TReadEnd::kComplete) return end;
@@ -296,13 +300,13 @@ private:
 
     // `onePerId`: a table made by another program may hold an id twice;
     // ReadCase takes one row per id, and so does a reading by ids.
-    static TReadEnd Pass(MRecordBase& store, const std::string& sql, int low, int high, size_t limit,
-                         bool onePerId, CCaseRow& row, const TRowVisitor& visit) {
+    static TReadEnd Pass(MRecordBase& store, const std::string& sql, sqlite3_int64 low, sqlite3_int64 high,
+                         size_t limit, bool onePerId, CCaseRow& row, const TRowVisitor& visit) {
         sqlite3_stmt* st = Prepare(store, sql);
         if (!st) return TReadEnd::kFailed;
         row.st_ = st;
-        sqlite3_bind_int(st, 1, low);
-        sqlite3_bind_int(st, 2, high);
+        sqlite3_bind_int64(st, 1, low);
+        sqlite3_bind_int64(st, 2, high);
         if (limit > 0) sqlite3_bind_int64(st, 3, static_cast<sqlite3_int64>(limit));
         TReadEnd end = TReadEnd::kComplete;
         bool any = false;

@@ -116,22 +116,30 @@ std::string CCommentFolder::FileOf(std::string_view base) const {
     return folder_ + std::string(base) + ".rtf";
 }
 
-bool CCommentFolder::Write(const std::string& path, const std::string& data) const {
-    if (!Contains(path) || !MakeFolder(folder_)) return false;
-    return WriteFileSafely(path, data, TLinkAtTarget::Replace);
+bool CCommentFolder::Write(const std::string& path, const std::string& data, TFile kind) const {
+    if (!Contains(path)) return false;
+    if (kind == TFile::Durable)
+        return MakeFolder(folder_) && WriteFileSafely(path, data, TLinkAtTarget::Replace);
+    // Staged files come by the thousand: the folder is made once, and the
+    // name is cleared only when the file cannot be created.
+    if (!made_ && !(made_ = MakeFolder(folder_))) return false;
+    if (os::WriteNewFile(path, data, nullptr, os::TFlush::Later)) return true;
+    // A leftover file or link goes; a folder in the way fails the write.
+    return !IsPlainFolder(path) && RemoveFile(path) &&
+           os::WriteNewFile(path, data, nullptr, os::TFlush::Later);
 }
 
-bool CCommentFolder::WriteComment(const std::string& path, const std::string& plainText) const {
-    return Write(path, PlainTextToRtf(plainText));
+bool CCommentFolder::WriteComment(const std::string& path, const std::string& plainText, TFile kind) const {
+    return Write(path, PlainTextToRtf(plainText), kind);
 }
 
-bool CCommentFolder::CopyIn(const std::string& from, const std::string& to) const {
+bool CCommentFolder::CopyIn(const std::string& from, const std::string& to, TFile kind) const {
     // Regular files only, never through a link and never waiting on a FIFO.
     std::string data;
     std::error_code ec;
     const auto size = fs::file_size(U8Path(from), ec);
     if (ec || !os::ReadRegularFile(from, data, kMaxCommentBytes) || data.size() != size) return false;
-    return Write(to, data);
+    return Write(to, data, kind);
 }
 
 bool CCommentFolder::Rename(const std::string& from, const std::string& to) const {

@@ -57,12 +57,19 @@ public:
     // in the folder first and replace the target in one rename, so a target
     // is never left half written and a symbolic link there is replaced, not
     // followed. The folder is created when missing.
-    bool Write(const std::string& path, const std::string& data) const;
+    //
+    // TFile::Staged writes a file under a work name that a rename puts in
+    // place later: whatever entry is there is removed and the file created
+    // anew (never through a link), without the extra rename, and not
+    // flushed: the caller flushes all its files at once before it commits.
+    enum class TFile { Durable, Staged };
+    bool Write(const std::string& path, const std::string& data, TFile kind = TFile::Durable) const;
     // A comment file (RTF) holding a plain text.
-    bool WriteComment(const std::string& path, const std::string& plainText) const;
+    bool WriteComment(const std::string& path, const std::string& plainText,
+                      TFile kind = TFile::Durable) const;
     // Copies a file from anywhere into the folder; false unless the copy has
     // all of the source's bytes.
-    bool CopyIn(const std::string& from, const std::string& to) const;
+    bool CopyIn(const std::string& from, const std::string& to, TFile kind = TFile::Durable) const;
     bool Rename(const std::string& from, const std::string& to) const;
     // True when the entry is gone afterwards.
     bool Remove(const std::string& path) const;
@@ -76,7 +83,8 @@ public:
 private:
     std::string appFolder_;
     std::string folder_;
-    mutable int usable_ = -1;  // unknown until asked
+    mutable int usable_ = -1;    // unknown until asked
+    mutable bool made_ = false;  // the folder was made or found by a staged write
 };
 
 }  // namespace qd

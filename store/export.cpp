@@ -9,6 +9,7 @@
 #include "store/case_copy.h"
 #include "store/command_support.h"
 #include "store/record_base.h"
+#include "store/sql_copy.h"
 #include "store/store_files.h"
 
 namespace qd {
@@ -25,15 +26,30 @@ int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, 
         error = FailedFrom(target, TCommandError::Files);
         return -1;
     }
+    // Inside SQLite where the rows need no change, else through the reader.
     int added = -1;
+    switch (CopyPlainRows(store, target, copy, added)) {
+        case TSqlCopy::kDone:
+            if (target.BeginBatch() && target.SetCategories(copy.seen) && target.WriteLastId(added) &&
+                target.EndBatch())
+                return added;
+            error = FailedFrom(target, TCommandError::Database);
+            target.AbortBatch();
+            return -1;
+        case TSqlCopy::kFailed: error = FailedFrom(target, TCommandError::Database); return -1;
+        case TSqlCopy::kNotPlain: break;
+    }
+    added = -1;
     if (!store.BeginBatch()) {
         store.AbortBatch();
         error = FailedFrom(store, TCommandError::Database);
         return -1;
     }
-    if (target.BeginBatch())
+    if (target.BeginBatch()) {
+        store.UseLargeCache();
+        target.UseLargeCache();
         added = CopyCases(store, target, copy, error);
-    else
+    } else
         error = FailedFrom(target, TCommandError::Database);
     store.EndBatch();
     // The category list becomes the categories in use.
@@ -53,7 +69,8 @@ TCommandResult ExportDatabase(MRecordBase& store, const std::string& file,
     if (scope.Refuses(out)) return out;
     // An export never adds to an existing database.
     if (PathExists(file)) return Refused(TCommandError::TargetExists, StoreText(TStoreText::ExportExists));
-    if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
+    // No quick check first: the database stays as it is, and a reading that
+    // meets damage fails the export, which then leaves no file.
     // Written under a temporary name, so that a failed or killed export
     // leaves no file that looks like an export.
     const std::string part = file + ".part~";

@@ -66,7 +66,10 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
 
     // Comment files are written under a temporary name and put in place
     // only once the cases are committed, so that a failed or killed import
-    // leaves none behind (the next start-up removes a killed one's).
+    // leaves none behind (the next start-up removes a killed one's, and
+    // makes the files of committed cases again from their plain text).
+    // Hence no flush per file: one for all of them once they have their
+    // names.
     const CCommentFolder comments = store.Comments();
     std::vector<std::string> written;
     copy.before = [&](TRecordData& r) {
@@ -80,7 +83,8 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
     };
     copy.after = [&](TRecordData& r, int) {
         const std::string target = comments.FileOf(r.commentFile);
-        if (target.empty() || !comments.WriteComment(target + kImportedSuffix, r.comment)) {
+        if (target.empty() ||
+            !comments.WriteComment(target + kImportedSuffix, r.comment, CCommentFolder::TFile::Staged)) {
             store.SetError(StoreText(TStoreText::CommentWrite), TCommandError::CommentFile);
             return false;
         }
@@ -89,6 +93,7 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
     };
     int added = -1;
     if (store.BeginBatch()) {
+        store.UseLargeCache();
         if (copy.rows || source.BeginBatch())
             added = CopyCases(source, store, copy, out);
         else
@@ -126,7 +131,9 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
         EndWorkPending(store);
         return out;
     }
+    SyncFiles(written);
     EndWorkPending(store);
+    Progress(options, TStoreText::ImportProgress, 100);
     return Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
 }
 

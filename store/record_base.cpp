@@ -700,6 +700,11 @@ void MRecordBase::AbortBatch() {
     Close();
 }
 
+void MRecordBase::UseLargeCache() {
+    // 256 MiB at most, taken only as pages are used.
+    if (db_ && batchDepth_ > 0) Exec("pragma cache_size=-262144;");
+}
+
 bool MRecordBase::EndBatch() { return FinishBatch() == TBatchEnd::kCommitted; }
 
 MRecordBase::TBatchEnd MRecordBase::FinishBatch() {

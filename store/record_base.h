@@ -160,6 +160,10 @@ public:
     // Ends every open batch by rolling its transaction back.
     void AbortBatch();
     bool InBatch() const { return batchDepth_ > 0; }
+    // Inside a batch: a page cache large enough that a copy of the whole
+    // store in one transaction never spills pages to the file before its
+    // commit. Only the batch's connection: the next one has the default.
+    void UseLargeCache();
 
     // ---- Categories ----------------------------------------------------
 
@@ -213,6 +217,7 @@ public:
 private:
     friend class CCaseReader;  // store/case_rows.cpp reads through the connection
     friend class CCaseRow;     // and names comment files as ReadCase does
+    friend class CSqlCopy;     // store/sql_copy.cpp copies inside SQLite
 
     // How the outermost batch ended.
     enum class TBatchEnd { kCommitted, kIdNotRecorded, kNotCommitted };

@@ -144,8 +144,10 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
         const std::string live = comments.Path() + name;
         bool ok = !PathExists(live) || IsPlainFile(live) || IsLink(live);
         if (ok)
-            ok = !from.empty() && FileSize(from) > 0 ? comments.CopyIn(from, to)
-                                                     : comments.WriteComment(to, r.comment);
+            // Flushed all at once before the restore list commits them.
+            ok = !from.empty() && FileSize(from) > 0
+                     ? comments.CopyIn(from, to, CCommentFolder::TFile::Staged)
+                     : comments.WriteComment(to, r.comment, CCommentFolder::TFile::Staged);
         if (!ok) {
             target.SetError(StoreText(TStoreText::RestoreCopyComments), TCommandError::CommentFile);
             return false;
@@ -156,6 +158,7 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
     std::vector<std::string> categories;
     int copied = -1;
     if (source.BeginBatch() && target.BeginBatch()) {
+        target.UseLargeCache();
         copied = CopyCases(source, target, copy, out);
     } else {
         out = FailedFrom(source.InBatch() ? target : source, TCommandError::Database);

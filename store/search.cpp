@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two whole-store searches: one statement per pass over every row,
 // whatever its id, matching on the UTF-8 texts as the case record would hold
-// them. Hits come in the order the list shows the cases.
+// them. Hits come in the order the list shows the cases. Both scripts find
+// each other: the texts compared are folded to Simplified on both sides
+// (張三 and 张三 alike), the keywords once, each field as it is read.
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
+#include "base/encoding.h"
+#include "base/fold.h"
 #include "engine/ganzhi.h"
 #include "store/case_format.h"
 #include "store/case_rows.h"
@@ -33,6 +37,36 @@ bool Contains(std::string_view text, std::string_view piece) {
     return false;
 }
 
+// A field folded to Simplified in a buffer that keeps its capacity from
+// row to row. The view lasts until the next Fold().
+class CFolder {
+public:
+    std::string_view Fold(std::string_view text) {
+        // Most texts hold no character that folds: they are searched as
+        // they are, without a copy. Nothing below U+3400 folds, and every
+        // character from there on starts with a byte of 0xE3 or more.
+        size_t i = 0;
+        while (i < text.size()) {
+            if (static_cast<unsigned char>(text[i]) < 0xE3) {
+                ++i;
+                continue;
+            }
+            const size_t at = i;
+            const uint32_t c = NextCodePoint(text, i);
+            if (FoldToSimplified(static_cast<char32_t>(c)) != c) {
+                FoldToSimplified(text.substr(at), folded_);
+                buffer_.assign(text.substr(0, at));
+                buffer_ += folded_;
+                return buffer_;
+            }
+        }
+        return text;
+    }
+
+private:
+    std::string buffer_, folded_;
+};
+
 // The branch name of an hour: 23 and 0 give 子, 1 and 2 丑, … 21 and 22 亥.
 const char* HourBranchName(int hour) {
     int h = hour % 2 != 0 ? hour + 1 : hour;
@@ -45,18 +79,19 @@ constexpr TColumnSet kCriteriaColumns = ColumnBit(kColName) | ColumnBit(kColClas
                                         ColumnBit(kColEvent) | ColumnBit(kColRemarkText) |
                                         ColumnBit(kColDateY) | ColumnBit(kColAddrInd);
 
-bool PassesCriteria(const TSearchCriteria& c, const CCaseRow& row) {
+// The criteria's texts folded once; `c` is such a folded copy.
+bool PassesCriteria(const TSearchCriteria& c, const CCaseRow& row, CFolder& folder) {
     if (c.nameMode != 0) {
-        const std::string_view name = row.Name();
+        const std::string_view name = folder.Fold(row.Name());
         if (c.nameMode == 1 ? !Contains(name, c.name) : !EqualNoCase(name, c.name)) return false;
     }
     if (c.categoryMode != 0) {
-        const std::string_view category = row.Category();
+        const std::string_view category = folder.Fold(row.Category());
         if (c.categoryMode == 1 ? !Contains(category, c.category) : !EqualNoCase(category, c.category))
             return false;
     }
-    if (c.questionGiven && !Contains(row.Question(), c.question)) return false;
-    if (c.commentGiven && !Contains(row.Comment(), c.comment)) return false;
+    if (c.questionGiven && !Contains(folder.Fold(row.Question()), c.question)) return false;
+    if (c.commentGiven && !Contains(folder.Fold(row.Comment()), c.comment)) return false;
     if (c.yearsGiven) {
         const int year = row.Year();
         if (year < c.yearFrom || year > c.yearTo) return false;
@@ -70,23 +105,23 @@ constexpr TColumnSet kKeywordColumns = ColumnBit(kColName) | ColumnBit(kColEvent
                                        ColumnBit(kColDateNum) | ColumnBit(kColRemarkText);
 
 // The searched fields of a case, in the order they take keywords, each
-// made only when a keyword is still left for it.
+// made (and its text folded) only when a keyword is still left for it.
 class CKeywordFields {
 public:
     static constexpr int kCount = 9;
-    explicit CKeywordFields(const CCaseRow& row) : row_(row) {}
+    CKeywordFields(const CCaseRow& row, CFolder& folder) : row_(row), folder_(folder) {}
 
     std::string_view operator[](int k) {
         switch (k) {
-            case 0: return row_.Name();
-            case 1: return row_.Question();
-            case 2: return row_.Place();
-            case 3: return row_.Category();
+            case 0: return folder_.Fold(row_.Name());
+            case 1: return folder_.Fold(row_.Question());
+            case 2: return folder_.Fold(row_.Place());
+            case 3: return folder_.Fold(row_.Category());
             case 4: return Number(row_.Year(), "年");
             case 5: return Number(Time().month, "月");
             case 6: return Number(Time().day, "日");
             case 7: return Hour();
-            default: return row_.Comment();
+            default: return folder_.Fold(row_.Comment());
         }
     }
 
@@ -111,19 +146,21 @@ private:
     }
 
     const CCaseRow& row_;
+    CFolder& folder_;
     TCaseTime time_;
     bool timeRead_ = false;
     char buffer_[32];
 };
 
-// The keywords of one search, with the fields each could be held by: a
-// number field ("1990年") holds only digits and its unit, the hour field
-// only a piece of one of the twelve hour texts. A field that no keyword left
-// could be held by is not made at all.
+// The keywords of one search, folded, with the fields each could be held
+// by: a number field ("1990年") holds only digits and its unit, the hour
+// field only a piece of one of the twelve hour texts. A field that no
+// keyword left could be held by is not made at all.
 class CKeywords {
 public:
-    explicit CKeywords(const std::vector<std::string>& keywords) : keywords_(keywords) {
-        for (const std::string& k : keywords_) {
+    explicit CKeywords(const std::vector<std::string>& keywords) {
+        for (const std::string& typed : keywords) {
+            const std::string k = FoldToSimplified(typed);
             unsigned mask = kTextFields;
             if (MayHoldNumber(k, "年")) mask |= 1u << 4;
             if (MayHoldNumber(k, "月")) mask |= 1u << 5;
@@ -132,6 +169,7 @@ public:
                 if (Contains(std::string(HourBranchName(hour)) + "时", k)) mask |= 1u << 7;
             }
             masks_.push_back(mask);
+            keywords_.push_back(k);
         }
     }
 
@@ -144,7 +182,7 @@ public:
             left_.push_back(k);
             leftMask |= masks_[k];
         }
-        CKeywordFields fields(row);
+        CKeywordFields fields(row, folder_);
         for (int f = 0; f < CKeywordFields::kCount && !left_.empty(); ++f) {
             if ((leftMask & 1u << f) == 0) continue;
             const std::string_view field = fields[f];
@@ -170,8 +208,9 @@ private:
         return digits == std::string_view::npos || k.substr(digits) == unit;
     }
 
-    const std::vector<std::string>& keywords_;
+    std::vector<std::string> keywords_;
     std::vector<unsigned> masks_;
+    CFolder folder_;
     std::vector<size_t> left_;
 };
 
@@ -217,8 +256,12 @@ TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vec
     const CCommandScope scope(store, options, {});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
+    TSearchCriteria folded = criteria;
+    for (std::string* text : {&folded.name, &folded.category, &folded.question, &folded.comment})
+        *text = FoldToSimplified(*text);
+    CFolder folder;
     const TReadEnd read = ForEachCaseRow(store, EveryCase(), kCriteriaColumns, [&](const CCaseRow& row) {
-        if (PassesCriteria(criteria, row)) AddHit(ids, row.Id());
+        if (PassesCriteria(folded, row, folder)) AddHit(ids, row.Id());
         return true;
     });
     return Answer(store, read, ids);

@@ -3,8 +3,8 @@
 #include "store/store_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "base/os.h"
 #include "base/rtf.h"
@@ -176,13 +176,15 @@ bool LiesInside(const std::string& appFolder, const std::string& path) {
 }
 
 bool LinkOrCopyFile(const std::string& from, const std::string& to) {
-    const long long size = FileSize(from);
-    if (size < 0) return false;
+    // The link first, as cp -al makes it: a backup links 100 000 files.
+    if (os::HardLink(from, to)) return true;
     std::error_code ec;
-    fs::remove(U8Path(to), ec);
-    fs::create_hard_link(U8Path(from), U8Path(to), ec);
-    if (!ec) return true;
-    return CopyFileOver(from, to) && FileSize(to) == size;
+    if (fs::exists(fs::symlink_status(U8Path(to), ec))) {
+        fs::remove(U8Path(to), ec);
+        if (os::HardLink(from, to)) return true;
+    }
+    const long long size = FileSize(from);
+    return size >= 0 && CopyFileOver(from, to) && FileSize(to) == size;
 }
 
 bool RemoveFolderTree(const std::string& folder) {
@@ -194,10 +196,16 @@ bool RemoveFolderTree(const std::string& folder) {
 std::vector<std::string> ListRtfFiles(const std::string& folder) { return ListFilesEndingIn(folder, ".rtf"); }
 
 bool ReadWholeFile(const std::string& path, std::string& data) {
-    std::ifstream in(U8Path(path), std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // Block by block: a stream iterator takes the file a character at a time.
+    std::FILE* f = os::OpenFile(path, "rb");
+    if (!f) return false;
+    data.clear();
+    char block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) data.append(block, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& data) {

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +18,45 @@ namespace qd::test::db {
 
 namespace fs = std::filesystem;
 
-// An empty application folder with dat/ under the test's temporary folder.
-inline fs::path FreshHome(const char* name) {
-    const fs::path home = fs::path(testing::TempDir()) / name;
-    // Windows deletes no read-only file, and a test leaves a read-only
-    // database behind.
+// Removes a folder a test made, read-only files included: Windows deletes
+// no read-only file, and a test leaves a read-only database behind.
+inline void RemoveTree(const fs::path& p) {
     std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(home, ec))
+    for (const auto& e : fs::recursive_directory_iterator(p, ec))
         fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
-    fs::remove_all(home);
+    fs::remove_all(p, ec);
+}
+
+// The folder of this test process, made anew under TempDir() with a name no
+// other process holds: ctest -j and two test runs at once share TempDir(),
+// and fixed names there let one run delete or lock another's folders.
+// Removed when the process ends.
+inline const fs::path& TestRoot() {
+    struct TRoot {
+        fs::path path;
+        TRoot() {
+            std::random_device rd;
+            for (;;) {
+                path = fs::path(testing::TempDir()) /
+                       ("qdl_db_" + std::to_string(getpid()) + "_" + std::to_string(rd() % 1000000));
+                std::error_code ec;
+                if (fs::create_directory(path, ec)) break;  // false: the name is taken
+                if (ec) {
+                    ADD_FAILURE() << "no temporary folder: " << ec.message();
+                    break;
+                }
+            }
+        }
+        ~TRoot() { RemoveTree(path); }
+    };
+    static const TRoot root;
+    return root.path;
+}
+
+// An empty application folder with dat/ under this process's folder.
+inline fs::path FreshHome(const char* name) {
+    const fs::path home = TestRoot() / name;
+    RemoveTree(home);
     fs::create_directories(home / "dat");
     return home;
 }

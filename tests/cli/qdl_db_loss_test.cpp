@@ -32,7 +32,7 @@ using namespace qd::test::db;
 
 // A complete backup of `n` cases (its comments c0.rtf …) made by qdl.
 fs::path BackupOf(const char* name, int n) {
-    const fs::path parent = fs::path(testing::TempDir()) / (std::string(name) + "_backups");
+    const fs::path parent = TestRoot() / (std::string(name) + "_backups");
     fs::remove_all(parent);
     fs::create_directories(parent);
     EXPECT_EQ(RunQdl(Db(HomeWithCases((std::string(name) + "_src").c_str(), n)) + "backup " + parent.string())
@@ -61,10 +61,10 @@ std::vector<std::string> CommentNames(const fs::path& home) {
 // A folder without a case database stays as it is: qdl says so and makes
 // neither a database nor dat/ nor a lock there.
 TEST(QdlDbLoss, AFolderWithoutCasesStaysEmpty) {
-    const fs::path home = fs::path(testing::TempDir()) / "qdl_loss_empty";
+    const fs::path home = TestRoot() / "qdl_loss_empty";
     fs::remove_all(home);
     fs::create_directories(home);
-    const fs::path out = fs::path(testing::TempDir()) / "qdl_loss_empty_out";
+    const fs::path out = TestRoot() / "qdl_loss_empty_out";
     fs::remove_all(out);
     fs::create_directories(out);
     for (const std::string& command :
@@ -138,7 +138,7 @@ TEST(QdlDbLoss, AutomaticBackupSurvivesItsOwnRotation) {
 // live database, so the next import adds every case.
 TEST(QdlDbLoss, RestoreTakesWalContentAndNoTrigger) {
     const fs::path good = BackupOf("qdl_loss_wal", 3);
-    const fs::path taken = fs::path(testing::TempDir()) / "qdl_loss_wal_taken";
+    const fs::path taken = TestRoot() / "qdl_loss_wal_taken";
     fs::remove_all(taken);
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open((good / "Quadrelle.db").string().c_str(), &h), SQLITE_OK);
@@ -193,7 +193,7 @@ TEST(QdlDbLoss, LinksOutOfTheFolderAreNotFollowed) {
 #endif
     const fs::path good = BackupOf("qdl_loss_links", 2);
     const fs::path home = HomeWithCases("qdl_loss_links_home", 3);
-    const fs::path docs = fs::path(testing::TempDir()) / "qdl_loss_links_docs";
+    const fs::path docs = TestRoot() / "qdl_loss_links_docs";
     fs::remove_all(docs);
     fs::create_directories(docs);
     for (const auto& e : fs::directory_iterator(home / "Quadrelle_f")) fs::copy(e.path(), docs);
@@ -204,7 +204,7 @@ TEST(QdlDbLoss, LinksOutOfTheFolderAreNotFollowed) {
     EXPECT_EQ(RunQdl(Db(home) + "restore " + good.string()).status, 1);
     EXPECT_TRUE(qd::test::Snapshot(docs) == mine);
 
-    const fs::path elsewhere = fs::path(testing::TempDir()) / "qdl_loss_links_backups";
+    const fs::path elsewhere = TestRoot() / "qdl_loss_links_backups";
     fs::remove_all(elsewhere);
     for (int year : {2001, 2002}) {
         const fs::path b = qd::os::U8Path(qd::os::U8String(elsewhere) + "/澜川霁岚术_备份_" +
@@ -298,7 +298,7 @@ TEST(QdlDbLoss, AWriterKilledInsideATransactionLeavesNoUnreadableFolder) {
     // journal; a reading qdl db must roll it back, not fail on the file.
     const fs::path home = HomeWithCases("qdl_db_hot_journal", 3);
     const fs::path db = home / "dat" / "Quadrelle.db";
-    const fs::path crashed = fs::path(testing::TempDir()) / "qdl_db_hot_journal_crashed";
+    const fs::path crashed = TestRoot() / "qdl_db_hot_journal_crashed";
     fs::remove_all(crashed);
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(qd::os::U8String(db).c_str(), &h), SQLITE_OK);

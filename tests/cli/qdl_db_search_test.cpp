@@ -31,7 +31,11 @@ protected:
             const char* name;
             int year;
             const char* question;
-        } cases[] = {{"张三", 2004, "问财运"}, {"小张", 2005, "问婚姻"}, {"李四", 2004, "问张家"}};
+        } cases[] = {{"张三", 2004, "问财运"},
+                     {"小张", 2005, "问婚姻"},
+                     {"李四", 2004, "问张家"},
+                     {"劉備", 2006, "問長壽"},
+                     {"刘备", 2006, "问长寿"}};
         for (const auto& c : cases) {
             qd::TRecordData r = qd::MakeRecordData();
             qd::WriteGbkField(r.request.name, c.name);
@@ -65,6 +69,15 @@ TEST_F(QdlDbSearch, PrintsIdAndNodeTextOfEachHitInIdOrder) {
               "1 张三     公2004-03-07 09:05 问财运\n"
               "2 小张     公2005-03-07 09:05 问婚姻\n"
               "3 李四     公2004-03-07 09:05 问张家\n");
+}
+
+TEST_F(QdlDbSearch, BothScriptsFindEachOther) {
+    const std::string both =
+        "4 劉備     公2006-03-07 09:05 問長壽\n"
+        "5 刘备     公2006-03-07 09:05 问长寿\n";
+    EXPECT_EQ(Search("劉備").out, both);
+    EXPECT_EQ(Search("刘备").out, both);
+    EXPECT_EQ(Search("'備 长寿'").out, both);
 }
 
 TEST_F(QdlDbSearch, RefusesWithoutKeywordOrHit) {

@@ -66,7 +66,7 @@ TEST(QdlDb, ConvertsListsExportsImportsBacksUpAndRestores) {
     EXPECT_EQ(list.out.rfind("1 ", 0), 0u) << list.out;
     EXPECT_NE(list.out.find("张三"), std::string::npos) << list.out;
 
-    const fs::path out = fs::path(testing::TempDir()) / "qdl_db_export.db";
+    const fs::path out = TestRoot() / "qdl_db_export.db";
     fs::remove(out);
     auto exported = RunQdl(db + "export " + out.string() + " --category 求财");
     ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
@@ -77,7 +77,7 @@ TEST(QdlDb, ConvertsListsExportsImportsBacksUpAndRestores) {
     ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
     EXPECT_NE(imported.out.find("共导入 1 个案例！"), std::string::npos) << imported.out;
 
-    const fs::path parent = fs::path(testing::TempDir()) / "qdl_db_backups";
+    const fs::path parent = TestRoot() / "qdl_db_backups";
     fs::remove_all(parent);
     fs::create_directories(parent);
     auto backup = RunQdl(db + "backup " + parent.string());
@@ -113,7 +113,7 @@ TEST(QdlDb, OneWriterPerCaseFolder) {
     const std::string db = "db --home " + home.string() + " ";
     const auto before = qd::test::Snapshot(home);
     const std::string inUse = std::string(qd::kFolderInUseText) + "\n";
-    const fs::path out = fs::path(testing::TempDir()) / "qdl_db_lock_export.db";
+    const fs::path out = TestRoot() / "qdl_db_lock_export.db";
     fs::remove(out);
     {
         qd::CCaseFolderLock window(home.string());
@@ -207,7 +207,7 @@ namespace {
 // comment file in a backup is written again from the case's text.
 TEST(QdlDb, RestoreChecksBeforeItReplaces) {
     const fs::path home = HomeWithCases("qdl_db_restore", 5);
-    const fs::path parent = fs::path(testing::TempDir()) / "qdl_db_restore_backups";
+    const fs::path parent = TestRoot() / "qdl_db_restore_backups";
     fs::remove_all(parent);
     fs::create_directories(parent);
     ASSERT_EQ(RunQdl(Db(HomeWithCases("qdl_db_restore_src", 3)) + "backup " + parent.string()).status, 0);
@@ -288,7 +288,7 @@ TEST(QdlDb, DamagedDatabasesAreNotCopiedInPart) {
     const fs::path home = HomeWithCases("qdl_db_damaged", 2000);
     const std::string db = (home / "dat" / "Quadrelle.db").string();
     qd::test::DamagePages(db, 30, 3);
-    const fs::path out = fs::path(testing::TempDir()) / "qdl_db_damaged_export.db";
+    const fs::path out = TestRoot() / "qdl_db_damaged_export.db";
     fs::remove(out);
     auto r = RunQdl(Db(home) + "export " + out.string());
     EXPECT_EQ(r.status, 1) << r.out;

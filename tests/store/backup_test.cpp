@@ -74,6 +74,28 @@ TEST_F(BackupTest, AtEveryCloseThatChangedSomething) {
 // Rotation ranks by the sequence the program writes, not by the date in a
 // name: with backups made while the clock ran ahead, the new one stays and
 // is the newest; folders the program did not write are never removed.
+// An automatic backup takes the comment files as second names of the live
+// ones, which are only ever replaced, never written over; a backup the
+// user chose gets copies, which may be edited or moved.
+TEST_F(BackupTest, AutomaticBackupsLinkCommentsManualOnesCopy) {
+    FillStore(s_, 1, {"求财"});
+    const TCommandResult automatic = Auto(kMay2024);
+    ASSERT_TRUE(automatic.Done()) << automatic.text;
+    const std::string name = ListRtfFiles(s_.CommentFolder()).at(0);
+    const std::string live = s_.CommentFolder() + name;
+    const std::string kept = automatic.path + "Quadrelle_f/" + name;
+    EXPECT_TRUE(fs::equivalent(os::U8Path(live), os::U8Path(kept)));
+    std::string before, after;
+    ASSERT_TRUE(ReadWholeFile(kept, before));
+    ASSERT_TRUE(s_.Comments().Write(live, PlainTextToRtf("改过的评语")));
+    ASSERT_TRUE(ReadWholeFile(kept, after));
+    EXPECT_EQ(after, before);
+
+    const TCommandResult manual = command::BackupIntoFolder(s_, Home() + "manual", kMay2024, {});
+    ASSERT_TRUE(manual.Done()) << manual.text;
+    EXPECT_FALSE(fs::equivalent(os::U8Path(live), os::U8Path(manual.path + "Quadrelle_f/" + name)));
+}
+
 TEST_F(BackupTest, RotationBySequenceKeepsTheOneJustWritten) {
     FillStore(s_, 2, {"求财"});
     const std::time_t ahead = kMay2024 + 3650 * kDay;

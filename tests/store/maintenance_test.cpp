@@ -5,6 +5,7 @@
 
 #include "base/rtf.h"
 #include "store/store_files.h"
+#include "store/store_tables.h"
 #include "store_helpers.h"
 
 namespace qd::test {
@@ -57,6 +58,28 @@ TEST_F(MaintenanceTest, ExportByCategory) {
     // An export never adds to an existing file.
     EXPECT_EQ(ExportDatabase(s, all, {}, true, Progress(), false), 0);
     EXPECT_EQ(a.CountCases(), 5);
+}
+
+// An export copies each row as the reader gives it back: the rows the
+// store wrote as they are, type and bytes, and a row another program wrote
+// beyond its fields as the reader reads it.
+TEST_F(MaintenanceTest, ExportWritesEveryRowAsItReadsBack) {
+    MRecordBase s;
+    OpenStore(s);
+    Fill(s, 3, {"求财"});
+    std::string every = "select ''";
+    for (size_t k = 1; k < kCaseColumnCount; ++k)
+        every += std::string(", quote(") + kCaseColumns[k].name + ")";
+    every += " from case_data order by id;";
+    const std::string plain = Home() + "plain.db";
+    ASSERT_EQ(s.ExportDatabase(plain, {}, true, Progress(), false), 3) << s.LastError();
+    EXPECT_EQ(RawRows(plain, every), RawRows(DbPath(), every));
+
+    RawExec(DbPath(), "update case_data set name='一二三四五六七八九十甲', className='' where id=2;");
+    const std::string odd = Home() + "odd.db";
+    ASSERT_EQ(s.ExportDatabase(odd, {}, true, Progress(), false), 3) << s.LastError();
+    EXPECT_EQ(RawRows(odd, "select id, name, className from case_data order by id;"),
+              (std::vector<std::string>{"1|名0|求财", "2|一二三四五六七八九十|临时保存", "3|名2|求财"}));
 }
 
 TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {

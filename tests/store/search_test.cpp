@@ -114,6 +114,45 @@ TEST_F(SearchTest, Conditions) {
     EXPECT_EQ(kept.sexGiven, 0);  // cleared by the search
 }
 
+// Both scripts find each other in both searches, whichever the case or the
+// keyword was typed in: 6 in Traditional, 7 in Simplified.
+TEST_F(SearchTest, TraditionalAndSimplifiedFindEachOther) {
+    const char* const texts[2][4] = {{"劉備", "學業", "問長壽", "順利"}, {"刘备", "学业", "问长寿", "顺利"}};
+    for (const auto& t : texts) {
+        TRecordData r = Record(t[0], 2006);
+        r.category = t[1];
+        WriteGbkField(r.request.question, t[2]);
+        r.comment = t[3];
+        ASSERT_GT(s_.AddCase(r), 0);
+    }
+    const std::vector<int> both = {6, 7};
+    for (const std::vector<std::string>& k : std::vector<std::vector<std::string>>{
+             {"劉備"}, {"刘备"}, {"劉", "长寿", "學業", "顺"}, {"刘", "長壽", "学业", "順"}})
+        EXPECT_EQ(Keywords(k), both) << k[0];
+    EXPECT_EQ(Keywords({"劉備", "刘备"}), (std::vector<int>{}));  // one name takes one keyword
+
+    for (const char* name : {"劉備", "刘备"}) {
+        TSearchCriteria c;
+        c.province = -1;
+        c.nameMode = 2;
+        c.name = name;
+        EXPECT_EQ(Find(c), both) << name;
+    }
+    for (const bool traditional : {true, false}) {
+        TSearchCriteria c;
+        c.province = -1;
+        c.nameMode = 1;
+        c.name = traditional ? "劉" : "刘";
+        c.categoryMode = 2;
+        c.category = traditional ? "学业" : "學業";
+        c.questionGiven = 1;
+        c.question = traditional ? "長壽" : "长寿";
+        c.commentGiven = 1;
+        c.comment = traditional ? "顺" : "順";
+        EXPECT_EQ(Find(c), both) << traditional;
+    }
+}
+
 // Rows written by another program: the searches see their texts as the case
 // record holds them, cut to the field and with '?' for what GBK lacks, and
 // defaults for empty columns.

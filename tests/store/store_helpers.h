@@ -154,6 +154,27 @@ inline void RawExec(const std::string& db, const std::string& sql) {
     sqlite3_close(h);
 }
 
+// The rows of a query with plain sqlite3 calls, each its columns' texts
+// joined by '|'.
+inline std::vector<std::string> RawRows(const std::string& db, const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const auto* t = sqlite3_column_text(st, i);
+            row += (i > 0 ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return rows;
+}
+
 // A trigger that makes SQLite roll back the whole transaction when a case
 // named 炸 is inserted, as a full disk or an I/O error does.
 inline void AddRollbackTrigger(const std::string& db) {

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/sql_copy.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "store/case_copy.h"
+#include "store/case_format.h"
+#include "store/case_rows.h"
+#include "store/command_support.h"
+#include "store/comment_names.h"
+#include "store/record_base.h"
+#include "store/store_tables.h"
+
+namespace qd {
+
+namespace {
+
+// What the row test of one copy needs and collects.
+struct TPlainTest {
+    TCaseCopy* copy = nullptr;
+    std::vector<std::string> seenBefore;
+    long long low = 0, span = 1;
+    int notPlain = 0;  // wanted rows the reader would change
+    int shown = -1;
+    TRecordData r;
+};
+
+// True when the row's values are exactly those the row reader would write
+// for it: then copying them as they are gives the same database.
+bool ReadsBackAsStored(TRecordData& r, int argc, sqlite3_value** argv) {
+    int types[kCaseColumnCount];
+    // The types first: reading an integer as text changes its type.
+    for (int k = 0; k < argc; ++k) types[k] = sqlite3_value_type(argv[k]);
+    TCaseRowView texts;
+    for (int k = 0; k < argc; ++k) {
+        const unsigned char* t = sqlite3_value_text(argv[k]);
+        texts[k] = t ? std::string_view(reinterpret_cast<const char*>(t), sqlite3_value_bytes(argv[k]))
+                     : std::string_view();
+    }
+    // The comment (1–3 KB) reads back as it is when it is a text that is
+    // not empty: checked here, so that it is not copied twice per row.
+    const size_t comment = kColRemarkText;
+    if (types[comment] != SQLITE_TEXT || texts[comment].empty()) return false;
+    texts[comment] = "-";
+    RecordFromRow(texts, r);
+    if (!IsOwnCommentName(r.commentFile)) return false;
+    const TCaseValues values = RecordToValues(r, 0);
+    for (int k = 1; k < argc; ++k) {
+        if (k == static_cast<int>(comment)) continue;
+        if (values[k].isInteger
+                ? types[k] != SQLITE_INTEGER || sqlite3_value_int64(argv[k]) != values[k].integer
+                : types[k] != SQLITE_TEXT || texts[k] != values[k].text)
+            return false;
+    }
+    return true;
+}
+
+// qd_plain(<every column>): 1 for a row to copy as it is, 0 for a row the
+// copy does not want or that needs the reader (counted).
+void PlainRow(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    auto& test = *static_cast<TPlainTest*>(sqlite3_user_data(context));
+    TCaseCopy& copy = *test.copy;
+    const bool plain = argc == static_cast<int>(kCaseColumnCount) && ReadsBackAsStored(test.r, argc, argv);
+    const bool wanted =
+        !copy.only || std::find(copy.only->begin(), copy.only->end(), test.r.category) != copy.only->end();
+    if (wanted && !plain) ++test.notPlain;
+    if (wanted && plain) AppendUnique(copy.seen, test.r.category);
+    if (copy.options) {
+        const long long id = sqlite3_value_int64(argv[0]);
+        const int percent = static_cast<int>(std::clamp((id - test.low + 1) * 100 / test.span, 0LL, 99LL));
+        if (percent % 10 == 0 && percent != test.shown) {
+            test.shown = percent;
+            command::Progress(*copy.options, copy.progressText, percent);
+        }
+    }
+    sqlite3_result_int(context, wanted && plain ? 1 : 0);
+}
+
+}  // namespace
+
+// A friend of MRecordBase: runs on the store's connection.
+class CSqlCopy {
+public:
+    // Runs on the target's connection, which writes, with the source
+    // attached: a store opened for reading only can still be copied, and
+    // nothing of the source's schema runs on a read.
+    static TSqlCopy Run(MRecordBase& source, MRecordBase& store, TCaseCopy& copy, int& added) {
+        added = 0;
+        if (store.InBatch() || source.InBatch()) return TSqlCopy::kNotPlain;
+        bool own;
+        if (!store.Acquire(own)) return TSqlCopy::kFailed;
+        const TSqlCopy end = Copy(source.DatabasePath(), source.GetLastId(), store, copy, added);
+        store.Release(own);
+        return end;
+    }
+
+private:
+    // One value of a statement with bound ids, or -1 on an error.
+    static long long Ask(MRecordBase& store, const char* sql, long long a = 0, long long b = 0) {
+        sqlite3_stmt* st = nullptr;
+        long long answer = -1;
+        if (sqlite3_prepare_v2(store.db_, sql, -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, a);
+            sqlite3_bind_int64(st, 2, b);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) answer = sqlite3_column_int64(st, 0);
+            if (rc == SQLITE_DONE) answer = 0;
+        }
+        if (answer < 0) store.SetSqliteError();
+        sqlite3_finalize(st);
+        return answer;
+    }
+
+    // 1 when case_data is a table of the store's columns in their order,
+    // keyed by an integer primary key id, with no row outside low..high.
+    static int PlainLayout(MRecordBase& store, long long low, long long high) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(store.db_, "select * from qd_source.case_data;", -1, &st, nullptr) !=
+            SQLITE_OK) {
+            store.SetSqliteError();
+            return -1;
+        }
+        bool same = sqlite3_column_count(st) == static_cast<int>(kCaseColumnCount);
+        for (int k = 0; same && k < static_cast<int>(kCaseColumnCount); ++k)
+            same = std::string_view(sqlite3_column_name(st, k)) == kCaseColumns[k].name;
+        sqlite3_finalize(st);
+        if (!same) return 0;
+        // Each a seek on the key, not a scan; texts sort above every number.
+        const long long table =
+            Ask(store,
+                "select count(*) from qd_source.sqlite_schema where type='table' and name='case_data' "
+                "and (select count(*) from pragma_table_info('case_data', 'qd_source') where pk>0)=1 and "
+                "(select count(*) from pragma_table_info('case_data', 'qd_source') where name='id' and "
+                "pk=1 and upper(type)='INTEGER')=1;");
+        const long long below =
+            Ask(store, "select count(*) from (select 1 from qd_source.case_data where id<?1 limit 1);", low);
+        const long long above =
+            Ask(store, "select count(*) from (select 1 from qd_source.case_data where id>?2 limit 1);", low,
+                high);
+        if (table < 0 || below < 0 || above < 0) return -1;
+        return table == 1 && below == 0 && above == 0 ? 1 : 0;
+    }
+
+    static TSqlCopy Copy(const std::string& file, long long high, MRecordBase& store, TCaseCopy& copy,
+                         int& added) {
+        const long long low = copy.lowestId;
+        TPlainTest test;
+        test.copy = &copy;
+        test.seenBefore = copy.seen;
+        test.low = low;
+        test.span = std::max(1LL, high - low + 1);
+        // Top-level statements only, never from a schema's code.
+        if (sqlite3_create_function_v2(store.db_, "qd_plain", static_cast<int>(kCaseColumnCount),
+                                       SQLITE_UTF8 | SQLITE_DIRECTONLY, &test, PlainRow, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK) {
+            store.SetSqliteError();
+            return TSqlCopy::kFailed;
+        }
+        std::string columns;
+        for (size_t k = 1; k < kCaseColumnCount; ++k)
+            columns += std::string(", \"") + kCaseColumns[k].name + "\"";
+        const std::string insert = "insert into main.case_data(id" + columns +
+                                   ") select row_number() over (order by id)" + columns +
+                                   " from qd_source.case_data where id between ?1 and ?2 and qd_plain(id" +
+                                   columns + ") order by id;";
+        TSqlCopy end = TSqlCopy::kFailed;
+        sqlite3_stmt* attach = nullptr;
+        if (sqlite3_prepare_v2(store.db_, "attach database ?1 as qd_source;", -1, &attach, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(attach, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(attach) == SQLITE_DONE) {
+                const int layout = PlainLayout(store, low, high);
+                end = layout < 0    ? TSqlCopy::kFailed
+                      : layout == 0 ? TSqlCopy::kNotPlain
+                                    : Insert(store, insert, low, high, test, added);
+                if (!store.Exec("detach database qd_source;") && end == TSqlCopy::kDone) {
+                    store.SetSqliteError();
+                    end = TSqlCopy::kFailed;
+                }
+            } else {
+                store.SetSqliteError();
+            }
+        } else {
+            store.SetSqliteError();
+        }
+        sqlite3_finalize(attach);
+        sqlite3_create_function_v2(store.db_, "qd_plain", static_cast<int>(kCaseColumnCount), SQLITE_UTF8,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr);
+        return end;
+    }
+
+    // The insert-select in one transaction, rolled back unless every
+    // wanted row was plain.
+    static TSqlCopy Insert(MRecordBase& store, const std::string& sql, long long low, long long high,
+                           TPlainTest& test, int& added) {
+        // A page cache that holds the whole copy until its commit.
+        if (!store.Exec("pragma main.cache_size=-262144;") || !store.Exec("begin;")) {
+            store.SetSqliteError();
+            return TSqlCopy::kFailed;
+        }
+        sqlite3_stmt* st = nullptr;
+        bool ok = sqlite3_prepare_v2(store.db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_bind_int64(st, 1, low);
+            sqlite3_bind_int64(st, 2, high);
+            ok = sqlite3_step(st) == SQLITE_DONE;
+            added = sqlite3_changes(store.db_);
+        }
+        if (!ok) store.SetSqliteError();
+        sqlite3_finalize(st);
+        if (ok && test.notPlain == 0 && store.Exec("commit;")) return TSqlCopy::kDone;
+        if (ok && test.notPlain == 0) store.SetSqliteError();
+        store.Exec("rollback;");
+        added = 0;
+        test.copy->seen = test.seenBefore;
+        return ok && test.notPlain > 0 ? TSqlCopy::kNotPlain : TSqlCopy::kFailed;
+    }
+};
+
+TSqlCopy CopyPlainRows(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, int& added) {
+    return CSqlCopy::Run(source, target, copy, added);
+}
+
+}  // namespace qd
