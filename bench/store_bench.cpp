@@ -365,7 +365,7 @@ const TFolder& Realistic() {
                     << qd::PlainTextToRtf(r.comment);
             }
             qd::MRecordBase s;
-            s.OpenDatabase(f.db, f.home, false);
+            s.OpenDatabase(f.db, f.home);
             qd::command::BackupIntoFolder(s, f.backup, std::time(nullptr), {});
             std::ofstream(cache + "ready") << "v1\n";
         }
@@ -416,8 +416,9 @@ void BM_FolderImport(benchmark::State& state) {
         state, [&] { home = EmptyHome("import"); },
         [&] {
             qd::MRecordBase s;
-            s.OpenDatabase(home + "dat/Quadrelle.db", home, false);
-            if (s.ImportDatabase(f.db, nullptr, false) != f.cases) state.SkipWithError(s.LastError().c_str());
+            s.OpenDatabase(home + "dat/Quadrelle.db", home);
+            const qd::TCommandResult r = qd::command::ImportDatabase(s, f.db);
+            if (r.count != f.cases) state.SkipWithError(r.text.c_str());
         },
         [&] {
             RawInsertSelect(f.db, home + "dat/Quadrelle.db");
@@ -434,8 +435,10 @@ void BM_FolderRestore(benchmark::State& state) {
         state, [&] { home = EmptyHome("restore"); },
         [&] {
             qd::MRecordBase s;
-            s.OpenDatabase(home + "dat/Quadrelle.db", home, false);
-            if (!s.RestoreFrom(f.backup, false)) state.SkipWithError(s.LastError().c_str());
+            s.OpenDatabase(home + "dat/Quadrelle.db", home);
+            const qd::TCommandResult r =
+                qd::command::RestoreFromBackup(s, f.backup, false, std::time(nullptr));
+            if (!r.Done()) state.SkipWithError(r.text.c_str());
         },
         [&] {
             Shell("cp -r " + Quoted(f.backup + "Quadrelle.db") + " " + Quoted(home + "dat/") + " && cp -r " +
@@ -458,8 +461,8 @@ void FolderBackup(benchmark::State& state, const char* cpFlags,
         state, clear,
         [&] {
             qd::MRecordBase s;
-            s.OpenDatabase(f.db, f.home, false);
-            if (!backup(s, target)) state.SkipWithError(s.LastError().c_str());
+            s.OpenDatabase(f.db, f.home);
+            if (!backup(s, target)) state.SkipWithError("the backup failed");
         },
         [&] {
             fs::create_directories(raw);
@@ -472,7 +475,7 @@ void FolderBackup(benchmark::State& state, const char* cpFlags,
 // The automatic backup at a close: comment files linked.
 void BM_FolderAutoBackup(benchmark::State& state) {
     FolderBackup(state, "-al", [](qd::MRecordBase& s, const std::string&) {
-        return s.AutoBackup(1, qd::os::LocalNow(), true) == qd::TAutoBackupResult::Written;
+        return qd::command::AutoBackup(s, 1, std::time(nullptr), {}, true).Done();
     });
 }
 BENCHMARK(BM_FolderAutoBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -499,9 +502,10 @@ void BM_FolderExport(benchmark::State& state) {
         },
         [&] {
             qd::MRecordBase s;
-            s.OpenDatabase(f.db, f.home, false);
-            if (s.ExportDatabase(out, {}, true, nullptr, false) != f.cases)
-                state.SkipWithError(s.LastError().c_str());
+            s.OpenDatabase(f.db, f.home);
+            if (const qd::TCommandResult r = qd::command::ExportDatabase(s, out, {}, true);
+                r.count != f.cases)
+                state.SkipWithError(r.text.c_str());
         },
         [&] {
             RawInsertSelect(f.db, raw);
@@ -527,8 +531,9 @@ void BM_FolderCompact(benchmark::State& state) {
         },
         [&] {
             qd::MRecordBase s;
-            s.OpenDatabase(db, home, false);
-            if (s.CompactDatabase(nullptr, false) != f.cases) state.SkipWithError(s.LastError().c_str());
+            s.OpenDatabase(db, home);
+            if (const qd::TCommandResult r = qd::command::CompactDatabase(s); r.count != f.cases)
+                state.SkipWithError(r.text.c_str());
         },
         [&] {
             RawInsertSelect(db, raw);
@@ -542,7 +547,7 @@ void FolderSearch(benchmark::State& state, const std::function<size_t(qd::MRecor
                   const char* likeSql, const char* piece) {
     const TFolder& f = Realistic();
     qd::MRecordBase s;
-    s.OpenDatabase(f.db, f.home, false);
+    s.OpenDatabase(f.db, f.home);
     size_t count = 0, rawCount = 0;
     Bulk(
         state, Nothing, [&] { count = search(s); },
@@ -565,7 +570,7 @@ void BM_FolderKeywordSearchBroad(benchmark::State& state) {
         state,
         [](qd::MRecordBase& s) {
             std::vector<int> ids;
-            s.FindCasesByKeywords({"吉"}, ids);
+            qd::command::FindCasesByKeywords(s, {"吉"}, ids);
             return ids.size();
         },
         "select id from case_data where name like ?1 or event like ?1 or addrName like ?1 or "
@@ -588,7 +593,7 @@ void BM_FolderConditionalSearch(benchmark::State& state) {
         state,
         [&](qd::MRecordBase& s) {
             std::vector<int> ids;
-            s.FindCases(c, ids);
+            qd::command::FindCases(s, c, ids);
             return ids.size();
         },
         "select id from case_data where name like '%张%' and dateY between 1990 and 2010 and "

@@ -72,12 +72,12 @@ TEST_F(MaintenanceTest, ExportWritesEveryRowAsItReadsBack) {
         every += std::string(", quote(") + kCaseColumns[k].name + ")";
     every += " from case_data order by id;";
     const std::string plain = Home() + "plain.db";
-    ASSERT_EQ(s.ExportDatabase(plain, {}, true, Progress(), false), 3) << s.LastError();
+    ASSERT_EQ(ExportDatabase(s, plain, {}, true, Progress(), false), 3) << s.LastError();
     EXPECT_EQ(RawRows(plain, every), RawRows(DbPath(), every));
 
     RawExec(DbPath(), "update case_data set name='一二三四五六七八九十甲', className='' where id=2;");
     const std::string odd = Home() + "odd.db";
-    ASSERT_EQ(s.ExportDatabase(odd, {}, true, Progress(), false), 3) << s.LastError();
+    ASSERT_EQ(ExportDatabase(s, odd, {}, true, Progress(), false), 3) << s.LastError();
     EXPECT_EQ(RawRows(odd, "select id, name, className from case_data order by id;"),
               (std::vector<std::string>{"1|名0|求财", "2|一二三四五六七八九十|临时保存", "3|名2|求财"}));
 }
