@@ -115,8 +115,15 @@ inline QdlResult Run(const std::vector<std::string>& args, const std::string& er
     si.hStdOutput = writeOut;
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
-    const bool started =
-        ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    // Wine under a heavy load now and then fails to start a process at the
+    // first try; a test is about qdl, not about that.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) ::Sleep(500);
+        started =
+            ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    }
+    if (!started) r.err = "qdl did not start: Windows error " + std::to_string(::GetLastError()) + "\n";
     ::CloseHandle(writeOut);
     if (err != INVALID_HANDLE_VALUE) ::CloseHandle(err);
     if (in != INVALID_HANDLE_VALUE) ::CloseHandle(in);
@@ -175,7 +182,7 @@ inline QdlResult Run(const std::vector<std::string>& args, const std::string& er
 inline QdlResult RunQdl(const std::vector<std::string>& args, const std::string& inFile = {}) {
     const std::string errFile = detail::ErrFile();
     QdlResult r = detail::Run(args, errFile, inFile);
-    r.err = detail::ReadAndRemove(errFile);
+    r.err += detail::ReadAndRemove(errFile);
     return r;
 }
 
