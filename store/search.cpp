@@ -268,18 +268,44 @@ TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vec
 }
 
 TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
-                                   std::vector<int>& ids, const TCommandOptions& options) {
-    ids.clear();
+                                   TColumnSet columns, const TRowVisitor& onHit,
+                                   const TCommandOptions& options) {
     if (keywords.empty()) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::NoKeywords));
     const CCommandScope scope(store, options, {});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
     CKeywords search(keywords);
-    const TReadEnd read = ForEachCaseRow(store, EveryCase(), kKeywordColumns, [&](const CCaseRow& row) {
-        if (search.TakesAll(row)) AddHit(ids, row.Id());
-        return true;
-    });
-    return Answer(store, read, ids);
+    int hits = 0;
+    bool any = false;
+    int lastId = 0;
+    const TReadEnd read =
+        ForEachCaseRow(store, EveryCase(), kKeywordColumns | columns, [&](const CCaseRow& row) {
+            if (!search.TakesAll(row)) return true;
+            // A table another program made may hold two rows with one id.
+            if (any && row.Id() == lastId) return true;
+            any = true;
+            lastId = row.Id();
+            ++hits;
+            return onHit(row);
+        });
+    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    return Done(hits, hits == 0 ? StoreText(TStoreText::NoHits) : "");
+}
+
+TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+                                   std::vector<int>& ids, const TCommandOptions& options) {
+    ids.clear();
+    const TCommandResult r = FindCasesByKeywords(
+        store, keywords, 0,
+        [&](const CCaseRow& row) {
+            ids.push_back(row.Id());
+            return true;
+        },
+        options);
+    // A search that could not read every row says so: "no hit" would be a
+    // wrong answer.
+    if (!r.Done()) ids.clear();
+    return r;
 }
 
 }  // namespace command
