@@ -63,4 +63,12 @@ void FoldToSimplified(std::string_view utf8, std::string& out) {
     }
 }
 
+std::u32string TraditionalFormsOf(char32_t c) {
+    std::u32string forms;
+    for (size_t i = 0; i < kFoldPairCount; ++i)
+        if (kFoldPairs[i].simplified == c && kFoldPairs[i].traditional != c)
+            forms += kFoldPairs[i].traditional;
+    return forms;
+}
+
 }  // namespace qd

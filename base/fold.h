@@ -21,5 +21,10 @@ std::string FoldToSimplified(std::string_view utf8);
 // The same into `out` (cleared first), which keeps its capacity: for a
 // search that folds field after field.
 void FoldToSimplified(std::string_view utf8, std::string& out);
+// Every other character that folds to `c`: the Traditional forms of a
+// Simplified one, empty for most. A text that holds none of them for any
+// character of a folded keyword holds the keyword folded only where it
+// holds it as it is, so a search can skip folding it.
+std::u32string TraditionalFormsOf(char32_t c);
 
 }  // namespace qd

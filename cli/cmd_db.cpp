@@ -126,15 +126,24 @@ int Search(MRecordBase& s, const Args& args) {
     for (const std::string& arg : args) {
         for (std::string& k : SplitKeywords(arg)) keywords.push_back(std::move(k));
     }
-    std::vector<int> ids;
-    const TCommandResult r = command::FindCasesByKeywords(s, keywords, ids);
+    // Each hit is written from the row the search stands on, with no second
+    // reading by id; printed once the search is complete, so that a search
+    // that fails prints no hit.
+    TCaseSummary c;
+    std::string hits;
+    const TCommandResult r =
+        command::FindCasesByKeywords(s, keywords, kSummaryColumns, [&](const CCaseRow& row) {
+            FillSummary(row, c);
+            hits += std::to_string(c.id);
+            hits += ' ';
+            hits += CaseNodeText(c);
+            hits += '\n';
+            return true;
+        });
     // No hit is a refusal for a script, as before.
-    if (!r.Done() || ids.empty()) return Refuse(r.text);
-    const TReadEnd end = ForEachCaseSummary(s, ListedCases(ids), [](const TCaseSummary& c) {
-        std::cout << c.id << ' ' << CaseNodeText(c) << '\n';
-        return true;
-    });
-    return end == TReadEnd::kComplete ? kOk : Refuse(s.LastError());
+    if (!r.Done() || r.count == 0) return Refuse(r.text);
+    std::cout << hits;
+    return kOk;
 }
 
 // How much of the case folder each command needs (see store/folder_lock.h).

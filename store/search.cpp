@@ -3,7 +3,8 @@
 // whatever its id, matching on the UTF-8 texts as the case record would hold
 // them. Hits come in the order the list shows the cases. Both scripts find
 // each other: the texts compared are folded to Simplified on both sides
-// (張三 and 张三 alike), the keywords once, each field as it is read.
+// (張三 and 张三 alike), the keywords once, a field only when it holds a
+// Traditional form of a character looked for.
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -67,6 +68,68 @@ private:
     std::string buffer_, folded_;
 };
 
+// A text to look for, folded, with the Traditional forms of its characters
+// (UTF-8). A text holds it folded where it holds it as it is, and elsewhere
+// only at one of those forms: most texts hold none, and are not folded.
+class CPiece {
+public:
+    explicit CPiece(std::string_view typed) : text_(FoldToSimplified(typed)) {
+        std::string again;
+        for (size_t i = 0; i < text_.size();) {
+            const uint32_t c = NextCodePoint(text_, i);
+            AppendUtf8(again, c);
+            for (const char32_t form : TraditionalFormsOf(static_cast<char32_t>(c))) {
+                std::string f;
+                AppendUtf8(f, form);
+                if (std::find(forms_.begin(), forms_.end(), f) == forms_.end()) forms_.push_back(f);
+            }
+        }
+        // Bytes that are no UTF-8 may match across a folded character:
+        // such a piece is looked for in the folded text only.
+        valid_ = again == text_;
+    }
+    const std::string& Text() const { return text_; }
+    // Whether the text may hold the piece somewhere only once folded.
+    bool NeedsFolding(std::string_view text) const {
+        if (!valid_) return true;
+        for (const std::string& f : forms_)
+            if (Contains(text, f)) return true;
+        return false;
+    }
+    // Whether `text` folded holds the piece; `folded` folds it once.
+    template <typename TFolded>
+    bool In(std::string_view text, TFolded& folded) const {
+        if (valid_ && Contains(text, text_)) return true;
+        return NeedsFolding(text) && Contains(folded(), text_);
+    }
+    // Whether `text` folded is the piece, ignoring Latin case.
+    template <typename TFolded>
+    bool Is(std::string_view text, TFolded& folded) const {
+        return NeedsFolding(text) ? EqualNoCase(folded(), text_) : EqualNoCase(text, text_);
+    }
+
+private:
+    std::string text_;
+    std::vector<std::string> forms_;
+    bool valid_ = false;
+};
+
+// One field of a row, folded at most once and only when asked.
+class CFoldedField {
+public:
+    CFoldedField(std::string_view text, CFolder& folder) : text_(text), folder_(folder) {}
+    std::string_view operator()() {
+        if (!done_) folded_ = folder_.Fold(text_);
+        done_ = true;
+        return folded_;
+    }
+
+private:
+    std::string_view text_, folded_;
+    CFolder& folder_;
+    bool done_ = false;
+};
+
 // The branch name of an hour: 23 and 0 give 子, 1 and 2 丑, … 21 and 22 亥.
 const char* HourBranchName(int hour) {
     int h = hour % 2 != 0 ? hour + 1 : hour;
@@ -75,53 +138,82 @@ const char* HourBranchName(int hour) {
     return BranchName(h / 2 + 1);
 }
 
-constexpr TColumnSet kCriteriaColumns = ColumnBit(kColName) | ColumnBit(kColClassName) |
-                                        ColumnBit(kColEvent) | ColumnBit(kColRemarkText) |
-                                        ColumnBit(kColDateY) | ColumnBit(kColAddrInd);
+// The columns the given conditions read: each column costs SQLite work
+// per row.
+TColumnSet CriteriaColumns(const TSearchCriteria& c) {
+    TColumnSet columns = 0;
+    if (c.nameMode != 0) columns |= ColumnBit(kColName);
+    if (c.categoryMode != 0) columns |= ColumnBit(kColClassName);
+    if (c.questionGiven) columns |= ColumnBit(kColEvent);
+    if (c.commentGiven) columns |= ColumnBit(kColRemarkText);
+    if (c.yearsGiven) columns |= ColumnBit(kColDateY);
+    if (c.province != -1) columns |= ColumnBit(kColAddrInd);
+    return columns;
+}
 
-// The criteria's texts folded once; `c` is such a folded copy.
-bool PassesCriteria(const TSearchCriteria& c, const CCaseRow& row, CFolder& folder) {
-    if (c.nameMode != 0) {
-        const std::string_view name = folder.Fold(row.Name());
-        if (c.nameMode == 1 ? !Contains(name, c.name) : !EqualNoCase(name, c.name)) return false;
-    }
-    if (c.categoryMode != 0) {
-        const std::string_view category = folder.Fold(row.Category());
-        if (c.categoryMode == 1 ? !Contains(category, c.category) : !EqualNoCase(category, c.category))
-            return false;
-    }
-    if (c.questionGiven && !Contains(folder.Fold(row.Question()), c.question)) return false;
-    if (c.commentGiven && !Contains(folder.Fold(row.Comment()), c.comment)) return false;
+// The criteria's texts, folded.
+struct TCriteriaPieces {
+    explicit TCriteriaPieces(const TSearchCriteria& c)
+        : name(c.name), category(c.category), question(c.question), comment(c.comment) {}
+    CPiece name, category, question, comment;
+};
+
+bool PassesCriteria(const TSearchCriteria& c, const TCriteriaPieces& p, const CCaseRow& row,
+                    CFolder& folder) {
+    // The numbers first: they cost least.
     if (c.yearsGiven) {
         const int year = row.Year();
         if (year < c.yearFrom || year > c.yearTo) return false;
     }
     if (c.province != -1 && row.Province() != c.province) return false;
+    if (c.nameMode != 0) {
+        const std::string_view name = row.Name();
+        CFoldedField folded(name, folder);
+        if (c.nameMode == 1 ? !p.name.In(name, folded) : !p.name.Is(name, folded)) return false;
+    }
+    if (c.categoryMode != 0) {
+        const std::string_view category = row.Category();
+        CFoldedField folded(category, folder);
+        if (c.categoryMode == 1 ? !p.category.In(category, folded) : !p.category.Is(category, folded))
+            return false;
+    }
+    if (c.questionGiven) {
+        const std::string_view question = row.Question();
+        CFoldedField folded(question, folder);
+        if (!p.question.In(question, folded)) return false;
+    }
+    if (c.commentGiven) {
+        const std::string_view comment = row.Comment();
+        CFoldedField folded(comment, folder);
+        if (!p.comment.In(comment, folded)) return false;
+    }
     return true;
 }
 
-constexpr TColumnSet kKeywordColumns = ColumnBit(kColName) | ColumnBit(kColEvent) | ColumnBit(kColAddrName) |
-                                       ColumnBit(kColClassName) | ColumnBit(kColDateY) |
-                                       ColumnBit(kColDateNum) | ColumnBit(kColRemarkText);
+constexpr TColumnSet kKeywordTextColumns = ColumnBit(kColName) | ColumnBit(kColEvent) |
+                                           ColumnBit(kColAddrName) | ColumnBit(kColClassName) |
+                                           ColumnBit(kColRemarkText);
 
 // The searched fields of a case, in the order they take keywords, each
-// made (and its text folded) only when a keyword is still left for it.
+// made only when a keyword is still left for it; the texts as they are.
 class CKeywordFields {
 public:
     static constexpr int kCount = 9;
-    CKeywordFields(const CCaseRow& row, CFolder& folder) : row_(row), folder_(folder) {}
+    explicit CKeywordFields(const CCaseRow& row) : row_(row) {}
+    // Name, question, place, category and comment: texts that fold.
+    static constexpr unsigned kTextFields = 0x10F;
 
     std::string_view operator[](int k) {
         switch (k) {
-            case 0: return folder_.Fold(row_.Name());
-            case 1: return folder_.Fold(row_.Question());
-            case 2: return folder_.Fold(row_.Place());
-            case 3: return folder_.Fold(row_.Category());
+            case 0: return row_.Name();
+            case 1: return row_.Question();
+            case 2: return row_.Place();
+            case 3: return row_.Category();
             case 4: return Number(row_.Year(), "年");
             case 5: return Number(Time().month, "月");
             case 6: return Number(Time().day, "日");
             case 7: return Hour();
-            default: return folder_.Fold(row_.Comment());
+            default: return row_.Comment();
         }
     }
 
@@ -146,7 +238,6 @@ private:
     }
 
     const CCaseRow& row_;
-    CFolder& folder_;
     TCaseTime time_;
     bool timeRead_ = false;
     char buffer_[32];
@@ -160,17 +251,28 @@ class CKeywords {
 public:
     explicit CKeywords(const std::vector<std::string>& keywords) {
         for (const std::string& typed : keywords) {
-            const std::string k = FoldToSimplified(typed);
-            unsigned mask = kTextFields;
-            if (MayHoldNumber(k, "年")) mask |= 1u << 4;
-            if (MayHoldNumber(k, "月")) mask |= 1u << 5;
-            if (MayHoldNumber(k, "日")) mask |= 1u << 6;
+            CPiece k(typed);
+            unsigned mask = CKeywordFields::kTextFields;
+            if (MayHoldNumber(k.Text(), "年")) mask |= 1u << 4;
+            if (MayHoldNumber(k.Text(), "月")) mask |= 1u << 5;
+            if (MayHoldNumber(k.Text(), "日")) mask |= 1u << 6;
             for (int hour = 0; hour < 24; hour += 2) {
-                if (Contains(std::string(HourBranchName(hour)) + "时", k)) mask |= 1u << 7;
+                if (Contains(std::string(HourBranchName(hour)) + "时", k.Text())) mask |= 1u << 7;
             }
             masks_.push_back(mask);
-            keywords_.push_back(k);
+            keywords_.push_back(std::move(k));
         }
+    }
+
+    // The columns the keywords can be found in: the date's only for a
+    // keyword that may be a piece of a number or hour field.
+    TColumnSet Columns() const {
+        unsigned all = 0;
+        for (unsigned m : masks_) all |= m;
+        TColumnSet columns = kKeywordTextColumns;
+        if (all & 1u << 4) columns |= ColumnBit(kColDateY);
+        if (all & (1u << 5 | 1u << 6 | 1u << 7)) columns |= ColumnBit(kColDateNum);
+        return columns;
     }
 
     // Each field takes the first keyword left (in typed order) that it
@@ -182,15 +284,19 @@ public:
             left_.push_back(k);
             leftMask |= masks_[k];
         }
-        CKeywordFields fields(row, folder_);
+        CKeywordFields fields(row);
         for (int f = 0; f < CKeywordFields::kCount && !left_.empty(); ++f) {
             if ((leftMask & 1u << f) == 0) continue;
             const std::string_view field = fields[f];
+            const bool folds = (CKeywordFields::kTextFields & 1u << f) != 0;
+            CFoldedField folded(field, folder_);
             for (auto it = left_.begin(); it != left_.end(); ++it) {
-                if ((masks_[*it] & 1u << f) != 0 && Contains(field, keywords_[*it])) {
+                if ((masks_[*it] & 1u << f) == 0) continue;
+                const CPiece& k = keywords_[*it];
+                if (folds ? k.In(field, folded) : Contains(field, k.Text())) {
                     left_.erase(it);
                     leftMask = 0;
-                    for (size_t k : left_) leftMask |= masks_[k];
+                    for (size_t l : left_) leftMask |= masks_[l];
                     break;
                 }
             }
@@ -199,16 +305,13 @@ public:
     }
 
 private:
-    // Name, question, place, category and comment.
-    static constexpr unsigned kTextFields = 0x10F;
-
     // Digits and signs, then at most the unit.
     static bool MayHoldNumber(std::string_view k, std::string_view unit) {
         const size_t digits = k.find_first_not_of("0123456789-");
         return digits == std::string_view::npos || k.substr(digits) == unit;
     }
 
-    std::vector<std::string> keywords_;
+    std::vector<CPiece> keywords_;
     std::vector<unsigned> masks_;
     CFolder folder_;
     std::vector<size_t> left_;
@@ -256,30 +359,55 @@ TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vec
     const CCommandScope scope(store, options, {});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
-    TSearchCriteria folded = criteria;
-    for (std::string* text : {&folded.name, &folded.category, &folded.question, &folded.comment})
-        *text = FoldToSimplified(*text);
+    const TCriteriaPieces pieces(criteria);
     CFolder folder;
-    const TReadEnd read = ForEachCaseRow(store, EveryCase(), kCriteriaColumns, [&](const CCaseRow& row) {
-        if (PassesCriteria(folded, row, folder)) AddHit(ids, row.Id());
-        return true;
-    });
+    const TReadEnd read =
+        ForEachCaseRow(store, EveryCase(), CriteriaColumns(criteria), [&](const CCaseRow& row) {
+            if (PassesCriteria(criteria, pieces, row, folder)) AddHit(ids, row.Id());
+            return true;
+        });
     return Answer(store, read, ids);
 }
 
 TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
-                                   std::vector<int>& ids, const TCommandOptions& options) {
-    ids.clear();
+                                   TColumnSet columns, const TRowVisitor& onHit,
+                                   const TCommandOptions& options) {
     if (keywords.empty()) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::NoKeywords));
     const CCommandScope scope(store, options, {});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
     CKeywords search(keywords);
-    const TReadEnd read = ForEachCaseRow(store, EveryCase(), kKeywordColumns, [&](const CCaseRow& row) {
-        if (search.TakesAll(row)) AddHit(ids, row.Id());
-        return true;
-    });
-    return Answer(store, read, ids);
+    int hits = 0;
+    bool any = false;
+    int lastId = 0;
+    const TReadEnd read =
+        ForEachCaseRow(store, EveryCase(), search.Columns() | columns, [&](const CCaseRow& row) {
+            if (!search.TakesAll(row)) return true;
+            // A table another program made may hold two rows with one id.
+            if (any && row.Id() == lastId) return true;
+            any = true;
+            lastId = row.Id();
+            ++hits;
+            return onHit(row);
+        });
+    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    return Done(hits, hits == 0 ? StoreText(TStoreText::NoHits) : "");
+}
+
+TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+                                   std::vector<int>& ids, const TCommandOptions& options) {
+    ids.clear();
+    const TCommandResult r = FindCasesByKeywords(
+        store, keywords, 0,
+        [&](const CCaseRow& row) {
+            ids.push_back(row.Id());
+            return true;
+        },
+        options);
+    // A search that could not read every row says so: "no hit" would be a
+    // wrong answer.
+    if (!r.Done()) ids.clear();
+    return r;
 }
 
 }  // namespace command

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/case_rows.h"
 #include "store/command_result.h"
 #include "store/criteria.h"
 
@@ -25,6 +26,15 @@ namespace command {
 // could not be read (the hits so far are dropped).
 TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
                                    std::vector<int>& ids, const TCommandOptions& options = {});
+
+// The same search handing each hit's row to `onHit` as the scan reaches it,
+// with `columns` read besides the searched ones, so a caller that shows the
+// hits reads no row twice. `onHit` answers false to stop (the result is
+// then Done with the hits so far). A failed reading may follow hits already
+// handed on.
+TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+                                   TColumnSet columns, const TRowVisitor& onHit,
+                                   const TCommandOptions& options = {});
 
 // The ids of the cases that pass every given condition. Clears
 // criteria.sexGiven. Results as FindCasesByKeywords.

@@ -99,6 +99,14 @@ TEST(Fold, TraditionalAndSimplifiedTextsFoldAlike) {
     EXPECT_EQ(FoldToSimplified(U'\U00027A59'), U'\u4725');
 }
 
+TEST(Fold, TraditionalFormsOfACharacter) {
+    EXPECT_EQ(TraditionalFormsOf(U'张'), U"張");
+    EXPECT_EQ(TraditionalFormsOf(U'里'), U"裏裡");
+    EXPECT_EQ(TraditionalFormsOf(U'\u4725'), U"\U00027A59");
+    EXPECT_EQ(TraditionalFormsOf(U'三'), U"");
+    EXPECT_EQ(TraditionalFormsOf(U'張'), U"");  // a Traditional character is no fold's target
+}
+
 TEST(Fold, TableIsSortedAndFoldingTwiceChangesNothing) {
     using namespace fold_tables;
     ASSERT_GT(kFoldPairCount, 4000u);

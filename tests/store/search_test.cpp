@@ -153,6 +153,34 @@ TEST_F(SearchTest, TraditionalAndSimplifiedFindEachOther) {
     }
 }
 
+// A text is folded only where it holds a Traditional form of a character
+// of the keyword: wherever that character stands in the keyword, and in
+// texts that mix both scripts.
+TEST_F(SearchTest, MixedScriptsAreFoundWhereverTheFormStands) {
+    TRecordData r = Record("張三", 2006);
+    r.category = "學业";
+    r.comment = "劉备大吉";
+    ASSERT_EQ(s_.AddCase(r), 6);
+    const struct {
+        std::vector<std::string> keywords;
+        std::vector<int> ids;
+    } cases[] = {
+        {{"张三"}, {1, 6}},  // 三 has no other form: 張 alone marks the text
+        {{"刘备"}, {6}},    {{"劉備"}, {6}},    {{"学業"}, {6}},
+        {{"备大"}, {6}},    {{"\xBC\xB5"}, {}},  // bytes inside 張 are no piece of 张三
+    };
+    for (const auto& c : cases) EXPECT_EQ(Keywords(c.keywords), c.ids) << c.keywords[0];
+    TSearchCriteria c;
+    c.province = -1;
+    c.nameMode = 2;
+    c.name = "张三";
+    EXPECT_EQ(Find(c), (std::vector<int>{1, 6}));
+    c.nameMode = 0;
+    c.commentGiven = 1;
+    c.comment = "刘備";
+    EXPECT_EQ(Find(c), (std::vector<int>{6}));
+}
+
 // Rows written by another program: the searches see their texts as the case
 // record holds them, cut to the field and with '?' for what GBK lacks, and
 // defaults for empty columns.
