@@ -142,6 +142,26 @@ bool CCommentFolder::CopyIn(const std::string& from, const std::string& to, TFil
     return Write(to, data, kind);
 }
 
+bool CCommentFolder::LinkIn(const std::string& from, const std::string& to) const {
+    // One file then has two names, one of them perhaps outside this folder
+    // (a backup's). That is safe only because every writer of a comment
+    // file makes a new file and renames it over the old name: Write
+    // (WriteFileSafely, or WriteNewFile after removing the entry), CopyIn
+    // and Rename. None opens an existing comment file for writing, so a
+    // change here never reaches the other name, nor the other way round.
+    if (!Contains(to)) return false;
+    if (!made_ && !(made_ = MakeFolder(folder_))) return false;
+    bool linked = os::HardLink(from, to);
+    // A leftover file or link goes; a folder in the way fails.
+    if (!linked && EntryExists(to) && !IsPlainFolder(to) && RemoveFile(to)) linked = os::HardLink(from, to);
+    if (!linked) return CopyIn(from, to, TFile::Staged);
+    // The link takes whatever entry `from` is at this moment, a symbolic
+    // link or FIFO too: only a regular file may stay.
+    if (IsPlainFile(to)) return true;
+    RemoveFile(to);
+    return false;
+}
+
 bool CCommentFolder::Rename(const std::string& from, const std::string& to) const {
     return Contains(from) && Contains(to) && RenameOver(from, to);
 }

@@ -70,6 +70,12 @@ public:
     // Copies a file from anywhere into the folder; false unless the copy has
     // all of the source's bytes.
     bool CopyIn(const std::string& from, const std::string& to, TFile kind = TFile::Durable) const;
+    // A staged file taken from `from` as a second name of the same file (a
+    // hard link) where the file system allows it, else copied as CopyIn
+    // does. Only a regular file stays linked: a link, FIFO or folder at
+    // `from` answers false and leaves nothing at `to`. Sound only because
+    // no comment file is ever written in place (see the .cpp).
+    bool LinkIn(const std::string& from, const std::string& to) const;
     bool Rename(const std::string& from, const std::string& to) const;
     // True when the entry is gone afterwards.
     bool Remove(const std::string& path) const;

@@ -123,14 +123,17 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
     copy.storedNames = true;
     copy.progressText = TStoreText::RestoreProgress;
     copy.options = &options;
-    std::string from;  // the backup's file of the case being copied
+    std::string from;     // the backup's file of the case being copied
+    bool second = false;  // `from` is already another row's
     copy.before = [&](TRecordData& r) {
         from.clear();
+        second = false;
         if (IsOwnCommentName(r.commentFile) && owned.insert(FoldName(r.commentFile)).second) {
             from = backupFiles.FileFor(r.commentFile);
         } else {
             // A second row naming one file gets a copy of its own.
             if (IsOwnCommentName(r.commentFile)) from = backupFiles.FileFor(r.commentFile);
+            second = true;
             r.commentFile = names.NewName(r);
             owned.insert(FoldName(r.commentFile));
         }
@@ -142,12 +145,21 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
         // Something other than a file in a comment file's place would stop
         // the restore half-way through putting its files in place.
         const std::string live = comments.Path() + name;
-        bool ok = !PathExists(live) || IsPlainFile(live) || IsLink(live);
-        if (ok)
-            // Flushed all at once before the restore list commits them.
-            ok = !from.empty() && FileSize(from) > 0
-                     ? comments.CopyIn(from, to, CCommentFolder::TFile::Staged)
-                     : comments.WriteComment(to, r.comment, CCommentFolder::TFile::Staged);
+        // A plain file, the usual case, answers in one call.
+        bool ok = IsPlainFile(live) || !EntryExists(live) || IsLink(live);
+        if (ok) {
+            // Flushed all at once before the restore list commits them. The
+            // backup's file is linked, not copied, where the volume allows:
+            // no comment file is ever written in place (LinkIn), so the
+            // backup keeps its text whatever the live folder does later.
+            // A second row's file and one beyond the size a comment may
+            // have are copied (the copy refuses the latter).
+            const long long size = from.empty() ? 0 : FileSize(from);
+            ok = size <= 0 ? comments.WriteComment(to, r.comment, CCommentFolder::TFile::Staged)
+                 : !second && size <= static_cast<long long>(kMaxCommentBytes)
+                     ? comments.LinkIn(from, to)
+                     : comments.CopyIn(from, to, CCommentFolder::TFile::Staged);
+        }
         if (!ok) {
             target.SetError(StoreText(TStoreText::RestoreCopyComments), TCommandError::CommentFile);
             return false;

@@ -2,6 +2,7 @@
 // Restore: a refused or failed restore leaves the old data exactly as it
 // was, and a killed one is finished or undone by the next start-up opening.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -334,6 +335,44 @@ TEST_F(RestoreTest, EveryRowItsOwnFileAndNoOtherFileRemoved) {
     ASSERT_TRUE(command::RestoreFromBackup(s_, folder, false, Now() + 1).Done());
     ASSERT_TRUE(ReadWholeFile(Comments() + "X.rtf", data));
     EXPECT_EQ(RtfToPlainText(data), "另一个");
+}
+
+// The backup's comment files are taken as links where the volume allows,
+// which is safe because a comment file is replaced, never written in place:
+// a changed live comment leaves the backup's text as it was. Only regular
+// files are taken; a symbolic link or FIFO in the backup is neither linked
+// nor followed, and its row's own text is written instead.
+TEST_F(RestoreTest, CommentFilesAreLinkedAndStayApart) {
+    const std::string folder = Spoilt("linked");
+    const std::string outside = Home() + "outside.rtf";
+    WriteFile(outside, PlainTextToRtf("别处"));
+    RemoveFile(folder + "Quadrelle_f/c0.rtf");
+    RemoveFile(folder + "Quadrelle_f/c1.rtf");
+    std::error_code ec;
+    fs::create_symlink(os::U8Path(outside), os::U8Path(folder + "Quadrelle_f/c0.rtf"), ec);
+#ifndef _WIN32
+    ASSERT_EQ(std::system(("mkfifo '" + folder + "Quadrelle_f/c1.rtf'").c_str()), 0);
+#endif
+    const std::string kept = folder + "Quadrelle_f/c2.rtf";
+    const bool linksWork = os::HardLink(kept, Home() + "probe.rtf");
+
+    ASSERT_TRUE(RestoreFrom(s_, folder, false)) << s_.LastError();
+    for (int i = 0; i < 3; ++i) {
+        const std::string live = Comments() + "c" + std::to_string(i) + ".rtf";
+        EXPECT_TRUE(IsPlainFile(live)) << i;
+        std::string data;
+        ASSERT_TRUE(ReadWholeFile(live, data)) << i;
+        EXPECT_EQ(RtfToPlainText(data), "评语" + std::to_string(i)) << i;
+    }
+    const std::string live = Comments() + "c2.rtf";
+    EXPECT_EQ(fs::equivalent(os::U8Path(live), os::U8Path(kept)), linksWork);
+    std::string before, after;
+    ASSERT_TRUE(ReadWholeFile(kept, before));
+    ASSERT_TRUE(s_.Comments().Write(live, PlainTextToRtf("改过的评语")));
+    ASSERT_TRUE(ReadWholeFile(kept, after));
+    EXPECT_EQ(after, before);
+    ASSERT_TRUE(ReadWholeFile(outside, after));
+    EXPECT_EQ(RtfToPlainText(after), "别处");
 }
 
 // A comment folder that is a link to another folder is not restored into
