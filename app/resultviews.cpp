@@ -28,6 +28,7 @@
 #include "app/widgets.h"
 #include "base/encoding.h"
 #include "base/rtf.h"
+#include "base/safe_file.h"
 
 namespace qd {
 
@@ -51,12 +52,14 @@ bool SaveViewAs(QWidget* parent, QTextEdit* view, const QString& name, TViewFile
     } else {
         bytes = view->toPlainText().toStdString();
     }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowBox(parent, f.errorString(), TResultViews::tr("错误"), TMsgIcon::Error);
+    // Written beside and renamed over, never truncated in place: a full disk
+    // leaves the old file, and a comment file the user picks here may share
+    // its data with a backup's (backups and restore link comment files).
+    std::string why;
+    if (!WriteFileSafely(path.toStdString(), bytes, TLinkAtTarget::Follow, &why)) {
+        ShowBox(parent, QString::fromStdString(why), TResultViews::tr("错误"), TMsgIcon::Error);
         return false;
     }
-    f.write(bytes.data(), qint64(bytes.size()));
     return true;
 }
 

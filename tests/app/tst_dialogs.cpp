@@ -29,6 +29,7 @@
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "base/os.h"
 #include "base/rtf.h"
 
 using namespace qd;
@@ -616,6 +617,17 @@ private slots:
         QVERIFY(SaveViewAs(&w, ui.RedtVelmark, dir.path() + "/typed.RTF", TViewFile::Rtf));
         QVERIFY(QFile::exists(dir.path() + "/typed.RTF"));
         QVERIFY(!QFile::exists(dir.path() + "/typed.RTF.rtf"));
+        // A file saved over is replaced, not rewritten in place: a backup's
+        // file that shares its data (a hard link) keeps its text.
+        const std::string shared = (dir.path() + "/shared.rtf").toStdString();
+        const std::string backup = (dir.path() + "/backup.rtf").toStdString();
+        QVERIFY(os::WriteNewFile(shared, "kept"));
+        if (os::HardLink(shared, backup)) {
+            QVERIFY(SaveViewAs(&w, ui.RedtVelmark, QString::fromStdString(shared), TViewFile::Rtf));
+            QFile kept(QString::fromStdString(backup));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("kept"));
+        }
         QVERIFY(SaveViewAs(&w, ui.RedtVelmark, dir.path() + "/report", TViewFile::GbkText));
         QFile txt(dir.path() + "/report.txt");
         QVERIFY(txt.open(QIODevice::ReadOnly));
