@@ -579,7 +579,9 @@ void BM_FolderKeywordSearchBroad(benchmark::State& state) {
 }
 BENCHMARK(BM_FolderKeywordSearchBroad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FolderConditionalSearch(benchmark::State& state) {
+// The conditional search both search benchmarks time: names holding 张,
+// cast 1990-2010, whose comment holds 大吉.
+qd::TSearchCriteria ZhangWithDaJi() {
     qd::TSearchCriteria c;
     c.province = -1;
     c.nameMode = 1;
@@ -589,6 +591,11 @@ void BM_FolderConditionalSearch(benchmark::State& state) {
     c.yearTo = 2010;
     c.commentGiven = 1;
     c.comment = "大吉";
+    return c;
+}
+
+void BM_FolderConditionalSearch(benchmark::State& state) {
+    qd::TSearchCriteria c = ZhangWithDaJi();
     FolderSearch(
         state,
         [&](qd::MRecordBase& s) {
@@ -626,15 +633,7 @@ void BM_KeywordSearchBroad(benchmark::State& state) { KeywordSearch(state, {"吉
 BENCHMARK(BM_KeywordSearchBroad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ConditionalSearch(benchmark::State& state) {
-    qd::TSearchCriteria c;
-    c.province = -1;
-    c.nameMode = 1;
-    c.name = "张";
-    c.yearsGiven = 1;
-    c.yearFrom = 1990;
-    c.yearTo = 2010;
-    c.commentGiven = 1;
-    c.comment = "大吉";
+    qd::TSearchCriteria c = ZhangWithDaJi();
     ReadBeside(state,
                "select id, name, className, event, remarkText, dateY, addrInd from case_data "
                "where id between 1 and 100000 order by id;",
