@@ -2,9 +2,8 @@
 
 #include "base/localize.h"
 
-#include <algorithm>
-
 #include "base/localize_table.h"
+#include "base/sorted_table.h"
 
 namespace qd {
 
@@ -15,12 +14,7 @@ using localize_tables::kLocalizedTexts;
 using localize_tables::TLocalizedText;
 
 const TLocalizedText* Find(std::string_view text) {
-    const TLocalizedText* end = kLocalizedTexts + kLocalizedTextCount;
-    // string_view compares as unsigned bytes, the table's order.
-    const TLocalizedText* it =
-        std::lower_bound(kLocalizedTexts, end, text,
-                         [](const TLocalizedText& e, std::string_view t) { return e.simplified < t; });
-    return it != end && it->simplified == text ? it : nullptr;
+    return FindBySimplified(kLocalizedTexts, kLocalizedTextCount, text);
 }
 
 const char* FormOf(const TLocalizedText& e, TScript script) {

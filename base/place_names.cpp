@@ -2,10 +2,9 @@
 
 #include "base/place_names.h"
 
-#include <algorithm>
-
 #include "base/localize.h"
 #include "base/place_names_table.h"
+#include "base/sorted_table.h"
 
 namespace qd {
 
@@ -16,12 +15,7 @@ using place_name_tables::kPlaceNames;
 using place_name_tables::TPlaceNameForms;
 
 const TPlaceNameForms* Find(std::string_view name) {
-    const TPlaceNameForms* end = kPlaceNames + kPlaceNameCount;
-    // string_view compares as unsigned bytes, the table's order.
-    const TPlaceNameForms* it =
-        std::lower_bound(kPlaceNames, end, name,
-                         [](const TPlaceNameForms& e, std::string_view n) { return e.simplified < n; });
-    return it != end && it->simplified == name ? it : nullptr;
+    return FindBySimplified(kPlaceNames, kPlaceNameCount, name);
 }
 
 std::string_view FormOf(const TPlaceNameForms& e, TScript script) {
