@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,18 @@ bool CopyFileOver(const std::string& from, const std::string& to, std::string* w
 // hard link; a link at `from` is not followed). False where the file
 // system refuses links (FAT, another volume); the caller copies instead.
 bool HardLink(const std::string& from, const std::string& to, std::string* why = nullptr);
+
+// What an entry of a folder is, as the folder's listing tells it (a link
+// is a link, never what it points to).
+enum class TEntryKind { File, Folder, Link, Other };
+
+// Hands each entry of `folder` (never "." or "..") to `visit` in the
+// system's order, as it reads them: a folder of a million files is never
+// held whole. `visit` answers false to stop. False when the folder cannot
+// be read to its end (or was stopped).
+bool ForEachEntry(const std::string& folder,
+                  const std::function<bool(std::string_view name, TEntryKind kind)>& visit,
+                  std::string* why = nullptr);
 
 // Gives `to` the permissions of `from`: the mode bits on POSIX, the
 // read-only attribute on Windows.

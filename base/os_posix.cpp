@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The OS layer on Linux, macOS and the other POSIX systems.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -67,6 +68,39 @@ bool CopyFileOver(const std::string& from, const std::string& to, std::string* w
 bool HardLink(const std::string& from, const std::string& to, std::string* why) {
     // linkat without AT_SYMLINK_FOLLOW: a link at `from` is linked itself.
     return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0 || Fail(why);
+}
+
+bool ForEachEntry(const std::string& folder,
+                  const std::function<bool(std::string_view name, TEntryKind kind)>& visit,
+                  std::string* why) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return Fail(why);
+    bool whole = true;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        TEntryKind kind = TEntryKind::Other;
+        unsigned char type = e->d_type;
+        // Some file systems do not say: asked of the entry itself.
+        struct stat st {};
+        if (type == DT_UNKNOWN && ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISREG(st.st_mode)   ? DT_REG
+                   : S_ISDIR(st.st_mode) ? DT_DIR
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                                         : 0;
+        if (type == DT_REG) kind = TEntryKind::File;
+        if (type == DT_DIR) kind = TEntryKind::Folder;
+        if (type == DT_LNK) kind = TEntryKind::Link;
+        if (!visit(name, kind)) {
+            whole = false;
+            break;
+        }
+        errno = 0;
+    }
+    if (whole && errno != 0) whole = Fail(why);
+    ::closedir(dir);
+    return whole;
 }
 
 bool CopyPermissions(const std::string& from, const std::string& to) {

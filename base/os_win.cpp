@@ -129,6 +129,37 @@ bool HardLink(const std::string& from, const std::string& to, std::string* why) 
     return ::CreateHardLinkW(Wide(to).c_str(), Wide(from).c_str(), nullptr) || Fail(why);
 }
 
+bool ForEachEntry(const std::string& folder,
+                  const std::function<bool(std::string_view name, TEntryKind kind)>& visit,
+                  std::string* why) {
+    std::wstring pattern = Wide(folder.empty() ? std::string(".") : folder);
+    if (pattern.back() != L'/' && pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data;
+    // The short 8.3 names are not asked for, and the listing comes in large
+    // blocks.
+    const HANDLE h = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                        nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return Fail(why);
+    bool whole = true;
+    do {
+        const std::wstring_view wide = data.cFileName;
+        if (wide == L"." || wide == L"..") continue;
+        const DWORD a = data.dwFileAttributes;
+        const TEntryKind kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? TEntryKind::Link
+                                : (a & FILE_ATTRIBUTE_DIRECTORY)   ? TEntryKind::Folder
+                                : (a & FILE_ATTRIBUTE_DEVICE)      ? TEntryKind::Other
+                                                                   : TEntryKind::File;
+        if (!visit(Narrow(wide), kind)) {
+            whole = false;
+            break;
+        }
+    } while (::FindNextFileW(h, &data));
+    if (whole && ::GetLastError() != ERROR_NO_MORE_FILES) whole = Fail(why);
+    ::FindClose(h);
+    return whole;
+}
+
 bool CopyPermissions(const std::string& from, const std::string& to) {
     const DWORD source = AttributesOf(Wide(from));
     const std::wstring target = Wide(to);

@@ -149,9 +149,10 @@ std::string FreeFolderName(const std::string& parent, const std::string& prefix,
 
 // Writes a backup of the store into the new folder `folder` (ending "/"):
 // the database through SQLite, the comment files (hard-linked when
-// `link`), the marker, then save.txt. Done, or Failed with the reason.
+// `link`), the marker, then save.txt. Progress counts the files against
+// `expected` (the cases). Done, or Failed with the reason.
 TCommandResult WriteBackup(MRecordBase& store, const std::string& folder, const TBackupInfo& info, bool link,
-                           const TCommandOptions& options) {
+                           int expected, const TCommandOptions& options) {
     using command::Failed;
     using command::FailedFrom;
     if (!MakeFolder(folder)) return Failed(TCommandError::Files, StoreText(TStoreText::AutoBackupFolder));
@@ -164,33 +165,34 @@ TCommandResult WriteBackup(MRecordBase& store, const std::string& folder, const 
     const std::string target = folder + kCommentFolder + "/";
     if (!MakeFolder(target)) return Failed(TCommandError::Files, StoreText(TStoreText::BackupCommentFolder));
     // Regular files only: a link in the comment folder may point anywhere.
-    const std::vector<std::string> files = ListRtfFiles(store.CommentFolder());
-    int failed = 0;
-    int shown = -1;
-    std::vector<std::string> copies{folder + kDatabaseFile, folder + kInfoFile};
-    for (size_t i = 0; i < files.size(); ++i) {
-        const std::string from = store.CommentFolder() + files[i];
-        const bool ok =
-            link ? LinkOrCopyFile(from, target + files[i]) : CopyFileChecked(from, target + files[i]);
-        if (!ok) ++failed;
-        copies.push_back(target + files[i]);
-        const int percent = static_cast<int>((i + 1) * 100 / files.size());
+    // Taken as the folder lists them, never holding the list: a million
+    // names would cost hundreds of megabytes.
+    const std::string source = store.CommentFolder();
+    int done = 0, failed = 0, shown = -1;
+    const long long span = std::max(1, expected);
+    const bool listed = ForEachFileEndingIn(source, ".rtf", [&](std::string_view name) {
+        const std::string from = source + std::string(name), to = target + std::string(name);
+        if (!(link ? LinkOrCopyFile(from, to) : CopyFileChecked(from, to))) ++failed;
+        const int percent = static_cast<int>(std::min(99LL, ++done * 100LL / span));
         if (percent % 10 == 0 && percent != shown) {
             shown = percent;
             command::Progress(options, TStoreText::BackupProgress, percent);
         }
-    }
+        return true;
+    });
     // A comment that did not reach the backup makes it incomplete: say so
     // instead of passing it over.
-    if (failed > 0)
+    if (failed > 0 || !listed)
         return Failed(TCommandError::Files,
-                      FillText(TStoreText::BackupCommentsMissed, {std::to_string(failed)}));
+                      FillText(TStoreText::BackupCommentsMissed, {std::to_string(std::max(failed, 1))}));
     // save.txt marks the backup complete, so everything else is on the disk
-    // before it.
-    SyncFiles(copies);
+    // before it (the database and the marker were flushed as written).
+    SyncFolderFiles(target);
+    SyncPath(folder);
     if (!WriteFileDurably(target + kBackupMarker, "save\n"))
         return Failed(TCommandError::Files, StoreText(TStoreText::BackupCommentFolder));
-    return command::Done(static_cast<int>(files.size()), "");
+    command::Progress(options, TStoreText::BackupProgress, 100);
+    return command::Done(done, "");
 }
 
 long long NextSequence(const std::string& parent) {
@@ -201,10 +203,10 @@ long long NextSequence(const std::string& parent) {
 // Writes a backup into a ".part~" folder and gives it its name when whole;
 // a failure removes the part folder (it is ours: just made).
 TCommandResult WriteBackupFolder(MRecordBase& store, const std::string& target, const TBackupInfo& info,
-                                 bool link, const TCommandOptions& options) {
+                                 bool link, int expected, const TCommandOptions& options) {
     const std::string part = target + kPartSuffix;
     RemoveFolderTree(part);
-    TCommandResult out = WriteBackup(store, part + "/", info, link, options);
+    TCommandResult out = WriteBackup(store, part + "/", info, link, expected, options);
     if (out.Done() && !RenameOver(part, target))
         out = command::Failed(TCommandError::Files, StoreText(TStoreText::AutoBackupFolder));
     if (!out.Done()) {
@@ -319,7 +321,7 @@ TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now) {
     info.seq = NextSequence(parent);
     info.time = static_cast<long long>(now);
     const std::string target = FreeFolderName(parent, kSafetyName, now, info.seq);
-    TCommandResult out = WriteBackupFolder(store, target, info, true, {});
+    TCommandResult out = WriteBackupFolder(store, target, info, true, store.GetLastId(), {});
     if (!out.Done() && !store.IsDamaged()) return fail(out.text);
     if (!out.Done()) {
         // A damaged database cannot be read through SQLite: its bytes are
@@ -333,9 +335,10 @@ TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now) {
             if (ok && PathExists(db + suffix))
                 ok = CopyFileChecked(db + suffix, part + kDatabaseFile + suffix);
         }
-        for (const std::string& f : ListRtfFiles(store.CommentFolder())) {
-            if (ok) ok = LinkOrCopyFile(store.CommentFolder() + f, part + kCommentFolder + "/" + f);
-        }
+        const std::string from = store.CommentFolder(), to = part + kCommentFolder + "/";
+        ok = ok && ForEachFileEndingIn(from, ".rtf", [&](std::string_view f) {
+                 return LinkOrCopyFile(from + std::string(f), to + std::string(f));
+             });
         ok = ok && WriteFileDurably(part + kCommentFolder + "/" + kBackupMarker, "save\n") &&
              RenameOver(target + kPartSuffix, target);
         if (!ok) {
@@ -371,16 +374,19 @@ TCommandResult BackupIntoFolder(MRecordBase& store, const std::string& folder, s
     // A damaged database would replace a good backup with a bad one.
     if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
     // A backup without a comment file could not be restored.
-    if (ListRtfFiles(store.CommentFolder()).empty())
-        return Refused(TCommandError::NothingToDo, StoreText(TStoreText::BackupNoComments));
+    bool anyComment = false;
+    ForEachFileEndingIn(store.CommentFolder(), ".rtf",
+                        [&](std::string_view) { return !(anyComment = true); });
+    if (!anyComment) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::BackupNoComments));
     TBackupInfo info;
     info.kind = KindName(TBackupKind::Manual);
     info.seq = 1;
     info.time = static_cast<long long>(now);
+    const int cases = store.CountCases();
     // Copies, not links: a backup the user chose may be edited or moved.
-    out = WriteBackupFolder(store, target, info, false, options);
+    out = WriteBackupFolder(store, target, info, false, cases, options);
     if (!out.Done()) return out;
-    out.count = store.CountCases();
+    out.count = cases;
     out.text = FillText(TStoreText::BackedUp, {os::DisplayPath(out.path)});
     return out;
 }
@@ -418,7 +424,7 @@ TCommandResult AutoBackup(MRecordBase& store, int keep, std::time_t now, const T
     info.seq = ours.empty() ? 1 : ours.front().info.seq + 1;
     info.time = static_cast<long long>(now);
     const std::string target = FreeFolderName(parent, kBackupName, now, info.seq);
-    out = WriteBackupFolder(store, target, info, true, options);
+    out = WriteBackupFolder(store, target, info, true, cases, options);
     if (!out.Done()) return out;
     Rotate(parent, keep, now, out.path);
     out.count = cases;

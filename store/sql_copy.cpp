@@ -27,6 +27,9 @@ struct TPlainTest {
     long long low = 0, span = 1;
     int notPlain = 0;  // wanted rows the reader would change
     int shown = -1;
+    long long lastSourceId = 0;  // the id qd_number last numbered
+    long long numbered = 0;
+    bool outOfOrder = false;
     TRecordData r;
 };
 
@@ -79,6 +82,32 @@ void PlainRow(sqlite3_context* context, int argc, sqlite3_value** argv) {
         }
     }
     sqlite3_result_int(context, wanted && plain ? 1 : 0);
+}
+
+// qd_number(id): the new id of a copied row, 1, 2 … in the order rows
+// arrive. A counter instead of row_number(), whose window copies every row
+// once more; rows arriving other than by rising id stop the copy (the
+// reader then numbers them).
+void NumberRow(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto& test = *static_cast<TPlainTest*>(sqlite3_user_data(context));
+    const long long id = sqlite3_value_int64(argv[0]);
+    if (test.numbered > 0 && id <= test.lastSourceId) {
+        test.outOfOrder = true;
+        sqlite3_result_error(context, "rows out of order", -1);
+        return;
+    }
+    test.lastSourceId = id;
+    sqlite3_result_int64(context, ++test.numbered);
+}
+
+// Registers (or with `test` null, removes) the copy's two functions, for
+// top-level statements only, never from a schema's code.
+bool RegisterFunctions(sqlite3* db, TPlainTest* test) {
+    const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+    return sqlite3_create_function_v2(db, "qd_plain", static_cast<int>(kCaseColumnCount), flags, test,
+                                      test ? PlainRow : nullptr, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "qd_number", 1, flags, test, test ? NumberRow : nullptr, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace
@@ -154,18 +183,16 @@ private:
         test.seenBefore = copy.seen;
         test.low = low;
         test.span = std::max(1LL, high - low + 1);
-        // Top-level statements only, never from a schema's code.
-        if (sqlite3_create_function_v2(store.db_, "qd_plain", static_cast<int>(kCaseColumnCount),
-                                       SQLITE_UTF8 | SQLITE_DIRECTONLY, &test, PlainRow, nullptr, nullptr,
-                                       nullptr) != SQLITE_OK) {
+        if (!RegisterFunctions(store.db_, &test)) {
             store.SetSqliteError();
+            RegisterFunctions(store.db_, nullptr);
             return TSqlCopy::kFailed;
         }
         std::string columns;
         for (size_t k = 1; k < kCaseColumnCount; ++k)
             columns += std::string(", \"") + kCaseColumns[k].name + "\"";
-        const std::string insert = "insert into main.case_data(id" + columns +
-                                   ") select row_number() over (order by id)" + columns +
+        const std::string insert = "insert into main.case_data(id" + columns + ") select qd_number(id)" +
+                                   columns +
                                    " from qd_source.case_data where id between ?1 and ?2 and qd_plain(id" +
                                    columns + ") order by id;";
         TSqlCopy end = TSqlCopy::kFailed;
@@ -189,8 +216,7 @@ private:
             store.SetSqliteError();
         }
         sqlite3_finalize(attach);
-        sqlite3_create_function_v2(store.db_, "qd_plain", static_cast<int>(kCaseColumnCount), SQLITE_UTF8,
-                                   nullptr, nullptr, nullptr, nullptr, nullptr);
+        RegisterFunctions(store.db_, nullptr);
         return end;
     }
 
@@ -211,14 +237,15 @@ private:
             ok = sqlite3_step(st) == SQLITE_DONE;
             added = sqlite3_changes(store.db_);
         }
-        if (!ok) store.SetSqliteError();
+        if (!ok && !test.outOfOrder) store.SetSqliteError();
         sqlite3_finalize(st);
-        if (ok && test.notPlain == 0 && store.Exec("commit;")) return TSqlCopy::kDone;
-        if (ok && test.notPlain == 0) store.SetSqliteError();
+        const bool plain = test.notPlain == 0 && !test.outOfOrder;
+        if (ok && plain && store.Exec("commit;")) return TSqlCopy::kDone;
+        if (ok && plain) store.SetSqliteError();
         store.Exec("rollback;");
         added = 0;
         test.copy->seen = test.seenBefore;
-        return ok && test.notPlain > 0 ? TSqlCopy::kNotPlain : TSqlCopy::kFailed;
+        return (ok && !plain) || test.outOfOrder ? TSqlCopy::kNotPlain : TSqlCopy::kFailed;
     }
 };
 

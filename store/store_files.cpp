@@ -115,26 +115,44 @@ bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
 
 }  // namespace
 
+bool ForEachFileEndingIn(const std::string& folder, std::string_view suffix,
+                         const std::function<bool(std::string_view name)>& visit) {
+    // The kind the listing gives: no status call per file.
+    bool stopped = false;
+    const bool whole = os::ForEachEntry(folder, [&](std::string_view name, os::TEntryKind kind) {
+        stopped = kind == os::TEntryKind::File && EndsWithNoCase(name, suffix) && !visit(name);
+        return !stopped;
+    });
+    // A folder that is not there holds no file.
+    return whole || (!stopped && !EntryExists(folder));
+}
+
+void SyncFolderFiles(const std::string& folder) {
+    if (os::FlushFileSystemOf(folder)) return;
+    const std::string path = WithSlash(folder);
+    ForEachFileEndingIn(folder, "", [&](std::string_view name) {
+        SyncPath(path + std::string(name));
+        return true;
+    });
+    SyncPath(folder);
+}
+
 std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::string_view suffix) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(U8Path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code entryEc;
-        if (!fs::is_regular_file(it->symlink_status(entryEc))) continue;
-        std::string name = U8String(it->path().filename());
-        if (EndsWithNoCase(name, suffix)) names.push_back(std::move(name));
-    }
+    ForEachFileEndingIn(folder, suffix, [&](std::string_view name) {
+        names.emplace_back(name);
+        return true;
+    });
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::vector<std::string> ListEntriesEndingIn(const std::string& folder, std::string_view suffix) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(U8Path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = U8String(it->path().filename());
-        if (EndsWithNoCase(name, suffix)) names.push_back(std::move(name));
-    }
+    os::ForEachEntry(folder, [&](std::string_view name, os::TEntryKind) {
+        if (EndsWithNoCase(name, suffix)) names.emplace_back(name);
+        return true;
+    });
     return names;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,18 @@ bool RenameOver(const std::string& from, const std::string& to);
 bool ReplaceDatabaseFile(const std::string& from, const std::string& to);
 // Removes a database file with its journal files; true when all are gone.
 bool RemoveDatabaseFiles(const std::string& path);
+// Hands the name (not the path) of each regular file of `folder` whose
+// name ends in `suffix` (ASCII letter case ignored) to `visit`, in the
+// system's order, without listing the folder first; `visit` answers false
+// to stop. A link is no regular file here, whatever it points to. False
+// when the folder could not be read to its end or was stopped; a folder
+// that does not exist has no file (true).
+bool ForEachFileEndingIn(const std::string& folder, std::string_view suffix,
+                         const std::function<bool(std::string_view name)>& visit);
+// Flushes every file of `folder` and its entries to the disk: the whole
+// file system in one call where the system has one, else file by file as
+// the folder lists them.
+void SyncFolderFiles(const std::string& folder);
 // Names (not paths) of the folder's regular files whose names end in
 // `suffix`, ASCII letter case ignored, sorted. A link is no regular file
 // here, whatever it points to.
