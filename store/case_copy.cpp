@@ -45,11 +45,7 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
         return true;
     };
     bool read = true;
-    if (copy.rows) {
-        for (TRecordData r : *copy.rows) {
-            if (!step(r)) break;
-        }
-    } else if (copy.storedNames) {
+    if (copy.storedNames) {
         TRecordData r;
         read = ForEachCaseRow(source, EveryCase(copy.lowestId), kAllColumns, [&](const CCaseRow& row) {
                    row.ToRecord(r);

@@ -30,8 +30,6 @@ struct TCaseCopy {
     std::function<bool(TRecordData&)> before;
     // Called after each case is stored with its new id; false fails the copy.
     std::function<bool(TRecordData&, int newId)> after;
-    // Replaces reading the source, for a source that is the target itself.
-    const std::vector<TRecordData>* rows = nullptr;
 };
 
 // Both stores are in a batch. Answers the number of cases copied, or -1

@@ -2,10 +2,12 @@
 
 #include "store/comment_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/os.h"
 #include "store/comment_folder.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
@@ -41,6 +43,48 @@ std::string CommentNameStemOf(const TRecordData& r) {
     return CommentNameStem(ReadGbkField(q.name)) + date;
 }
 
+uint64_t CNameSet::Fingerprint(std::string_view name) {
+    // FNV-1a over the folded bytes, then mixed (splitmix64's finaliser) so
+    // that the low bits choose slots evenly.
+    uint64_t h = 1469598103934665603ULL;
+    for (char c : name) {
+        const unsigned char b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        h = (h ^ b) * 1099511628211ULL;
+    }
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return h == 0 ? 1 : h;
+}
+
+size_t CNameSet::Slot(uint64_t print) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = static_cast<size_t>(print) & mask;
+    while (slots_[at] != 0 && slots_[at] != print) at = (at + 1) & mask;
+    return at;
+}
+
+bool CNameSet::Insert(std::string_view name) {
+    // At most half full: probes stay short.
+    if ((used_ + 1) * 2 > slots_.size()) {
+        std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
+        old.swap(slots_);
+        for (uint64_t print : old) {
+            if (print != 0) slots_[Slot(print)] = print;
+        }
+    }
+    const uint64_t print = Fingerprint(name);
+    uint64_t& slot = slots_[Slot(print)];
+    if (slot == print) return false;
+    slot = print;
+    ++used_;
+    return true;
+}
+
+bool CNameSet::Contains(std::string_view name) const {
+    return !slots_.empty() && slots_[Slot(Fingerprint(name))] != 0;
+}
+
 bool CCommentNames::Load(MRecordBase& store, std::string_view prefix) {
     const std::string folded = FoldName(prefix);
     // Files are asked for name by name when only a few names are wanted:
@@ -50,19 +94,21 @@ bool CCommentNames::Load(MRecordBase& store, std::string_view prefix) {
     else
         folder_ = store.CommentFolder();
     return store.ReadCommentNames(std::string(prefix), [&](std::string_view name) {
-        std::string base = FoldName(name);
-        if (StartsWithFolded(base, folded)) taken_.insert(std::move(base));
+        if (StartsWithFolded(FoldName(name), folded)) taken_.Insert(name);
     });
 }
 
 void CCommentNames::LoadFolder(const std::string& folder) {
-    for (const std::string& entry : ListEntriesEndingIn(folder, kRtf))
-        taken_.insert(FoldName(std::string_view(entry).substr(0, entry.size() - kRtf.size())));
+    // Every entry, not only files: a folder or link of that name is in the
+    // way too.
+    os::ForEachEntry(folder, [&](std::string_view entry, os::TEntryKind) {
+        if (EndsWithNoCase(entry, kRtf)) taken_.Insert(entry.substr(0, entry.size() - kRtf.size()));
+        return true;
+    });
 }
 
 bool CCommentNames::Taken(std::string_view base) const {
-    const std::string folded = FoldName(base);
-    return taken_.count(folded) != 0 || listed_.count(folded) != 0 || (!folder_.empty() && FileTaken(base));
+    return taken_.Contains(base) || listed_.Contains(base) || (!folder_.empty() && FileTaken(base));
 }
 
 bool CCommentNames::FileTaken(std::string_view base) const {
@@ -78,8 +124,10 @@ bool CCommentNames::FileTaken(std::string_view base) const {
     // listed once instead.
     constexpr size_t kMaxLetters = 8;
     if (letters.size() > kMaxLetters) {
-        for (const std::string& entry : ListEntriesEndingIn(folder_, kRtf))
-            listed_.insert(FoldName(std::string_view(entry).substr(0, entry.size() - kRtf.size())));
+        os::ForEachEntry(folder_, [&](std::string_view entry, os::TEntryKind) {
+            if (EndsWithNoCase(entry, kRtf)) listed_.Insert(entry.substr(0, entry.size() - kRtf.size()));
+            return true;
+        });
         folder_.clear();
         return Taken(base);
     }
@@ -95,7 +143,7 @@ bool CCommentNames::FileTaken(std::string_view base) const {
     return false;
 }
 
-void CCommentNames::Claim(std::string_view base) { taken_.insert(FoldName(base)); }
+void CCommentNames::Claim(std::string_view base) { taken_.Insert(base); }
 
 std::string CCommentNames::NewName(const TRecordData& r) {
     const std::string stem = CommentNameStemOf(r);

@@ -5,9 +5,10 @@
 // must not merge two cases' comments), and is never blank.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/request.h"
 
@@ -26,6 +27,23 @@ std::string FoldName(std::string_view name);
 
 // "<name without the characters a file name cannot hold>_YYYYMMDDHHMM".
 std::string CommentNameStemOf(const TRecordData& r);
+
+// A set of names kept as 64-bit fingerprints of their folded form: eight
+// bytes a name, so that a million names cost megabytes, not hundreds. Two
+// names may share a fingerprint (about once in 10^7 folders of a million);
+// a name then reads as taken and gets a new one, which is always safe.
+class CNameSet {
+public:
+    // True when the name was not in the set.
+    bool Insert(std::string_view name);
+    bool Contains(std::string_view name) const;
+
+private:
+    static uint64_t Fingerprint(std::string_view name);
+    size_t Slot(uint64_t print) const;
+    std::vector<uint64_t> slots_;  // 0 is an empty slot
+    size_t used_ = 0;
+};
 
 class CCommentNames {
 public:
@@ -47,11 +65,11 @@ private:
     // Whether the folder has an entry of this name in any letter case.
     bool FileTaken(std::string_view base) const;
 
-    std::unordered_set<std::string> taken_;  // folded
+    CNameSet taken_;
     // Asked name by name while set; else the folder's entries are in
     // taken_ or, listed on the way, in listed_.
     mutable std::string folder_;
-    mutable std::unordered_set<std::string> listed_;
+    mutable CNameSet listed_;
 };
 
 }  // namespace qd

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
+#include "base/os.h"
 #include "store/case_copy.h"
 #include "store/case_rows.h"
 #include "store/command_support.h"
@@ -47,31 +49,40 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
     copy.progressText = TStoreText::ImportProgress;
     copy.options = &options;
     copy.storedNames = true;
-    // Importing the database into itself reads it whole first: a reading
-    // connection on the file would keep this one from committing.
-    std::vector<TRecordData> rows;
-    if (SameFile(file, store.DatabasePath())) {
-        if (ForEachCaseRecord(source, EveryCase(), [&](TRecordData& r) {
-                rows.push_back(r);
-                return true;
-            }) != TReadEnd::kComplete)
-            return FailedFrom(source, TCommandError::Database);
-        copy.rows = &rows;
-    }
     source.CloseFile();
     CCommentNames names;
     if (!store.GetCategories(copy.seen) || !names.Load(store))
         return FailedFrom(store, TCommandError::Database);
     if (!MarkWorkPending(store, "import")) return FailedFrom(store, TCommandError::Files);
+    // Importing the database into itself reads a copy of it: a reading
+    // connection on the file would keep this one from committing, and
+    // holding its rows in memory would not scale. The copy goes with the
+    // work's other files, also after a kill.
+    const std::string own = WorkFileOf(store, kRestoreSourceSuffix);
+    const bool itself = SameFile(file, store.DatabasePath());
+    auto endWork = [&] {
+        if (itself) RemoveDatabaseFiles(own);
+        EndWorkPending(store);
+    };
+    if (itself && !(RemoveDatabaseFiles(own) && store.CopyDatabaseTo(own))) {
+        endWork();
+        return FailedFrom(store, TCommandError::Files);
+    }
+    if (source.OpenExisting(itself ? own : file, store.AppFolder(), false, TFileOrigin::Foreign) !=
+        TDatabaseCheck::Usable) {
+        endWork();
+        return FailedFrom(source, TCommandError::Database);
+    }
+    const int firstNew = store.GetLastId() + 1;
 
     // Comment files are written under a temporary name and put in place
     // only once the cases are committed, so that a failed or killed import
     // leaves none behind (the next start-up removes a killed one's, and
     // makes the files of committed cases again from their plain text).
     // Hence no flush per file: one for all of them once they have their
-    // names.
+    // names. The files are the new rows' own: they are found again from
+    // the rows, not kept in a list.
     const CCommentFolder comments = store.Comments();
-    std::vector<std::string> written;
     copy.before = [&](TRecordData& r) {
         // A name some row or file has already (letter case ignored), or a
         // blank one, is never shared: the case gets a name of its own.
@@ -88,13 +99,12 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
             store.SetError(StoreText(TStoreText::CommentWrite), TCommandError::CommentFile);
             return false;
         }
-        written.push_back(target);
         return true;
     };
     int added = -1;
     if (store.BeginBatch()) {
         store.UseLargeCache();
-        if (copy.rows || source.BeginBatch())
+        if (source.BeginBatch())
             added = CopyCases(source, store, copy, out);
         else
             out = FailedFrom(source, TCommandError::Database);
@@ -105,34 +115,55 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
     bool ok = added > 0 && store.SetCategories(copy.seen);
     if (added > 0 && !ok) out = FailedFrom(store, TCommandError::Database);
     if (added == 0) out = Refused(TCommandError::NothingToDo, StoreText(TStoreText::ImportEmpty));
+    bool committed = false;
     if (ok) {
-        ok = store.EndBatch();
+        committed = ok = store.EndBatch();
         if (!ok) out = FailedFrom(store, TCommandError::Database);
     } else {
         store.AbortBatch();
     }
-    size_t placed = 0;
-    while (ok && placed < written.size()) {
-        ok = comments.Rename(written[placed] + kImportedSuffix, written[placed]);
-        if (ok) ++placed;
+    source.CloseFile();
+    // Each committed new row's file (its name without the work suffix).
+    const int lastNew = store.GetLastId();
+    auto eachNewFile = [&](const std::function<bool(const std::string&)>& visit) {
+        return ForEachCaseRow(store, CaseRange(firstNew, lastNew), ColumnBit(kColRemarkFile),
+                              [&](const CCaseRow& row) {
+                                  const std::string target = comments.FileOf(row.CommentFile());
+                                  return target.empty() || visit(target);
+                              }) == TReadEnd::kComplete;
+    };
+    if (ok) {
+        ok = eachNewFile(
+            [&](const std::string& target) { return comments.Rename(target + kImportedSuffix, target); });
     }
     if (!ok) {
-        if (placed > 0) {
+        if (committed) {
             // The cases are committed but a comment could not be put in
-            // place: take the cases out again with their comments.
+            // place: take the cases out again with their comments (new
+            // names, which no other row or file had).
             out = Failed(TCommandError::CommentFile, StoreText(TStoreText::CommentWrite));
-            const int last = store.GetLastId();
+            eachNewFile([&](const std::string& target) {
+                comments.Remove(target);
+                return true;
+            });
             store.BeginBatch();
-            for (int id = last - added + 1; id <= last; ++id) store.DeleteCaseInBatch(id);
+            for (int id = firstNew; id <= lastNew; ++id) store.DeleteCaseInBatch(id);
             store.EndBatch();
-            for (size_t i = 0; i < placed; ++i) comments.Remove(written[i]);
         }
-        for (size_t i = placed; i < written.size(); ++i) comments.Remove(written[i] + kImportedSuffix);
-        EndWorkPending(store);
+        // What was staged and not placed (also of cases rolled back).
+        RemoveStagedFiles(store);
+        endWork();
         return out;
     }
-    SyncFiles(written);
-    EndWorkPending(store);
+    // One flush for every file put in place, and for the folder's names.
+    if (!os::FlushFileSystemOf(comments.Path())) {
+        eachNewFile([&](const std::string& target) {
+            SyncPath(target);
+            return true;
+        });
+        SyncPath(comments.Path());
+    }
+    endWork();
     Progress(options, TStoreText::ImportProgress, 100);
     return Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
 }

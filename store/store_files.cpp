@@ -107,13 +107,9 @@ bool RemoveDatabaseFiles(const std::string& path) {
     return gone;
 }
 
-namespace {
-
 bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
     return name.size() >= suffix.size() && EqualNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
-
-}  // namespace
 
 bool ForEachFileEndingIn(const std::string& folder, std::string_view suffix,
                          const std::function<bool(std::string_view name)>& visit) {

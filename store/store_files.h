@@ -46,6 +46,8 @@ bool RenameOver(const std::string& from, const std::string& to);
 bool ReplaceDatabaseFile(const std::string& from, const std::string& to);
 // Removes a database file with its journal files; true when all are gone.
 bool RemoveDatabaseFiles(const std::string& path);
+// True when `name` ends in `suffix`, ASCII letter case ignored.
+bool EndsWithNoCase(std::string_view name, std::string_view suffix);
 // Hands the name (not the path) of each regular file of `folder` whose
 // name ends in `suffix` (ASCII letter case ignored) to `visit`, in the
 // system's order, without listing the folder first; `visit` answers false

@@ -21,7 +21,8 @@ class MRecordBase;
 
 // Suffix of a comment file an import has written but not yet put in place.
 constexpr const char* kImportedSuffix = ".import~";
-// The copy of a backup's database (and its -wal) a restore reads.
+// The copy of a database a restore (the backup's, with its -wal) or an
+// import of the store into itself reads.
 constexpr const char* kRestoreSourceSuffix = ".source~";
 
 std::string WorkFileOf(const MRecordBase& store, const char* suffix);

@@ -106,6 +106,9 @@ TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {
     ASSERT_TRUE(s.ReadCase(10, r));
     EXPECT_EQ(r.commentFile, "名0_200603070905_1");
     EXPECT_FALSE(PathExists(Home() + "dat/Quadrelle_import.tmp"));
+    // The copy it read from is gone with the work.
+    EXPECT_FALSE(PathExists(DbPath() + ".source~"));
+    EXPECT_FALSE(PathExists(DbPath() + ".pending"));
 }
 
 TEST_F(MaintenanceTest, ImportRefusals) {
