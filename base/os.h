@@ -74,6 +74,10 @@ bool ForEachEntry(const std::string& folder,
                   const std::function<bool(std::string_view name, TEntryKind kind)>& visit,
                   std::string* why = nullptr);
 
+// What stands at `path`, a link not followed, and for a file its size, in
+// one call; false when nothing stands there.
+bool StatEntry(const std::string& path, TEntryKind& kind, long long& size);
+
 // Gives `to` the permissions of `from`: the mode bits on POSIX, the
 // read-only attribute on Windows.
 bool CopyPermissions(const std::string& from, const std::string& to);

@@ -103,6 +103,17 @@ bool ForEachEntry(const std::string& folder,
     return whole;
 }
 
+bool StatEntry(const std::string& path, TEntryKind& kind, long long& size) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    kind = S_ISREG(st.st_mode)   ? TEntryKind::File
+           : S_ISDIR(st.st_mode) ? TEntryKind::Folder
+           : S_ISLNK(st.st_mode) ? TEntryKind::Link
+                                 : TEntryKind::Other;
+    size = static_cast<long long>(st.st_size);
+    return true;
+}
+
 bool CopyPermissions(const std::string& from, const std::string& to) {
     struct stat st {};
     return ::stat(from.c_str(), &st) == 0 && ::chmod(to.c_str(), st.st_mode & 07777) == 0;

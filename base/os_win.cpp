@@ -160,6 +160,18 @@ bool ForEachEntry(const std::string& folder,
     return whole;
 }
 
+bool StatEntry(const std::string& path, TEntryKind& kind, long long& size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
+    const DWORD a = data.dwFileAttributes;
+    kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? TEntryKind::Link
+           : (a & FILE_ATTRIBUTE_DIRECTORY)   ? TEntryKind::Folder
+           : (a & FILE_ATTRIBUTE_DEVICE)      ? TEntryKind::Other
+                                              : TEntryKind::File;
+    size = static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    return true;
+}
+
 bool CopyPermissions(const std::string& from, const std::string& to) {
     const DWORD source = AttributesOf(Wide(from));
     const std::wstring target = Wide(to);

@@ -7,9 +7,8 @@
 #include "store/restore.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_set>
 
+#include "base/os.h"
 #include "store/backup.h"
 #include "store/case_copy.h"
 #include "store/command_support.h"
@@ -23,27 +22,68 @@ namespace qd::command {
 
 namespace {
 
-// The backup's comment files by name, letter case ignored. A row's name
-// takes its exact file first; of other spellings the first in sorted
-// order, so that one name always wins whatever the folder lists first.
+// The backup's comment files by name, letter case ignored, asked of the
+// folder name by name: a listing of a million files is never held. A
+// row's name takes its exact file first; of other spellings the first in
+// sorted order, so that one name always wins whatever the folder lists
+// first.
 class CBackupComments {
 public:
-    explicit CBackupComments(const std::string& folder) : folder_(folder), files_(ListRtfFiles(folder)) {
-        for (const std::string& f : files_) byFold_.try_emplace(FoldName(f), f);
-    }
-    // The file for a stored name, or "".
-    std::string FileFor(const std::string& base) const {
+    explicit CBackupComments(const std::string& folder) : folder_(folder) {}
+    // The regular file for a stored name and its size, or "".
+    std::string FileFor(const std::string& base, long long& size) const {
         const std::string exact = base + ".rtf";
-        if (std::binary_search(files_.begin(), files_.end(), exact)) return folder_ + exact;
-        const auto it = byFold_.find(FoldName(exact));
-        return it == byFold_.end() ? std::string() : folder_ + it->second;
+        if (IsFile(exact, size)) return folder_ + exact;
+        const std::string other = OtherSpelling(exact);
+        return !other.empty() && IsFile(other, size) ? folder_ + other : std::string();
     }
-    bool Empty() const { return files_.empty(); }
+    bool Empty() const {
+        bool any = false;
+        ForEachFileEndingIn(folder_, ".rtf", [&](std::string_view) { return !(any = true); });
+        return !any;
+    }
 
 private:
+    bool IsFile(const std::string& name, long long& size) const {
+        os::TEntryKind kind;
+        return os::StatEntry(folder_ + name, kind, size) && kind == os::TEntryKind::File;
+    }
+
+    // The first in sorted order of the other spellings of `name` in upper
+    // and lower case that the folder has as files, or "".
+    std::string OtherSpelling(const std::string& name) const {
+        std::vector<size_t> letters;
+        for (size_t i = 0; i < name.size(); ++i) {
+            if ((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= 'A' && name[i] <= 'Z'))
+                letters.push_back(i);
+        }
+        std::string best;
+        // Few letters: each spelling asked for (".rtf" has three).
+        constexpr size_t kMaxLetters = 10;
+        if (letters.size() <= kMaxLetters) {
+            std::string spelling = name;
+            long long size = 0;
+            for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+                for (size_t k = 0; k < letters.size(); ++k) {
+                    const char lower = static_cast<char>(name[letters[k]] | 0x20);
+                    spelling[letters[k]] = (mask >> k & 1u) ? static_cast<char>(lower - 0x20) : lower;
+                }
+                if (spelling != name && (best.empty() || spelling < best) && IsFile(spelling, size))
+                    best = spelling;
+            }
+            return best;
+        }
+        // Many: the folder listed once for this name.
+        const std::string folded = FoldName(name);
+        ForEachFileEndingIn(folder_, ".rtf", [&](std::string_view entry) {
+            if (entry != name && FoldName(entry) == folded && (best.empty() || entry < best))
+                best = std::string(entry);
+            return true;
+        });
+        return best;
+    }
+
     std::string folder_;
-    std::vector<std::string> files_;  // sorted
-    std::map<std::string, std::string> byFold_;
 };
 
 }  // namespace
@@ -63,11 +103,10 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
         return Refused(TCommandError::IncompleteBackup, StoreText(TStoreText::RestoreIncomplete));
 
     const std::string db = store.DatabasePath();
-    // The comment files the present rows name: the only ones a restore may
-    // remove. A database that cannot be read removes none.
-    std::vector<std::string> present;
-    if (PathExists(db) && !store.IsDamaged())
-        store.ReadCommentNames("", [&](std::string_view n) { present.emplace_back(n); });
+    // The comment files the present rows name are the only ones a restore
+    // may remove (read again when the list is written). A database that
+    // cannot be read removes none.
+    const bool readPresent = PathExists(db) && !store.IsDamaged();
     store.CloseFile();
     if (!MarkWorkPending(store, "restore")) return FailedFrom(store, TCommandError::Files);
     auto undo = [&](TCommandResult result) {
@@ -101,13 +140,12 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
 
     // Names: each row keeps its own; a blank one, or one an earlier row has
     // already, gets a new name no row and no file of the folder has.
-    std::vector<std::string> stored;
-    if (!source.ReadCommentNames("", [&](std::string_view n) { stored.emplace_back(n); }))
-        return undo(FailedFrom(source, TCommandError::Database));
     CCommentNames names;
     names.LoadFolder(store.CommentFolder());
-    for (const std::string& n : stored) names.Claim(n);
-    std::unordered_set<std::string> owned;
+    if (!source.ReadCommentNames("", [&](std::string_view n) { names.Claim(n); }))
+        return undo(FailedFrom(source, TCommandError::Database));
+    CNameSet owned;      // names a restored row has taken
+    CNameSet installed;  // the files the restore puts in place
 
     // A clean database: the backup's rows under their ids, its category
     // list and last id, and nothing else of the file (no trigger, no view).
@@ -117,25 +155,26 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
     if (target.OpenDatabase(staged, store.AppFolder()) != TOpenResult::Opened)
         return undo(FailedFrom(target, TCommandError::Files));
     const CCommentFolder comments = store.Comments();
-    TRestoreList list;
     TCaseCopy copy;
     copy.keepIds = true;
     copy.storedNames = true;
     copy.progressText = TStoreText::RestoreProgress;
     copy.options = &options;
     std::string from;     // the backup's file of the case being copied
+    long long size = 0;   // its size
     bool second = false;  // `from` is already another row's
     copy.before = [&](TRecordData& r) {
         from.clear();
+        size = 0;
         second = false;
-        if (IsOwnCommentName(r.commentFile) && owned.insert(FoldName(r.commentFile)).second) {
-            from = backupFiles.FileFor(r.commentFile);
+        if (IsOwnCommentName(r.commentFile) && owned.Insert(r.commentFile)) {
+            from = backupFiles.FileFor(r.commentFile, size);
         } else {
             // A second row naming one file gets a copy of its own.
-            if (IsOwnCommentName(r.commentFile)) from = backupFiles.FileFor(r.commentFile);
+            if (IsOwnCommentName(r.commentFile)) from = backupFiles.FileFor(r.commentFile, size);
             second = true;
             r.commentFile = names.NewName(r);
-            owned.insert(FoldName(r.commentFile));
+            owned.Insert(r.commentFile);
         }
         return true;
     };
@@ -154,7 +193,7 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
             // backup keeps its text whatever the live folder does later.
             // A second row's file and one beyond the size a comment may
             // have are copied (the copy refuses the latter).
-            const long long size = from.empty() ? 0 : FileSize(from);
+            if (from.empty()) size = 0;
             ok = size <= 0 ? comments.WriteComment(to, r.comment, CCommentFolder::TFile::Staged)
                  : !second && size <= static_cast<long long>(kMaxCommentBytes)
                      ? comments.LinkIn(from, to)
@@ -164,7 +203,7 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
             target.SetError(StoreText(TStoreText::RestoreCopyComments), TCommandError::CommentFile);
             return false;
         }
-        list.install.push_back(name);
+        installed.Insert(name);
         return true;
     };
     std::vector<std::string> categories;
@@ -190,23 +229,44 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
     target.CloseFile();
     RemoveDatabaseFiles(sourceDb);
 
-    std::unordered_set<std::string> installed;
-    for (const std::string& n : list.install) installed.insert(FoldName(n));
-    for (const std::string& n : present) {
-        if (IsOwnCommentName(n) && !installed.count(FoldName(n + ".rtf"))) list.remove.push_back(n + ".rtf");
-    }
-    std::sort(list.remove.begin(), list.remove.end());
-    list.remove.erase(std::unique(list.remove.begin(), list.remove.end()), list.remove.end());
-
     // Everything is staged and checked: the present data is saved before
     // anything of it changes, or nothing changes.
     const TCommandResult safety = SaveSafetyCopy(store, now);
     store.CloseFile();
     if (!safety.Done()) return undo(Refused(safety.error, safety.text));
-    std::vector<std::string> flushed{staged};
-    for (const std::string& n : list.install) flushed.push_back(comments.Path() + n + kStagedSuffix);
-    SyncFiles(flushed);
-    if (!WriteRestoreList(store, list))
+
+    // The list, from the rows: each restored row's file goes in place, and
+    // each file a present row names that none of them has goes. A name
+    // taken for another by its fingerprint stays (never one too many
+    // removed).
+    CRestoreListWriter list(store);
+    MRecordBase rows;
+    bool listed =
+        rows.OpenExisting(staged, store.AppFolder(), false, TFileOrigin::Own) == TDatabaseCheck::Usable &&
+        rows.ReadCommentNames("", [&](std::string_view n) {
+            if (IsOwnCommentName(n)) list.Install(std::string(n) + ".rtf");
+        });
+    rows.CloseFile();
+    // Present rows that cannot be read remove fewer files, never more.
+    CNameSet removed;
+    if (listed && readPresent &&
+        rows.OpenExisting(db, store.AppFolder(), false, TFileOrigin::Own) != TDatabaseCheck::Unopenable) {
+        rows.ReadCommentNames("", [&](std::string_view n) {
+            const std::string file = std::string(n) + ".rtf";
+            if (IsOwnCommentName(n) && !installed.Contains(file) && removed.Insert(file)) list.Remove(file);
+        });
+        rows.CloseFile();
+    }
+    // One flush for the staged database and every staged file.
+    SyncPath(staged);
+    if (!os::FlushFileSystemOf(comments.Path())) {
+        ForEachFileEndingIn(comments.Path(), kStagedSuffix, [&](std::string_view f) {
+            SyncPath(comments.Path() + std::string(f));
+            return true;
+        });
+        SyncPath(comments.Path());
+    }
+    if (!listed || !list.Commit())
         return undo(Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder)));
     // Committed: from here on the restore is finished, now or at the next
     // start-up.

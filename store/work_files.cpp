@@ -2,6 +2,10 @@
 
 #include "store/work_files.h"
 
+#include <fstream>
+#include <functional>
+
+#include "base/os.h"
 #include "base/safe_file.h"
 #include "store/comment_folder.h"
 #include "store/record_base.h"
@@ -12,16 +16,16 @@ namespace qd {
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos) break;
-        at = end + 1;
+// Hands each line of a text file to `visit`; false when the file cannot
+// be read.
+bool ForEachLine(const std::string& path, const std::function<bool(const std::string&)>& visit) {
+    std::ifstream in(U8Path(path), std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!visit(line)) return false;
     }
-    return lines;
+    return in.eof();
 }
 
 }  // namespace
@@ -44,38 +48,54 @@ void RemoveStagedFiles(const MRecordBase& store) {
     RemoveDatabaseFiles(WorkFileOf(store, kStagedSuffix));
     RemoveDatabaseFiles(WorkFileOf(store, kRestoreSourceSuffix));
     RemoveDatabaseFiles(FolderOf(store.DatabasePath()) + kCompactFile);
+    RemoveFile(WorkFileOf(store, kRestoreListSuffix) + std::string(".part~"));
 }
 
-bool WriteRestoreList(const MRecordBase& store, const TRestoreList& list) {
-    std::string text;
-    for (const std::string& n : list.install) text += "+" + n + "\n";
-    for (const std::string& n : list.remove) text += "-" + n + "\n";
-    return WriteFileDurably(WorkFileOf(store, kRestoreListSuffix), text);
+CRestoreListWriter::CRestoreListWriter(const MRecordBase& store)
+    : path_(WorkFileOf(store, kRestoreListSuffix)), part_(path_ + ".part~") {
+    RemoveFile(part_);
+    file_ = os::OpenFile(part_, "wb");
+    ok_ = file_ != nullptr;
+}
+
+CRestoreListWriter::~CRestoreListWriter() {
+    if (file_) std::fclose(file_);
+    RemoveFile(part_);
+}
+
+bool CRestoreListWriter::Line(char kind, std::string_view name) {
+    if (ok_) {
+        ok_ = std::fputc(kind, file_) != EOF &&
+              std::fwrite(name.data(), 1, name.size(), file_) == name.size() &&
+              std::fputc('\n', file_) != EOF;
+    }
+    return ok_;
+}
+
+bool CRestoreListWriter::Commit() {
+    if (file_) {
+        ok_ = std::fclose(file_) == 0 && ok_;
+        file_ = nullptr;
+    }
+    return ok_ && SyncPath(part_) && RenameOver(part_, path_) && SyncPath(FolderOf(path_));
 }
 
 bool RollRestoreForward(MRecordBase& store) {
     const std::string list = WorkFileOf(store, kRestoreListSuffix);
     if (!PathExists(list)) return true;
-    std::string text;
-    bool ok = ReadWholeFile(list, text);
     const CCommentFolder comments = store.Comments();
-    std::vector<std::string> remove;
-    for (const std::string& line : Lines(text)) {
-        if (line.empty()) continue;
-        // An earlier edition's list names only files to install; what it
-        // meant to remove ("every other .rtf") is not removed.
-        const char kind = line[0];
-        const std::string name = kind == '+' || kind == '-' ? line.substr(1) : line;
-        if (kind == '-') {
-            remove.push_back(name);
-            continue;
-        }
+    // Read twice, line by line: every file put in place first, then the
+    // old ones removed. An earlier edition's list names only files to
+    // install; what it meant to remove ("every other .rtf") is not removed.
+    bool ok = ForEachLine(list, [&](const std::string& line) {
+        if (line.empty() || line[0] == '-') return true;
+        const std::string name = line[0] == '+' ? line.substr(1) : line;
         const std::string staged = comments.Path() + name + kStagedSuffix;
-        if (ok && PathExists(staged)) ok = comments.Rename(staged, comments.Path() + name);
-    }
-    for (const std::string& name : remove) {
-        if (ok) ok = comments.Remove(comments.Path() + name);
-    }
+        return !PathExists(staged) || comments.Rename(staged, comments.Path() + name);
+    });
+    ok = ok && ForEachLine(list, [&](const std::string& line) {
+             return line.empty() || line[0] != '-' || comments.Remove(comments.Path() + line.substr(1));
+         });
     const std::string stagedDb = WorkFileOf(store, kStagedSuffix);
     if (ok && PathExists(stagedDb)) ok = ReplaceDatabaseFile(stagedDb, store.DatabasePath());
     if (!ok) {

@@ -12,7 +12,9 @@
 // exactly the old or exactly the new data.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qd {
@@ -34,13 +36,30 @@ void EndWorkPending(const MRecordBase& store);
 // Removes every staged file of the three kinds of work.
 void RemoveStagedFiles(const MRecordBase& store);
 
-// What a restore's commit list says.
-struct TRestoreList {
-    std::vector<std::string> install;  // comment files (with ".rtf") staged under <name>.restore~
-    std::vector<std::string> remove;   // comment files to remove
+// Writes a restore's commit list line by line beside the database (a list
+// of a million names is never held whole) and puts it in place in one
+// rename: the commit point. A list not committed is removed.
+class CRestoreListWriter {
+public:
+    explicit CRestoreListWriter(const MRecordBase& store);
+    ~CRestoreListWriter();
+    CRestoreListWriter(const CRestoreListWriter&) = delete;
+    CRestoreListWriter& operator=(const CRestoreListWriter&) = delete;
+
+    // A comment file (with ".rtf") staged under <name>.restore~.
+    bool Install(std::string_view name) { return Line('+', name); }
+    // A comment file to remove.
+    bool Remove(std::string_view name) { return Line('-', name); }
+    // Flushes the list and gives it its name; false when any line or the
+    // commit failed.
+    bool Commit();
+
+private:
+    bool Line(char kind, std::string_view name);
+    std::string path_, part_;
+    std::FILE* file_ = nullptr;
+    bool ok_ = true;
 };
-// Writes the list in one step: the commit point.
-bool WriteRestoreList(const MRecordBase& store, const TRestoreList& list);
 
 // Finishes a committed restore; true when there was none. The store must be
 // closed. False with RestoreUnfinished in the store's error.

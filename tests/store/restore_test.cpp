@@ -337,6 +337,35 @@ TEST_F(RestoreTest, EveryRowItsOwnFileAndNoOtherFileRemoved) {
     EXPECT_EQ(RtfToPlainText(data), "另一个");
 }
 
+// A row whose exact file the backup lacks takes the first other spelling
+// in sorted order, whether the name has few Latin letters (each spelling
+// asked for) or many (the folder listed).
+TEST_F(RestoreTest, OtherSpellingFirstInSortedOrder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows folder holds one spelling of a name";
+#endif
+    const struct {
+        const char* row;
+        std::vector<const char*> files;  // each holds its own name as text
+        const char* taken;
+    } cases[] = {
+        {"Ab", {"ab.rtf", "AB.rtf", "aB.RTF"}, "AB.rtf"},
+        {"Zhang_San_Feng",
+         {"zhang_san_feng.rtf", "ZHANG_SAN_FENG.RTF", "zhang_SAN_feng.rtf"},
+         "ZHANG_SAN_FENG.RTF"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = Spoilt(c.row);
+        RawExec(folder + "Quadrelle.db",
+                std::string("update case_data set remarkFile='") + c.row + "' where id=1;");
+        for (const char* f : c.files) WriteFile(folder + "Quadrelle_f/" + f, PlainTextToRtf(f));
+        ASSERT_TRUE(command::RestoreFromBackup(s_, folder, false, Now()).Done()) << c.row;
+        std::string data;
+        ASSERT_TRUE(ReadWholeFile(Comments() + c.row + ".rtf", data)) << c.row;
+        EXPECT_EQ(RtfToPlainText(data), c.taken) << c.row;
+    }
+}
+
 // The backup's comment files are taken as links where the volume allows,
 // which is safe because a comment file is replaced, never written in place:
 // a changed live comment leaves the backup's text as it was. Only regular
