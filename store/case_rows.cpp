@@ -179,7 +179,7 @@ private:
     static TReadEnd Read(MRecordBase& store, const TCaseSelection& which, TColumnSet columns, CCaseRow& row,
                          const TRowVisitor& visit) {
         std::string select;
-        if (!SelectColumns(store, columns, row, select)) return TReadEnd::kFailed;
+        if (!SelectColumns(store, which, columns, row, select)) return TReadEnd::kFailed;
         if (which.ids) {
             sqlite3_stmt* st = Prepare(store, select + "id=?1;");
             if (!st) return TReadEnd::kFailed;
@@ -228,24 +228,36 @@ private:
 
     // "select id, <columns> from case_data where ". A column the table lacks
     // under its exact name is read as NULL, as ReadCase reads it as empty.
-    static bool SelectColumns(MRecordBase& store, TColumnSet columns, CCaseRow& row, std::string& sql) {
+    static bool SelectColumns(MRecordBase& store, const TCaseSelection& which, TColumnSet columns,
+                              CCaseRow& row, std::string& sql) {
         sqlite3_stmt* probe = Prepare(store, "select * from case_data;");
         if (!probe) return false;
         const int present = sqlite3_column_count(probe);
+        auto has = [&](TCaseColumn c) {
+            for (int k = 0; k < present; ++k) {
+                if (std::string_view(sqlite3_column_name(probe, k)) == kCaseColumns[c].name) return true;
+            }
+            return false;
+        };
         sql = "select id";
         int next = 1;
         for (unsigned c = 0; c < kColCount; ++c) {
             row.result_[c] = -1;
-            if ((columns & ColumnBit(static_cast<TCaseColumn>(c))) == 0) continue;
-            bool found = false;
-            for (int k = 0; k < present && !found; ++k)
-                found = std::string_view(sqlite3_column_name(probe, k)) == kCaseColumns[c].name;
+            const auto column = static_cast<TCaseColumn>(c);
+            if ((columns & ColumnBit(column)) == 0) continue;
             sql += ", ";
-            sql += found ? "\"" + std::string(kCaseColumns[c].name) + "\"" : std::string("NULL");
+            sql += has(column) ? "\"" + std::string(kCaseColumns[c].name) + "\"" : std::string("NULL");
             row.result_[c] = next++;
         }
-        sqlite3_finalize(probe);
         sql += " from case_data where ";
+        // Only integers the year can be pass over: any other value reads
+        // as the year 1900, which the visitor judges.
+        if (which.yearsGiven && has(kColDateY)) {
+            sql +=
+                "(typeof(\"dateY\")<>'integer' or \"dateY\" not between -32768 and 32767 or \"dateY\" between " +
+                std::to_string(which.yearFrom) + " and " + std::to_string(which.yearTo) + ") and ";
+        }
+        sqlite3_finalize(probe);
         return true;
     }
 

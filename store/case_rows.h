@@ -38,6 +38,12 @@ struct TCaseSelection {
     bool newestFirst = false;
     size_t limit = 0;
     bool everyRow = false;  // `last` is then the store's last id
+    // When set, rows whose year (CCaseRow::Year) cannot lie in
+    // [yearFrom, yearTo] may be passed over inside SQLite, unread: a
+    // condition that rejects most rows costs no row handed over. The
+    // visitor still judges the year of the rows it gets.
+    bool yearsGiven = false;
+    int yearFrom = 0, yearTo = 0;
 };
 
 // Ids first..last in ascending order (whole-store loops: 1..GetLastId()).

@@ -361,11 +361,14 @@ TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vec
     if (scope.Refuses(out)) return out;
     const TCriteriaPieces pieces(criteria);
     CFolder folder;
-    const TReadEnd read =
-        ForEachCaseRow(store, EveryCase(), CriteriaColumns(criteria), [&](const CCaseRow& row) {
-            if (PassesCriteria(criteria, pieces, row, folder)) AddHit(ids, row.Id());
-            return true;
-        });
+    TCaseSelection every = EveryCase();
+    every.yearsGiven = criteria.yearsGiven != 0;
+    every.yearFrom = criteria.yearFrom;
+    every.yearTo = criteria.yearTo;
+    const TReadEnd read = ForEachCaseRow(store, every, CriteriaColumns(criteria), [&](const CCaseRow& row) {
+        if (PassesCriteria(criteria, pieces, row, folder)) AddHit(ids, row.Id());
+        return true;
+    });
     return Answer(store, read, ids);
 }
 

@@ -114,6 +114,26 @@ TEST_F(SearchTest, Conditions) {
     EXPECT_EQ(kept.sexGiven, 0);  // cleared by the search
 }
 
+// A year column another program wrote as text, or as a number no year can
+// be (which reads as 1900), is judged as the case reads it.
+TEST_F(SearchTest, YearsAsTheCaseReadsThem) {
+    RawExec(DbPath(),
+            "update case_data set dateY='2004' where id=2; update case_data set dateY=70000 where id=3;"
+            "update case_data set dateY='x' where id=4;");
+    const struct {
+        int from, to;
+        std::vector<int> ids;
+    } cases[] = {{2004, 2004, {1, 2}}, {1900, 1900, {3, 4}}, {1800, 2100, {1, 2, 3, 4}}, {2005, 2005, {}}};
+    for (const auto& y : cases) {
+        TSearchCriteria c;
+        c.province = -1;
+        c.yearsGiven = 1;
+        c.yearFrom = static_cast<int16_t>(y.from);
+        c.yearTo = static_cast<int16_t>(y.to);
+        EXPECT_EQ(Find(c), y.ids) << y.from;
+    }
+}
+
 // Both scripts find each other in both searches, whichever the case or the
 // keyword was typed in: 6 in Traditional, 7 in Simplified.
 TEST_F(SearchTest, TraditionalAndSimplifiedFindEachOther) {
