@@ -3,13 +3,13 @@
 #include "store/delete_all.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "store/backup.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/work_files.h"
 
 namespace qd::command {
 
@@ -20,18 +20,33 @@ TCommandResult DeleteAllCases(MRecordBase& store, std::time_t now, const TComman
     // Only the comment files the rows name go: the folder may hold the
     // user's other files, and a damaged database that cannot say which are
     // its own leaves every file in place.
-    std::vector<std::string> names;
-    const int cases = store.IsDamaged() ? 0 : std::max(store.CountCases(), 0);
-    if (!store.IsDamaged()) store.ReadCommentNames("", [&](std::string_view n) { names.emplace_back(n); });
+    const bool readNames = !store.IsDamaged();
+    const int cases = readNames ? std::max(store.CountCases(), 0) : 0;
     const TCommandResult safety = SaveSafetyCopy(store, now);
     if (!safety.Done()) return Refused(safety.error, safety.text);
     store.CloseFile();
-    if (!RemoveDatabaseFiles(store.DatabasePath()))
+    // The database leaves its place in one rename (the cases are gone from
+    // here on) and is read from its work name for the files its rows name,
+    // one by one: a million names are never held. A kill on the way leaves
+    // files a start-up does not remove; the safety copy has them all.
+    const std::string db = store.DatabasePath(), gone = WorkFileOf(store, kRestoreSourceSuffix);
+    if (!MarkWorkPending(store, "delete")) return FailedFrom(store, TCommandError::Files);
+    if (!RemoveDatabaseFiles(gone) || !RenameOver(db, gone) || !RemoveDatabaseFiles(db)) {
+        EndWorkPending(store);
         return Failed(TCommandError::Files, StoreText(TStoreText::DeleteCase));
-    const CCommentFolder comments = store.Comments();
-    for (const std::string& n : names) {
-        if (IsOwnCommentName(n)) comments.Remove(comments.FileOf(n));
     }
+    const CCommentFolder comments = store.Comments();
+    if (readNames) {
+        MRecordBase rows;
+        if (rows.OpenExisting(gone, store.AppFolder(), false, TFileOrigin::Own) !=
+            TDatabaseCheck::Unopenable) {
+            rows.ReadCommentNames("", [&](std::string_view n) {
+                if (IsOwnCommentName(n)) comments.Remove(comments.FileOf(n));
+            });
+        }
+    }
+    RemoveDatabaseFiles(gone);
+    EndWorkPending(store);
     out = Done(cases, StoreText(TStoreText::DeletedAll));
     out.safetyCopy = safety.path;
     if (!safety.text.empty()) out.text += "\n" + safety.text;
