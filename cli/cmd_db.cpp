@@ -2,8 +2,10 @@
 // qdl db: the case store of an application folder. Each subcommand runs one
 // store command and prints its result: the text on stdout, exit 0 when the
 // command is done, 1 when it refused or failed.
+#include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 
 #include "base/os.h"
 #include "cli/command.h"
@@ -128,9 +130,13 @@ int Search(MRecordBase& s, const Args& args) {
     }
     // Each hit is written from the row the search stands on, with no second
     // reading by id; printed once the search is complete, so that a search
-    // that fails prints no hit.
+    // that fails prints no hit. Past a few megabytes the lines wait in a
+    // temporary file, not in memory (kept in memory where none can be made).
+    constexpr size_t kHeld = 4 << 20;
     TCaseSummary c;
     std::string hits;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> spill(nullptr, &std::fclose);
+    bool spilled = true;
     const TCommandResult r =
         command::FindCasesByKeywords(s, keywords, kSummaryColumns, [&](const CCaseRow& row) {
             FillSummary(row, c);
@@ -138,10 +144,24 @@ int Search(MRecordBase& s, const Args& args) {
             hits += ' ';
             hits += CaseNodeText(c);
             hits += '\n';
+            if (hits.size() >= kHeld) {
+                if (!spill) spill.reset(std::tmpfile());
+                if (spill) {
+                    spilled = std::fwrite(hits.data(), 1, hits.size(), spill.get()) == hits.size() && spilled;
+                    hits.clear();
+                }
+            }
             return true;
         });
     // No hit is a refusal for a script, as before.
     if (!r.Done() || r.count == 0) return Refuse(r.text);
+    if (!spilled) return Refuse("the hits could not be kept for printing");
+    if (spill) {
+        std::rewind(spill.get());
+        char block[1 << 16];
+        size_t n;
+        while ((n = std::fread(block, 1, sizeof block, spill.get())) > 0) std::cout.write(block, n);
+    }
     std::cout << hits;
     return kOk;
 }
