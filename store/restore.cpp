@@ -7,6 +7,7 @@
 #include "store/restore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/os.h"
 #include "store/backup.h"
@@ -28,6 +29,8 @@ namespace {
 // sorted order, so that one name always wins whatever the folder lists
 // first.
 class CBackupComments {
+    static constexpr size_t kMaxLetters = 10;
+
 public:
     explicit CBackupComments(const std::string& folder) : folder_(folder) {}
     // The regular file for a stored name and its size, or "".
@@ -59,7 +62,6 @@ private:
         }
         std::string best;
         // Few letters: each spelling asked for (".rtf" has three).
-        constexpr size_t kMaxLetters = 10;
         if (letters.size() <= kMaxLetters) {
             std::string spelling = name;
             long long size = 0;
@@ -73,17 +75,32 @@ private:
             }
             return best;
         }
-        // Many: the folder listed once for this name.
-        const std::string folded = FoldName(name);
-        ForEachFileEndingIn(folder_, ".rtf", [&](std::string_view entry) {
-            if (entry != name && FoldName(entry) == folded && (best.empty() || entry < best))
-                best = std::string(entry);
-            return true;
-        });
-        return best;
+        // Many: the folder's names of many letters, listed once when first
+        // needed (names a row's file could only be in another spelling).
+        if (!listedLong_) {
+            listedLong_ = true;
+            ForEachFileEndingIn(folder_, ".rtf", [&](std::string_view entry) {
+                if (LetterCount(entry) <= kMaxLetters) return true;
+                std::string& first = longNames_[FoldName(entry)];
+                if (first.empty() || entry < first) first = std::string(entry);
+                return true;
+            });
+        }
+        // The exact spelling is no file (asked first): the first listed is
+        // another.
+        const auto it = longNames_.find(FoldName(name));
+        return it == longNames_.end() || it->second == name ? std::string() : it->second;
+    }
+
+    static size_t LetterCount(std::string_view name) {
+        size_t n = 0;
+        for (char c : name) n += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return n;
     }
 
     std::string folder_;
+    mutable bool listedLong_ = false;
+    mutable std::unordered_map<std::string, std::string> longNames_;  // folded -> first spelling
 };
 
 }  // namespace
