@@ -187,7 +187,7 @@ TCommandResult WriteBackup(MRecordBase& store, const std::string& folder, const 
                       FillText(TStoreText::BackupCommentsMissed, {std::to_string(std::max(failed, 1))}));
     // save.txt marks the backup complete, so everything else is on the disk
     // before it (the database and the marker were flushed as written).
-    SyncFolderFiles(target);
+    SyncFolderFiles(target, done);
     SyncPath(folder);
     if (!WriteFileDurably(target + kBackupMarker, "save\n"))
         return Failed(TCommandError::Files, StoreText(TStoreText::BackupCommentFolder));

@@ -156,7 +156,7 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
         return out;
     }
     // One flush for every file put in place, and for the folder's names.
-    if (!os::FlushFileSystemOf(comments.Path())) {
+    if (added <= kFlushOneByOne || !os::FlushFileSystemOf(comments.Path())) {
         eachNewFile([&](const std::string& target) {
             SyncPath(target);
             return true;

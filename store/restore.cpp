@@ -276,7 +276,7 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
     }
     // One flush for the staged database and every staged file.
     SyncPath(staged);
-    if (!os::FlushFileSystemOf(comments.Path())) {
+    if (copied <= kFlushOneByOne || !os::FlushFileSystemOf(comments.Path())) {
         ForEachFileEndingIn(comments.Path(), kStagedSuffix, [&](std::string_view f) {
             SyncPath(comments.Path() + std::string(f));
             return true;

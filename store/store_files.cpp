@@ -72,20 +72,6 @@ bool SyncPath(const std::string& path) {
     return IsFolder(path) ? os::FlushFolder(path) : os::FlushFile(path);
 }
 
-void SyncFiles(const std::vector<std::string>& paths) {
-    constexpr size_t kOneByOne = 256;
-    if (paths.empty()) return;
-    if (paths.size() <= kOneByOne || !os::FlushFileSystemOf(paths.front())) {
-        std::vector<std::string> folders;
-        for (const std::string& p : paths) {
-            SyncPath(p);
-            const std::string folder = FolderOf(p);
-            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-        }
-        for (const std::string& f : folders) SyncPath(f);
-    }
-}
-
 bool RenameOver(const std::string& from, const std::string& to) { return os::ReplaceFile(from, to); }
 
 namespace {
@@ -123,8 +109,8 @@ bool ForEachFileEndingIn(const std::string& folder, std::string_view suffix,
     return whole || (!stopped && !EntryExists(folder));
 }
 
-void SyncFolderFiles(const std::string& folder) {
-    if (os::FlushFileSystemOf(folder)) return;
+void SyncFolderFiles(const std::string& folder, int count) {
+    if (count > kFlushOneByOne && os::FlushFileSystemOf(folder)) return;
     const std::string path = WithSlash(folder);
     ForEachFileEndingIn(folder, "", [&](std::string_view name) {
         SyncPath(path + std::string(name));
@@ -140,15 +126,6 @@ std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::strin
         return true;
     });
     std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::vector<std::string> ListEntriesEndingIn(const std::string& folder, std::string_view suffix) {
-    std::vector<std::string> names;
-    os::ForEachEntry(folder, [&](std::string_view name, os::TEntryKind) {
-        if (EndsWithNoCase(name, suffix)) names.emplace_back(name);
-        return true;
-    });
     return names;
 }
 

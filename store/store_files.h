@@ -33,10 +33,6 @@ long long FileSize(const std::string& path);
 bool CopyPermissions(const std::string& from, const std::string& to);
 // Flushes a file's or a folder's entries to the disk.
 bool SyncPath(const std::string& path);
-// Flushes the files and the folders holding them to the disk: each by
-// itself when they are few, else the whole file system holding the first
-// in one call (flushing many files one by one takes long).
-void SyncFiles(const std::vector<std::string>& paths);
 // Replaces `to` by `from` in one step (both in one folder).
 bool RenameOver(const std::string& from, const std::string& to);
 // Puts the database file `from` in the place of `to` in one rename and
@@ -56,19 +52,20 @@ bool EndsWithNoCase(std::string_view name, std::string_view suffix);
 // that does not exist has no file (true).
 bool ForEachFileEndingIn(const std::string& folder, std::string_view suffix,
                          const std::function<bool(std::string_view name)>& visit);
-// Flushes every file of `folder` and its entries to the disk: the whole
-// file system in one call where the system has one, else file by file as
-// the folder lists them.
-void SyncFolderFiles(const std::string& folder);
+// Up to this many new files are flushed one by one; more, with the whole
+// file system in one call (FlushFileSystemOf), far quicker for many but
+// paying for whatever else waits to be written.
+constexpr int kFlushOneByOne = 256;
+// Flushes every file of `folder`, `count` of them, and its entries to the
+// disk: one by one as the folder lists them when few or where the system
+// cannot flush the file system at once.
+void SyncFolderFiles(const std::string& folder, int count);
 // Names (not paths) of the folder's regular files whose names end in
 // `suffix`, ASCII letter case ignored, sorted. A link is no regular file
 // here, whatever it points to.
 std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::string_view suffix);
 // The "*.rtf" files.
 std::vector<std::string> ListRtfFiles(const std::string& folder);
-// Names of every entry of the folder (files, links, folders, FIFOs …)
-// whose names end in `suffix`, ASCII letter case ignored, unsorted.
-std::vector<std::string> ListEntriesEndingIn(const std::string& folder, std::string_view suffix);
 // True when anything stands at the path (a dangling link too).
 bool EntryExists(const std::string& path);
 // True when the entry is a symbolic link (or, on Windows, a junction).
