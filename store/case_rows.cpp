@@ -250,8 +250,8 @@ private:
             row.result_[c] = next++;
         }
         sql += " from case_data where ";
-        // Only integers the year can be pass over: any other value reads
-        // as the year 1900, which the visitor judges.
+        // Only integers that are a year outside the range are passed over:
+        // any other value reads as the year 1900, which the visitor judges.
         if (which.yearsGiven && has(kColDateY)) {
             sql +=
                 "(typeof(\"dateY\")<>'integer' or \"dateY\" not between -32768 and 32767 or \"dateY\" between " +
