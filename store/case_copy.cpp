@@ -20,6 +20,8 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
     int shown = -1;
     bool stepFailed = false;
     const TRecordVisitor step = [&](TRecordData& r) {
+        // The id read: adding the case gives `r` its new one.
+        const long long readId = r.id;
         if (copy.only && std::find(copy.only->begin(), copy.only->end(), r.category) == copy.only->end())
             return true;
         if (copy.before && !copy.before(r)) {
@@ -37,7 +39,7 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
             stepFailed = true;
             return false;
         }
-        const int percent = static_cast<int>(std::clamp((r.id - low + 1) * 100 / span, 0LL, 99LL));
+        const int percent = static_cast<int>(std::clamp((readId - low + 1) * 100 / span, 0LL, 99LL));
         if (percent % 10 == 0 && percent != shown) {
             shown = percent;
             if (copy.options) command::Progress(*copy.options, copy.progressText, percent);

@@ -111,6 +111,15 @@ TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {
     EXPECT_FALSE(PathExists(DbPath() + ".pending"));
 }
 
+// Progress follows the rows read, not the ids the copies get.
+TEST_F(MaintenanceTest, ImportProgressFollowsTheRowsRead) {
+    MRecordBase s;
+    OpenStore(s);
+    Fill(s, 10, {"求财"});
+    ASSERT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 10) << s.LastError();
+    EXPECT_NE(std::find(progress_.begin(), progress_.end(), "导入进度：50％"), progress_.end());
+}
+
 TEST_F(MaintenanceTest, ImportRefusals) {
     MRecordBase s;
     OpenStore(s);
