@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The date-time record every date and time travels in, and the working
-// moment used inside the Julian-day conversions.
+// The date-time record every date and time travels in.
+//
+// Holds:    TDateTime (year, month, day, hour, minute; a civil or a lunar
+//   date as the caller says) and the working moment of the Julian-day
+//   conversions.
+// Source:   none; a plain record.
 #pragma once
 
 #include <cstdint>

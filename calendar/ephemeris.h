@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Sun and Moon ephemeris: truncated VSOP87D (Earth) and ELP/MPP02 (Moon)
-// series with nutation, aberration and Delta T, and the solvers that find
-// the instants of solar terms and new moons. Stateless; angles in radians,
-// T in Julian centuries of dynamical time since J2000.
+// Sun and Moon ephemeris.
+//
+// Computes: the apparent geocentric longitude of the Sun and the Moon, with
+//   nutation, aberration and Delta T, and the solvers that find the instants
+//   of solar terms and new moons.
+// Given:    T in Julian centuries of dynamical time (TT) since J2000, or a
+//   Julian day; target angles in radians.
+// Returned: angles in radians; instants as Julian days (TT, or UT+8 where
+//   the name says so). Stateless.
+// References: VSOP87D (Bretagnon & Francou 1988), ELP/MPP02 (Chapront &
+//   Francou 2003), nutation IAU 2000B (McCarthy & Luzum 2003), Delta T after
+//   Morrison & Stephenson (2004) and Espenak & Meeus (2006), Meeus,
+//   Astronomical Algorithms (1998); full list in ephemeris.cpp.
 #pragma once
 
 #include <numbers>

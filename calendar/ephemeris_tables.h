@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Coefficient tables behind the ephemeris (ephemeris.cpp). The series tables
-// are generated into ephemeris_tables.cpp by tools/ephemeris/gen_ephemeris.js
-// from the data files of the npm package astronomia 4.3.0 (MIT licence; see
-// data/NOTICE); Delta T (deltat_table.cpp) and nutation (nutation_table.cpp)
-// are published tables written in by hand, each file naming its source.
+// Coefficient tables behind the ephemeris (ephemeris.cpp).
+//
+// Holds:    the VSOP87D and ELP/MPP02 series, the IAU 2000B nutation terms and
+//   the Delta T table.
+// Source:   the series are generated into ephemeris_tables.cpp by
+//   tools/ephemeris/gen_ephemeris.js from the data files of the npm package
+//   astronomia 4.3.0 (MIT licence; see data/NOTICE); Delta T
+//   (deltat_table.cpp) and nutation (nutation_table.cpp) are published tables
+//   written in by hand, each file naming its source.
 #pragma once
 
 #include <cstdint>

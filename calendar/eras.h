@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Historical era names: the dynasty, ruler and era in force in a year, for
-// every parallel dynasty, down to the present civil era.
+// Historical era names (年号).
+//
+// Computes: the dynasty, ruler and era in force in a year, for every
+//   parallel dynasty, down to the present civil era.
+// Given:    an astronomical year.
+// Returned: the eras in force with the year of each, UTF-8.
+// References: the era table (era_table.cpp, from tools/eras/eras.tsv).
 #pragma once
 
 #include <cstdint>

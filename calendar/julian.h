@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Julian day and the civil calendar: Julian before 1582-10-15, Gregorian
-// from that day, astronomical years.
+// Julian day and the civil calendar.
+//
+// Computes: Julian days of civil moments and back, valid dates, week days,
+//   the day's cycle number, day steps.
+// Given:    civil records in the Julian calendar before 1582-10-15 and the
+//   Gregorian from that day, astronomical years (1 BC is year 0).
+// Returned: Julian days (days and fractions, of the time scale the record is
+//   in), records, numbers.
+// References: Meeus, Astronomical Algorithms, 2nd ed. (1998), ch. 7.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fixed data of the lunar calendar (lunar.cpp): the mean new-moon and mean
-// solar-term tables of the historical calendars, the month numbers by
-// branch, and the packed correction texts of the short formulas (generated
-// into lunar_corrections.cpp by tools/corrections/gen_corrections).
+// Fixed data of the lunar calendar (lunar.cpp).
+//
+// Holds:    the mean new-moon and mean solar-term tables of the historical
+//   calendars, the month numbers by branch, and the packed correction texts
+//   of the short formulas.
+// Source:   historical calendar constants written in by hand; the corrections
+//   generated into lunar_corrections.cpp by tools/corrections/gen_corrections
+//   from the official calendar (tests/fixtures).
 #pragma once
 
 namespace qd::lunar {

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Places and their coordinates as the places file dat/dili.ini keeps them:
-// one section per province, one key per city, values "D:M*d:m".
+// Places and their coordinates in the places file dat/dili.ini.
+//
+// Computes: the province list, the cities of a province's section with
+//   their coordinates, and the parsing and writing of a value "D:M*d:m".
+// Given:    an INI file read as GBK, a province name.
+// Returned: TPlace records (longitude degrees east, latitude degrees north),
+//   false with the offending value when a value is no D:M*d:m of integers.
 #pragma once
 
 #include <string>

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "合并新地名": the places a newer program ships that a user's places file
-// lacks are added to it. The user's own places and coordinates are never
-// changed or removed, and the user's file is otherwise never replaced by
-// the shipped one.
+// "合并新地名": adding the places a newer program ships.
+//
+// Computes: the places of the shipped file that a user's places file lacks,
+//   added to it. The user's own places and coordinates are never changed or
+//   removed, and the user's file is otherwise never replaced.
+// Given:    the user's and the shipped places file.
+// Returned: the number of places added, or a failure with its reason.
 #pragma once
 
 #include <string>

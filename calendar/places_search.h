@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One search over every place of every province of the places file: by any
-// part of the name (都江, 漠河) or by the pinyin initials (djy), as the
-// window's place box and `qdl places --find` offer it.
+// One search over every place of every province of the places file.
+//
+// Computes: the places whose name holds a part (都江, 漠河) or whose pinyin
+//   initials start with the letters typed (djy), as the window's place box
+//   and `qdl places --find` offer them.
+// Given:    the places file, a query in either script or Latin letters.
+// Returned: the hits with province, name and coordinates, best first.
 #pragma once
 
 #include <span>

@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// MYiDateEx: the calendar object the engine and the calendar window talk to.
-// It lays out lunar years from solar terms and new moons, converts between
-// the civil and the lunar calendar, finds solar-term instants, the four
-// pillars of a moment, and corrects clock time to solar time.
+// MYiDateEx: the calendar object the engine and the calendar window use.
+//
+// Computes: the layout of lunar years from solar terms and new moons, civil
+//   ↔ lunar conversion, solar-term instants, the solar month of a moment,
+//   the four pillars, the equation of time and the correction of clock time
+//   to true solar or local mean time.
+// Given:    records in UTC+8 clock time (the 120° east meridian), lunar
+//   dates with a leap flag, longitudes in degrees east, years 1900..2200 for
+//   casts (the layout reaches further back for the calendar window).
+// Returned: records, cycle numbers 0..59, Julian days (UT+8 unless named TT),
+//   minutes of correction; false with a message for a date that is none.
+// References: the ephemeris (ephemeris.h) and the historical calendar rules
+//   (lunar_tables.h).
 #pragma once
 
 #include <array>

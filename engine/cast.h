@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The four-position cast: month general, day or night, the noble god on the
-// earth position, the four positions and their re-derived stems.
+// The four-position cast (四位起课).
+//
+// Computes: the month general, day or night, the noble god (贵人) and the god
+//   standing on the earth position, the general laid on the hour (月将加时),
+//   the four positions 人元 贵神 将神 地分 and their re-derived stems (再遁).
+// Given:    day and hour cycle numbers 0..59, the month general and the earth
+//   as branch numbers 0..11, the noble mode (kNobleByHour/Day/Night), and the
+//   settings iYueJiang and iGui (0 or 1); Julian days (UT+8) for the 中气 rule.
+// Returned: branch, stem and cycle numbers in the numbering of ganzhi.h;
+//   TPositions and TRederived records. Pure functions, no state.
+// References: the method's own tables (cast_tables.cpp); no outside source.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Everything one cast decides, kept by the engine until the next cast. The
-// chart, the judgement section and the topic readings read it.
+// Everything one cast decides, kept by the engine until the next cast.
+//
+// Holds:    the cast settings and the cast state that the chart, the
+//   judgement section and the topic readings read (moments as UTC+8 clock
+//   records, Julian days UT+8, cycle, branch and phase numbers of ganzhi.h).
+// Source:   filled by CQuadrellemp::Cast (quadrellemp.h).
 #pragma once
 
 #include <cstdint>

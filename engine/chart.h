@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The chart text of a cast: header with the person, the question, the place
-// and the moment in both calendars, the pillar line, the month general with
-// the voids, the title and the four position lines, each with its colour and
-// weight; and the emphasis of the four position labels once the judgement
-// section is written. The fixed texts come in the script of the cast state
-// (base/localize.h); name, question and place are printed as entered.
+// The chart text of a cast.
+//
+// Computes: the header (person, question, place, the moment in both
+//   calendars, the coordinates when a solar time is used), the pillar line,
+//   the month general with the voids, and the four position lines with their
+//   colour and weight; afterwards the emphasis of the four position labels.
+// Given:    the TCastState of a finished cast (its script decides the fixed
+//   texts, base/localize.h; name, question and place are printed as entered)
+//   and the rich-text sink to write into.
+// Returned: texts with "\r\n" line ends, or the sink filled. Widths are GBK
+//   bytes (kPositionLabelWidth).
 #pragma once
 
 #include <cstddef>

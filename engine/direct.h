@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The direct cast by day and hour (日时起课): the item lists of its dialog,
-// the day, hour, general and earth that the chosen items stand for, and what
-// the engine takes from the direct fields of a request.
+// The direct cast by day and hour (日时起课).
+//
+// Computes: the item lists of its dialog, the day cycle, hour pillar,
+//   general and earth the chosen items stand for, and the pillars a direct
+//   cast takes from the request instead of the calendar.
+// Given:    item numbers of the four lists (days 0..69 with separators,
+//   generals 0..11, hours and earths 0..11), the script of the item texts.
+// Returned: cycle and branch numbers (ganzhi.h numbering); the request's
+//   direct fields filled, or false with kDirectNeedsDay for a separator.
+//   A direct cast has no year or month: those pillars are 0.
 #pragma once
 
 #include <string>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Data tables behind the engine's vocabulary, cast and spirit functions.
-// Internal to engine/: callers use the functions of ganzhi.h, cast.h and
-// spirits.h, not these arrays.
+//
+// Holds:    the names, noble branches, spirit and cast tables, indexed by the
+//   numbering of ganzhi.h. Internal to engine/: callers use the functions of
+//   ganzhi.h, cast.h and spirits.h, not these arrays.
+// Source:   the method's own tables, written in by hand.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Stems, branches, sexagenary cycles, phases, noble gods and month generals:
-// their numbering, names and relations. Pure functions, no state.
+// The stem-branch vocabulary (干支) and its relations.
+//
+// Computes: the numbering, names and relations of stems, branches,
+//   sexagenary cycles, phases, noble gods and month generals.
+// Given:    numbers as below, the script of the names.
+// Returned: numbers as below, names in the script asked for, TPhaseRelation.
+//   Pure functions, no state.
+// References: the method's own tables (ganzhi_tables.cpp).
 //
 // Every cycle is numbered from 1 with its last element as 0:
 //   stems    1 甲 … 9 壬, 0 癸

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The judgement section written after the four position lines, and the
-// position records it fills for the topic readings. Its fixed texts come in
-// the script of the cast state, or of the `script` argument.
+// The judgement section (断语).
+//
+// Computes: the section written after the four position lines: the
+//   re-derived stems, the lesson of the sixty-four, the relations of the
+//   positions with the pillars, the combination and composition texts; and
+//   the position records the topic readings read.
+// Given:    the TCastState of a cast (positions, pillars, prosperous phase,
+//   script); for the lesson, the general, day cycle, hour and earth branches.
+// Returned: UTF-8 texts in the cast's script; state.records filled.
+// References: the method's sentence tables (judgement_texts.cpp).
 #pragma once
 
 #include <string>

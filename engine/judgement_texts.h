@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fixed texts of the judgement section: the keyed sentence table, the
-// sixty-four lessons with their key rows, the phase-composition texts, the
-// combination and use-strength texts and the pillar relation formats.
-// Internal to engine/: callers use the functions of judgement.h.
+// Fixed texts of the judgement section.
+//
+// Holds:    the keyed sentence table, the sixty-four lessons with their key
+//   rows, the phase-composition texts, the combination and use-strength texts
+//   and the pillar relation formats, in Simplified. Internal to engine/:
+//   callers use the functions of judgement.h.
+// Source:   the method's own texts, written in by hand.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CQuadrellemp: the divination engine. One cast takes a request record,
-// derives the calendar facts of its moment, casts the four positions and
-// writes the whole chart with its judgement section into the bound view.
+// CQuadrellemp: the divination engine.
+//
+// Computes: one cast: the calendar facts of the request's moment (civil and
+//   lunar date, solar time, pillars, month general), the four positions,
+//   their strength and use position, and the whole chart with its judgement
+//   section written into the bound view.
+// Given:    a TCastRequest (UTC+8 clock time or a lunar date, 1900..2200,
+//   longitude in degrees east), the cast settings of dat/set.ini or those
+//   set by OverrideSettings, the script of the texts.
+// Returned: true with State() filled and the view written; false with
+//   ErrorText() saying why (in the script), the view keeping its chart.
 #pragma once
 
 #include <string>

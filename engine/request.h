@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cast request record (what the user entered) and the main window's
-// current case. The request is a packed fixed-size record with GBK text
-// fields: the case store and the legacy case file map onto it byte for byte.
+// The cast request record and the main window's current case.
+//
+// Holds:    what the user entered, as a packed fixed-size record with GBK
+//   text fields (the case store and the legacy case file map onto it byte
+//   for byte), and the case fields around it.
+// Source:   the input panel, qdl's options, a stored case.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Spirits (神煞) of the positions, the position text of the chart line and
-// the void branches (旬空) of the day.
+// Spirits (神煞) and voids (旬空).
+//
+// Computes: the spirits standing on each position from the year, month and
+//   day pillars, the position text of a chart line, and the two void branches
+//   of the day's decade with its 四大空亡 label.
+// Given:    TPositions, the four pillars as cycle numbers 0..59 (year, month,
+//   day, hour), the prosperous phase 0..4, the script of the texts.
+// Returned: UTF-8 texts in the script asked for; branch and cycle numbers.
+// References: the method's spirit tables (spirits_tables.cpp).
 #pragma once
 
 #include <cstdint>

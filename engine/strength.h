@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Prosperous phase, strength of the positions, use position and the
-// relations between positions.
+// Strength of the positions (旺相休囚死).
+//
+// Computes: the prosperous phase of a cast, the strength of each position
+//   against it, the use position (用爻) from the yin-yang pattern, and the
+//   phase relations between positions.
+// Given:    TPositions (ganzhi.h numbering), the month pillar's cycle number
+//   0..59, the setting iWang (1 四时节气, else 多寡、生克), whether the cast is
+//   direct (it has no month), the day cycle for the voids.
+// Returned: phase numbers 0..4 (水木火土金), strength numbers 0..4 (旺 相 休 囚
+//   死), a position number 0..3, TPositionRecords. Pure functions.
+// References: the method's own rules; no outside source.
 #pragma once
 
 #include <array>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fixed sentences of the topic readings. Internal to engine/: callers use
-// the functions of topics.h. Tables "by strength group" hold strong (旺相),
-// resting (休囚), dead (死); tables "by phase" follow 水 木 火 土 金.
+// Fixed sentences of the topic readings.
+//
+// Holds:    tables "by strength group" (strong 旺相, resting 休囚, dead 死) and
+//   "by phase" (水 木 火 土 金), in Simplified. Internal to engine/: callers use
+//   the functions of topics.h.
+// Source:   the method's own texts, written in by hand.
 #pragma once
 
 #include <cstdint>

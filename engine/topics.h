@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The five topic readings of the last cast: texts assembled from fixed
-// sentences by the position records, the use position and the relations.
+// The five topic readings (财运, 婚姻, 疾病, 工作, 彩票).
+//
+// Computes: a reading per topic, assembled from fixed sentences by the
+//   position records, the use position and the relations of the last cast.
+// Given:    the TCastState of a finished cast (records filled by the
+//   judgement section) and a topic 0..4 (TTopic).
+// Returned: the reading in the cast's script; the topic's window title in
+//   Simplified (localize it for another script).
+// References: the method's sentence tables (topic_texts.cpp).
 #pragma once
 
 #include <string>

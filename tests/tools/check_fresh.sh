@@ -12,7 +12,8 @@
 # inputs and programs without which the test is skipped; --npm installs the
 # npm inputs of TOOLDIR with `npm ci` from its committed lockfile into STAGE
 # (kept between runs) and points NODE_PATH there. --regen is the command
-# printed when the copies differ. Exit status: 0 fresh, 1 stale or failed,
+# printed when the copies differ. With QD_REGENERATE=1 in the environment
+# a differing output replaces the committed file instead. Exit status: 0 fresh, 1 stale or failed,
 # 77 skipped (with the reason on stdout).
 set -uo pipefail
 
@@ -82,6 +83,12 @@ if [ ! -f "$out" ]; then
   exit 1
 fi
 if ! cmp -s "$committed" "$out"; then
+  # tools/regenerate.sh asks for the new output in place of the old.
+  if [ "${QD_REGENERATE:-}" = 1 ]; then
+    cp "$out" "$committed"
+    echo "regenerated: $committed"
+    exit 0
+  fi
   diff -u "$committed" "$out" | head -n 40
   echo "FAILED: $committed differs from what its generator writes now."
   [ -n "$regen" ] && echo "Regenerate it with: $regen"
