@@ -29,6 +29,7 @@
 #include "app/winconfig.h"
 #include "calendar/places_merge.h"
 #include "engine/direct.h"
+#include "store/backup.h"
 
 namespace qd {
 
@@ -137,8 +138,8 @@ void TFrmSet::BtnSetClick() {
         return;
     }
     const int keep = IntOrDefault(S(LedtAutoBackup->text()), -1);
-    if (keep < 0 || keep > kAutoBackupKeepMax) {
-        ShowBox(this, tr("自动备份份数在0-%1之间").arg(kAutoBackupKeepMax), tr("输入错误"), TMsgIcon::Error);
+    if (keep < 0 || keep > kBackupKeepMax) {
+        ShowBox(this, tr("自动备份份数在0-%1之间").arg(kBackupKeepMax), tr("输入错误"), TMsgIcon::Error);
         LedtAutoBackup->setFocus();
         return;
     }

@@ -39,7 +39,7 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini) {
 
 int ReadAutoBackupKeep(const CIniFile& ini) {
     const int keep = ini.ReadInteger("backup", "keep", kDefaultBackupKeep);
-    return keep < 0 || keep > kAutoBackupKeepMax ? kDefaultBackupKeep : keep;
+    return keep < 0 || keep > kBackupKeepMax ? kDefaultBackupKeep : keep;
 }
 
 bool WriteAutoBackupKeep(CIniFile& ini, int keep) { return ini.WriteInteger("backup", "keep", keep); }

@@ -46,9 +46,8 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini);
 void WriteWindowConfig(CIniFile& ini, const TWindowConfig& c);
 // [backup] keep: how many automatic backups the program keeps; written by
 // the settings dialog, read at close. 0 turns them off; a missing value or
-// one outside 0..kAutoBackupKeepMax reads as the store's default
+// one outside 0..kBackupKeepMax reads as the store's default
 // (kDefaultBackupKeep), so a damaged line never silently stops the backups.
-constexpr int kAutoBackupKeepMax = 99;
 int ReadAutoBackupKeep(const CIniFile& ini);
 bool WriteAutoBackupKeep(CIniFile& ini, int keep);
 

@@ -94,7 +94,7 @@ int Import(MRecordBase& s, const Args& a) {
 int AutoBackup(MRecordBase& s, const Args& a) {
     int keep = kDefaultBackupKeep;
     if (a.size() == 3 && a[1] == "--keep") {
-        const auto n = ParseInt(a[2], 0, 1000);
+        const auto n = ParseInt(a[2], 0, kBackupKeepMax);
         if (!n) return BadInput(kUsage);
         keep = static_cast<int>(*n);
     } else if (a.size() != 1) {

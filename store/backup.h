@@ -23,6 +23,9 @@ class MRecordBase;
 
 // Automatic backups kept when the settings say nothing.
 constexpr int kDefaultBackupKeep = 10;
+// The most automatic backups a user may ask to keep, in the window and in
+// `qdl db backup --auto --keep` alike.
+constexpr int kBackupKeepMax = 99;
 // Besides the newest `keep`: the newest backup of each of the last
 // kAutoBackupWeeks weeks.
 constexpr int kAutoBackupWeeks = 8;

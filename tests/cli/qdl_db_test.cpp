@@ -350,6 +350,8 @@ TEST(QdlDb, CheckAndAutomaticBackup) {
     r = RunQdl(Db(home) + "backup --auto --keep 2");
     EXPECT_EQ(r.out, "自上次自动备份以来案例没有改变，无需备份。\n");
     EXPECT_EQ(RunQdl(Db(home) + "backup --auto --keep x").status, 2);
+    // The window's limit: a number it would refuse is refused here too.
+    EXPECT_EQ(RunQdl(Db(home) + "backup --auto --keep 100").status, 2);
 
     qd::test::DamagePages((home / "dat" / "Quadrelle.db").string(), 1, 1);
     r = RunQdl(Db(home) + "check");
