@@ -17,9 +17,12 @@ fi
 
 SUITES=(test_calendar test_engine)
 scripts/web/build.sh "${SUITES[@]}"
+# Emscripten 3.1.6 sets no file times through Node.js's file system: the
+# one test that turns a file's time back stays with the native suites.
+FILTER=-PlacesMerge.AddsWhatTheUserLacksAndKeepsTheUsersOwn
 for suite in "${SUITES[@]}"; do
   echo "web tests: $suite under Node.js"
-  (cd build-web/bin && node --no-experimental-fetch "$suite.js" --gtest_brief=1)
+  (cd build-web/bin && node --no-experimental-fetch "$suite.js" --gtest_brief=1 --gtest_filter="$FILTER")
 done
 
 # The native qdl the page's charts are compared with.

@@ -25,6 +25,12 @@ let script = 'simplified';
 
 // Runs qdl with `args`: {status, out, err}, exactly the bytes qdl printed.
 function runQdl(args) {
+  return callQdl('_qd_run', args);
+}
+
+// Calls one of the module's other functions with zero-ended texts:
+// {status, out, err}.
+function callQdl(fn, args) {
   const encoder = new TextEncoder();
   const parts = args.map((a) => encoder.encode(a + '\0'));
   const size = parts.reduce((n, p) => n + p.length, 0);
@@ -34,7 +40,7 @@ function runQdl(args) {
     qdl.HEAPU8.set(p, at);
     at += p.length;
   }
-  const status = qdl._qd_run(buffer, size);
+  const status = qdl[fn](buffer, size);
   qdl._free(buffer);
   const decoder = new TextDecoder();
   const read = (ptr, n) => decoder.decode(qdl.HEAPU8.slice(ptr, ptr + n));
@@ -59,6 +65,11 @@ function makeFragment(pairs) {
   // always whole characters.
   const enc = (s) => encodeURIComponent(s).replace(/(%[89A-F][0-9A-F])+/g, (m) => decodeURIComponent(m));
   return '#' + pairs.map(([k, v]) => enc(k) + '=' + enc(v)).join('&');
+}
+
+// qdl cast's options for a request, without the script and the format.
+function castOptions(pairs) {
+  return castArgs(pairs, 'json').slice(3, -2);
 }
 
 // qdl's arguments for a request: `qdl --script S cast --key value ...`.
@@ -167,11 +178,14 @@ function castFragment() {
   chart.dataset.status = String(r.status);
   chart.dataset.error = r.err;
   say(r.err.trim());
-  if (r.status !== 0) {
-    $('result').hidden = true;
-    return;
-  }
-  showChart(JSON.parse(r.out), pairs);
+  if (r.status !== 0) $('result').hidden = true;
+  else showChart(JSON.parse(r.out), pairs);
+  $('save-case').hidden = r.status !== 0;
+  // For the tests and the benchmark: how many casts, and when the first
+  // chart stood (milliseconds after navigation).
+  const body = document.body.dataset;
+  body.casts = String(Number(body.casts || 0) + 1);
+  if (!body.firstChart) body.firstChart = String(Math.round(performance.now()));
 }
 
 function element(tag, className, text) {
@@ -313,12 +327,155 @@ function findPlaces() {
   list.hidden = false;
 }
 
+// ---- Cases ----------------------------------------------------------------
+
+let cases = null;
+let nextCall = 1;
+const calls = new Map();
+
+// One request to the cases' worker: a promise of its answer.
+function casesCall(op, args, transfer) {
+  return new Promise((resolve, reject) => {
+    const id = nextCall++;
+    calls.set(id, {resolve, reject});
+    cases.postMessage({id, op, args}, transfer || []);
+  });
+}
+
+function caseSay(text) { $('case-message').textContent = text; }
+
+function showCategories(list) {
+  const box = $('categories');
+  box.textContent = '';
+  for (const c of list) box.append(element('option', '', c));
+}
+
+async function listCases() {
+  const {rows} = await casesCall('list', {text: $('find-case').value.trim()});
+  const list = $('case-list');
+  list.textContent = '';
+  for (const r of rows) {
+    const li = element('li');
+    const what = element('div', 'what', `${r.name || ''}  ${r.event || ''}`);
+    const [month, day, hour, minute] = String(r.dateNum || '').split(' ');
+    const lunar = String(r.dateStyle || '').startsWith('1') ? T('农历') + ' ' : '';
+    what.append(element('small', '', `#${r.id}  ${r.className || ''}  ${lunar}${r.dateY}-${month}-${day} ` +
+      `${hour}:${String(minute).padStart(2, '0')}  ${r.addrName || ''}`));
+    const open = element('button', '', T('打开'));
+    open.type = 'button';
+    open.addEventListener('click', () => openCase(r.id));
+    const remove = element('button', '', T('删除'));
+    remove.type = 'button';
+    remove.addEventListener('click', async () => {
+      if (!confirm(`${T('删除')} #${r.id}?`)) return;
+      await casesCall('remove', {id: r.id});
+      await listCases();
+    });
+    li.append(what, open, remove);
+    list.append(li);
+  }
+}
+
+async function saveCase() {
+  const pairs = parseFragment(location.hash);
+  const r = callQdl('_qd_case_row', [$('category').value.trim() || tables.defaultCategory,
+    $('comment').value, ...castOptions(pairs)]);
+  if (r.status !== 0) {
+    caseSay(r.err.trim());
+    return;
+  }
+  const saved = await casesCall('save', {values: JSON.parse(r.out)});
+  showCategories(saved.categories);
+  caseSay(`${T('已保存')} #${saved.id}`);
+  await listCases();
+}
+
+async function openCase(id) {
+  const {row} = await casesCall('get', {id});
+  if (!row) return;
+  const r = callQdl('_qd_case_options', row);
+  if (r.status !== 0) {
+    caseSay(r.err.trim());
+    return;
+  }
+  const c = JSON.parse(r.out);
+  $('category').value = c.category;
+  $('comment').value = c.comment;
+  go(c.options.concat([['script', script]]));
+  window.scrollTo({top: 0});
+}
+
+async function exportCases() {
+  const {bytes} = await casesCall('exportDb');
+  const d = new Date();
+  // The desktop's name for an export.
+  download(new Blob([bytes], {type: 'application/octet-stream'}),
+    `澜川霁岚术_${d.getFullYear()}年${d.getMonth() + 1}月${d.getDate()}日${d.getHours()}时` +
+    `${d.getMinutes()}分${d.getSeconds()}秒.db`);
+}
+
+async function importCases(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  try {
+    const r = await casesCall('importDb', {bytes}, [bytes.buffer]);
+    showCategories(r.categories);
+    caseSay(`${T('已导入')} ${r.added}`);
+    await listCases();
+  } catch (e) {
+    caseSay(String(e.message || e));
+  }
+}
+
+let tables = null;
+
+async function startCases() {
+  if (!window.Worker || !navigator.storage || !navigator.storage.getDirectory) return;
+  tables = JSON.parse(callQdl('_qd_store_tables', []).out);
+  // The page before this one in the tab may still be letting go of the
+  // files for a moment; another tab holds them until it closes.
+  for (let attempt = 0; ; ++attempt) {
+    cases = new Worker('cases.js', {type: 'module'});
+    cases.onmessage = (e) => {
+      const {id, ok, result, error} = e.data;
+      const call = calls.get(id);
+      calls.delete(id);
+      if (call) (ok ? call.resolve(result) : call.reject(new Error(error)));
+    };
+    try {
+      const opened = await casesCall('open', {tables});
+      showCategories(opened.categories);
+      break;
+    } catch (e) {
+      cases.terminate();
+      if (attempt >= 8) {
+        caseSay(T('案例在另一个页面中打开'));
+        return;
+      }
+      await new Promise((r) => setTimeout(r, 250 * (attempt + 1)));
+    }
+  }
+  // The files are free for the next page at once.
+  window.addEventListener('pagehide', () => cases.terminate());
+  $('save').addEventListener('click', () => saveCase().catch((e) => caseSay(String(e.message || e))));
+  $('find-case').addEventListener('input', () => listCases());
+  $('export').addEventListener('click', () => exportCases().catch((e) => caseSay(String(e.message || e))));
+  $('import').addEventListener('click', () => $('import-file').click());
+  $('import-file').addEventListener('change', () => {
+    const file = $('import-file').files[0];
+    if (file) importCases(file);
+    $('import-file').value = '';
+  });
+  await listCases();
+  document.body.dataset.cases = 'ready';
+}
+
 // ---- Start ----------------------------------------------------------------
 
 function wire() {
   $('request').addEventListener('submit', (e) => {
     e.preventDefault();
     go(formPairs());
+    if (!$('result').hidden) $('result').scrollIntoView({behavior: 'smooth'});
   });
   $('now').addEventListener('click', fillNow);
   $('copy').addEventListener('click', async () => {
@@ -369,6 +526,11 @@ async function start() {
   if (location.hash.length > 1) castFragment();
   else fillNow();
   document.body.dataset.ready = '1';
+  startCases().catch((e) => caseSay(String(e.message || e)));
+  // A page back from the browser's back-forward cache lost its worker.
+  window.addEventListener('pageshow', (e) => {
+    if (e.persisted) location.reload();
+  });
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 

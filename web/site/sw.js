@@ -3,10 +3,8 @@
 // the build (scripts/web/build.sh fills in the version), the page's own
 // files come from it first, and an older build's cache goes.
 const CACHE = 'qdl-@VERSION@';
-const FILES = [
-  './', 'index.html', 'style.css', 'app.js', 'texts.js', 'qdl_web.js', 'qdl_web.wasm',
-  'manifest.webmanifest', 'icons/icon-48.png', 'icons/icon-128.png', 'icons/icon-256.png', 'icons/icon.svg',
-];
+// Every file of the site, listed by the build.
+const FILES = ['./', @FILES@];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
