@@ -7,6 +7,7 @@
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -49,19 +50,29 @@ for (let i = 0; i < 2000; ++i) {
     ` --idate ${i % 3} --longitude ${(100 + (i % 25)).toFixed(2)} --latitude 30`);
 }
 const input = lines.join('\n') + '\n';
-const timeIt = (fn) => {
-  const t = process.hrtime.bigint();
-  fn();
-  return Number(process.hrtime.bigint() - t) / 1e6;
-};
+// CPU time, not the clock: the machine is shared, and a busy neighbour
+// stretches the clock of both alike only by chance.
 const nativeMs = [];
 let nativeOut = '';
 for (let r = 0; r < 3; ++r) {
-  nativeMs.push(timeIt(() => {
-    nativeOut = spawnSync(qdl, ['cast', '--batch', '--home', dataHome, '--format', 'json'],
-      {input, encoding: 'utf8', maxBuffer: 1 << 28}).stdout;
-  }));
+  const outFile = path.join(os.tmpdir(), `qdl-web-bench-${process.pid}.json`);
+  const run = spawnSync('bash', ['-c', '"$0" cast --batch --home "$1" --format json >"$2"; times', qdl, dataHome,
+    outFile], {input, encoding: 'utf8'});
+  nativeOut = fs.readFileSync(outFile, 'utf8');
+  fs.rmSync(outFile);
+  const children = run.stdout.trim().split('\n')[1].split(' ');
+  const seconds = (t) => {
+    const m = /(\d+)m([\d.]+)s/.exec(t);
+    return Number(m[1]) * 60 + Number(m[2]);
+  };
+  nativeMs.push((seconds(children[0]) + seconds(children[1])) * 1000);
 }
+const cpuIt = (fn) => {
+  const c = process.cpuUsage();
+  fn();
+  const d = process.cpuUsage(c);
+  return (d.user + d.system) / 1000;
+};
 
 const require = createRequire(import.meta.url);
 const createQdl = require(path.resolve(site, 'qdl_web.js'));
@@ -88,21 +99,21 @@ const run = (args) => {
   return {status, out: new TextDecoder().decode(qdlWasm.HEAPU8.slice(ptr, ptr + qdlWasm._qd_output_size()))};
 };
 // The page's way: one qd_run per cast, each making its engine.
-const perCall = timeIt(() => {
+const perCall = cpuIt(() => {
   for (const line of lines.slice(0, 500)) run(['cast', ...line.split(' '), '--format', 'json']);
 }) / 500;
 // The same batch as the native qdl's, once (standard input ends with it).
 let wasmOut = '';
-const wasmMs = timeIt(() => {
+const wasmMs = cpuIt(() => {
   wasmOut = run(['cast', '--batch', '--format', 'json']).out;
 });
 const n = lines.length;
 const nativePer = median(nativeMs) / n;
 const wasmPer = wasmMs / n;
-console.log(`cast, native qdl cast --batch: ${(nativePer * 1000).toFixed(0)} µs per cast (${n} casts, median of 3)`);
-console.log(`cast, wasm qdl cast --batch in Node.js: ${(wasmPer * 1000).toFixed(0)} µs per cast, ` +
+console.log(`cast, native qdl cast --batch: ${(nativePer * 1000).toFixed(0)} µs CPU per cast (${n} casts, median of 3)`);
+console.log(`cast, wasm qdl cast --batch in Node.js: ${(wasmPer * 1000).toFixed(0)} µs CPU per cast, ` +
   `${(wasmPer / nativePer).toFixed(2)}× native; output ${wasmOut === nativeOut ? 'identical' : 'DIFFERS'}`);
-console.log(`cast, the page's way (one qd_run per cast, JSON): ${(perCall * 1000).toFixed(0)} µs`);
+console.log(`cast, the page's way (one qd_run per cast, JSON): ${(perCall * 1000).toFixed(0)} µs CPU`);
 
 // ---- The first chart after navigation ---------------------------------------
 
