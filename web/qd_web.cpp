@@ -22,6 +22,7 @@
 #include "store/case_format.h"
 #include "store/comment_names.h"
 #include "store/store_tables.h"
+#include "store/store_texts.h"
 
 namespace qd::cli {
 
@@ -162,7 +163,9 @@ EMSCRIPTEN_KEEPALIVE int qd_store_tables() {
               << qd::cli::JsonString(qd::JoinList(categories)) << ", "
               << qd::cli::JsonString(qd::kDatabaseType) << "], \"columns\": " << names
               << "], \"databaseType\": " << qd::cli::JsonString(qd::kDatabaseType)
-              << ", \"defaultCategory\": " << qd::cli::JsonString(qd::kDefaultCategory) << "}\n";
+              << ", \"defaultCategory\": " << qd::cli::JsonString(qd::kDefaultCategory)
+              << ", \"noLastId\": " << qd::cli::JsonString(qd::StoreText(qd::TStoreText::ReadPrimaryId))
+              << "}\n";
     return qd::cli::kOk;
 }
 

@@ -25,7 +25,8 @@ function categoriesOf(database) {
 
 // Adds a case row under the store's next id; answers the id.
 function insertCase(values) {
-  const last = Number(db.selectValue('select primaryId from case_extra'));
+  const last = db.selectValue('select primaryId from case_extra');
+  if (!Number.isInteger(last)) throw new Error(tables.noLastId);
   const id = last + 1;
   const row = values.slice();
   row[0] = id;
@@ -59,11 +60,14 @@ const OPS = {
     }
     db = new pool.OpfsSAHPoolDb(FILE);
     const has = (name) => db.selectValue("select name from sqlite_master where type='table' and name=?;", [name]);
-    if (!has('case_data')) db.exec(tables.createCases);
-    if (!has('case_extra')) {
-      db.exec(tables.createExtra);
-      db.exec({sql: tables.insertExtra, bind: tables.extraValues});
-    }
+    // All or nothing: a page closed meanwhile leaves no half-made store.
+    db.transaction(() => {
+      if (!has('case_data')) db.exec(tables.createCases);
+      if (!has('case_extra')) {
+        db.exec(tables.createExtra);
+        db.exec({sql: tables.insertExtra, bind: tables.extraValues});
+      }
+    });
     return {categories: categoriesOf(db), sqlite: sqlite3.version.libVersion};
   },
 
