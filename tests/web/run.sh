@@ -15,11 +15,15 @@ if ! "$ROOT/scripts/setup.sh" web >/dev/null 2>&1 ||
   exit 77
 fi
 
-SUITES=(test_calendar test_engine)
+SUITES=(test_base test_calendar test_engine)
 scripts/web/build.sh "${SUITES[@]}"
-# Emscripten 3.1.6 sets no file times through Node.js's file system: the
-# one test that turns a file's time back stays with the native suites.
-FILTER=-PlacesMerge.AddsWhatTheUserLacksAndKeepsTheUsersOwn
+# What stays with the native suites: the GBK tables' comparisons with the
+# system's iconv (emscripten's knows no GBK), what a page has not by design
+# (a host, a process, a program file: base/os_wasm.cpp) or takes from the
+# browser (the time zone, not TZ), and turning a file's time back, which
+# emscripten 3.1.6 cannot do through Node.js's file system.
+FILTER=-EncodingTables.*:Os.HostAndProcesses:Os.TheProgramKnowsItsFolder:OsTest.LocalTimeFollowsTheTimeZone
+FILTER+=:PlacesMerge.AddsWhatTheUserLacksAndKeepsTheUsersOwn
 for suite in "${SUITES[@]}"; do
   echo "web tests: $suite under Node.js"
   (cd build-web/bin && node --no-experimental-fetch "$suite.js" --gtest_brief=1 --gtest_filter="$FILTER")

@@ -98,6 +98,7 @@ function T(text) {
 function showTexts() {
   document.documentElement.lang = {simplified: 'zh-CN', tw: 'zh-TW', hk: 'zh-HK'}[script];
   for (const el of document.querySelectorAll('[data-t]')) el.textContent = T(el.dataset.t);
+  for (const el of document.querySelectorAll('[data-ph]')) el.placeholder = T(el.dataset.ph);
   $('script').value = script;
   const nav = $('topics');
   nav.textContent = '';
