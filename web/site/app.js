@@ -125,7 +125,9 @@ function formPairs() {
   if ($('leap').checked) values.leap = '1';
   if (currentTopic) values.topic = currentTopic;
   values.script = script;
-  return KEYS.filter((k) => values[k]).map((k) => [k, values[k]]);
+  // Options of the link that the form has no field for go along unchanged.
+  const others = parseFragment(location.hash).filter(([k]) => !KEYS.includes(k));
+  return KEYS.filter((k) => values[k]).map((k) => [k, values[k]]).concat(others);
 }
 
 function fillForm(pairs) {
