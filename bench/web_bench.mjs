@@ -20,6 +20,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // ---- Size -----------------------------------------------------------------
 
 let total = 0;
+let brotli = 0;
 const sizes = [];
 const walk = (dir) => {
   for (const e of fs.readdirSync(dir, {withFileTypes: true})) {
@@ -27,16 +28,25 @@ const walk = (dir) => {
     if (e.isDirectory()) {
       walk(p);
     } else {
-      const n = zlib.gzipSync(fs.readFileSync(p), {level: 9}).length;
+      const data = fs.readFileSync(p);
+      const n = zlib.gzipSync(data, {level: 9}).length;
       total += n;
+      brotli += zlib.brotliCompressSync(data).length;
       sizes.push([path.relative(site, p), n]);
     }
   }
 };
 walk(site);
 sizes.sort((a, b) => b[1] - a[1]);
+// The case store (SQLite and its worker) apart, and the icons, which only
+// an installed app fetches.
+const store = sizes.filter(([f]) => f.startsWith('sqlite/') || f === 'cases.js').reduce((n, [, k]) => n + k, 0);
+const icons = sizes.filter(([f]) => f.startsWith('icons/')).reduce((n, [, k]) => n + k, 0);
+console.log(`site gzipped without the case store: ${((total - store) / 1024).toFixed(1)} KB ` +
+  `(of it icons ${(icons / 1024).toFixed(1)} KB)`);
 console.log(`site gzipped: ${(total / 1024).toFixed(1)} KB (` +
-  sizes.slice(0, 4).map(([f, n]) => `${f} ${(n / 1024).toFixed(1)}`).join(', ') + ', ...)');
+  sizes.slice(0, 4).map(([f, n]) => `${f} ${(n / 1024).toFixed(1)}`).join(', ') + ', ...); ' +
+  `with brotli ${(brotli / 1024).toFixed(1)} KB`);
 
 // ---- A cast in WebAssembly against the native qdl --------------------------
 
