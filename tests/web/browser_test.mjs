@@ -122,12 +122,17 @@ for (const [text, script, want] of [['jj', 'simplified', '福建省 晋江市'],
   ['晋江', 'hk', '福建省 晋江市']]) {
   const found = await evaluate(`(async () => {
     document.getElementById('script').value = ${JSON.stringify(script)};
+    const casts = Number(document.body.dataset.casts);
+    const changes = script !== ${JSON.stringify(script)};
     document.getElementById('script').dispatchEvent(new Event('change'));
-    await new Promise((r) => setTimeout(r, 300));
+    // A new script casts the chart again, which fills the form anew.
+    for (let i = 0; changes && i < 100 && Number(document.body.dataset.casts) === casts; ++i) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
     const input = document.getElementById('place');
     input.value = ${JSON.stringify(text)};
     input.dispatchEvent(new Event('input'));
-    await new Promise((r) => setTimeout(r, 400));
+    for (let i = 0; i < 100 && !document.querySelector('#places li'); ++i) await new Promise((r) => setTimeout(r, 50));
     return [...document.querySelectorAll('#places li')].map((li) => li.textContent);
   })()`);
   check(found.some((t) => t.startsWith(want)), `place search '${text}' (${script}): ${found.slice(0, 3)}`);
