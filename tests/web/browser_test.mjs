@@ -123,10 +123,9 @@ for (const [text, script, want] of [['jj', 'simplified', '福建省 晋江市'],
   const found = await evaluate(`(async () => {
     document.getElementById('script').value = ${JSON.stringify(script)};
     const casts = Number(document.body.dataset.casts);
-    const changes = script !== ${JSON.stringify(script)};
     document.getElementById('script').dispatchEvent(new Event('change'));
-    // A new script casts the chart again, which fills the form anew.
-    for (let i = 0; changes && i < 100 && Number(document.body.dataset.casts) === casts; ++i) {
+    // The script chosen casts the chart again, which fills the form anew.
+    for (let i = 0; i < 100 && Number(document.body.dataset.casts) === casts; ++i) {
       await new Promise((r) => setTimeout(r, 50));
     }
     const input = document.getElementById('place');
