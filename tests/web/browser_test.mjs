@@ -103,6 +103,11 @@ for (const link of LINKS) {
 }
 console.log(`links: ${LINKS.length} opened, ${refused} refused by both, ${failures} differ`);
 
+// What a link brings is shown as text, never as markup.
+await open(LINKS[29]);
+check(await evaluate(`document.querySelectorAll('#result img, #result script').length === 0 &&
+  document.getElementById('view').textContent.includes('<img src=x>')`), 'a link\'s markup reached the page');
+
 // One page, one link after another (the script changes between them): each
 // chart as qdl prints it.
 for (const link of [LINKS[2], LINKS[4], LINKS[8], LINKS[13]]) {
