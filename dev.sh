@@ -6,11 +6,15 @@
 # ./dev.sh package set up, build and write the Debian package build/quadrelle_*.deb
 # ./dev.sh windows cross-build the Windows program, test it under wine and
 #                  write its installer and zip into build-win-app/
+# ./dev.sh web     build the web edition into build-web/ and its static
+#                  site into build-web/site/ (tests: tests/web/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # The Windows program has a set-up and a build of its own.
 [ "${1:-}" = windows ] && exec scripts/windows/build.sh
+# So has the web edition.
+[ "${1:-}" = web ] && exec scripts/web/build.sh
 
 scripts/setup.sh
 
@@ -32,7 +36,7 @@ case "${1:-start}" in
     ls build/quadrelle_*.deb
     ;;
   *)
-    echo "usage: $0 start|test|package|windows" >&2
+    echo "usage: $0 start|test|package|windows|web" >&2
     exit 2
     ;;
 esac

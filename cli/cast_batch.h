@@ -25,6 +25,10 @@ struct TCastEngine {
 // request cast through `cast`, its output appended to `out`; messages go to
 // standard error. Answers the exit status.
 int CastWith(const Args& args, TCastEngine& cast, std::string& out);
+// The request qdl cast makes of `args` (its options), as CastWith would
+// cast it; answers kOk or the exit status of the refusal (the web page
+// keeps a cast as a case through it).
+int CastRequestOf(const Args& args, TCastRequest& request);
 // A JSON string of UTF-8 text, quotes included (cmd_cast.cpp).
 std::string JsonString(std::string_view s);
 

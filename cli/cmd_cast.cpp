@@ -461,6 +461,16 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     return kOk;
 }
 
+int CastRequestOf(const Args& args, TCastRequest& request) {
+    TOptions o;
+    o.name = Fixed(o.name);
+    o.question = Fixed(o.question);
+    o.place = Fixed(o.place);
+    if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kBadInput : status;
+    request = MakeRequest(o);
+    return kOk;
+}
+
 int RunCast(const Args& args) {
     TOptions o;
     if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;

@@ -29,6 +29,11 @@ struct Command {
 // Every command, in the order --help lists them.
 const std::vector<Command>& Commands();
 
+// qdl with its arguments (after the program name): the script option, then
+// the command they name. Answers the exit status. The web page runs its
+// commands through it too.
+int RunQdl(Args all);
+
 // Prints "qdl: <message>" on stderr and answers kBadInput.
 int BadInput(const std::string& message);
 

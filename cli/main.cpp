@@ -46,12 +46,7 @@ void PrintHelp() {
 }
 }  // namespace
 
-}  // namespace qd::cli
-
-int main(int argc, char** argv) {
-    using namespace qd::cli;
-    qd::os::SetUpConsole();
-    Args all = qd::os::Utf8Arguments(argc, argv);
+int RunQdl(Args all) {
     std::string error;
     if (!TakeScriptOption(all, error)) return BadInput(error);
     if (all.empty()) return BadInput("missing command (see qdl --help)");
@@ -70,4 +65,11 @@ int main(int argc, char** argv) {
     }
     if (name.rfind('-', 0) == 0) return BadInput("unknown option '" + name + "' (see qdl --help)");
     return BadInput("unknown command '" + name + "' (see qdl --help)");
+}
+
+}  // namespace qd::cli
+
+int main(int argc, char** argv) {
+    qd::os::SetUpConsole();
+    return qd::cli::RunQdl(qd::os::Utf8Arguments(argc, argv));
 }

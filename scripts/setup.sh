@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the tests and the package need,
 # only those that are missing; given package names, installs those instead
-# (scripts/windows/setup-windows.sh names its own).
+# (scripts/windows/setup-windows.sh names its own); given "web", those of
+# the web edition (scripts/web/build.sh, tests/web/run.sh).
 # Quiet when everything is already there.
 set -euo pipefail
 
@@ -24,11 +25,15 @@ PACKAGES=(
   clang libc++-dev libc++abi-dev
 )
 
+# The web edition's compiler and the browser its tests drive.
+WEB_PACKAGES=(emscripten chromium)
+
 # npm may come with a Node.js that is not Debian's (it then ships its own npm,
 # and Debian's npm cannot be installed beside it): ask for it only when absent.
 command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
+[ "${1:-}" = web ] && set -- "${WEB_PACKAGES[@]}"
 [ $# -gt 0 ] && PACKAGES=("$@")
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -2,8 +2,10 @@
 
 #include "store/case_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -61,10 +63,17 @@ public:
     // A float is widened before printing, so 116.4f prints as 116.400002.
     CListText& Fixed6(float v) {
         Blank();
+#ifdef __EMSCRIPTEN__
+        // Its libc++ has no to_chars of a double; its printf knows no other
+        // locale than "C", so it prints the same.
+        const int n = std::snprintf(buf_ + size_, sizeof buf_ - size_, "%.6f", static_cast<double>(v));
+        size_ += n > 0 ? std::min(static_cast<size_t>(n), sizeof buf_ - size_ - 1) : 0;
+#else
         size_ = static_cast<size_t>(std::to_chars(buf_ + size_, buf_ + sizeof buf_, static_cast<double>(v),
                                                   std::chars_format::fixed, 6)
                                         .ptr -
                                     buf_);
+#endif
         return *this;
     }
     TColumnValue Value() const { return Text(std::string(buf_, size_)); }

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web edition's figures (a benchmark, not a test: it prints, it does not
+// judge): the site's size gzipped, a cast in WebAssembly against the native
+// qdl, and the first chart after navigation in headless Chromium, cold (a
+// new profile: nothing cached) and cached (the service worker's copy).
+//   node --experimental-websocket bench/web_bench.mjs SITE QDL DATA_HOME [RUNS]
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import {CHART_READY, launchChromium, serveSite} from '../tests/web/cdp.mjs';
+
+const [site, qdl, dataHome, runsText] = process.argv.slice(2);
+const runs = Number(runsText || 7);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// ---- Size -----------------------------------------------------------------
+
+let total = 0;
+let brotli = 0;
+const sizes = [];
+const walk = (dir) => {
+  for (const e of fs.readdirSync(dir, {withFileTypes: true})) {
+    const p = path.join(dir, e.name);
+    if (e.isDirectory()) {
+      walk(p);
+    } else {
+      const data = fs.readFileSync(p);
+      const n = zlib.gzipSync(data, {level: 9}).length;
+      total += n;
+      brotli += zlib.brotliCompressSync(data).length;
+      sizes.push([path.relative(site, p), n]);
+    }
+  }
+};
+walk(site);
+sizes.sort((a, b) => b[1] - a[1]);
+// The case store (SQLite and its worker) apart, and the icons, which only
+// an installed app fetches.
+const store = sizes.filter(([f]) => f.startsWith('sqlite/') || f === 'cases.js').reduce((n, [, k]) => n + k, 0);
+const icons = sizes.filter(([f]) => f.startsWith('icons/')).reduce((n, [, k]) => n + k, 0);
+console.log(`site gzipped without the case store: ${((total - store) / 1024).toFixed(1)} KB ` +
+  `(of it icons ${(icons / 1024).toFixed(1)} KB)`);
+console.log(`site gzipped: ${(total / 1024).toFixed(1)} KB (` +
+  sizes.slice(0, 4).map(([f, n]) => `${f} ${(n / 1024).toFixed(1)}`).join(', ') + ', ...); ' +
+  `with brotli ${(brotli / 1024).toFixed(1)} KB`);
+
+// ---- A cast in WebAssembly against the native qdl --------------------------
+
+// The same requests both ways, through qdl cast --batch (one engine, many
+// casts) so that neither pays for starting a process per cast.
+const lines = [];
+for (let i = 0; i < 2000; ++i) {
+  const day = new Date(Date.UTC(1950, 0, 1) + i * 9.37 * 86400000);
+  const date = day.toISOString().slice(0, 10);
+  lines.push(`--date ${date} --time ${String(i % 24).padStart(2, '0')}:${String((i * 7) % 60).padStart(2, '0')}` +
+    ` --idate ${i % 3} --longitude ${(100 + (i % 25)).toFixed(2)} --latitude 30`);
+}
+const input = lines.join('\n') + '\n';
+// CPU time, not the clock: the machine is shared, and a busy neighbour
+// stretches the clock of both alike only by chance.
+const nativeMs = [];
+let nativeOut = '';
+for (let r = 0; r < 3; ++r) {
+  const outFile = path.join(os.tmpdir(), `qdl-web-bench-${process.pid}.json`);
+  const run = spawnSync('bash', ['-c', '"$0" cast --batch --home "$1" --format json >"$2"; times', qdl, dataHome,
+    outFile], {input, encoding: 'utf8'});
+  nativeOut = fs.readFileSync(outFile, 'utf8');
+  fs.rmSync(outFile);
+  const children = run.stdout.trim().split('\n')[1].split(' ');
+  const seconds = (t) => {
+    const m = /(\d+)m([\d.]+)s/.exec(t);
+    return Number(m[1]) * 60 + Number(m[2]);
+  };
+  nativeMs.push((seconds(children[0]) + seconds(children[1])) * 1000);
+}
+const cpuIt = (fn) => {
+  const c = process.cpuUsage();
+  fn();
+  const d = process.cpuUsage(c);
+  return (d.user + d.system) / 1000;
+};
+
+const require = createRequire(import.meta.url);
+const createQdl = require(path.resolve(site, 'qdl_web.js'));
+// The batch's requests come on the module's standard input.
+const stdinBytes = new TextEncoder().encode(input);
+let stdinAt = 0;
+const qdlWasm = await createQdl({
+  wasmBinary: fs.readFileSync(path.resolve(site, 'qdl_web.wasm')),
+  stdin: () => (stdinAt < stdinBytes.length ? stdinBytes[stdinAt++] : null),
+});
+const run = (args) => {
+  const enc = new TextEncoder();
+  const parts = args.map((a) => enc.encode(a + '\0'));
+  const size = parts.reduce((n, p) => n + p.length, 0);
+  const buf = qdlWasm._malloc(size + 1);
+  let at = buf;
+  for (const p of parts) {
+    qdlWasm.HEAPU8.set(p, at);
+    at += p.length;
+  }
+  const status = qdlWasm._qd_run(buf, size);
+  qdlWasm._free(buf);
+  const ptr = qdlWasm._qd_output();
+  return {status, out: new TextDecoder().decode(qdlWasm.HEAPU8.slice(ptr, ptr + qdlWasm._qd_output_size()))};
+};
+// The page's way: one qd_run per cast, each making its engine.
+const perCall = cpuIt(() => {
+  for (const line of lines.slice(0, 500)) run(['cast', ...line.split(' '), '--format', 'json']);
+}) / 500;
+// The same batch as the native qdl's, once (standard input ends with it).
+let wasmOut = '';
+const wasmMs = cpuIt(() => {
+  wasmOut = run(['cast', '--batch', '--format', 'json']).out;
+});
+const n = lines.length;
+const nativePer = median(nativeMs) / n;
+const wasmPer = wasmMs / n;
+console.log(`cast, native qdl cast --batch: ${(nativePer * 1000).toFixed(0)} µs CPU per cast (${n} casts, median of 3)`);
+console.log(`cast, wasm qdl cast --batch in Node.js: ${(wasmPer * 1000).toFixed(0)} µs CPU per cast, ` +
+  `${(wasmPer / nativePer).toFixed(2)}× native; output ${wasmOut === nativeOut ? 'identical' : 'DIFFERS'}`);
+console.log(`cast, the page's way (one qd_run per cast, JSON): ${(perCall * 1000).toFixed(0)} µs CPU`);
+
+// ---- The first chart after navigation ---------------------------------------
+
+const server = await serveSite(site);
+const link = server.origin + '#date=2024-06-15&time=10:30&place=福建省晋江市&idate=1&script=tw';
+const cold = [];
+for (let r = 0; r < runs; ++r) {
+  const browser = await launchChromium();
+  cold.push((await browser.open(link, CHART_READY)).firstChart);
+  await browser.close();
+}
+const browser = await launchChromium();
+await browser.open(link, CHART_READY);
+await browser.evaluate('navigator.serviceWorker.ready.then(() => true)');
+const cached = [];
+for (let r = 0; r < runs; ++r) cached.push((await browser.open(link, CHART_READY)).firstChart);
+await browser.close();
+await server.stop();
+console.log(`first chart after navigation: cold ${median(cold)} ms, cached ${median(cached)} ms ` +
+  `(medians of ${runs}; cold ${cold.join(' ')}; cached ${cached.join(' ')})`);
