@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # ./dev.sh start   set up, build and start the program
 # ./dev.sh test    set up, build and run every test, then the core's tests
-#                  built for Windows (under wine) and with libc++
+#                  built for Windows (under wine) and with libc++, then the
+#                  web edition's tests (emscripten, headless Chromium)
 # ./dev.sh package set up, build and write the Debian package build/quadrelle_*.deb
 # ./dev.sh windows cross-build the Windows program, test it under wine and
 #                  write its installer and zip into build-win-app/
 # ./dev.sh web     build the web edition into build-web/ and its static
-#                  site into build-web/site/ (tests: tests/web/run.sh)
+#                  site into build-web/site/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,6 +31,11 @@ case "${1:-start}" in
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir build --output-on-failure -j"$JOBS"
     scripts/test_ports.sh
+    # The web edition's tests skip (77) where emscripten or Chromium
+    # cannot be installed; any other failure fails the run.
+    status=0
+    tests/web/run.sh || status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
     ;;
   package)
     (cd build && cpack -G DEB)
