@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "base/encoding.h"
 #include "base/fold.h"
@@ -102,6 +104,14 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file) {
             TEntry e{{province, int(city), places[city]}, Lower(folded), InitialsOf(im, folded)};
             entries_.push_back(std::move(e));
         }
+        for (const TProvinceSeat& s : kProvinceSeats) {
+            if (std::string_view(s.province) != kProvinces[province]) continue;
+            const auto seat =
+                std::find_if(places.begin(), places.end(), [&](const TPlace& p) { return p.name == s.seat; });
+            if (seat == places.end()) continue;
+            TEntry e{{province, int(seat - places.begin()), *seat}, s.name, InitialsOf(im, s.name)};
+            entries_.push_back(std::move(e));
+        }
     }
 }
 
@@ -124,7 +134,14 @@ std::vector<TPlaceHit> CPlaceIndex::Find(std::string_view text) const {
     }
     std::stable_sort(hits.begin(), hits.end(),
                      [](const TPlaceHit& a, const TPlaceHit& b) { return a.match < b.match; });
-    return hits;
+    // A seat found by its own name and by its province's (东城区 for
+    // 城区 and 北京市 for 市) is listed once, at its best match.
+    std::set<std::pair<int, int>> seen;
+    std::vector<TPlaceHit> once;
+    for (const TPlaceHit& h : hits) {
+        if (seen.insert({h.province, h.city}).second) once.push_back(h);
+    }
+    return once;
 }
 
 std::vector<TPlaceHit> FindPlaces(const CIniFile& file, std::string_view text) {

@@ -24,6 +24,17 @@ struct TPlaceReading {
 };
 extern const std::span<const TPlaceReading> kPlaceReadings;
 
+// A province-level name that stands for one place of its section: the
+// municipalities and special regions by their own names (北京 is 东城区,
+// 香港 is 中西区), 台湾 by its capital. A user's file without the seat's
+// key offers nothing for the name.
+struct TProvinceSeat {
+    const char* province;  // as in kProvinces
+    const char* name;      // the name typed, UTF-8 Simplified (Traditional folds to it)
+    const char* seat;      // the key of the place in the province's section
+};
+extern const std::span<const TProvinceSeat> kProvinceSeats;
+
 // How a place matched the text, best first.
 enum class TPlaceMatch { Exact, Prefix, Part };
 
@@ -45,8 +56,9 @@ public:
     // whose pinyin initials do (`text` of ASCII letters; case and blanks
     // are ignored): exact matches first, then prefixes, then the rest, each
     // in province and file order. Both scripts compare alike (騰衝 finds
-    // 腾冲市). Blanks around `text` are dropped; an empty text finds
-    // nothing.
+    // 腾冲市). A province-level name finds its seat (北京, bj: 北京市 ·
+    // 东城区), once, at its best match. Blanks around `text` are dropped;
+    // an empty text finds nothing.
     std::vector<TPlaceHit> Find(std::string_view text) const;
 
 private:

@@ -382,6 +382,42 @@ TEST(ShippedPlaces, FoundByNameAndInitials) {
     EXPECT_NE(std::find(djy.begin(), djy.end(), "四川省 · 都江堰市"), djy.end());
 }
 
+// A province-level name, in either script or by its initials, finds the
+// seat of its section first, once; the seat's own name finds it as before.
+TEST(ShippedPlaces, ProvinceLevelNamesFindTheirSeat) {
+    const CIniFile file(kShipped);
+    const struct {
+        const char* text;
+        const char* label;
+    } cases[] = {
+        {"北京", "北京市 · 东城区"},   {"北京市", "北京市 · 东城区"}, {"bj", "北京市 · 东城区"},
+        {"上海", "上海市 · 黄浦区"},   {"天津", "天津市 · 和平区"},   {"重慶", "重庆市 · 渝中区"},
+        {"重庆市", "重庆市 · 渝中区"}, {"香港", "香港 · 中西区"},     {"xg", "香港 · 中西区"},
+        {"澳門", "澳门 · 花王堂区"},   {"澳门", "澳门 · 花王堂区"},   {"台灣", "台湾省 · 台北市"},
+        {"臺灣", "台湾省 · 台北市"},   {"台湾", "台湾省 · 台北市"},   {"中西區", "香港 · 中西区"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TPlaceHit> hits = FindPlaces(file, c.text);
+        ASSERT_FALSE(hits.empty()) << c.text;
+        EXPECT_EQ(PlaceHitLabel(hits[0]), c.label) << c.text;
+        EXPECT_EQ(hits[0].match, TPlaceMatch::Exact) << c.text;
+        std::vector<TPlace> places;
+        ASSERT_TRUE(ReadProvincePlaces(file, kProvinces[hits[0].province], places));
+        EXPECT_EQ(places[hits[0].city].name, hits[0].place.name) << c.text;
+        const std::vector<std::string> labels = Labels(hits);
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), c.label), 1) << c.text;
+    }
+}
+
+// A user's file without the seat's key offers nothing for the province's
+// name, and never another place in its stead.
+TEST_F(PlacesFile, AProvinceNameNeedsItsSeat) {
+    Write("[北京市]\r\n朝阳区=116:26*39:55\r\n\r\n[香港]\r\n中西区=114:9*22:17\r\n");
+    const CIniFile file(path_);
+    EXPECT_EQ(Labels(FindPlaces(file, "北京")), std::vector<std::string>{});
+    EXPECT_EQ(Labels(FindPlaces(file, "香港")), std::vector<std::string>{"香港 · 中西区"});
+}
+
 // Typed in Traditional characters, a place is found as in Simplified, and
 // a user's own name kept in Traditional is found by the Simplified one.
 TEST_F(PlacesFile, FindsAcrossScripts) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,15 @@ TEST(QdlPlaces, FindsInTheShippedFile) {
     const Result r = RunQdl("places --home " QD_SOURCE_DIR "/data --find 漠河");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("黑龙江省 漠河市 122.5", 0), 0u) << r.out;
+    // Province-level names find their seat.
+    for (const auto& [text, first] : {std::pair{"北京", "北京市 东城区 116.4"},
+                                      {"香港", "香港 中西区 114.1"},
+                                      {"澳門", "澳门 花王堂区 113.5"},
+                                      {"台灣", "台湾省 台北市 121.5"}}) {
+        const Result found = RunQdl(std::string("places --home " QD_SOURCE_DIR "/data --find ") + text);
+        EXPECT_EQ(found.status, 0) << text << ": " << found.err;
+        EXPECT_EQ(found.out.rfind(first, 0), 0u) << text << ": " << found.out;
+    }
 }
 
 TEST(QdlPlaces, BadInputExitsTwoWithOneLine) {
