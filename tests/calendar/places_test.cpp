@@ -125,10 +125,9 @@ TEST(ShippedPlaces, SectionsKeysAndValues) {
 }
 
 // Where the shipped coordinates stand against the seats as atlases give
-// them: within 0.1° (some 10 km) where GeoNames names the seat; within 0.2°
-// where the place is a county's area point (长乐区); within 0.03° for the
-// seats once taken from a wrong point (曲阜 from 陵城镇 8 km off, 景洪 7 km
-// off).
+// them: within 0.1° (some 10 km); within 0.03° for the seats once taken
+// from a wrong point (曲阜 from 陵城镇 8 km off, 景洪 7 km off, 长汀县 in
+// 瑞金市 39 km off, 治多县 2.8° west, 建阳区 in 邵武市).
 TEST(ShippedPlaces, KnownCoordinates) {
     const struct {
         const char* province;
@@ -165,7 +164,7 @@ TEST(ShippedPlaces, KnownCoordinates) {
         {"四川省", "锦江区", 104.08f, 30.66f},
         {"四川省", "武侯区", 104.04f, 30.64f},
         {"黑龙江省", "漠河市", 122.54f, 52.97f},
-        {"福建省", "长乐区", 119.52f, 25.96f, 0.2f},
+        {"福建省", "长乐区", 119.52f, 25.96f},
         {"云南省", "五华区", 102.70f, 25.04f},
         {"广东省", "天河区", 113.36f, 23.12f},
         {"浙江省", "西湖区", 120.13f, 30.26f},
@@ -176,6 +175,18 @@ TEST(ShippedPlaces, KnownCoordinates) {
         {"湖南省", "韶山市", 112.53f, 27.92f},
         {"山东省", "曲阜市", 116.99f, 35.58f, 0.03f},
         {"云南省", "景洪市", 100.80f, 22.01f, 0.03f},
+        {"福建省", "长汀县", 116.35f, 25.83f, 0.03f},
+        {"青海省", "治多县", 95.61f, 33.85f, 0.03f},
+        {"福建省", "建阳区", 118.12f, 27.33f, 0.03f},
+        // Once missing.
+        {"福建省", "仙游县", 118.69f, 25.36f},
+        {"西藏", "墨竹工卡县", 91.73f, 29.83f},
+        {"西藏", "噶尔县", 80.10f, 32.50f},
+        // Today's names.
+        {"山东省", "莱芜区", 117.68f, 36.21f},
+        {"西藏", "那曲市", 92.05f, 31.48f},
+        {"重庆市", "梁平区", 107.80f, 30.67f},
+        {"重庆市", "武隆区", 107.75f, 29.32f},
     };
     const CIniFile file(kShipped);
     for (const auto& k : known) {
@@ -215,6 +226,56 @@ TEST(ShippedPlaces, CountiesFollowTheirPrefecture) {
         EXPECT_LT(at(c.county), at(c.nextPrefecture)) << c.county;
         EXPECT_LT(at(c.nextPrefecture), std::ptrdiff_t(places.size())) << c.nextPrefecture;
     }
+}
+
+// Kilometres between two points (equirectangular, good to a few metres over
+// these distances).
+double Km(float lon1, float lat1, float lon2, float lat2) {
+    const double k = std::cos((lat1 + lat2) / 2 * 3.14159265358979 / 180);
+    return 111.2 * std::hypot((lon1 - lon2) * k, lat1 - lat2);
+}
+
+const TPlace* FindIn(const std::vector<TPlace>& places, const std::string& name) {
+    const auto it =
+        std::find_if(places.begin(), places.end(), [&](const TPlace& p) { return p.name == name; });
+    return it == places.end() ? nullptr : &*it;
+}
+
+// 长汀县 lies within a kilometre of its seat 汀州镇 (25°50′ N, 116°21′ E),
+// and a county named after its prefecture is not seated on the
+// prefecture's city (承德县 at 下板城, 辽阳县 at 首山, 新乡县 at 小冀).
+// The names of divisions gone or renamed are gone from the file.
+TEST(ShippedPlaces, SeatsOfTheirOwn) {
+    const CIniFile file(kShipped);
+    std::vector<TPlace> fujian;
+    ASSERT_TRUE(ReadProvincePlaces(file, "福建省", fujian));
+    const TPlace* changting = FindIn(fujian, "长汀县");
+    ASSERT_NE(changting, nullptr);
+    EXPECT_LT(Km(changting->longitude, changting->latitude, 116.35f, 25.8333f), 1.0);
+
+    const struct {
+        const char* province;
+        const char* prefecture;
+        const char* county;
+    } namesakes[] = {
+        {"河北省", "承德市", "承德县"},           {"辽宁省", "辽阳市", "辽阳县"},
+        {"辽宁省", "阜新市", "阜新蒙古族自治县"}, {"辽宁省", "铁岭市", "铁岭县"},
+        {"河南省", "安阳市", "安阳县"},           {"河南省", "新乡市", "新乡县"},
+    };
+    for (const auto& n : namesakes) {
+        std::vector<TPlace> places;
+        ASSERT_TRUE(ReadProvincePlaces(file, n.province, places));
+        const TPlace* city = FindIn(places, n.prefecture);
+        const TPlace* county = FindIn(places, n.county);
+        ASSERT_TRUE(city && county) << n.county;
+        EXPECT_GT(Km(city->longitude, city->latitude, county->longitude, county->latitude), 8.0) << n.county;
+    }
+
+    const struct {
+        const char* province;
+        const char* gone;
+    } gone[] = {{"山东省", "莱芜市"}, {"西藏", "那曲地区"}, {"重庆市", "梁平县"}, {"重庆市", "武隆县"}};
+    for (const auto& g : gone) EXPECT_FALSE(file.KeyExists(g.province, g.gone)) << g.gone;
 }
 
 class PlacesFile : public ::testing::Test {
@@ -361,7 +422,7 @@ TEST(ShippedPlaces, FoundByNameAndInitials) {
     } cases[] = {
         {"都江堰市", "四川省 · 都江堰市", "成都市"}, {"漠河市", "黑龙江省 · 漠河市", "大兴安岭地区"},
         {"韶山市", "湖南省 · 韶山市", "湘潭市"},     {"长乐区", "福建省 · 长乐区", "福州市"},
-        {"五华区", "云南省 · 五华区", "昆明市"},     {"简阳市", "四川省 · 简阳市", "成都市"},
+        {"长汀县", "福建省 · 长汀县", "龙岩市"},     {"简阳市", "四川省 · 简阳市", "成都市"},
     };
     for (const auto& c : cases) {
         const std::vector<TPlaceHit> hits = FindPlaces(file, c.text);
