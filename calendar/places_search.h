@@ -13,6 +13,7 @@
 
 namespace qd {
 
+class CAbroadPlaces;
 class CIniFile;
 
 // Characters whose reading in place names has another initial than the one
@@ -39,10 +40,12 @@ extern const std::span<const TProvinceSeat> kProvinceSeats;
 enum class TPlaceMatch { Exact, Prefix, Part };
 
 struct TPlaceHit {
-    int province = -1;  // index in kProvinces (never 未知地)
-    int city = -1;      // index in the province's city list, as ReadProvincePlaces gives it
+    int province = -1;  // index in kProvinces (never 未知地), or of a country abroad (CAbroadPlaces)
+    int city = -1;      // index in the province's city list, as ReadProvincePlaces gives it, or the country's
     TPlace place;       // name and the coordinates a cast uses
     TPlaceMatch match = TPlaceMatch::Part;
+    std::string section;  // the province's name, or the country's Chinese name
+    std::string zone;     // the IANA zone of a city abroad, empty for China's places
 };
 
 // Every place of every province of a places file, read once, for a search
@@ -50,7 +53,10 @@ struct TPlaceHit {
 // D:M*d:m offers the cities before it, as the window lists them.
 class CPlaceIndex {
 public:
-    explicit CPlaceIndex(const CIniFile& file);
+    // With `abroad`, its cities are found too (by the Chinese name in either
+    // script and its initials, by GeoNames' name and its ASCII form), after
+    // China's places of the same match.
+    explicit CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad = nullptr);
 
     // The places whose name equals, starts with or contains `text`, or
     // whose pinyin initials do (`text` of ASCII letters; case and blanks
@@ -74,7 +80,7 @@ private:
 // The same for one search: CPlaceIndex(file).Find(text).
 std::vector<TPlaceHit> FindPlaces(const CIniFile& file, std::string_view text);
 
-// "四川省 · 都江堰市": the hit as a list shows it.
+// "四川省 · 都江堰市", "加拿大 · 温哥华": the hit as a list shows it.
 std::string PlaceHitLabel(const TPlaceHit& hit);
 
 }  // namespace qd

@@ -21,6 +21,7 @@
 #include "base/inifile.h"
 #include "base/localize.h"
 #include "base/place_names.h"
+#include "calendar/places_abroad.h"
 #include "calendar/places_merge.h"
 #include "calendar/places_search.h"
 #include "calendar/yidate.h"
@@ -634,6 +635,82 @@ TEST_F(PlacesMerge, FailuresLeaveTheUsersFileAsItWas) {
     EXPECT_EQ(r.added, 0);
     EXPECT_NE(r.error.find("dili.ini"), std::string::npos) << r.error;
     EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+// The shipped cities abroad are found by Chinese name (either script),
+// initials, English and local name, each with its time zone; west and
+// south are negative and shown as such.
+TEST(AbroadPlaces, ShippedCitiesWithTheirZones) {
+    const CAbroadPlaces abroad(QD_SOURCE_DIR "/data/dat/abroad.txt");
+    ASSERT_EQ(abroad.Error(), "");
+    ASSERT_GE(abroad.Countries().size(), 200u);
+    // Countries stand after 未知地 in the order of countries.txt, which only
+    // grows at its end.
+    EXPECT_EQ(kFirstAbroadProvince, 35);
+    ASSERT_NE(abroad.Country(kFirstAbroadProvince), nullptr);
+    EXPECT_EQ(abroad.Country(kFirstAbroadProvince)->code, "AD");
+    EXPECT_EQ(abroad.Country(kFirstAbroadProvince - 1), nullptr);
+
+    const CIniFile file(kShipped);
+    const CPlaceIndex index(file, &abroad);
+    const struct {
+        const char* text;
+        const char* label;
+        const char* zone;
+    } cases[] = {
+        {"Vancouver", "加拿大 · 温哥华", "America/Vancouver"},
+        {"温哥华", "加拿大 · 温哥华", "America/Vancouver"},
+        {"溫哥華", "加拿大 · 温哥华", "America/Vancouver"},
+        {"wgh", "加拿大 · 温哥华", "America/Vancouver"},
+        {"吉隆坡", "马来西亚 · 吉隆坡", "Asia/Kuala_Lumpur"},
+        {"kuala lumpur", "马来西亚 · 吉隆坡", "Asia/Kuala_Lumpur"},
+        {"London", "英国 · 伦敦", "Europe/London"},
+        {"悉尼", "澳大利亚 · 悉尼", "Australia/Sydney"},
+        {"Kraków", "波兰 · Kraków", "Europe/Warsaw"},
+        {"krakow", "波兰 · Kraków", "Europe/Warsaw"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TPlaceHit> hits = index.Find(c.text);
+        ASSERT_FALSE(hits.empty()) << c.text;
+        EXPECT_EQ(PlaceHitLabel(hits[0]), c.label) << c.text;
+        EXPECT_EQ(hits[0].zone, c.zone) << c.text;
+        EXPECT_EQ(abroad.ZoneOf(hits[0].province, hits[0].city), c.zone) << c.text;
+    }
+    const TPlaceHit vancouver = index.Find("温哥华")[0];
+    EXPECT_NEAR(vancouver.place.longitude, -123.12f, 0.01f);
+    EXPECT_EQ(CoordinateLabel(vancouver.place.longitude, vancouver.place.latitude), "西经123°7′ 北纬49°15′");
+    const TPlaceHit sydney = index.Find("悉尼")[0];
+    EXPECT_EQ(CoordinateLabel(sydney.place.longitude, sydney.place.latitude), "东经151°12′ 南纬33°52′");
+    EXPECT_EQ(CoordinateLabel(120.0f, 30.0f), "东经120°0′ 北纬30°0′");
+
+    // The zone of a shipped place abroad by names, as the cast asks for it.
+    EXPECT_EQ(abroad.ZoneOf("加拿大", "温哥华"), "America/Vancouver");
+    EXPECT_EQ(abroad.ZoneOf("加拿大", "Vancouver"), "America/Vancouver");
+    EXPECT_EQ(abroad.ZoneOf("馬來西亞", "吉隆坡"), "Asia/Kuala_Lumpur");
+    EXPECT_EQ(abroad.ZoneOf("AU", "Sydney"), "Australia/Sydney");
+    EXPECT_EQ(abroad.ZoneOf("福建省", "福州市"), "");
+    EXPECT_EQ(abroad.ZoneOf("加拿大", "火星"), "");
+    // China's places carry no zone of the table; without the table the
+    // search finds China's places alone.
+    EXPECT_EQ(index.Find("北京")[0].zone, "");
+    EXPECT_TRUE(CPlaceIndex(file).Find("温哥华").empty());
+}
+
+// A table with a malformed line is refused whole; a missing one is empty.
+TEST(AbroadPlaces, AMalformedTableGivesNothing) {
+    const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_bad.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "# comment\nC\tCA\t加拿大\t加拿大\t1\n温哥华\t\tVancouver\t\t-123.119\t49.25\tAmerica/Vancouver\n"
+               "\t\tSurrey\t\twest\t49.1\tAmerica/Vancouver\n";
+    }
+    const CAbroadPlaces bad(path.string());
+    EXPECT_TRUE(bad.Countries().empty());
+    EXPECT_NE(bad.Error().find("4"), std::string::npos) << bad.Error();
+    fs::remove(path);
+    const CAbroadPlaces missing((fs::path(::testing::TempDir()) / "qd_abroad_none.txt").string());
+    EXPECT_TRUE(missing.Countries().empty());
+    EXPECT_FALSE(missing.Error().empty());
 }
 
 TEST(Provinces, IndexOfAName) {

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "calendar/places_abroad.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "base/fold.h"
+#include "base/os.h"
+
+namespace qd {
+
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    for (size_t begin = 0;;) {
+        const size_t tab = line.find('\t', begin);
+        out.push_back(
+            line.substr(begin, tab == std::string_view::npos ? std::string_view::npos : tab - begin));
+        if (tab == std::string_view::npos) return out;
+        begin = tab + 1;
+    }
+}
+
+bool ToFloat(std::string_view s, float* out) {
+    // from_chars for floating point is missing from some standard libraries
+    // still; the text is short and written by the generator.
+    const std::string text(s);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    *out = float(v);
+    return true;
+}
+
+}  // namespace
+
+CAbroadPlaces::CAbroadPlaces(const std::string& path) {
+    std::ifstream in(os::U8Path(path), std::ios::binary);
+    if (!in) {
+        error_ = "无法读取文件: " + path;
+        return;
+    }
+    std::string line;
+    int number = 0;
+    auto fail = [&] {
+        countries_.clear();
+        error_ = path + ": 第" + std::to_string(number) + "行格式不对";
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string_view> f = Fields(line);
+        if (f[0] == "C") {
+            if (f.size() != 5) {
+                fail();
+                return;
+            }
+            countries_.push_back({std::string(f[1]), std::string(f[2]), std::string(f[3]), {}});
+            continue;
+        }
+        TAbroadCity c;
+        if (countries_.empty() || f.size() != 7 || f[2].empty() || f[6].empty() ||
+            !ToFloat(f[4], &c.longitude) || !ToFloat(f[5], &c.latitude)) {
+            fail();
+            return;
+        }
+        c.chinese = f[0];
+        c.hant = f[1];
+        c.name = f[2];
+        c.ascii = f[3];
+        c.zone = f[6];
+        countries_.back().cities.push_back(std::move(c));
+    }
+}
+
+const TAbroadCountry* CAbroadPlaces::Country(int province) const {
+    const int i = province - kFirstAbroadProvince;
+    return i >= 0 && i < int(countries_.size()) ? &countries_[i] : nullptr;
+}
+
+const TAbroadCountry* CAbroadPlaces::CountryNamed(std::string_view name) const {
+    const std::string folded = FoldToSimplified(name);
+    for (const TAbroadCountry& c : countries_) {
+        if (c.code == name || c.chinese == folded || c.hant == name) return &c;
+    }
+    return nullptr;
+}
+
+std::string CAbroadPlaces::ZoneOf(int province, int city) const {
+    const TAbroadCountry* c = Country(province);
+    if (!c || city < 0 || city >= int(c->cities.size())) return {};
+    return c->cities[city].zone;
+}
+
+std::string CAbroadPlaces::ZoneOf(std::string_view country, std::string_view city) const {
+    const TAbroadCountry* c = CountryNamed(country);
+    if (!c) return {};
+    const std::string folded = FoldToSimplified(city);
+    for (const TAbroadCity& x : c->cities) {
+        if (x.chinese == folded || x.hant == city || x.name == city || x.ascii == city) return x.zone;
+    }
+    return {};
+}
+
+std::string CoordinateLabel(float longitude, float latitude) {
+    auto part = [](float v, const char* positive, const char* negative) {
+        const long minutes = std::lround(std::fabs(double(v)) * 60);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%s%ld°%ld′", v < 0 && minutes > 0 ? negative : positive, minutes / 60,
+                      minutes % 60);
+        return std::string(buf);
+    };
+    return part(longitude, "东经", "西经") + " " + part(latitude, "北纬", "南纬");
+}
+
+}  // namespace qd
