@@ -106,6 +106,18 @@ std::string CAbroadPlaces::ZoneOf(std::string_view country, std::string_view cit
     return {};
 }
 
+bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int province,
+                       std::vector<TPlace>& places, std::string* badValue) {
+    places.clear();
+    const TAbroadCountry* c = abroad.Country(province);
+    if (!c) return false;
+    std::vector<TPlace> own;
+    const bool whole = ReadProvincePlaces(file, c->chinese, own, badValue);
+    for (const TAbroadCity& x : c->cities) places.push_back({x.Label(), x.longitude, x.latitude});
+    places.insert(places.end(), own.begin(), own.end());
+    return whole;
+}
+
 std::string CoordinateLabel(float longitude, float latitude) {
     auto part = [](float v, const char* positive, const char* negative) {
         const long minutes = std::lround(std::fabs(double(v)) * 60);

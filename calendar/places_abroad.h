@@ -70,6 +70,14 @@ private:
     std::string error_;
 };
 
+// The cities the main window lists for a country (province index
+// kFirstAbroadProvince + i): the shipped ones in the table's order, then the
+// user's own places of the file's section named after the country's Chinese
+// name, as ReadProvincePlaces reads them. False for an index that is no
+// country, or as ReadProvincePlaces for the user's section.
+bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int province,
+                       std::vector<TPlace>& places, std::string* badValue = nullptr);
+
 // "东经120°0′ 北纬30°0′", "西经123°7′ 南纬33°52′": a position as the
 // program shows it, east and north or west and south, degrees and whole
 // minutes.

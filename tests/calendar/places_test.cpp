@@ -713,6 +713,53 @@ TEST(AbroadPlaces, AMalformedTableGivesNothing) {
     EXPECT_FALSE(missing.Error().empty());
 }
 
+// A user's own place names its zone in a section of its own, which the
+// province's list passes over and merging the shipped places keeps.
+TEST_F(PlacesMerge, AUsersZoneStaysApartAndSurvivesTheMerge) {
+    {
+        CIniFile user(user_);
+        user.WriteString("新疆", "NewYork", "-74:2*40:43");
+        EXPECT_TRUE(WritePlaceZone(user, "新疆", "NewYork", "America/New_York"));
+        EXPECT_FALSE(WritePlaceZone(user, "新疆", "NewYork", "New York"));
+        EXPECT_TRUE(WritePlaceZone(user, "福建省", "老家", "Asia/Shanghai"));
+        EXPECT_TRUE(WritePlaceZone(user, "福建省", "老家", ""));
+    }
+    ASSERT_TRUE(MergeShippedPlaces(user_, shipped_).ok);
+    const CIniFile user(user_);
+    EXPECT_EQ(ReadPlaceZone(user, "新疆", "NewYork"), "America/New_York");
+    EXPECT_EQ(ReadPlaceZone(user, "福建省", "老家"), "");
+    EXPECT_FALSE(user.KeyExists(ZoneSection("福建省"), "老家"));
+    std::vector<TPlace> places;
+    ASSERT_TRUE(ReadProvincePlaces(user, "新疆", places));
+    EXPECT_TRUE(
+        std::any_of(places.begin(), places.end(), [](const TPlace& p) { return p.name == "NewYork"; }));
+    EXPECT_EQ(user.ReadString("新疆·时区", "NewYork", ""), "America/New_York");
+}
+
+TEST(Provinces, ZoneNames) {
+    for (const char* good : {"America/Vancouver", "Asia/Kuala_Lumpur", "America/Argentina/Buenos_Aires",
+                             "UTC", "Etc/GMT+8", "America/Port-au-Prince"})
+        EXPECT_TRUE(IsZoneName(good)) << good;
+    for (const char* bad : {"", "Vancouver", "america/vancouver", "Asia/", "/Asia", "Asia//Tokyo",
+                            "Asia/Kuala Lumpur", "亚洲/上海", "A/B/C/D"})
+        EXPECT_FALSE(IsZoneName(bad)) << bad;
+}
+
+// A country lists its shipped cities, then the user's own places of the
+// section named after it.
+TEST_F(PlacesFile, ACountryListsShippedCitiesThenTheUsersOwn) {
+    Write("[加拿大]\r\n外婆家=-124:0*49:0\r\n");
+    const CAbroadPlaces abroad(QD_SOURCE_DIR "/data/dat/abroad.txt");
+    const TAbroadCountry* canada = abroad.CountryNamed("加拿大");
+    ASSERT_NE(canada, nullptr);
+    const int province = kFirstAbroadProvince + int(canada - abroad.Countries().data());
+    std::vector<TPlace> places;
+    ASSERT_TRUE(ReadCountryPlaces(abroad, CIniFile(path_), province, places));
+    ASSERT_EQ(places.size(), canada->cities.size() + 1);
+    EXPECT_EQ(places.back().name, "外婆家");
+    EXPECT_FALSE(ReadCountryPlaces(abroad, CIniFile(path_), 3, places));
+}
+
 TEST(Provinces, IndexOfAName) {
     EXPECT_EQ(ProvinceIndex("福建省"), 0);
     EXPECT_EQ(ProvinceIndex("澳门"), 33);
