@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "base/fold.h"
+#include "base/localize.h"
 #include "base/os.h"
 
 namespace qd {
@@ -118,11 +119,12 @@ bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int pr
     return whole;
 }
 
-std::string CoordinateLabel(float longitude, float latitude) {
-    auto part = [](float v, const char* positive, const char* negative) {
+std::string CoordinateLabel(float longitude, float latitude, TScript script) {
+    auto part = [script](float v, const char* positive, const char* negative) {
         const long minutes = std::lround(std::fabs(double(v)) * 60);
         char buf[48];
-        std::snprintf(buf, sizeof buf, "%s%ld°%ld′", v < 0 && minutes > 0 ? negative : positive, minutes / 60,
+        std::snprintf(buf, sizeof buf, "%s%ld°%ld′",
+                      Localized(v < 0 && minutes > 0 ? negative : positive, script), minutes / 60,
                       minutes % 60);
         return std::string(buf);
     };

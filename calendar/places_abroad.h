@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/script.h"
 #include "calendar/places.h"
 
 namespace qd {
@@ -80,7 +81,7 @@ bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int pr
 
 // "东经120°0′ 北纬30°0′", "西经123°7′ 南纬33°52′": a position as the
 // program shows it, east and north or west and south, degrees and whole
-// minutes.
-std::string CoordinateLabel(float longitude, float latitude);
+// minutes, in the script given.
+std::string CoordinateLabel(float longitude, float latitude, TScript script = TScript::Simplified);
 
 }  // namespace qd
