@@ -220,9 +220,7 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent, const QString& shi
     // which the city items hold as their data. A name typed for a new place
     // is the user's and is written as typed.
     for (int i = 0; i < kProvinceCount - 1; ++i) CboSheng->addItem(PlaceNameText(kProvinces[i]));
-    const bool simplified = CurrentScript() == TScript::Simplified;
-    for (const TAbroadCountry& c : abroad_->Countries())
-        CboSheng->addItem(Q(simplified ? c.chinese : c.hant));
+    for (const TAbroadCountry& c : abroad_->Countries()) CboSheng->addItem(Q(c.Name(CurrentScript())));
     CboSheng->setCurrentIndex(0);
     CboShengClick();
     connect(CboSheng, &QComboBox::activated, this, [this] { CboShengClick(); });
@@ -264,11 +262,10 @@ void TFrmDiLi::CboShengClick() {
     CboShi->clear();
     const int sheng = CboSheng->currentIndex();
     if (sheng >= kProvinceCount - 1) {
-        const bool simplified = CurrentScript() == TScript::Simplified;
         const auto& cities = abroad_->Countries()[sheng - (kProvinceCount - 1)].cities;
         for (size_t k = 0; k < cities.size(); ++k) {
             const TAbroadCity& x = cities[k];
-            CboShi->addItem(Q(!simplified && !x.hant.empty() ? x.hant : x.Label()), QString());
+            CboShi->addItem(Q(x.Label(CurrentScript())), QString());
             CboShi->setItemData(CboShi->count() - 1, int(k), kShippedCityRole);
         }
     }

@@ -56,24 +56,28 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         if (line.empty() || line[0] == '#') continue;
         const std::vector<std::string_view> f = Fields(line);
         if (f[0] == "C") {
-            if (f.size() != 5) {
+            if (f.size() != 6) {
                 fail();
                 return;
             }
-            countries_.push_back({std::string(f[1]), std::string(f[2]), std::string(f[3]), {}});
+            TAbroadCountry c{std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4]), {}};
+            if (c.tw.empty()) c.tw = c.chinese;
+            if (c.hk.empty()) c.hk = c.tw;
+            countries_.push_back(std::move(c));
             continue;
         }
         TAbroadCity c;
-        if (countries_.empty() || f.size() != 7 || f[2].empty() || f[6].empty() ||
-            !ToFloat(f[4], &c.longitude) || !ToFloat(f[5], &c.latitude)) {
+        if (countries_.empty() || f.size() != 8 || f[3].empty() || f[7].empty() ||
+            !ToFloat(f[5], &c.longitude) || !ToFloat(f[6], &c.latitude)) {
             fail();
             return;
         }
         c.chinese = f[0];
-        c.hant = f[1];
-        c.name = f[2];
-        c.ascii = f[3];
-        c.zone = f[6];
+        c.tw = f[1].empty() ? c.chinese : std::string(f[1]);
+        c.hk = f[2].empty() ? c.tw : std::string(f[2]);
+        c.name = f[3];
+        c.ascii = f[4];
+        c.zone = f[7];
         countries_.back().cities.push_back(std::move(c));
     }
 }
@@ -86,7 +90,7 @@ const TAbroadCountry* CAbroadPlaces::Country(int province) const {
 const TAbroadCountry* CAbroadPlaces::CountryNamed(std::string_view name) const {
     const std::string folded = FoldToSimplified(name);
     for (const TAbroadCountry& c : countries_) {
-        if (c.code == name || c.chinese == folded || c.hant == name) return &c;
+        if (c.code == name || c.chinese == folded || c.tw == name || c.hk == name) return &c;
     }
     return nullptr;
 }
@@ -102,7 +106,8 @@ std::string CAbroadPlaces::ZoneOf(std::string_view country, std::string_view cit
     if (!c) return {};
     const std::string folded = FoldToSimplified(city);
     for (const TAbroadCity& x : c->cities) {
-        if (x.chinese == folded || x.hant == city || x.name == city || x.ascii == city) return x.zone;
+        if (x.chinese == folded || x.tw == city || x.hk == city || x.name == city || x.ascii == city)
+            return x.zone;
     }
     return {};
 }

@@ -25,7 +25,8 @@ constexpr int kFirstAbroadProvince = kProvinceCount;
 
 struct TAbroadCity {
     std::string chinese;  // Chinese name (Simplified), empty when no source gives one
-    std::string hant;     // Traditional name, empty when the same or none
+    std::string tw,
+        hk;  // its Taiwan and Hong Kong forms (each the one before it where the table leaves it empty)
     std::string name;     // GeoNames' name (the local spelling: Kraków, São Paulo)
     std::string ascii;    // the same in ASCII (Krakow), empty when the same
     float longitude = 0;  // east positive: west longitudes are negative
@@ -34,12 +35,20 @@ struct TAbroadCity {
 
     // The name a list shows: the Chinese one where there is one.
     const std::string& Label() const { return chinese.empty() ? name : chinese; }
+    // The same in a script.
+    const std::string& Label(TScript script) const {
+        if (chinese.empty()) return name;
+        return script == TScript::Taiwan ? tw : script == TScript::HongKong ? hk : chinese;
+    }
 };
 
 struct TAbroadCountry {
     std::string code;     // ISO 3166 (CA)
     std::string chinese;  // 加拿大
-    std::string hant;
+    std::string tw, hk;   // its Taiwan and Hong Kong forms
+    const std::string& Name(TScript script) const {
+        return script == TScript::Taiwan ? tw : script == TScript::HongKong ? hk : chinese;
+    }
     std::vector<TAbroadCity> cities;  // in the table's order: a city's index is its place in the list
 };
 

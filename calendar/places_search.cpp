@@ -138,6 +138,11 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
                 // Latin names are found by their letters; only a Chinese name
                 // has initials of its own.
                 if (named) entries_.push_back({hit, x.chinese, InitialsOf(im, x.chinese)});
+                // Taiwan's own name for a city (雪梨 for 悉尼) finds it too.
+                if (named && FoldToSimplified(x.tw) != x.chinese) {
+                    const std::string tw = FoldToSimplified(x.tw);
+                    entries_.push_back({hit, tw, InitialsOf(im, tw)});
+                }
                 entries_.push_back({hit, Lower(x.name), {}});
                 if (!x.ascii.empty()) entries_.push_back({hit, Lower(x.ascii), {}});
             }

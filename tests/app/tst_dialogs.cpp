@@ -118,7 +118,10 @@ private slots:
         WriteFileText(path, QByteArray::fromStdString(
                                 Utf8ToGbk("[福建省]\r\n福州市=119:18*26:5\r\n厦门市=118:6*24:29\r\n")));
         TFrmDiLi dlg(folder);
-        QCOMPARE(dlg.CboSheng->count(), 34);
+        // China's 34 provinces, then the countries abroad where the build
+        // ships their table beside the program.
+        QVERIFY(dlg.CboSheng->count() >= 34);
+        QCOMPARE(dlg.CboSheng->itemText(33), QStringLiteral("澳门"));
         QCOMPARE(dlg.CboShi->count(), 2);
         QCOMPARE(dlg.LedtJingDu->text(), QStringLiteral("119"));
         QCOMPARE(dlg.LedtWeiFen->text(), QStringLiteral("5"));

@@ -667,6 +667,7 @@ TEST(AbroadPlaces, ShippedCitiesWithTheirZones) {
         {"London", "英国 · 伦敦", "Europe/London"},
         {"悉尼", "澳大利亚 · 悉尼", "Australia/Sydney"},
         {"Kraków", "波兰 · Kraków", "Europe/Warsaw"},
+        {"雪梨", "澳大利亚 · 悉尼", "Australia/Sydney"},
         {"krakow", "波兰 · Kraków", "Europe/Warsaw"},
     };
     for (const auto& c : cases) {
@@ -682,6 +683,18 @@ TEST(AbroadPlaces, ShippedCitiesWithTheirZones) {
     const TPlaceHit sydney = index.Find("悉尼")[0];
     EXPECT_EQ(CoordinateLabel(sydney.place.longitude, sydney.place.latitude), "东经151°12′ 南纬33°52′");
     EXPECT_EQ(CoordinateLabel(120.0f, 30.0f), "东经120°0′ 北纬30°0′");
+    EXPECT_EQ(CoordinateLabel(vancouver.place.longitude, vancouver.place.latitude, TScript::Taiwan),
+              "西經123°7′ 北緯49°15′");
+    // Names in the three scripts: Taiwan's and Hong Kong's own where they
+    // differ (雪梨, 羣島).
+    const TAbroadCity& sydneyCity = abroad.Country(sydney.province)->cities[sydney.city];
+    EXPECT_EQ(sydneyCity.Label(TScript::Taiwan), "雪梨");
+    EXPECT_EQ(sydneyCity.Label(TScript::HongKong), "悉尼");
+    const TAbroadCountry* faroe = abroad.CountryNamed("FO");
+    ASSERT_NE(faroe, nullptr);
+    EXPECT_EQ(faroe->Name(TScript::Simplified), "法罗群岛");
+    EXPECT_EQ(faroe->Name(TScript::Taiwan), "法羅群島");
+    EXPECT_EQ(faroe->Name(TScript::HongKong), "法羅羣島");
 
     // The zone of a shipped place abroad by names, as the cast asks for it.
     EXPECT_EQ(abroad.ZoneOf("加拿大", "温哥华"), "America/Vancouver");
@@ -701,8 +714,8 @@ TEST(AbroadPlaces, AMalformedTableGivesNothing) {
     const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_bad.txt";
     {
         std::ofstream out(path, std::ios::binary);
-        out << "# comment\nC\tCA\t加拿大\t加拿大\t1\n温哥华\t\tVancouver\t\t-123.119\t49.25\tAmerica/Vancouver\n"
-               "\t\tSurrey\t\twest\t49.1\tAmerica/Vancouver\n";
+        out << "# comment\nC\tCA\t加拿大\t\t\t1\n温哥华\t溫哥華\t\tVancouver\t\t-123.119\t49.25\tAmerica/Vancouver\n"
+               "\t\t\tSurrey\t\twest\t49.1\tAmerica/Vancouver\n";
     }
     const CAbroadPlaces bad(path.string());
     EXPECT_TRUE(bad.Countries().empty());
