@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <cmath>
+#include <initializer_list>
 
 #include "app/appfolder.h"
 #include "app/coretexts.h"
@@ -177,10 +179,16 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent, const QString& shi
     CboShi = new QComboBox(this);
     form->addRow(tr("省份"), CboSheng);
     form->addRow(tr("市县"), CboShi);
-    LedtJingDu = Labelled(this, form, tr("经度"), 3, QStringLiteral("120"));
+    // Four characters: a west longitude from -100 to -179 takes the sign too.
+    LedtJingDu = Labelled(this, form, tr("经度"), 4, QStringLiteral("120"));
     LedtJingFen = Labelled(this, form, tr("经分"), 2, QString());
     LedtWeiDu = Labelled(this, form, tr("纬度"), 2, QString());
     LedtWeiFen = Labelled(this, form, tr("纬分"), 2, QString());
+    LblPosition = new QLabel(this);
+    form->addRow(QString(), LblPosition);
+    LedtZone = Labelled(this, form, tr("时区"), 64, QString());
+    LedtZone->setPlaceholderText(QStringLiteral("Asia/Shanghai"));
+    LedtZone->setToolTip(tr("自己的地方所在的时区，例如 America/Vancouver；空着就是这个省或国家的时区"));
     LedtShiName = Labelled(this, form, tr("新市或县名"), 10, tr("市县名"));
     lay->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -203,10 +211,17 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent, const QString& shi
 
     // FormCreate
     ini_ = std::make_unique<CIniFile>(S(appFolder) + "dat/dili.ini");
+    // The cities abroad are shipped only: a portable copy reads them beside
+    // the program.
+    QString abroad = appFolder + QString::fromUtf8(kAbroadFile);
+    if (!QFileInfo::exists(abroad) && !shipped_.isEmpty())
+        abroad = QFileInfo(shipped_).path() + "/" + QFileInfo(QString::fromUtf8(kAbroadFile)).fileName();
+    abroad_ = std::make_unique<CAbroadPlaces>(QFileInfo::exists(abroad) ? S(abroad) : std::string());
     // The provinces and places in the script; the file keeps their names,
     // which the city items hold as their data. A name typed for a new place
     // is the user's and is written as typed.
     for (int i = 0; i < kProvinceCount - 1; ++i) CboSheng->addItem(PlaceNameText(kProvinces[i]));
+    for (const TAbroadCountry& c : abroad_->Countries()) CboSheng->addItem(Q(c.Name(CurrentScript())));
     CboSheng->setCurrentIndex(0);
     CboShengClick();
     connect(CboSheng, &QComboBox::activated, this, [this] { CboShengClick(); });
@@ -221,14 +236,40 @@ TFrmDiLi::TFrmDiLi(const QString& appFolder, QWidget* parent, const QString& shi
     finder->setMaxVisibleItems(16);
     CboShi->setCompleter(finder);
     connect(CboShi->lineEdit(), &QLineEdit::editingFinished, this, &TFrmDiLi::CityTyped);
+    for (QLineEdit* e : {LedtJingDu, LedtJingFen, LedtWeiDu, LedtWeiFen})
+        connect(e, &QLineEdit::textEdited, this, &TFrmDiLi::ShowPosition);
 }
 
 TFrmDiLi::~TFrmDiLi() = default;
 
-std::string TFrmDiLi::Province() const { return kProvinces[std::max(0, CboSheng->currentIndex())]; }
+// Item data of a shipped city abroad: its index in its country's list.
+constexpr int kShippedCityRole = Qt::UserRole + 1;
+
+std::string TFrmDiLi::Province() const {
+    const int i = std::max(0, CboSheng->currentIndex());
+    if (i < kProvinceCount - 1) return kProvinces[i];
+    return abroad_->Countries()[i - (kProvinceCount - 1)].chinese;
+}
+
+const TAbroadCity* TFrmDiLi::ShippedCity() const {
+    const int sheng = CboSheng->currentIndex(), i = CboShi->currentIndex();
+    if (sheng < kProvinceCount - 1 || i < 0) return nullptr;
+    const QVariant index = CboShi->itemData(i, kShippedCityRole);
+    if (!index.isValid()) return nullptr;
+    return &abroad_->Countries()[sheng - (kProvinceCount - 1)].cities[index.toInt()];
+}
 
 void TFrmDiLi::CboShengClick() {
     CboShi->clear();
+    const int sheng = CboSheng->currentIndex();
+    if (sheng >= kProvinceCount - 1) {
+        const auto& cities = abroad_->Countries()[sheng - (kProvinceCount - 1)].cities;
+        for (size_t k = 0; k < cities.size(); ++k) {
+            const TAbroadCity& x = cities[k];
+            CboShi->addItem(Q(x.Label(CurrentScript())), QString());
+            CboShi->setItemData(CboShi->count() - 1, int(k), kShippedCityRole);
+        }
+    }
     for (const std::string& k : ini_->Keys(Province())) CboShi->addItem(PlaceNameText(k), Q(k));
     if (CboShi->count() > 0) {
         CboShi->setCurrentIndex(0);
@@ -262,12 +303,45 @@ void TFrmDiLi::CityTyped() {
 
 void TFrmDiLi::CboShiClick() {
     if (CboShi->currentIndex() < 0) return;
-    const std::string v = ini_->ReadString(Province(), S(ChosenCity()), kDefaultCoordinate);
+    const TAbroadCity* shipped = ShippedCity();
+    // A shipped city abroad is shown in the file's form (degrees and the
+    // minutes added to them, also to negative degrees) and cannot be changed.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LedtJingDu, LedtJingFen, LedtWeiDu, LedtWeiFen, LedtZone})
+        w->setEnabled(!shipped);
+    BtoEdit->setEnabled(!shipped);
+    BtoDel->setEnabled(!shipped);
+    std::string v;
+    if (shipped) {
+        auto dm = [](float deg, int& d, int& m) {
+            const long total = std::lround(double(deg) * 60);
+            d = int(std::floor(total / 60.0));
+            m = int(total - d * 60L);
+        };
+        int jd, jf, wd, wf;
+        dm(shipped->longitude, jd, jf);
+        dm(shipped->latitude, wd, wf);
+        v = FormatCoordinate(jd, jf, wd, wf);
+        LedtZone->setText(Q(shipped->zone));
+    } else {
+        v = ini_->ReadString(Province(), S(ChosenCity()), kDefaultCoordinate);
+        LedtZone->setText(Q(ReadPlaceZone(*ini_, Province(), S(ChosenCity()))));
+    }
     const TCoordinateText t = SplitCoordinate(v);
     LedtJingDu->setText(Q(t.lonDeg));
     LedtJingFen->setText(Q(t.lonMin));
     LedtWeiDu->setText(Q(t.latDeg));
     LedtWeiFen->setText(Q(t.latMin));
+    ShowPosition();
+}
+
+void TFrmDiLi::ShowPosition() {
+    float lon = 0, lat = 0;
+    const std::string v =
+        FormatCoordinate(IntOrDefault(S(LedtJingDu->text()), 0), IntOrDefault(S(LedtJingFen->text()), 0),
+                         IntOrDefault(S(LedtWeiDu->text()), 0), IntOrDefault(S(LedtWeiFen->text()), 0));
+    LblPosition->setText(ParseCoordinate(v, &lon, &lat) ? Q(CoordinateLabel(lon, lat, CurrentScript()))
+                                                        : QString());
 }
 
 bool TFrmDiLi::WriteCity(const std::string& city) {
@@ -283,12 +357,19 @@ bool TFrmDiLi::WriteCity(const std::string& city) {
         ShowBox(this, tr("纬度在-90到90之间，分数在0-60之间"), tr("输入错误"), TMsgIcon::Error);
         return false;
     }
+    const std::string zone = S(LedtZone->text().trimmed());
+    if (!zone.empty() && !IsZoneName(zone)) {
+        ShowBox(this, tr("时区的名字如 Asia/Shanghai、America/Vancouver"), tr("输入错误"), TMsgIcon::Error);
+        return false;
+    }
     ini_->WriteString(Province(), city, FormatCoordinate(jd, jf, wd, wf));
+    WritePlaceZone(*ini_, Province(), city, zone);
+    ShowPosition();
     return true;
 }
 
 void TFrmDiLi::BtoEditClick() {
-    if (CboShi->currentIndex() < 0) return;
+    if (CboShi->currentIndex() < 0 || ShippedCity()) return;
     if (WriteCity(S(ChosenCity()))) Notice(this, tr("完成"));
 }
 
@@ -308,11 +389,12 @@ void TFrmDiLi::BtoAddClick() {
 
 void TFrmDiLi::BtoDelClick() {
     const int i = CboShi->currentIndex();
-    if (i < 0) return;
+    if (i < 0 || ShippedCity()) return;
     const QString city = ChosenCity();
     const QString q = tr("确定要删除\"%1\"吗？").arg(CboSheng->currentText() + CboShi->itemText(i));
     if (!AskYes(this, q, tr("注意"), TMsgIcon::Warning)) return;
     ini_->DeleteKey(Province(), S(city));
+    WritePlaceZone(*ini_, Province(), S(city), "");
     CboShi->removeItem(i);
     CboShiClick();
     Notice(this, tr("完成"));

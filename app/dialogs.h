@@ -8,10 +8,12 @@
 
 #include "base/inifile.h"
 #include "base/script.h"
+#include "calendar/places_abroad.h"
 #include "engine/request.h"
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -49,7 +51,11 @@ private:
 };
 
 // Adds, changes and deletes the cities of dat/dili.ini; every change is
-// written at once.
+// written at once. After China's 34 provinces it offers the countries of
+// the shipped cities abroad (dat/abroad.txt): their cities are shown with
+// their coordinates and zone and cannot be changed; places of the user's
+// own are added under a country as under a province. A place of the user's
+// own may name its time zone.
 class TFrmDiLi : public QDialog {
     Q_OBJECT
 public:
@@ -69,11 +75,17 @@ public:
     QComboBox *CboSheng = nullptr, *CboShi = nullptr;
     QLineEdit *LedtJingDu = nullptr, *LedtJingFen = nullptr, *LedtWeiDu = nullptr, *LedtWeiFen = nullptr;
     QLineEdit* LedtShiName = nullptr;
+    QLineEdit* LedtZone = nullptr;  // IANA zone of the user's place, empty for none
+    QLabel* LblPosition = nullptr;  // 东经/西经, 北纬/南纬 of the edits
     QPushButton *BtoEdit = nullptr, *BtoAdd = nullptr, *BtoDel = nullptr, *BtoMerge = nullptr;
 
 private:
-    // The chosen province's section of the file.
+    // The chosen province's section of the file (for a country, its Chinese
+    // name).
     std::string Province() const;
+    // The shipped city abroad chosen, nullptr for a place of the file.
+    const TAbroadCity* ShippedCity() const;
+    void ShowPosition();
     // The city the buttons act on: the chosen item, whatever is typed, by
     // its name in the file (the list shows it in the script).
     QString ChosenCity() const;
@@ -83,6 +95,7 @@ private:
     // Validates the four edits and writes them under `city`; false when refused.
     bool WriteCity(const std::string& city);
     std::unique_ptr<CIniFile> ini_;
+    std::unique_ptr<CAbroadPlaces> abroad_;
     QString shipped_;
 };
 

@@ -76,4 +76,39 @@ bool ReadProvincePlaces(const CIniFile& file, std::string_view province, std::ve
     return true;
 }
 
+std::string ZoneSection(std::string_view section) { return std::string(section) + "·时区"; }
+
+std::string ReadPlaceZone(const CIniFile& file, std::string_view section, std::string_view city) {
+    return file.ReadString(ZoneSection(section), city, "");
+}
+
+bool WritePlaceZone(CIniFile& file, std::string_view section, std::string_view city, std::string_view zone) {
+    if (zone.empty()) {
+        if (!file.KeyExists(ZoneSection(section), city)) return true;
+        return file.DeleteKey(ZoneSection(section), city);
+    }
+    if (!IsZoneName(zone)) return false;
+    return file.WriteString(ZoneSection(section), city, zone);
+}
+
+bool IsZoneName(std::string_view zone) {
+    if (zone == "UTC") return true;
+    if (zone.size() > 64) return false;
+    int parts = 1;
+    bool empty = true;
+    for (char c : zone) {
+        if (c == '/') {
+            if (empty) return false;
+            ++parts;
+            empty = true;
+            continue;
+        }
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '+';
+        if (!ok) return false;
+        empty = false;
+    }
+    return !empty && parts >= 2 && parts <= 3 && zone[0] >= 'A' && zone[0] <= 'Z';
+}
+
 }  // namespace qd

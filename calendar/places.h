@@ -56,4 +56,19 @@ struct TPlace {
 bool ReadProvincePlaces(const CIniFile& file, std::string_view province, std::vector<TPlace>& places,
                         std::string* badValue = nullptr);
 
+// A user's own place may name its IANA time zone (America/Vancouver). The
+// zones of a province's (or a country's) places are kept in a section of
+// their own, "<section>·时区" (福建省·时区), key the place, value the zone:
+// readers of the original format pass over it, and merging the shipped
+// places never touches it.
+std::string ZoneSection(std::string_view section);
+// The zone the user named for a place, empty for none.
+std::string ReadPlaceZone(const CIniFile& file, std::string_view section, std::string_view city);
+// Writes the zone of a place; an empty zone removes it. False when the
+// zone is no zone name (IsZoneName) or the file could not be written.
+bool WritePlaceZone(CIniFile& file, std::string_view section, std::string_view city, std::string_view zone);
+// Whether a text has the form of an IANA zone name: Area/Place[/Place]
+// (letters, digits, '_', '-', '+'), or UTC.
+bool IsZoneName(std::string_view zone);
+
 }  // namespace qd

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "base/encoding.h"
 #include "base/fold.h"
 #include "base/inifile.h"
 #include "base/pinyin.h"
+#include "calendar/places_abroad.h"
 
 namespace qd {
 
@@ -90,7 +93,7 @@ std::optional<TPlaceMatch> InitialsMatch(const std::vector<std::string>& initial
 
 }  // namespace
 
-CPlaceIndex::CPlaceIndex(const CIniFile& file) {
+CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
     const ImCode im;
     std::vector<TPlace> places;
     for (int province = 0; province < kProvinceCount - 1; ++province) {
@@ -99,8 +102,50 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file) {
             // Folded, so that a name typed or kept in Traditional characters
             // (騰衝, a user's own 臺中) compares with the other script's.
             const std::string folded = FoldToSimplified(places[city].name);
-            TEntry e{{province, int(city), places[city]}, Lower(folded), InitialsOf(im, folded)};
+            TEntry e{{province, int(city), places[city], TPlaceMatch::Part, kProvinces[province], {}},
+                     Lower(folded),
+                     InitialsOf(im, folded)};
             entries_.push_back(std::move(e));
+        }
+        for (const TProvinceSeat& s : kProvinceSeats) {
+            if (std::string_view(s.province) != kProvinces[province]) continue;
+            const auto seat =
+                std::find_if(places.begin(), places.end(), [&](const TPlace& p) { return p.name == s.seat; });
+            if (seat == places.end()) continue;
+            TEntry e{
+                {province, int(seat - places.begin()), *seat, TPlaceMatch::Part, kProvinces[province], {}},
+                s.name,
+                InitialsOf(im, s.name)};
+            entries_.push_back(std::move(e));
+        }
+    }
+    if (!abroad) return;
+    // Cities with a Chinese name (those a time zone is named after) come
+    // first among equal matches: London finds 伦敦 before London, Ontario.
+    const std::vector<TAbroadCountry>& countries = abroad->Countries();
+    for (const bool named : {true, false}) {
+        for (size_t country = 0; country < countries.size(); ++country) {
+            const TAbroadCountry& c = countries[country];
+            for (size_t city = 0; city < c.cities.size(); ++city) {
+                const TAbroadCity& x = c.cities[city];
+                if (x.chinese.empty() == named) continue;
+                const TPlaceHit hit{kFirstAbroadProvince + int(country),
+                                    int(city),
+                                    {x.Label(), x.longitude, x.latitude},
+                                    TPlaceMatch::Part,
+                                    c.chinese,
+                                    x.zone};
+                // Latin names are found by their letters; only a Chinese name
+                // has initials of its own.
+                if (named) entries_.push_back({hit, x.chinese, InitialsOf(im, x.chinese)});
+                // Taiwan's own name for a city (雪梨 for 悉尼) finds it too.
+                if (named && FoldToSimplified(x.tw) != x.chinese) {
+                    const std::string tw = FoldToSimplified(x.tw);
+                    entries_.push_back({hit, tw, InitialsOf(im, tw)});
+                }
+                entries_.push_back({hit, Lower(x.name), {}});
+                if (!x.ascii.empty()) entries_.push_back({hit, Lower(x.ascii), {}});
+            }
         }
     }
 }
@@ -124,15 +169,20 @@ std::vector<TPlaceHit> CPlaceIndex::Find(std::string_view text) const {
     }
     std::stable_sort(hits.begin(), hits.end(),
                      [](const TPlaceHit& a, const TPlaceHit& b) { return a.match < b.match; });
-    return hits;
+    // A seat found by its own name and by its province's (东城区 for
+    // 城区 and 北京市 for 市) is listed once, at its best match.
+    std::set<std::pair<int, int>> seen;
+    std::vector<TPlaceHit> once;
+    for (const TPlaceHit& h : hits) {
+        if (seen.insert({h.province, h.city}).second) once.push_back(h);
+    }
+    return once;
 }
 
 std::vector<TPlaceHit> FindPlaces(const CIniFile& file, std::string_view text) {
     return CPlaceIndex(file).Find(text);
 }
 
-std::string PlaceHitLabel(const TPlaceHit& hit) {
-    return std::string(kProvinces[hit.province]) + " · " + hit.place.name;
-}
+std::string PlaceHitLabel(const TPlaceHit& hit) { return hit.section + " · " + hit.place.name; }
 
 }  // namespace qd

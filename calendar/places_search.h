@@ -17,6 +17,7 @@
 
 namespace qd {
 
+class CAbroadPlaces;
 class CIniFile;
 
 // Characters whose reading in place names has another initial than the one
@@ -28,14 +29,27 @@ struct TPlaceReading {
 };
 extern const std::span<const TPlaceReading> kPlaceReadings;
 
+// A province-level name that stands for one place of its section: the
+// municipalities and special regions by their own names (北京 is 东城区,
+// 香港 is 中西区), 台湾 by its capital. A user's file without the seat's
+// key offers nothing for the name.
+struct TProvinceSeat {
+    const char* province;  // as in kProvinces
+    const char* name;      // the name typed, UTF-8 Simplified (Traditional folds to it)
+    const char* seat;      // the key of the place in the province's section
+};
+extern const std::span<const TProvinceSeat> kProvinceSeats;
+
 // How a place matched the text, best first.
 enum class TPlaceMatch { Exact, Prefix, Part };
 
 struct TPlaceHit {
-    int province = -1;  // index in kProvinces (never 未知地)
-    int city = -1;      // index in the province's city list, as ReadProvincePlaces gives it
+    int province = -1;  // index in kProvinces (never 未知地), or of a country abroad (CAbroadPlaces)
+    int city = -1;      // index in the province's city list, as ReadProvincePlaces gives it, or the country's
     TPlace place;       // name and the coordinates a cast uses
     TPlaceMatch match = TPlaceMatch::Part;
+    std::string section;  // the province's name, or the country's Chinese name
+    std::string zone;     // the IANA zone of a city abroad, empty for China's places
 };
 
 // Every place of every province of a places file, read once, for a search
@@ -43,14 +57,18 @@ struct TPlaceHit {
 // D:M*d:m offers the cities before it, as the window lists them.
 class CPlaceIndex {
 public:
-    explicit CPlaceIndex(const CIniFile& file);
+    // With `abroad`, its cities are found too (by the Chinese name in either
+    // script and its initials, by GeoNames' name and its ASCII form), after
+    // China's places of the same match.
+    explicit CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad = nullptr);
 
     // The places whose name equals, starts with or contains `text`, or
     // whose pinyin initials do (`text` of ASCII letters; case and blanks
     // are ignored): exact matches first, then prefixes, then the rest, each
     // in province and file order. Both scripts compare alike (騰衝 finds
-    // 腾冲市). Blanks around `text` are dropped; an empty text finds
-    // nothing.
+    // 腾冲市). A province-level name finds its seat (北京, bj: 北京市 ·
+    // 东城区), once, at its best match. Blanks around `text` are dropped;
+    // an empty text finds nothing.
     std::vector<TPlaceHit> Find(std::string_view text) const;
 
 private:
@@ -66,7 +84,7 @@ private:
 // The same for one search: CPlaceIndex(file).Find(text).
 std::vector<TPlaceHit> FindPlaces(const CIniFile& file, std::string_view text);
 
-// "四川省 · 都江堰市": the hit as a list shows it.
+// "四川省 · 都江堰市", "加拿大 · 温哥华": the hit as a list shows it.
 std::string PlaceHitLabel(const TPlaceHit& hit);
 
 }  // namespace qd

@@ -31,8 +31,20 @@ const TPlaceReading kPlaceReadingTable[] = {
     {"荥", 'y'},  // 荥经
     {"峒", 't'},  // 崆峒
 };
+
+// The seat of government of each municipality (上海, 天津, 重庆: the
+// municipal government's district; 北京: the city's centre, where the
+// central government sits), Hong Kong's government at Central, the Macau
+// peninsula, and 台北 for 台湾.
+const TProvinceSeat kProvinceSeatTable[] = {
+    {"北京市", "北京市", "东城区"}, {"北京市", "北京", "东城区"},   {"天津市", "天津市", "和平区"},
+    {"天津市", "天津", "和平区"},   {"上海市", "上海市", "黄浦区"}, {"上海市", "上海", "黄浦区"},
+    {"重庆市", "重庆市", "渝中区"}, {"重庆市", "重庆", "渝中区"},   {"香港", "香港", "中西区"},
+    {"澳门", "澳门", "花王堂区"},   {"台湾省", "台湾省", "台北市"}, {"台湾省", "台湾", "台北市"},
+};
 }  // namespace
 
 const std::span<const TPlaceReading> kPlaceReadings = kPlaceReadingTable;
+const std::span<const TProvinceSeat> kProvinceSeats = kProvinceSeatTable;
 
 }  // namespace qd

@@ -8,10 +8,14 @@
 #include <string_view>
 
 #include "base/encoding.h"
+#include "base/inifile.h"
 #include "base/os.h"
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
 #include "base/textclean.h"
+#include "calendar/places.h"
+#include "calendar/places_abroad.h"
+#include "calendar/places_search.h"
 #include "cli/cast_batch.h"
 #include "cli/cast_svg.h"
 #include "cli/command.h"
@@ -21,6 +25,7 @@
 #include "engine/quadrellemp.h"
 #include "engine/spirits.h"
 #include "engine/topics.h"
+#include "store/store_files.h"
 
 namespace qd::cli {
 
@@ -53,6 +58,7 @@ struct TOptions {
     long noble = 0, earth = 1, general = 0;
     std::string name = "某人", question = "要问的事情。", place = "未知地";
     double longitude = 120, latitude = 30;
+    bool hasPlace = false, hasPosition = false;
     long idate = -1, yuejiang = -1, gui = -1, wang = -1;
     bool hasLeftpos = false;
     long leftpos = 0;
@@ -119,6 +125,22 @@ bool ParseDirect(const std::string& s, TOptions& o) {
 }
 
 // Answers kOk or the status to exit with.
+// A place named without coordinates takes those of the place of that exact
+// name in the places file (or among the shipped cities abroad) that the
+// place search offers first, as choosing it in the window would; a name no
+// place has keeps 120°, 30°.
+void PlaceFromFile(TOptions& o) {
+    const CIniFile file(WithSlash(o.home) + kPlacesFile);
+    const std::string abroadPath = WithSlash(o.home) + kAbroadFile;
+    const CAbroadPlaces abroad = PathExists(abroadPath) ? CAbroadPlaces(abroadPath) : CAbroadPlaces();
+    for (const TPlaceHit& h : CPlaceIndex(file, &abroad).Find(o.place)) {
+        if (h.match != TPlaceMatch::Exact) break;
+        o.longitude = h.place.longitude;
+        o.latitude = h.place.latitude;
+        return;
+    }
+}
+
 int ParseOptions(const Args& args, TOptions& o) {
     const std::tm local = os::LocalNow();
     o.moment = TDateTime{static_cast<int16_t>(local.tm_year + 1900), static_cast<int16_t>(local.tm_mon + 1),
@@ -174,11 +196,13 @@ int ParseOptions(const Args& args, TOptions& o) {
             o.question = value;
         } else if (opt == "--place") {
             o.place = value;
+            o.hasPlace = true;
         } else if (opt == "--longitude" || opt == "--latitude") {
             const auto v = ParseDouble(value);
             const double limit = opt == "--longitude" ? 180 : 90;
             ok = v && *v >= -limit && *v <= limit;
             if (ok) (opt == "--longitude" ? o.longitude : o.latitude) = *v;
+            o.hasPosition = o.hasPosition || ok;
         } else if (opt == "--idate") {
             ok = intIn(0, 2, o.idate);
         } else if (opt == "--yuejiang") {
@@ -215,6 +239,7 @@ int ParseOptions(const Args& args, TOptions& o) {
         if (!ok) return BadInput("bad value for " + opt + ": '" + value + "'");
     }
     if (o.home.empty()) o.home = ExecutableFolder();
+    if (o.hasPlace && !o.hasPosition) PlaceFromFile(o);
     return kOk;
 }
 

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // qdl places: the provinces of the places file, the cities of one with the
 // coordinates a cast would use, or the places of every province that a
-// text finds (the window's place search).
+// text finds (the window's place search); the cities abroad of the shipped
+// table dat/abroad.txt with their time zones, by country or by the search.
 #include <cstdio>
 #include <iostream>
 
 #include "base/inifile.h"
 #include "base/os.h"
 #include "calendar/places.h"
+#include "calendar/places_abroad.h"
 #include "calendar/places_search.h"
 #include "cli/command.h"
 #include "store/store_files.h"
@@ -16,7 +18,7 @@ namespace qd::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: qdl places [--home DIR] [PROVINCE | --find TEXT]";
+constexpr const char* kUsage = "usage: qdl places [--home DIR] [PROVINCE | COUNTRY | --find TEXT]";
 
 // The main window's last province entry: one city at 120°, 30°, whatever the
 // file holds.
@@ -34,18 +36,40 @@ bool OpenPlaces(const std::string& home, CIniFile& file) {
     return false;
 }
 
-// One line per hit, best first: province, place, longitude, latitude.
+// A city abroad: as PrintPlace, then its time zone.
+void PrintAbroad(const TPlace& p, const std::string& zone) {
+    char coordinates[64];
+    std::snprintf(coordinates, sizeof coordinates, " %.4f %.4f ", p.longitude, p.latitude);
+    std::cout << p.name << coordinates << zone << '\n';
+}
+
+// The shipped cities abroad; a table that is missing offers none, one
+// that cannot be read is said on standard error.
+CAbroadPlaces OpenAbroad(const std::string& home) {
+    const std::string path = WithSlash(home) + kAbroadFile;
+    if (!PathExists(path)) return {};
+    CAbroadPlaces abroad(path);
+    if (!abroad.Error().empty()) std::cerr << "qdl: " << os::DisplayPath(abroad.Error()) << '\n';
+    return abroad;
+}
+
+// One line per hit, best first: province or country, place, longitude,
+// latitude, and for a city abroad its time zone.
 int PrintFoundPlaces(const std::string& home, const std::string& text) {
     CIniFile file;
     if (!OpenPlaces(home, file)) return kRefused;
-    const std::vector<TPlaceHit> hits = CPlaceIndex(file).Find(text);
+    const CAbroadPlaces abroad = OpenAbroad(home);
+    const std::vector<TPlaceHit> hits = CPlaceIndex(file, &abroad).Find(text);
     if (hits.empty()) {
         std::cerr << "qdl: no place matches '" << text << "'\n";
         return kRefused;
     }
     for (const TPlaceHit& h : hits) {
-        std::cout << kProvinces[h.province] << ' ';
-        PrintPlace(h.place);
+        std::cout << h.section << ' ';
+        if (h.zone.empty())
+            PrintPlace(h.place);
+        else
+            PrintAbroad(h.place, h.zone);
     }
     return kOk;
 }
@@ -98,7 +122,14 @@ int RunPlaces(const Args& args) {
         return kOk;
     }
     const int index = ProvinceIndex(province);
-    if (index < 0) return BadInput("unknown province '" + province + "' (qdl places lists them)");
+    if (index < 0) {
+        const CAbroadPlaces abroad = OpenAbroad(home);
+        if (const TAbroadCountry* c = abroad.CountryNamed(province)) {
+            for (const TAbroadCity& x : c->cities) PrintAbroad({x.Label(), x.longitude, x.latitude}, x.zone);
+            return kOk;
+        }
+        return BadInput("unknown province '" + province + "' (qdl places lists them)");
+    }
     if (index == kUnknownPlace) {
         PrintPlace(TPlace{kProvinces[kUnknownPlace]});
         return kOk;

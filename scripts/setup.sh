@@ -15,6 +15,8 @@ PACKAGES=(
   qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream
   unicode-data node-iconv-lite
+  # The Chinese names of countries and cities abroad (tools/places/gen_abroad.js).
+  unicode-cldr-core
   python3-erfa
   clang-format
   # The Traditional tables' generators and freshness tests (opencc, never a

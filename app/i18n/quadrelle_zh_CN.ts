@@ -460,6 +460,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>时区</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自己的地方所在的时区，例如 America/Vancouver；空着就是这个省或国家的时区</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>新市或县名</source>
         <translation type="unfinished"></translation>
     </message>
@@ -497,6 +505,10 @@
     </message>
     <message>
         <source>纬度在-90到90之间，分数在0-60之间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时区的名字如 Asia/Shanghai、America/Vancouver</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

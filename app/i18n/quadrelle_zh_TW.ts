@@ -464,6 +464,14 @@
         <translation>緯分</translation>
     </message>
     <message>
+        <source>时区</source>
+        <translation>時區</translation>
+    </message>
+    <message>
+        <source>自己的地方所在的时区，例如 America/Vancouver；空着就是这个省或国家的时区</source>
+        <translation>自己的地方所在的時區，例如 America/Vancouver；空著就是這個省或國家的時區</translation>
+    </message>
+    <message>
         <source>新市或县名</source>
         <translation>新市或縣名</translation>
     </message>
@@ -502,6 +510,10 @@
     <message>
         <source>纬度在-90到90之间，分数在0-60之间</source>
         <translation>緯度在-90到90之間，分數在0-60之間</translation>
+    </message>
+    <message>
+        <source>时区的名字如 Asia/Shanghai、America/Vancouver</source>
+        <translation>時區的名字如 Asia/Shanghai、America/Vancouver</translation>
     </message>
     <message>
         <source>完成</source>

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -117,7 +118,10 @@ private slots:
         WriteFileText(path, QByteArray::fromStdString(
                                 Utf8ToGbk("[福建省]\r\n福州市=119:18*26:5\r\n厦门市=118:6*24:29\r\n")));
         TFrmDiLi dlg(folder);
-        QCOMPARE(dlg.CboSheng->count(), 34);
+        // China's 34 provinces, then the countries abroad where the build
+        // ships their table beside the program.
+        QVERIFY(dlg.CboSheng->count() >= 34);
+        QCOMPARE(dlg.CboSheng->itemText(33), QStringLiteral("澳门"));
         QCOMPARE(dlg.CboShi->count(), 2);
         QCOMPARE(dlg.LedtJingDu->text(), QStringLiteral("119"));
         QCOMPARE(dlg.LedtWeiFen->text(), QStringLiteral("5"));
@@ -237,6 +241,69 @@ private slots:
         QVERIFY(msgs.Has(QStringLiteral("确定要删除\"四川省绵阳市\"吗？")));
         ini.Reload();
         QVERIFY(!ini.KeyExists("四川省", "绵阳市") && ini.KeyExists("四川省", "成都市"));
+    }
+
+    // The countries of the shipped cities abroad follow China's provinces:
+    // a shipped city shows its coordinates (west negative, shown as 西经)
+    // and zone and cannot be changed; the user's own place under a country
+    // or a province keeps the zone it names, in a section of its own.
+    void placesDialogOffersCitiesAbroadAndZones() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir, false);
+        QFile::copy(QStringLiteral(QD_SOURCE_DIR "/data/dat/abroad.txt"), folder + "dat/abroad.txt");
+        const QString path = folder + "dat/dili.ini";
+        WriteFileText(path, QByteArray::fromStdString(Utf8ToGbk("[福建省]\r\n福州市=119:18*26:5\r\n")));
+        TFrmDiLi dlg(folder);
+        QVERIFY(dlg.CboSheng->count() > 34 + 200);
+        QCOMPARE(dlg.CboSheng->itemText(33), QStringLiteral("澳门"));
+        const int canada = dlg.CboSheng->findText(QStringLiteral("加拿大"));
+        QVERIFY(canada >= 34);
+        dlg.CboSheng->setCurrentIndex(canada);
+        dlg.CboShengClick();
+        const int vancouver = dlg.CboShi->findText(QStringLiteral("温哥华"));
+        QVERIFY(vancouver >= 0);
+        dlg.CboShi->setCurrentIndex(vancouver);
+        dlg.CboShiClick();
+        QCOMPARE(dlg.LedtJingDu->text(), QStringLiteral("-124"));
+        QCOMPARE(dlg.LedtJingFen->text(), QStringLiteral("53"));
+        QCOMPARE(dlg.LedtZone->text(), QStringLiteral("America/Vancouver"));
+        QCOMPARE(dlg.LblPosition->text(), QStringLiteral("西经123°7′ 北纬49°15′"));
+        QVERIFY(!dlg.BtoEdit->isEnabled() && !dlg.BtoDel->isEnabled() && !dlg.LedtZone->isEnabled());
+
+        // A place of the user's own under the country, with its zone; a zone
+        // that is no zone name is refused and nothing is written.
+        dlg.LedtShiName->setText(QStringLiteral("外婆家"));
+        dlg.LedtJingDu->setText("-124");
+        dlg.LedtJingFen->setText("0");
+        dlg.LedtWeiDu->setText("49");
+        dlg.LedtWeiFen->setText("10");
+        dlg.LedtZone->setText(QStringLiteral("Vancouver"));
+        dlg.BtoAddClick();
+        QVERIFY(msgs.Has(QStringLiteral("时区的名字如 Asia/Shanghai、America/Vancouver")));
+        CIniFile ini(path.toStdString());
+        QVERIFY(!ini.KeyExists("加拿大", "外婆家"));
+        dlg.LedtZone->setText(QStringLiteral("America/Vancouver"));
+        dlg.BtoAddClick();
+        ini.Reload();
+        QCOMPARE(ini.ReadString("加拿大", "外婆家", ""), std::string("-124:0*49:10"));
+        QCOMPARE(ReadPlaceZone(ini, "加拿大", "外婆家"), std::string("America/Vancouver"));
+        QCOMPARE(dlg.CboShi->currentText(), QStringLiteral("外婆家"));
+        QVERIFY(dlg.BtoEdit->isEnabled());
+
+        // Under a province; deleting the place deletes its zone.
+        dlg.CboSheng->setCurrentIndex(0);
+        dlg.CboShengClick();
+        QCOMPARE(dlg.LedtZone->text(), QString());
+        dlg.LedtZone->setText(QStringLiteral("Asia/Taipei"));
+        dlg.BtoEditClick();
+        ini.Reload();
+        QCOMPARE(ReadPlaceZone(ini, "福建省", "福州市"), std::string("Asia/Taipei"));
+        msgs.answers = {true};
+        dlg.BtoDelClick();
+        ini.Reload();
+        QVERIFY(!ini.KeyExists("福建省", "福州市"));
+        QCOMPARE(ReadPlaceZone(ini, "福建省", "福州市"), std::string());
     }
 
     void shippedPlacesAreMergedWithoutTouchingTheUsersOwn() {

@@ -21,6 +21,7 @@
 #include "base/inifile.h"
 #include "base/localize.h"
 #include "base/place_names.h"
+#include "calendar/places_abroad.h"
 #include "calendar/places_merge.h"
 #include "calendar/places_search.h"
 #include "calendar/yidate.h"
@@ -125,10 +126,9 @@ TEST(ShippedPlaces, SectionsKeysAndValues) {
 }
 
 // Where the shipped coordinates stand against the seats as atlases give
-// them: within 0.1° (some 10 km) where GeoNames names the seat; within 0.2°
-// where the place is a county's area point (长乐区); within 0.03° for the
-// seats once taken from a wrong point (曲阜 from 陵城镇 8 km off, 景洪 7 km
-// off).
+// them: within 0.1° (some 10 km); within 0.03° for the seats once taken
+// from a wrong point (曲阜 from 陵城镇 8 km off, 景洪 7 km off, 长汀县 in
+// 瑞金市 39 km off, 治多县 2.8° west, 建阳区 in 邵武市).
 TEST(ShippedPlaces, KnownCoordinates) {
     const struct {
         const char* province;
@@ -165,7 +165,7 @@ TEST(ShippedPlaces, KnownCoordinates) {
         {"四川省", "锦江区", 104.08f, 30.66f},
         {"四川省", "武侯区", 104.04f, 30.64f},
         {"黑龙江省", "漠河市", 122.54f, 52.97f},
-        {"福建省", "长乐区", 119.52f, 25.96f, 0.2f},
+        {"福建省", "长乐区", 119.52f, 25.96f},
         {"云南省", "五华区", 102.70f, 25.04f},
         {"广东省", "天河区", 113.36f, 23.12f},
         {"浙江省", "西湖区", 120.13f, 30.26f},
@@ -176,6 +176,18 @@ TEST(ShippedPlaces, KnownCoordinates) {
         {"湖南省", "韶山市", 112.53f, 27.92f},
         {"山东省", "曲阜市", 116.99f, 35.58f, 0.03f},
         {"云南省", "景洪市", 100.80f, 22.01f, 0.03f},
+        {"福建省", "长汀县", 116.35f, 25.83f, 0.03f},
+        {"青海省", "治多县", 95.61f, 33.85f, 0.03f},
+        {"福建省", "建阳区", 118.12f, 27.33f, 0.03f},
+        // Once missing.
+        {"福建省", "仙游县", 118.69f, 25.36f},
+        {"西藏", "墨竹工卡县", 91.73f, 29.83f},
+        {"西藏", "噶尔县", 80.10f, 32.50f},
+        // Today's names.
+        {"山东省", "莱芜区", 117.68f, 36.21f},
+        {"西藏", "那曲市", 92.05f, 31.48f},
+        {"重庆市", "梁平区", 107.80f, 30.67f},
+        {"重庆市", "武隆区", 107.75f, 29.32f},
     };
     const CIniFile file(kShipped);
     for (const auto& k : known) {
@@ -215,6 +227,56 @@ TEST(ShippedPlaces, CountiesFollowTheirPrefecture) {
         EXPECT_LT(at(c.county), at(c.nextPrefecture)) << c.county;
         EXPECT_LT(at(c.nextPrefecture), std::ptrdiff_t(places.size())) << c.nextPrefecture;
     }
+}
+
+// Kilometres between two points (equirectangular, good to a few metres over
+// these distances).
+double Km(float lon1, float lat1, float lon2, float lat2) {
+    const double k = std::cos((lat1 + lat2) / 2 * 3.14159265358979 / 180);
+    return 111.2 * std::hypot((lon1 - lon2) * k, lat1 - lat2);
+}
+
+const TPlace* FindIn(const std::vector<TPlace>& places, const std::string& name) {
+    const auto it =
+        std::find_if(places.begin(), places.end(), [&](const TPlace& p) { return p.name == name; });
+    return it == places.end() ? nullptr : &*it;
+}
+
+// 长汀县 lies within a kilometre of its seat 汀州镇 (25°50′ N, 116°21′ E),
+// and a county named after its prefecture is not seated on the
+// prefecture's city (承德县 at 下板城, 辽阳县 at 首山, 新乡县 at 小冀).
+// The names of divisions gone or renamed are gone from the file.
+TEST(ShippedPlaces, SeatsOfTheirOwn) {
+    const CIniFile file(kShipped);
+    std::vector<TPlace> fujian;
+    ASSERT_TRUE(ReadProvincePlaces(file, "福建省", fujian));
+    const TPlace* changting = FindIn(fujian, "长汀县");
+    ASSERT_NE(changting, nullptr);
+    EXPECT_LT(Km(changting->longitude, changting->latitude, 116.35f, 25.8333f), 1.0);
+
+    const struct {
+        const char* province;
+        const char* prefecture;
+        const char* county;
+    } namesakes[] = {
+        {"河北省", "承德市", "承德县"},           {"辽宁省", "辽阳市", "辽阳县"},
+        {"辽宁省", "阜新市", "阜新蒙古族自治县"}, {"辽宁省", "铁岭市", "铁岭县"},
+        {"河南省", "安阳市", "安阳县"},           {"河南省", "新乡市", "新乡县"},
+    };
+    for (const auto& n : namesakes) {
+        std::vector<TPlace> places;
+        ASSERT_TRUE(ReadProvincePlaces(file, n.province, places));
+        const TPlace* city = FindIn(places, n.prefecture);
+        const TPlace* county = FindIn(places, n.county);
+        ASSERT_TRUE(city && county) << n.county;
+        EXPECT_GT(Km(city->longitude, city->latitude, county->longitude, county->latitude), 8.0) << n.county;
+    }
+
+    const struct {
+        const char* province;
+        const char* gone;
+    } gone[] = {{"山东省", "莱芜市"}, {"西藏", "那曲地区"}, {"重庆市", "梁平县"}, {"重庆市", "武隆县"}};
+    for (const auto& g : gone) EXPECT_FALSE(file.KeyExists(g.province, g.gone)) << g.gone;
 }
 
 class PlacesFile : public ::testing::Test {
@@ -361,7 +423,7 @@ TEST(ShippedPlaces, FoundByNameAndInitials) {
     } cases[] = {
         {"都江堰市", "四川省 · 都江堰市", "成都市"}, {"漠河市", "黑龙江省 · 漠河市", "大兴安岭地区"},
         {"韶山市", "湖南省 · 韶山市", "湘潭市"},     {"长乐区", "福建省 · 长乐区", "福州市"},
-        {"五华区", "云南省 · 五华区", "昆明市"},     {"简阳市", "四川省 · 简阳市", "成都市"},
+        {"长汀县", "福建省 · 长汀县", "龙岩市"},     {"简阳市", "四川省 · 简阳市", "成都市"},
     };
     for (const auto& c : cases) {
         const std::vector<TPlaceHit> hits = FindPlaces(file, c.text);
@@ -380,6 +442,42 @@ TEST(ShippedPlaces, FoundByNameAndInitials) {
     EXPECT_EQ(PlaceHitLabel(FindPlaces(file, "都江")[0]), "四川省 · 都江堰市");
     const std::vector<std::string> djy = Labels(FindPlaces(file, "djy"));
     EXPECT_NE(std::find(djy.begin(), djy.end(), "四川省 · 都江堰市"), djy.end());
+}
+
+// A province-level name, in either script or by its initials, finds the
+// seat of its section first, once; the seat's own name finds it as before.
+TEST(ShippedPlaces, ProvinceLevelNamesFindTheirSeat) {
+    const CIniFile file(kShipped);
+    const struct {
+        const char* text;
+        const char* label;
+    } cases[] = {
+        {"北京", "北京市 · 东城区"},   {"北京市", "北京市 · 东城区"}, {"bj", "北京市 · 东城区"},
+        {"上海", "上海市 · 黄浦区"},   {"天津", "天津市 · 和平区"},   {"重慶", "重庆市 · 渝中区"},
+        {"重庆市", "重庆市 · 渝中区"}, {"香港", "香港 · 中西区"},     {"xg", "香港 · 中西区"},
+        {"澳門", "澳门 · 花王堂区"},   {"澳门", "澳门 · 花王堂区"},   {"台灣", "台湾省 · 台北市"},
+        {"臺灣", "台湾省 · 台北市"},   {"台湾", "台湾省 · 台北市"},   {"中西區", "香港 · 中西区"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TPlaceHit> hits = FindPlaces(file, c.text);
+        ASSERT_FALSE(hits.empty()) << c.text;
+        EXPECT_EQ(PlaceHitLabel(hits[0]), c.label) << c.text;
+        EXPECT_EQ(hits[0].match, TPlaceMatch::Exact) << c.text;
+        std::vector<TPlace> places;
+        ASSERT_TRUE(ReadProvincePlaces(file, kProvinces[hits[0].province], places));
+        EXPECT_EQ(places[hits[0].city].name, hits[0].place.name) << c.text;
+        const std::vector<std::string> labels = Labels(hits);
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), c.label), 1) << c.text;
+    }
+}
+
+// A user's file without the seat's key offers nothing for the province's
+// name, and never another place in its stead.
+TEST_F(PlacesFile, AProvinceNameNeedsItsSeat) {
+    Write("[北京市]\r\n朝阳区=116:26*39:55\r\n\r\n[香港]\r\n中西区=114:9*22:17\r\n");
+    const CIniFile file(path_);
+    EXPECT_EQ(Labels(FindPlaces(file, "北京")), std::vector<std::string>{});
+    EXPECT_EQ(Labels(FindPlaces(file, "香港")), std::vector<std::string>{"香港 · 中西区"});
 }
 
 // Typed in Traditional characters, a place is found as in Simplified, and
@@ -537,6 +635,142 @@ TEST_F(PlacesMerge, FailuresLeaveTheUsersFileAsItWas) {
     EXPECT_EQ(r.added, 0);
     EXPECT_NE(r.error.find("dili.ini"), std::string::npos) << r.error;
     EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+// The shipped cities abroad are found by Chinese name (either script),
+// initials, English and local name, each with its time zone; west and
+// south are negative and shown as such.
+TEST(AbroadPlaces, ShippedCitiesWithTheirZones) {
+    const CAbroadPlaces abroad(QD_SOURCE_DIR "/data/dat/abroad.txt");
+    ASSERT_EQ(abroad.Error(), "");
+    ASSERT_GE(abroad.Countries().size(), 200u);
+    // Countries stand after 未知地 in the order of countries.txt, which only
+    // grows at its end.
+    EXPECT_EQ(kFirstAbroadProvince, 35);
+    ASSERT_NE(abroad.Country(kFirstAbroadProvince), nullptr);
+    EXPECT_EQ(abroad.Country(kFirstAbroadProvince)->code, "AD");
+    EXPECT_EQ(abroad.Country(kFirstAbroadProvince - 1), nullptr);
+
+    const CIniFile file(kShipped);
+    const CPlaceIndex index(file, &abroad);
+    const struct {
+        const char* text;
+        const char* label;
+        const char* zone;
+    } cases[] = {
+        {"Vancouver", "加拿大 · 温哥华", "America/Vancouver"},
+        {"温哥华", "加拿大 · 温哥华", "America/Vancouver"},
+        {"溫哥華", "加拿大 · 温哥华", "America/Vancouver"},
+        {"wgh", "加拿大 · 温哥华", "America/Vancouver"},
+        {"吉隆坡", "马来西亚 · 吉隆坡", "Asia/Kuala_Lumpur"},
+        {"kuala lumpur", "马来西亚 · 吉隆坡", "Asia/Kuala_Lumpur"},
+        {"London", "英国 · 伦敦", "Europe/London"},
+        {"悉尼", "澳大利亚 · 悉尼", "Australia/Sydney"},
+        {"Kraków", "波兰 · Kraków", "Europe/Warsaw"},
+        {"雪梨", "澳大利亚 · 悉尼", "Australia/Sydney"},
+        {"krakow", "波兰 · Kraków", "Europe/Warsaw"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TPlaceHit> hits = index.Find(c.text);
+        ASSERT_FALSE(hits.empty()) << c.text;
+        EXPECT_EQ(PlaceHitLabel(hits[0]), c.label) << c.text;
+        EXPECT_EQ(hits[0].zone, c.zone) << c.text;
+        EXPECT_EQ(abroad.ZoneOf(hits[0].province, hits[0].city), c.zone) << c.text;
+    }
+    const TPlaceHit vancouver = index.Find("温哥华")[0];
+    EXPECT_NEAR(vancouver.place.longitude, -123.12f, 0.01f);
+    EXPECT_EQ(CoordinateLabel(vancouver.place.longitude, vancouver.place.latitude), "西经123°7′ 北纬49°15′");
+    const TPlaceHit sydney = index.Find("悉尼")[0];
+    EXPECT_EQ(CoordinateLabel(sydney.place.longitude, sydney.place.latitude), "东经151°12′ 南纬33°52′");
+    EXPECT_EQ(CoordinateLabel(120.0f, 30.0f), "东经120°0′ 北纬30°0′");
+    EXPECT_EQ(CoordinateLabel(vancouver.place.longitude, vancouver.place.latitude, TScript::Taiwan),
+              "西經123°7′ 北緯49°15′");
+    // Names in the three scripts: Taiwan's and Hong Kong's own where they
+    // differ (雪梨, 羣島).
+    const TAbroadCity& sydneyCity = abroad.Country(sydney.province)->cities[sydney.city];
+    EXPECT_EQ(sydneyCity.Label(TScript::Taiwan), "雪梨");
+    EXPECT_EQ(sydneyCity.Label(TScript::HongKong), "悉尼");
+    const TAbroadCountry* faroe = abroad.CountryNamed("FO");
+    ASSERT_NE(faroe, nullptr);
+    EXPECT_EQ(faroe->Name(TScript::Simplified), "法罗群岛");
+    EXPECT_EQ(faroe->Name(TScript::Taiwan), "法羅群島");
+    EXPECT_EQ(faroe->Name(TScript::HongKong), "法羅羣島");
+
+    // The zone of a shipped place abroad by names, as the cast asks for it.
+    EXPECT_EQ(abroad.ZoneOf("加拿大", "温哥华"), "America/Vancouver");
+    EXPECT_EQ(abroad.ZoneOf("加拿大", "Vancouver"), "America/Vancouver");
+    EXPECT_EQ(abroad.ZoneOf("馬來西亞", "吉隆坡"), "Asia/Kuala_Lumpur");
+    EXPECT_EQ(abroad.ZoneOf("AU", "Sydney"), "Australia/Sydney");
+    EXPECT_EQ(abroad.ZoneOf("福建省", "福州市"), "");
+    EXPECT_EQ(abroad.ZoneOf("加拿大", "火星"), "");
+    // China's places carry no zone of the table; without the table the
+    // search finds China's places alone.
+    EXPECT_EQ(index.Find("北京")[0].zone, "");
+    EXPECT_TRUE(CPlaceIndex(file).Find("温哥华").empty());
+}
+
+// A table with a malformed line is refused whole; a missing one is empty.
+TEST(AbroadPlaces, AMalformedTableGivesNothing) {
+    const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_bad.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "# comment\nC\tCA\t加拿大\t\t\t1\n温哥华\t溫哥華\t\tVancouver\t\t-123.119\t49.25\tAmerica/Vancouver\n"
+               "\t\t\tSurrey\t\twest\t49.1\tAmerica/Vancouver\n";
+    }
+    const CAbroadPlaces bad(path.string());
+    EXPECT_TRUE(bad.Countries().empty());
+    EXPECT_NE(bad.Error().find("4"), std::string::npos) << bad.Error();
+    fs::remove(path);
+    const CAbroadPlaces missing((fs::path(::testing::TempDir()) / "qd_abroad_none.txt").string());
+    EXPECT_TRUE(missing.Countries().empty());
+    EXPECT_FALSE(missing.Error().empty());
+}
+
+// A user's own place names its zone in a section of its own, which the
+// province's list passes over and merging the shipped places keeps.
+TEST_F(PlacesMerge, AUsersZoneStaysApartAndSurvivesTheMerge) {
+    {
+        CIniFile user(user_);
+        user.WriteString("新疆", "NewYork", "-74:2*40:43");
+        EXPECT_TRUE(WritePlaceZone(user, "新疆", "NewYork", "America/New_York"));
+        EXPECT_FALSE(WritePlaceZone(user, "新疆", "NewYork", "New York"));
+        EXPECT_TRUE(WritePlaceZone(user, "福建省", "老家", "Asia/Shanghai"));
+        EXPECT_TRUE(WritePlaceZone(user, "福建省", "老家", ""));
+    }
+    ASSERT_TRUE(MergeShippedPlaces(user_, shipped_).ok);
+    const CIniFile user(user_);
+    EXPECT_EQ(ReadPlaceZone(user, "新疆", "NewYork"), "America/New_York");
+    EXPECT_EQ(ReadPlaceZone(user, "福建省", "老家"), "");
+    EXPECT_FALSE(user.KeyExists(ZoneSection("福建省"), "老家"));
+    std::vector<TPlace> places;
+    ASSERT_TRUE(ReadProvincePlaces(user, "新疆", places));
+    EXPECT_TRUE(
+        std::any_of(places.begin(), places.end(), [](const TPlace& p) { return p.name == "NewYork"; }));
+    EXPECT_EQ(user.ReadString("新疆·时区", "NewYork", ""), "America/New_York");
+}
+
+TEST(Provinces, ZoneNames) {
+    for (const char* good : {"America/Vancouver", "Asia/Kuala_Lumpur", "America/Argentina/Buenos_Aires",
+                             "UTC", "Etc/GMT+8", "America/Port-au-Prince"})
+        EXPECT_TRUE(IsZoneName(good)) << good;
+    for (const char* bad : {"", "Vancouver", "america/vancouver", "Asia/", "/Asia", "Asia//Tokyo",
+                            "Asia/Kuala Lumpur", "亚洲/上海", "A/B/C/D"})
+        EXPECT_FALSE(IsZoneName(bad)) << bad;
+}
+
+// A country lists its shipped cities, then the user's own places of the
+// section named after it.
+TEST_F(PlacesFile, ACountryListsShippedCitiesThenTheUsersOwn) {
+    Write("[加拿大]\r\n外婆家=-124:0*49:0\r\n");
+    const CAbroadPlaces abroad(QD_SOURCE_DIR "/data/dat/abroad.txt");
+    const TAbroadCountry* canada = abroad.CountryNamed("加拿大");
+    ASSERT_NE(canada, nullptr);
+    const int province = kFirstAbroadProvince + int(canada - abroad.Countries().data());
+    std::vector<TPlace> places;
+    ASSERT_TRUE(ReadCountryPlaces(abroad, CIniFile(path_), province, places));
+    ASSERT_EQ(places.size(), canada->cities.size() + 1);
+    EXPECT_EQ(places.back().name, "外婆家");
+    EXPECT_FALSE(ReadCountryPlaces(abroad, CIniFile(path_), 3, places));
 }
 
 TEST(Provinces, IndexOfAName) {

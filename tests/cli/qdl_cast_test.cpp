@@ -179,3 +179,31 @@ TEST(QdlCast, BatchWritesTextChartsApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A place named without coordinates casts on the coordinates of the place
+// the search finds by that exact name in the shipped places (the counties
+// once missing, a city abroad); one no place has keeps 120°.
+TEST(QdlCast, APlaceNamedCastsOnItsCoordinates) {
+    const std::string home = "cast --home " QD_SOURCE_DIR "/data --date 2024-03-01 --time 12:00 --idate 2 ";
+    for (const char* place : {"仙游县", "墨竹工卡县", "噶尔县", "温哥华"}) {
+        const Result found =
+            qd::test::RunQdl(std::string("places --home " QD_SOURCE_DIR "/data --find ") + place);
+        std::istringstream line(found.out);
+        std::string section, name;
+        double lon = 0, lat = 0;
+        line >> section >> name >> lon >> lat;
+        ASSERT_EQ(name, place) << found.out;
+        char position[80];
+        std::snprintf(position, sizeof position, " --longitude %.4f --latitude %.4f", lon, lat);
+        const Result named = qd::test::RunQdl(home + "--place " + place);
+        EXPECT_EQ(named.status, 0) << named.err;
+        EXPECT_EQ(named.out, qd::test::RunQdl(home + "--place " + place + position).out) << place;
+        EXPECT_NE(named.out, qd::test::RunQdl(home + "--place " + place + " --longitude 120").out) << place;
+    }
+    const Result unknown = qd::test::RunQdl(home + "--place 火星");
+    EXPECT_EQ(unknown.out, qd::test::RunQdl(home + "--place 火星 --longitude 120 --latitude 30").out);
+}
+
+}  // namespace

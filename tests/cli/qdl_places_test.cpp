@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(QdlPlaces, ListsTheProvincesOfTheFile) {
 
 TEST(QdlPlaces, IsInTheHelp) {
     EXPECT_NE(RunQdl("--help").out.find("places [--home DIR] [PROVINCE]"), std::string::npos);
-    EXPECT_NE(RunQdl("places --help").out.find("[PROVINCE | --find TEXT]"), std::string::npos);
+    EXPECT_NE(RunQdl("places --help").out.find("[PROVINCE | COUNTRY | --find TEXT]"), std::string::npos);
 }
 
 TEST(QdlPlaces, CitiesWithTheCoordinatesACastUses) {
@@ -107,6 +108,21 @@ TEST(QdlPlaces, FindsInTheShippedFile) {
     const Result r = RunQdl("places --home " QD_SOURCE_DIR "/data --find 漠河");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("黑龙江省 漠河市 122.5", 0), 0u) << r.out;
+    // Cities abroad, with their zones; a country lists its cities.
+    const Result vancouver = RunQdl("places --home " QD_SOURCE_DIR "/data --find 温哥华");
+    EXPECT_EQ(vancouver.out, "加拿大 温哥华 -123.1190 49.2500 America/Vancouver\n") << vancouver.err;
+    const Result canada = RunQdl("places --home " QD_SOURCE_DIR "/data 加拿大");
+    EXPECT_EQ(canada.status, 0);
+    EXPECT_NE(canada.out.find("\n温哥华 -123.1190 49.2500 America/Vancouver\n"), std::string::npos);
+    // Province-level names find their seat.
+    for (const auto& [text, first] : {std::pair{"北京", "北京市 东城区 116.4"},
+                                      {"香港", "香港 中西区 114.1"},
+                                      {"澳門", "澳门 花王堂区 113.5"},
+                                      {"台灣", "台湾省 台北市 121.5"}}) {
+        const Result found = RunQdl(std::string("places --home " QD_SOURCE_DIR "/data --find ") + text);
+        EXPECT_EQ(found.status, 0) << text << ": " << found.err;
+        EXPECT_EQ(found.out.rfind(first, 0), 0u) << text << ": " << found.out;
+    }
 }
 
 TEST(QdlPlaces, BadInputExitsTwoWithOneLine) {

@@ -6,6 +6,7 @@
 #
 #   check_fresh.sh --committed FILE [--need FILE]... [--need-cmd CMD]...
 #                  [--npm TOOLDIR STAGE] [--regen TEXT] -- COMMAND [ARG]...
+#   check_fresh.sh --check [--need...] [--npm TOOLDIR STAGE] -- COMMAND [ARG]...
 #
 # COMMAND runs with the temporary output path appended as its last argument
 # (every generator takes its output path last). --need and --need-cmd name
@@ -13,16 +14,20 @@
 # npm inputs of TOOLDIR with `npm ci` from its committed lockfile into STAGE
 # (kept between runs) and points NODE_PATH there. --regen is the command
 # printed when the copies differ. With QD_REGENERATE=1 in the environment
-# a differing output replaces the committed file instead. Exit status: 0 fresh, 1 stale or failed,
+# a differing output replaces the committed file instead. With --check,
+# COMMAND is a check of the committed tree that needs the same inputs (the
+# audit of the places file): it runs as it is, and its exit status is the
+# test's. Exit status: 0 fresh, 1 stale or failed,
 # 77 skipped (with the reason on stdout).
 set -uo pipefail
 
 SKIP=77
-committed="" regen="" npm_dir="" npm_stage=""
+committed="" regen="" npm_dir="" npm_stage="" check=""
 needs=() need_cmds=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --committed) committed=$2; shift 2 ;;
+    --check) check=1; shift ;;
     --need) needs+=("$2"); shift 2 ;;
     --need-cmd) need_cmds+=("$2"); shift 2 ;;
     --npm) npm_dir=$2; npm_stage=$3; shift 3 ;;
@@ -31,7 +36,7 @@ while [ $# -gt 0 ]; do
     *) echo "check_fresh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[ $# -gt 0 ] && [ -n "$committed" ] || { echo "check_fresh: need --committed FILE -- COMMAND" >&2; exit 2; }
+[ $# -gt 0 ] && [ -n "$committed$check" ] || { echo "check_fresh: need --committed FILE -- COMMAND" >&2; exit 2; }
 
 skip() { echo "SKIPPED: $*"; exit $SKIP; }
 
@@ -66,6 +71,11 @@ if [ -n "$npm_dir" ] && [ -f "$npm_dir/package.json" ]; then
     fi
   fi
   export NODE_PATH="$npm_stage/node_modules${NODE_PATH:+:$NODE_PATH}"
+fi
+
+if [ -n "$check" ]; then
+  "$@"
+  exit $?
 fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fresh.XXXXXX")

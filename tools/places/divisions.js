@@ -6,8 +6,8 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { polygonsOf } = require('./geometry');
-const { stemOf } = require('./names');
+const { polygonsOf, centroid } = require('./geometry');
+const { stemOf, keyOf, shortPrefecture, checkKey, kMaxKeyChars, chars } = require('./names');
 
 const { packageDir } = require('./packages');
 const mapDir = path.join(packageDir('echarts'), 'map/json/province');
@@ -108,16 +108,28 @@ function statisticalUnits(prov, entries, data) {
       entries.find((x) => isPrefectureEntry(x) && baseName(x.name) === baseName(c.name));
     if (e) entryOf.set(c.code, e);
   }
-  const orphanPolys = entries
-    .filter((e) => isPrefectureEntry(e) && ![...entryOf.values()].includes(e))
-    .flatMap((e) => e.polys);
+  const orphans = entries.filter((e) => isPrefectureEntry(e) && ![...entryOf.values()].includes(e));
+  const orphanPolys = orphans.flatMap((e) => e.polys);
+  // Today's names: a prefecture renamed since the maps were drawn (那曲地区
+  // is 那曲市) takes its new name; one that is gone (莱芜市, merged into
+  // 济南市 in 2019) leaves the file, its land to its neighbour's counties.
+  for (const c of prefectures) {
+    const e = entryOf.get(c.code);
+    if (e && e.name !== c.name) e.name = c.name;
+  }
+  for (const e of orphans) e.gone = true;
   const provincePolys = entries.flatMap((e) => e.polys);
 
   const units = [];
   for (const a of data.areas.filter((x) => x.provinceCode === prov.code)) {
     const already = entries.find((e) => e.code === a.code ||
       (!isPrefectureEntry(e) && baseName(e.name) === baseName(a.name)));
-    if (already) continue;
+    if (already) {
+      // A county turned district (梁平县 is 梁平区 since 2016) keeps its
+      // entry under today's name; the entry keeps the code of its outline.
+      if (!isPrefectureEntry(already)) already.name = a.name;
+      continue;
+    }
     const prefecture = entryOf.get(a.cityCode);
     // A prefecture-level city without districts lists itself (嘉峪关市
     // 620201): its entry stands already.
@@ -169,4 +181,31 @@ function loadDivisions() {
   });
 }
 
-module.exports = { loadDivisions };
+// Where a map entry stands: its centre point, else its recorded position,
+// else the centroid of its outline.
+function entryPoint(e) {
+  if (e.props.cp) return e.props.cp;
+  if (typeof e.props.longitude === 'number') return [e.props.longitude, e.props.latitude];
+  return centroid(e.polys);
+}
+
+// Keys of a province's counties: the name, or where it occurs twice in the
+// province (among all its counties, placed or not) or equals an entry's
+// key, the prefecture's short name in front (南京鼓楼区, 徐州鼓楼区).
+function countyKeys(province) {
+  const seen = new Map();
+  const count = (k) => seen.set(k, (seen.get(k) || 0) + 1);
+  province.entries.filter((e) => !e.gone).forEach((e) => count(keyOf(e.name)));
+  province.units.forEach((u) => count(keyOf(u.name)));
+  for (const u of province.units) {
+    let key = keyOf(u.name);
+    if (seen.get(key) > 1) {
+      if (!u.prefecture) throw new Error(`${province.section}: ${u.name} twice, no prefecture to tell them apart`);
+      key = shortPrefecture(keyOf(u.prefecture)) + key;
+      if (chars(key) > kMaxKeyChars) throw new Error(`${province.section}: ${key} longer than ${kMaxKeyChars}`);
+    }
+    u.key = checkKey(key, province.section);
+  }
+}
+
+module.exports = { loadDivisions, countyKeys, entryPoint };

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes data/dat/dili.ini (GBK): one section per province; in each, the
 // prefecture-level divisions of echarts' province maps, each followed by
-// those of its county-level divisions whose seat could be placed (see
-// seats.js, latinseats.js and reviewed.js); value "D:M*d:m" rounded to the
+// its county-level divisions with their seats (found by seats.js and
+// latinseats.js, then checked against the county's outline by check.js,
+// which takes the outline's centre where the seat fails or is missing;
+// reviewed.js decides the exceptions); value "D:M*d:m" rounded to the
 // minute.
 //
 //   cd tools/places && npm ci && node gen_dili.js [OUT] [--log FILE]
@@ -20,12 +22,13 @@
 const fs = require('fs');
 const path = require('path');
 const iconv = require('iconv-lite');
-const { centroid } = require('./geometry');
-const { loadDivisions } = require('./divisions');
-const { keyOf, shortPrefecture, checkKey, kMaxKeyChars, chars } = require('./names');
+const { loadDivisions, countyKeys, entryPoint } = require('./divisions');
+const { keyOf, checkKey } = require('./names');
 const { loadPlaces, findSeats } = require('./seats');
 const { findLatinSeats, loadNewer, loadAreaPoints } = require('./latinseats');
-const { applyReviewed } = require('./reviewed');
+const { applyReviewed, outlineExceptions, kOutlineCodes } = require('./reviewed');
+const { loadOutlines, outlineOf } = require('./outlines');
+const { checkSeats, checkEntryPoint } = require('./check');
 
 const args = process.argv.slice(2);
 const logAt = args.indexOf('--log');
@@ -40,43 +43,23 @@ function dm(v) {
   return `${d}:${m}`;
 }
 
-// Where a map entry stands: its centre point, else its recorded position,
-// else the centroid of its outline.
-function entryPoint(e) {
-  if (e.props.cp) return e.props.cp;
-  if (typeof e.props.longitude === 'number') return [e.props.longitude, e.props.latitude];
-  return centroid(e.polys);
-}
-
-// Keys of a province's counties: the name, or where it occurs twice in the
-// province (among all its counties, placed or not) or equals an entry's
-// key, the prefecture's short name in front (南京鼓楼区, 徐州鼓楼区).
-function countyKeys(province) {
-  const seen = new Map();
-  const count = (k) => seen.set(k, (seen.get(k) || 0) + 1);
-  province.entries.forEach((e) => count(keyOf(e.name)));
-  province.units.forEach((u) => count(keyOf(u.name)));
-  for (const u of province.units) {
-    let key = keyOf(u.name);
-    if (seen.get(key) > 1) {
-      if (!u.prefecture) throw new Error(`${province.section}: ${u.name} twice, no prefecture to tell them apart`);
-      key = shortPrefecture(keyOf(u.prefecture)) + key;
-      if (chars(key) > kMaxKeyChars) throw new Error(`${province.section}: ${key} longer than ${kMaxKeyChars}`);
-    }
-    u.key = checkKey(key, province.section);
-  }
-}
-
 const provinces = loadDivisions();
 const places = loadPlaces(new Set(['CN', 'TW']));
 const units = provinces.flatMap((p) => p.units);
 findSeats(units, places);
-const sources = { newer: loadNewer(), area: loadAreaPoints() };
+const sources = { newer: loadNewer(), area: loadAreaPoints(), cities500: places };
 findLatinSeats(provinces, sources);
 applyReviewed(units, sources);
+// Every mainland seat against its county's outline and centre.
+const outlines = loadOutlines();
+const mainlandUnits = units.filter((u) => u.code);
+const outlineOfUnit = (u) => outlineOf(outlines, u.code, u.name, kOutlineCodes);
+const prefecturePoint = (u) => (u.prefecture ? entryPoint(u.entry) : null);
+const checked = checkSeats(mainlandUnits, outlineOfUnit, outlineExceptions(sources), prefecturePoint);
 
 let text = '';
 let entries = 0;
+const entryNotes = [];
 const coverage = [];
 for (const p of provinces) {
   countyKeys(p);
@@ -88,8 +71,13 @@ for (const p of provinces) {
     text += `${key}=${dm(lon)}*${dm(lat)}\r\n`;
     entries++;
   };
-  for (const e of p.entries) {
-    const [lon, lat] = entryPoint(e);
+  for (const e of p.entries.filter((x) => !x.gone)) {
+    let [lon, lat] = entryPoint(e);
+    if (p.code !== '71' && /^\d{6}$/.test(e.code) && !e.code.endsWith('00')) {
+      let why;
+      [[lon, lat], why] = checkEntryPoint([lon, lat], outlineOf(outlines, e.code, e.name, kOutlineCodes));
+      if (why) entryNotes.push(`${e.code}\t${e.name}\t${why}`);
+    }
     line(checkKey(keyOf(e.name), p.section), lon, lat);
     for (const u of p.units.filter((x) => x.entry === e && x.seat)) line(u.key, u.seat.lon, u.seat.lat);
   }
@@ -102,17 +90,19 @@ fs.mkdirSync(path.dirname(out), { recursive: true });
 fs.writeFileSync(out, iconv.encode(text, 'gbk'));
 
 if (logFile) {
-  const head = 'code\tkey\tlongitude latitude\tconfidence\tsource\tevidence\tplace or reason';
+  const head = 'code\tkey\tlongitude latitude\tconfidence\tsource\tevidence\tplace or reason\tcheck against the outline';
   const rows = units.map((u) => (u.seat
     ? [u.code, u.key, `${u.seat.lon.toFixed(4)} ${u.seat.lat.toFixed(4)}`, u.seat.confidence, u.seat.source,
-      u.seat.how, u.seat.place]
-    : [u.code, u.key, '-', 'none', '-', '-', u.rejected]).join('\t'));
-  fs.writeFileSync(logFile, [head, ...rows].join('\n') + '\n');
+      u.seat.how, u.seat.place, u.check || '']
+    : [u.code, u.key, '-', 'none', '-', '-', u.rejected, u.check || '']).join('\t'));
+  fs.writeFileSync(logFile, [head, ...rows, '', 'map entries moved to their outline\'s centre:', ...entryNotes].join('\n') + '\n');
 }
 
 for (const c of coverage) {
   console.log(`${c.section}\t${c.entries} entries\t${c.placed} of ${c.total} counties`);
 }
+console.log(`outline check: ${checked.kept} GeoNames seats kept, ${checked.centre} centre points, ` +
+  `${checked.centroid} centroids, ${checked.reviewed} reviewed, ${checked.noOutline} without an outline`);
 const placed = coverage.reduce((s, c) => s + c.placed, 0);
 console.log(`${out}: ${provinces.length} provinces, ${entries} places, ${placed} of ${units.length} counties placed`);
 // The mainland's divisions are those with a statistical code (台湾省's

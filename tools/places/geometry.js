@@ -87,4 +87,9 @@ function within(pt, polys, toleranceKm) {
   return inside(pt.lon, pt.lat, polys) || kmToEdge(pt.lon, pt.lat, polys) <= toleranceKm;
 }
 
-module.exports = { polygonsOf, centroid, km, within };
+// Kilometres a point { lon, lat } lies outside the outlines, 0 inside.
+function kmOutside(pt, polys) {
+  return inside(pt.lon, pt.lat, polys) ? 0 : kmToEdge(pt.lon, pt.lat, polys);
+}
+
+module.exports = { polygonsOf, centroid, km, within, kmOutside };

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "calendar/places_abroad.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "base/fold.h"
+#include "base/localize.h"
+#include "base/os.h"
+
+namespace qd {
+
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    for (size_t begin = 0;;) {
+        const size_t tab = line.find('\t', begin);
+        out.push_back(
+            line.substr(begin, tab == std::string_view::npos ? std::string_view::npos : tab - begin));
+        if (tab == std::string_view::npos) return out;
+        begin = tab + 1;
+    }
+}
+
+bool ToFloat(std::string_view s, float* out) {
+    // from_chars for floating point is missing from some standard libraries
+    // still; the text is short and written by the generator.
+    const std::string text(s);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    *out = float(v);
+    return true;
+}
+
+}  // namespace
+
+CAbroadPlaces::CAbroadPlaces(const std::string& path) {
+    std::ifstream in(os::U8Path(path), std::ios::binary);
+    if (!in) {
+        error_ = "无法读取文件: " + path;
+        return;
+    }
+    std::string line;
+    int number = 0;
+    auto fail = [&] {
+        countries_.clear();
+        error_ = path + ": 第" + std::to_string(number) + "行格式不对";
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string_view> f = Fields(line);
+        if (f[0] == "C") {
+            if (f.size() != 6) {
+                fail();
+                return;
+            }
+            TAbroadCountry c{std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4]), {}};
+            if (c.tw.empty()) c.tw = c.chinese;
+            if (c.hk.empty()) c.hk = c.tw;
+            countries_.push_back(std::move(c));
+            continue;
+        }
+        TAbroadCity c;
+        if (countries_.empty() || f.size() != 8 || f[3].empty() || f[7].empty() ||
+            !ToFloat(f[5], &c.longitude) || !ToFloat(f[6], &c.latitude)) {
+            fail();
+            return;
+        }
+        c.chinese = f[0];
+        c.tw = f[1].empty() ? c.chinese : std::string(f[1]);
+        c.hk = f[2].empty() ? c.tw : std::string(f[2]);
+        c.name = f[3];
+        c.ascii = f[4];
+        c.zone = f[7];
+        countries_.back().cities.push_back(std::move(c));
+    }
+}
+
+const TAbroadCountry* CAbroadPlaces::Country(int province) const {
+    const int i = province - kFirstAbroadProvince;
+    return i >= 0 && i < int(countries_.size()) ? &countries_[i] : nullptr;
+}
+
+const TAbroadCountry* CAbroadPlaces::CountryNamed(std::string_view name) const {
+    const std::string folded = FoldToSimplified(name);
+    for (const TAbroadCountry& c : countries_) {
+        if (c.code == name || c.chinese == folded || c.tw == name || c.hk == name) return &c;
+    }
+    return nullptr;
+}
+
+std::string CAbroadPlaces::ZoneOf(int province, int city) const {
+    const TAbroadCountry* c = Country(province);
+    if (!c || city < 0 || city >= int(c->cities.size())) return {};
+    return c->cities[city].zone;
+}
+
+std::string CAbroadPlaces::ZoneOf(std::string_view country, std::string_view city) const {
+    const TAbroadCountry* c = CountryNamed(country);
+    if (!c) return {};
+    const std::string folded = FoldToSimplified(city);
+    for (const TAbroadCity& x : c->cities) {
+        if (x.chinese == folded || x.tw == city || x.hk == city || x.name == city || x.ascii == city)
+            return x.zone;
+    }
+    return {};
+}
+
+bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int province,
+                       std::vector<TPlace>& places, std::string* badValue) {
+    places.clear();
+    const TAbroadCountry* c = abroad.Country(province);
+    if (!c) return false;
+    std::vector<TPlace> own;
+    const bool whole = ReadProvincePlaces(file, c->chinese, own, badValue);
+    for (const TAbroadCity& x : c->cities) places.push_back({x.Label(), x.longitude, x.latitude});
+    places.insert(places.end(), own.begin(), own.end());
+    return whole;
+}
+
+std::string CoordinateLabel(float longitude, float latitude, TScript script) {
+    auto part = [script](float v, const char* positive, const char* negative) {
+        const long minutes = std::lround(std::fabs(double(v)) * 60);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%s%ld°%ld′",
+                      Localized(v < 0 && minutes > 0 ? negative : positive, script), minutes / 60,
+                      minutes % 60);
+        return std::string(buf);
+    };
+    return part(longitude, "东经", "西经") + " " + part(latitude, "北纬", "南纬");
+}
+
+}  // namespace qd

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cities of the world outside China as the program ships them in
+// dat/abroad.txt (GeoNames cities of 15 000 people and more, with their
+// IANA time zones): read-only, one list per country. A country stands in
+// the province list after China's provinces and 未知地: province index
+// kProvinceCount + its index here, which never changes for a country
+// (countries are only ever added at the end), so that stored cases keep
+// their place.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/script.h"
+#include "calendar/places.h"
+
+namespace qd {
+
+// The table, relative to the application folder.
+constexpr const char* kAbroadFile = "dat/abroad.txt";
+
+// The province index of the first country.
+constexpr int kFirstAbroadProvince = kProvinceCount;
+
+struct TAbroadCity {
+    std::string chinese;  // Chinese name (Simplified), empty when no source gives one
+    std::string tw,
+        hk;  // its Taiwan and Hong Kong forms (each the one before it where the table leaves it empty)
+    std::string name;     // GeoNames' name (the local spelling: Kraków, São Paulo)
+    std::string ascii;    // the same in ASCII (Krakow), empty when the same
+    float longitude = 0;  // east positive: west longitudes are negative
+    float latitude = 0;   // north positive
+    std::string zone;     // IANA time zone (America/Vancouver)
+
+    // The name a list shows: the Chinese one where there is one.
+    const std::string& Label() const { return chinese.empty() ? name : chinese; }
+    // The same in a script.
+    const std::string& Label(TScript script) const {
+        if (chinese.empty()) return name;
+        return script == TScript::Taiwan ? tw : script == TScript::HongKong ? hk : chinese;
+    }
+};
+
+struct TAbroadCountry {
+    std::string code;     // ISO 3166 (CA)
+    std::string chinese;  // 加拿大
+    std::string tw, hk;   // its Taiwan and Hong Kong forms
+    const std::string& Name(TScript script) const {
+        return script == TScript::Taiwan ? tw : script == TScript::HongKong ? hk : chinese;
+    }
+    std::vector<TAbroadCity> cities;  // in the table's order: a city's index is its place in the list
+};
+
+class CAbroadPlaces {
+public:
+    CAbroadPlaces() = default;
+    // Reads the table; a missing or unreadable file gives no country and
+    // the reason in Error(); a malformed line fails the whole table.
+    explicit CAbroadPlaces(const std::string& path);
+
+    const std::vector<TAbroadCountry>& Countries() const { return countries_; }
+    const std::string& Error() const { return error_; }
+
+    // The country of a province index (kFirstAbroadProvince + i), nullptr
+    // for China's provinces and indices beyond the table.
+    const TAbroadCountry* Country(int province) const;
+    // The country by its Chinese name in either script or its code, nullptr
+    // when none.
+    const TAbroadCountry* CountryNamed(std::string_view name) const;
+
+    // The zone of a shipped place abroad: the country (province index, or
+    // name as CountryNamed takes it) and the city by its index or any of
+    // its names; empty when it is no shipped place abroad.
+    std::string ZoneOf(int province, int city) const;
+    std::string ZoneOf(std::string_view country, std::string_view city) const;
+
+private:
+    std::vector<TAbroadCountry> countries_;
+    std::string error_;
+};
+
+// The cities the main window lists for a country (province index
+// kFirstAbroadProvince + i): the shipped ones in the table's order, then the
+// user's own places of the file's section named after the country's Chinese
+// name, as ReadProvincePlaces reads them. False for an index that is no
+// country, or as ReadProvincePlaces for the user's section.
+bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int province,
+                       std::vector<TPlace>& places, std::string* badValue = nullptr);
+
+// "东经120°0′ 北纬30°0′", "西经123°7′ 南纬33°52′": a position as the
+// program shows it, east and north or west and south, degrees and whole
+// minutes, in the script given.
+std::string CoordinateLabel(float longitude, float latitude, TScript script = TScript::Simplified);
+
+}  // namespace qd
