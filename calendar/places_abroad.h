@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cities of the world outside China as the program ships them in
-// dat/abroad.txt (GeoNames cities of 15 000 people and more, with their
-// IANA time zones): read-only, one list per country. A country stands in
-// the province list after China's provinces and 未知地: province index
-// kProvinceCount + its index here, which never changes for a country
-// (countries are only ever added at the end), so that stored cases keep
-// their place.
+// The cities of the world outside China as the program ships them.
+//
+// Computes: the countries and their cities read from dat/abroad.txt, the
+//   IANA time zone of a shipped place abroad, a country's list of shipped
+//   cities followed by the user's own, and the coordinate labels with
+//   东经/西经 and 北纬/南纬.
+// Given:    the application folder's abroad table, a province index (a
+//   country is kProvinceCount + its index here, which never changes:
+//   countries are only ever added at the end, so stored cases keep their
+//   place) or a country name, a city name, the script of the labels.
+// Returned: records with longitude in degrees east (negative west) and
+//   latitude in degrees north (negative south), zone names as the IANA
+//   database spells them; empty when the table or the place is missing.
+// References: GeoNames cities of 15 000 people and more (CC BY 4.0), names
+//   from CLDR (data/NOTICE).
 #pragma once
 
 #include <string>
