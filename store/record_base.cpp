@@ -409,6 +409,26 @@ int MRecordBase::CountCases() {
     return n;
 }
 
+int MRecordBase::ForeignColumns(std::string& first) {
+    bool own;
+    if (!Acquire(own)) return -1;
+    int n = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "select * from case_data;", -1, &st, nullptr) == SQLITE_OK) {
+        n = 0;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const char* name = sqlite3_column_name(st, c);
+            if (CaseColumnIndex(name) >= 0) continue;
+            if (n++ == 0) first = name;
+        }
+    } else {
+        SetSqliteError();
+    }
+    sqlite3_finalize(st);
+    Release(own);
+    return n;
+}
+
 int MRecordBase::QuickCheck() {
     bool own;
     if (!Acquire(own)) return damaged_ ? 0 : -1;
@@ -530,13 +550,10 @@ bool MRecordBase::ReadCurrentRow(sqlite3_stmt* st, TRecordData& r) const {
     bool taken[kCaseColumnCount] = {};
     const int n = sqlite3_column_count(st);
     for (int c = 0; c < n; ++c) {
-        const char* name = sqlite3_column_name(st, c);
-        for (size_t k = 0; k < kCaseColumnCount; ++k) {
-            if (!taken[k] && std::string_view(name) == kCaseColumns[k].name) {
-                row[k] = ColumnText(st, c);
-                taken[k] = true;
-                break;
-            }
+        const int k = CaseColumnIndex(sqlite3_column_name(st, c));
+        if (k >= 0 && !taken[k]) {
+            row[k] = ColumnText(st, c);
+            taken[k] = true;
         }
     }
     RecordFromRow(row, r);

@@ -104,6 +104,10 @@ public:
     bool WriteLastId(int id);
     // Rows of case_data, or -1.
     int CountCases();
+    // Columns of case_data that are none of the store's (another program's
+    // table): a copy into a new file leaves their values behind. Their
+    // number, the first in `first`; -1 on a read error.
+    int ForeignColumns(std::string& first);
 
     // ---- Integrity -----------------------------------------------------
 

@@ -78,6 +78,7 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::CompactAsk,           "只有数据库案例较多，并且经过频繁删除、改名等操作，才需要整理数据。确定要整理吗？"},
     {TStoreText::CompactOldFile,       "无法删除旧的整理文件！"},
     {TStoreText::CompactRename,        "无法更改文件名！"},
+    {TStoreText::CompactForeignColumn, "案例数据表中有本软件不认识的列“%1”，整理会丢掉其中的数据，没有整理！"},
     {TStoreText::Compacted,            " %1 个案例已经整理出来！"},
     {TStoreText::CompactProgress,      "整理进度：%1％"},
 

@@ -82,8 +82,9 @@ enum class TStoreText {
     CompactAsk,
     CompactOldFile,
     CompactRename,
-    Compacted,        // %1 cases
-    CompactProgress,  // %1 percent
+    CompactForeignColumn,  // %1 the column
+    Compacted,             // %1 cases
+    CompactProgress,       // %1 percent
 
     // Backup.
     BackupExists,

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Case tables another program made: column names in other letter cases,
+// columns the store does not know, ids that may be NULL, rows without a
+// usable comment file name. No case of them is lost or merged.
+#include <set>
+
+#include "base/os.h"
+#include "store/backup.h"
+#include "store/case_rows.h"
+#include "store/comment_names.h"
+#include "store/store_files.h"
+#include "store/store_tables.h"
+#include "store_helpers.h"
+
+namespace qd::test {
+
+namespace {
+
+// "create table case_data(...)" of the store's columns, each name changed
+// by `rename` and the id declared `idType`, plus `extra`.
+std::string CaseTableSql(const std::function<std::string(std::string)>& rename, const std::string& idType,
+                         const std::string& extra = "") {
+    std::string sql = "create table case_data(";
+    for (size_t k = 0; k < kCaseColumnCount; ++k) {
+        sql += rename(kCaseColumns[k].name) + " " + (k == 0 ? idType : kCaseColumns[k].type);
+        sql += k + 1 < kCaseColumnCount ? "," : "";
+    }
+    return sql + extra + ");";
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Same(std::string s) { return s; }
+
+}  // namespace
+
+class ForeignLayoutTest : public StoreTest {
+protected:
+    // The folder's database made with `createSql`, then `n` cases 张0, 张1 …
+    // added by the store and its last id raised to 500 (enough to compact).
+    void Make(const std::string& createSql, int n) {
+        RawExec(DbPath(), createSql);
+        MRecordBase s;
+        OpenStore(s);
+        for (int i = 0; i < n; ++i) {
+            TRecordData r = Record("张" + std::to_string(i));
+            r.comment = "评语" + std::to_string(i);
+            r.commentFile = "c" + std::to_string(i);
+            ASSERT_GT(s.AddCase(r), 0) << s.LastError();
+        }
+        ASSERT_TRUE(s.WriteLastId(500));
+    }
+    // Names and comments of every row, as the reader gives them.
+    std::multiset<std::string> Cases(MRecordBase& s) {
+        std::multiset<std::string> out;
+        EXPECT_EQ(ForEachCaseRecord(s, EveryCase(0),
+                                    [&](TRecordData& r) {
+                                        out.insert(ReadGbkField(r.request.name) + "|" + r.comment);
+                                        return true;
+                                    }),
+                  TReadEnd::kComplete);
+        return out;
+    }
+};
+
+// NAME is the column name: SQL names ignore the letter case. A compaction
+// kept every case blank and said it was done.
+TEST_F(ForeignLayoutTest, ColumnsInAnyLetterCaseAreRead) {
+    Make(CaseTableSql(Upper, "integer primary key"), 3);
+    MRecordBase s;
+    OpenStore(s);
+    const std::multiset<std::string> want = {"张0|评语0", "张1|评语1", "张2|评语2"};
+    EXPECT_EQ(Cases(s), want);
+    TRecordData r;
+    ASSERT_TRUE(s.ReadCase(2, r));
+    EXPECT_EQ(ReadGbkField(r.request.name), "张1");
+
+    const TCommandResult done = command::CompactDatabase(s);
+    ASSERT_TRUE(done.Done()) << done.text;
+    EXPECT_EQ(done.count, 3);
+    EXPECT_EQ(Cases(s), want);
+    // The data as it was is kept first, as a restore keeps it.
+    ASSERT_FALSE(done.safetyCopy.empty());
+    EXPECT_TRUE(IsCompleteBackup(done.safetyCopy));
+    EXPECT_NE(done.text.find(os::DisplayPath(done.safetyCopy)), std::string::npos) << done.text;
+    MRecordBase saved;
+    ASSERT_EQ(saved.OpenExisting(done.safetyCopy + kDatabaseFile, Home(), true), TDatabaseCheck::Usable);
+    EXPECT_EQ(Cases(saved), want);
+}
+
+// A column the store does not know would be left behind by the new file:
+// the compaction is refused before anything is written.
+TEST_F(ForeignLayoutTest, CompactionRefusesColumnsItWouldDrop) {
+    Make(CaseTableSql(Same, "integer primary key"), 2);
+    RawExec(DbPath(), "alter table case_data add column note text; update case_data set note='留着';");
+    MRecordBase s;
+    OpenStore(s);
+    const TCommandResult r = command::CompactDatabase(s);
+    EXPECT_EQ(r.status, TCommandStatus::Refused);
+    EXPECT_EQ(r.text, FillText(TStoreText::CompactForeignColumn, {"note"}));
+    EXPECT_EQ(RawRows(DbPath(), "select note from case_data;"), (std::vector<std::string>{"留着", "留着"}));
+    EXPECT_FALSE(PathExists(AutoBackupFolderOf(Home())));
+}
+
+// `id integer primary key desc` is no alias of the row id: SQLite lets
+// such ids be NULL. Listed, counted, exported, compacted and restored
+// with every row; the NULL ones get new ids.
+TEST_F(ForeignLayoutTest, RowsWithNullIdsAreKept) {
+    Make(CaseTableSql(Same, "integer primary key desc"), 3);
+    RawExec(DbPath(),
+            "insert into case_data(id, name, remarkFile, remarkText) values"
+            " (NULL, '空甲', 'k1', '文甲'), (NULL, '空乙', 'k2', '文乙');");
+    const std::multiset<std::string> want = {"张0|评语0", "张1|评语1", "张2|评语2", "空甲|文甲", "空乙|文乙"};
+    MRecordBase s;
+    OpenStore(s);
+    ASSERT_TRUE(s.RebuildCommentFiles());
+    EXPECT_EQ(s.CountCases(), 5);
+    EXPECT_EQ(Cases(s), want);
+    int listed = 0;
+    EXPECT_EQ(ForEachCaseSummary(s, EveryCase(), [&](const TCaseSummary&) { return ++listed > 0; }),
+              TReadEnd::kComplete);
+    EXPECT_EQ(listed, 5);
+
+    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << s.LastError();
+    const TCommandResult exported = command::ExportDatabase(s, Home() + "e.db", {}, true);
+    EXPECT_EQ(exported.count, 5) << exported.text;
+    MRecordBase e;
+    ASSERT_EQ(e.OpenExisting(Home() + "e.db", Home(), true), TDatabaseCheck::Usable);
+    EXPECT_EQ(Cases(e), want);
+
+    const TCommandResult compacted = command::CompactDatabase(s);
+    EXPECT_EQ(compacted.count, 5) << compacted.text;
+    EXPECT_EQ(Cases(s), want);
+    EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_data where id is null;"),
+              std::vector<std::string>{"0"});
+
+    // The backup still holds the NULL ids: a restore numbers them anew,
+    // above every id the backup gave.
+    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << s.LastError();
+    EXPECT_EQ(Cases(s), want);
+    EXPECT_EQ(RawRows(DbPath(), "select id from case_data where name like '空%' order by id;"),
+              (std::vector<std::string>{"501", "502"}));
+}
+
+// Rows whose stored name is blank get a provisional name on the copy: one
+// no other row and no file has. Two blank rows of one person and moment
+// (an earlier edition's restores left " ") shared one file, and a third
+// row's name besides.
+TEST_F(ForeignLayoutTest, ProvisionalNamesAreUniqueAmongTheRows) {
+    {
+        MRecordBase s;
+        OpenStore(s);
+        for (int i = 0; i < 3; ++i) {
+            TRecordData r = Record("李");
+            r.comment = "评语" + std::to_string(i);
+            ASSERT_GT(s.AddCase(r), 0);
+        }
+        ASSERT_TRUE(s.WriteLastId(500));
+    }
+    const std::string stem = "李_200603070905";
+    RawExec(DbPath(),
+            "update case_data set remarkFile=' ' where id<3;"
+            "update case_data set remarkFile='" +
+                stem + "' where id=3;");
+    auto names = [&](const std::string& db) {
+        const std::vector<std::string> rows = RawRows(db, "select remarkFile from case_data;");
+        std::set<std::string> folded;
+        for (const std::string& n : rows) {
+            EXPECT_TRUE(IsOwnCommentName(n)) << "'" << n << "'";
+            folded.insert(FoldName(n));
+        }
+        EXPECT_EQ(folded.size(), 3u);
+        return folded.count(FoldName(stem));
+    };
+    MRecordBase s;
+    OpenStore(s);
+    ASSERT_EQ(command::ExportDatabase(s, Home() + "e.db", {}, true).count, 3);
+    EXPECT_EQ(names(Home() + "e.db"), 1u);
+    ASSERT_EQ(command::CompactDatabase(s).count, 3);
+    EXPECT_EQ(names(DbPath()), 1u);
+    // The third row keeps its own name.
+    EXPECT_EQ(RawRows(DbPath(), "select remarkText from case_data where remarkFile='" + stem + "';"),
+              std::vector<std::string>{"评语2"});
+}
+
+}  // namespace qd::test
