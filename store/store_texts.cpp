@@ -22,6 +22,8 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::FolderInUse,          "案例文件夹正被另一个程序使用！"},
     {TStoreText::FolderInUseHost,      "案例文件夹正被另一个程序使用！（在电脑“%1”上）"},
     {TStoreText::LockFailed,           "无法锁定案例文件夹：%1（%2）"},
+    {TStoreText::LockDiskFull,         "磁盘已满，无法锁定案例文件夹，现在只能查看案例，不能修改！"},
+    {TStoreText::LockIsFolder,         "锁文件“%1”的位置上是一个文件夹，无法锁定案例文件夹！请删除这个文件夹。"},
     {TStoreText::Damaged,              "案例数据库已损坏，不能再写入，请用备份还原！"},
     {TStoreText::NoDatabase,           "这个文件夹没有案例数据库！"},
     {TStoreText::CommentFolderOutside, "评语文件夹“%1”指向案例文件夹以外的地方，为了安全不能使用！"},
