@@ -210,7 +210,9 @@ private:
                     end = TSqlCopy::kFailed;
                 }
             } else {
-                store.SetSqliteError();
+                // SQLite attaches no database of another text encoding
+                // (UTF-16) to a UTF-8 one: the row reader copies it.
+                end = TSqlCopy::kNotPlain;
             }
         } else {
             store.SetSqliteError();

@@ -186,4 +186,22 @@ TEST_F(ForeignLayoutTest, ProvisionalNamesAreUniqueAmongTheRows) {
               std::vector<std::string>{"评语2"});
 }
 
+// A case database in UTF-16 cannot be attached to the UTF-8 one the copy
+// writes: export and compaction read it row by row instead.
+TEST_F(ForeignLayoutTest, AUtf16DatabaseIsExportedAndCompacted) {
+    Make("pragma encoding='UTF-16le';" + CaseTableSql(Same, "integer primary key"), 3);
+    ASSERT_EQ(RawRows(DbPath(), "pragma encoding;"), std::vector<std::string>{"UTF-16le"});
+    const std::multiset<std::string> want = {"张0|评语0", "张1|评语1", "张2|评语2"};
+    MRecordBase s;
+    OpenStore(s);
+    const TCommandResult exported = command::ExportDatabase(s, Home() + "e.db", {}, true);
+    EXPECT_EQ(exported.count, 3) << exported.text;
+    MRecordBase e;
+    ASSERT_EQ(e.OpenExisting(Home() + "e.db", Home(), true), TDatabaseCheck::Usable);
+    EXPECT_EQ(Cases(e), want);
+    const TCommandResult compacted = command::CompactDatabase(s);
+    EXPECT_EQ(compacted.count, 3) << compacted.text;
+    EXPECT_EQ(Cases(s), want);
+}
+
 }  // namespace qd::test
