@@ -652,18 +652,13 @@ bool MRecordBase::ReadCase(int id, TRecordData& r) { return ReadCaseChecked(id, 
 bool MRecordBase::ReadCaseInBatch(int id, TRecordData& r) { return ReadCaseOn(id, r, nullptr) == 1; }
 
 int MRecordBase::CountCommentUsers(const std::string& base) {
-    bool own;
-    if (!Acquire(own)) return -1;
-    int n = -1;
-    if (sqlite3_stmt* st = Prepare("select count(*) from case_data where remarkFile = ? collate nocase;")) {
-        CStatementUse use(st);
-        BindText(st, 1, base);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        else
-            SetSqliteError();
-    }
-    Release(own);
+    // Compared folded as the disk folds, not by SQL's "nocase" (ASCII only).
+    const std::string folded = FoldName(base);
+    int n = 0;
+    if (!ReadCommentNames(std::string(CaselessPrefix(base)), [&](std::string_view name) {
+            if (FoldName(name) == folded) ++n;
+        }))
+        return -1;
     return n;
 }
 

@@ -4,6 +4,7 @@
 // usable comment file name. No case of them is lost or merged.
 #include <set>
 
+#include "base/letter_case.h"
 #include "base/os.h"
 #include "store/backup.h"
 #include "store/case_rows.h"
@@ -202,6 +203,40 @@ TEST_F(ForeignLayoutTest, AUtf16DatabaseIsExportedAndCompacted) {
     const TCommandResult compacted = command::CompactDatabase(s);
     EXPECT_EQ(compacted.count, 3) << compacted.text;
     EXPECT_EQ(Cases(s), want);
+}
+
+// Names that differ only in the case of a letter beyond ASCII are one file
+// on a disk that ignores letter case (exFAT, NTFS, APFS): 王ａ saved or
+// imported beside 王Ａ of the same moment gets a name of its own.
+TEST_F(ForeignLayoutTest, NamesFoldAsTheDiskFoldsThem) {
+    MRecordBase s;
+    OpenStore(s);
+    TRecordData a = Record("王Ａ");
+    ASSERT_TRUE(command::SaveNewCase(s, a, "{\\rtf1 甲}").Done());
+    TRecordData b = Record("王ａ");
+    ASSERT_TRUE(command::SaveNewCase(s, b, "{\\rtf1 乙}").Done());
+    EXPECT_NE(FoldLetterCase(a.commentFile), FoldLetterCase(b.commentFile))
+        << a.commentFile << " " << b.commentFile;
+
+    // Another store whose rows name 李Ｌ's and 李ｌ's files (made on a disk
+    // that tells them apart), imported: each case its own file.
+    const std::string other = Home() + "other/";
+    std::filesystem::create_directories(os::U8Path(other + "dat"));
+    {
+        MRecordBase o;
+        ASSERT_EQ(o.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        for (const char* name : {"李Ｌ", "李ｌ"}) {
+            TRecordData r = Record(name);
+            r.commentFile = std::string(name) + "_200603070905";
+            ASSERT_GT(o.AddCase(r), 0);
+        }
+    }
+    ASSERT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 2) << s.LastError();
+    std::set<std::string> folded;
+    for (const std::string& n : RawRows(DbPath(), "select remarkFile from case_data;"))
+        folded.insert(FoldLetterCase(n));
+    EXPECT_EQ(folded.size(), 4u);
+    EXPECT_EQ(s.CountCommentUsers("王ａ_200603070905"), 1);
 }
 
 }  // namespace qd::test
