@@ -59,7 +59,16 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
     // the others, so that none is dropped and none collides.
     std::vector<TRecordData> unnumbered;
     TRecordData r;
+    bool unfit = false;
     bool read = ForEachCaseRow(source, EveryCase(copy.lowestId), kAllColumns, [&](const CCaseRow& row) {
+                    if (copy.keepTexts && !row.TextsFit()) {
+                        unfit = true;
+                        const std::string name(row.Name());
+                        error = command::Refused(
+                            TCommandError::NotCaseDatabase,
+                            FillText(TStoreText::CompactTextsUnfit, {std::to_string(row.Id()), name}));
+                        return false;
+                    }
                     const bool provisional = row.ToRecord(r);
                     if (copy.storedNames) r.commentFile = std::string(row.CommentFile());
                     if (provisional && judgeNames) {
@@ -84,6 +93,7 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
             if (!step(u)) stepFailed = true;
         }
     }
+    if (unfit) return -1;
     if (stepFailed) {
         error = command::FailedFrom(target, TCommandError::Database);
         return -1;

@@ -133,6 +133,18 @@ std::string_view CCaseRow::CommentFile() const {
     return t.empty() ? " " : t;
 }
 
+bool CCaseRow::TextsFit() const {
+    const std::pair<TCaseColumn, size_t> fields[] = {{kColName, sizeof TCastRequest::name},
+                                                     {kColEvent, sizeof TCastRequest::question},
+                                                     {kColAddrName, sizeof TCastRequest::place}};
+    std::string scratch;
+    for (const auto& [column, width] : fields) {
+        const std::string_view text = Text(column);
+        if (!text.empty() && GbkFieldText(text, width, scratch) != text) return false;
+    }
+    return true;
+}
+
 bool CCaseRow::ToRecord(TRecordData& r) const {
     TCaseRowView texts;
     for (unsigned c = 0; c < kColCount; ++c) texts[c] = Text(static_cast<TCaseColumn>(c));

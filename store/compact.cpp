@@ -36,6 +36,7 @@ TCommandResult CompactDatabase(MRecordBase& store, const TCommandOptions& option
         return Refused(TCommandError::NotCaseDatabase, FillText(TStoreText::CompactForeignColumn, {foreign}));
     if (!MarkWorkPending(store, "compact")) return FailedFrom(store, TCommandError::Files);
     TCaseCopy copy;
+    copy.keepTexts = true;
     copy.progressText = TStoreText::CompactProgress;
     copy.options = &options;
     // A new file: whatever else the old one held (another program's

@@ -81,6 +81,7 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::CompactOldFile,       "无法删除旧的整理文件！"},
     {TStoreText::CompactRename,        "无法更改文件名！"},
     {TStoreText::CompactForeignColumn, "案例数据表中有本软件不认识的列“%1”，整理会丢掉其中的数据，没有整理！"},
+    {TStoreText::CompactTextsUnfit,    "编号为 %1 的案例（%2）的姓名、问题或地点中有本软件无法保存的文字，或者超出了长度，整理会改动它，没有整理！"},
     {TStoreText::Compacted,            " %1 个案例已经整理出来！"},
     {TStoreText::CompactProgress,      "整理进度：%1％"},
 

@@ -85,6 +85,7 @@ enum class TStoreText {
     CompactOldFile,
     CompactRename,
     CompactForeignColumn,  // %1 the column
+    CompactTextsUnfit,     // %1 the case's id, %2 its name as the record keeps it
     Compacted,             // %1 cases
     CompactProgress,       // %1 percent
 

@@ -239,4 +239,27 @@ TEST_F(ForeignLayoutTest, NamesFoldAsTheDiskFoldsThem) {
     EXPECT_EQ(s.CountCommentUsers("王ａ_200603070905"), 1);
 }
 
+// Texts another program stored that the record's GBK fields cannot hold
+// (characters outside GBK, a name longer than its field) were written
+// back as "?" or cut: the compaction, which replaces the only copy, is
+// refused naming the case, and every text stays as it was.
+TEST_F(ForeignLayoutTest, CompactionChangesNoText) {
+    Make(CaseTableSql(Same, "integer primary key"), 2);
+    for (const std::string& update :
+         std::vector<std::string>{"update case_data set name='𠀀𠀁先生' where id=2;",
+                                  "update case_data set event='" + std::string(120, 'q') +
+                                      "问' || "
+                                      "'" +
+                                      std::string(100, 'x') + "' where id=2;"}) {
+        RawExec(DbPath(), "update case_data set name='张1', event='问财运' where id=2;" + update);
+        const std::vector<std::string> before = RawRows(DbPath(), "select name, event from case_data;");
+        MRecordBase s;
+        OpenStore(s);
+        const TCommandResult r = command::CompactDatabase(s);
+        EXPECT_EQ(r.status, TCommandStatus::Refused) << update;
+        EXPECT_NE(r.text.find("编号为 2 的案例"), std::string::npos) << r.text;
+        EXPECT_EQ(RawRows(DbPath(), "select name, event from case_data;"), before);
+    }
+}
+
 }  // namespace qd::test
