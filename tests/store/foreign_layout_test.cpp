@@ -2,10 +2,12 @@
 // Case tables another program made: column names in other letter cases,
 // columns the store does not know, ids that may be NULL, rows without a
 // usable comment file name. No case of them is lost or merged.
+#include <cstdio>
 #include <set>
 
 #include "base/letter_case.h"
 #include "base/os.h"
+#include "base/rtf.h"
 #include "store/backup.h"
 #include "store/case_rows.h"
 #include "store/comment_names.h"
@@ -212,7 +214,7 @@ TEST_F(ForeignLayoutTest, NamesFoldAsTheDiskFoldsThem) {
     MRecordBase s;
     OpenStore(s);
     TRecordData a = Record("王Ａ");
-    ASSERT_TRUE(command::SaveNewCase(s, a, "{\\rtf1 甲}").Done());
+    ASSERT_TRUE(command::SaveNewCase(s, a, PlainTextToRtf("甲")).Done());
     TRecordData b = Record("王ａ");
     ASSERT_TRUE(command::SaveNewCase(s, b, "{\\rtf1 乙}").Done());
     EXPECT_NE(FoldLetterCase(a.commentFile), FoldLetterCase(b.commentFile))
@@ -261,5 +263,74 @@ TEST_F(ForeignLayoutTest, CompactionChangesNoText) {
         EXPECT_EQ(RawRows(DbPath(), "select name, event from case_data;"), before);
     }
 }
+
+#ifdef __linux__
+namespace {
+
+// The answer of a shell command, "" when it failed.
+std::string Shell(const std::string& command) {
+    std::FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return {};
+    std::string out;
+    char block[256];
+    while (size_t n = std::fread(block, 1, sizeof block, p)) out.append(block, n);
+    if (::pclose(p) != 0) return {};
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out.empty() ? std::string("ok") : out;
+}
+
+}  // namespace
+
+// The same on a real exFAT volume (a loop device mounted with exfat-fuse,
+// which needs root): 王ａ imported beside 王Ａ of the same moment overwrote
+// its comment there.
+TEST_F(ForeignLayoutTest, OnExfatNoCommentIsOverwritten) {
+    const std::string image = Home() + "exfat.img", disk = Home() + "ex";
+    std::filesystem::create_directories(os::U8Path(disk));
+    std::string loop;
+    if (Shell("truncate -s 16M '" + image + "' && mkfs.exfat '" + image + "'").empty() ||
+        (loop = Shell("losetup -f --show '" + image + "'")).empty())
+        GTEST_SKIP() << "no exFAT volume can be made here (needs exfatprogs, a loop device and root)";
+    if (Shell("mount.exfat-fuse '" + loop + "' '" + disk + "'").empty()) {
+        Shell("losetup -d '" + loop + "'");
+        GTEST_SKIP() << "exfat-fuse cannot mount here";
+    }
+    // Unmounted and let go of whatever the test does.
+    struct TVolume {
+        std::string disk, loop;
+        ~TVolume() {
+            Shell("umount '" + disk + "'");
+            Shell("losetup -d '" + loop + "'");
+        }
+    } volume{disk, loop};
+    const std::string home = disk + "/";
+    {
+        std::filesystem::create_directories(os::U8Path(home + "dat"));
+        std::filesystem::create_directories(os::U8Path(home + "Quadrelle_f"));
+        MRecordBase s;
+        ASSERT_EQ(s.OpenDatabase(home + "dat/Quadrelle.db", home), TOpenResult::Opened);
+        TRecordData a = Record("王Ａ");
+        ASSERT_TRUE(command::SaveNewCase(s, a, PlainTextToRtf("甲")).Done());
+        const std::string other = Home() + "other/";
+        std::filesystem::create_directories(os::U8Path(other + "dat"));
+        MRecordBase o;
+        ASSERT_EQ(o.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        TRecordData b = Record("王ａ");
+        b.commentFile = "王ａ_200603070905";
+        b.comment = "乙";
+        ASSERT_GT(o.AddCase(b), 0);
+        o.CloseFile();
+        EXPECT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 1) << s.LastError();
+        for (int id : {1, 2}) {
+            TRecordData r;
+            ASSERT_TRUE(s.ReadCase(id, r));
+            std::string text;
+            ASSERT_TRUE(ReadCommentText(s.CommentFilePath(r.commentFile), text)) << r.commentFile;
+            EXPECT_EQ(text, id == 1 ? "甲" : "乙") << r.commentFile;
+        }
+        s.CloseFile();
+    }
+}
+#endif
 
 }  // namespace qd::test
