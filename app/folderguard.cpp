@@ -59,6 +59,17 @@ bool TCaseFolderGuard::TakeFolder() {
         refresh_->start();
         return true;
     }
+    // A full disk takes no lock file: the window stays open to read the
+    // cases, and says why nothing can be saved.
+    if (lock_->DiskFull()) {
+        const QString why = CoreMessage(lock_->ErrorText());
+        if (lock_->TryLock(TFolderLockMode::Read)) {
+            readOnly_ = true;
+            store_->UseFolderLock(lock_.get());
+            ShowBox(window_, why, tr("注意"), TMsgIcon::Warning);
+            return true;
+        }
+    }
     refused_ = true;
     // The text names the other computer when its lock file is in the way.
     const bool inUse = lock_->InUse();

@@ -58,6 +58,10 @@ public:
     // True after TakeFolder was refused: the window closes without asking
     // and writes nothing.
     bool Refused() const { return refused_; }
+    // True when TakeFolder found the disk full: the folder is held for
+    // reading only, the store is to be opened for reading, and every
+    // command that writes is refused with the disk's reason.
+    bool ReadOnly() const { return readOnly_; }
     // The window's lock; null without a store or after a refusal.
     CCaseFolderLock* Lock() const { return lock_.get(); }
 
@@ -98,6 +102,7 @@ private:
     QString appFolder_;
     MRecordBase* store_;
     QWidget* window_;
+    bool readOnly_ = false;
     std::unique_ptr<CCaseFolderLock> lock_;
     bool refused_ = false;
     TBusyMark& busy_;

@@ -480,7 +480,8 @@ void TFrmMain::OpenCaseStore() {
     // The opening finishes killed work, repairs the ids and converts a
     // legacy case file; its notes are read once. Damage is the integrity
     // check's to tell, with the offer of the newest backup.
-    const TCommandResult r = command::OpenCaseStore(*store_, S(appFolder_), TOpenPurpose::Startup);
+    const TCommandResult r = command::OpenCaseStore(
+        *store_, S(appFolder_), guard_->ReadOnly() ? TOpenPurpose::Read : TOpenPurpose::Startup);
     if (r.error != TCommandError::Damaged) TellResult(this, r);
     if (fresh && r.Done()) NameDefaultCategories();
     const int last = store_->GetLastId();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "base/encoding.h"
 #include "base/os.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr size_t kNone = static_cast<size_t>(-1);
+// No configuration or places file comes near this; a larger one is not read.
+constexpr size_t kMaxIniBytes = size_t{64} << 20;
 
 std::string_view Trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -35,6 +38,13 @@ bool SameName(std::string_view a, std::string_view b) {
         if (Lower(a[i]) != Lower(b[i])) return false;
     }
     return true;
+}
+
+// A name with its ASCII letters in lower case, as SameName compares.
+std::string Folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Lower(c);
+    return out;
 }
 
 std::string_view Unquote(std::string_view v) {
@@ -104,25 +114,23 @@ bool CIniFile::Reload() {
     modified_ = false;
     error_.clear();
 
-    std::error_code ec;
-    const std::filesystem::path file = os::U8Path(path_);
-    if (!std::filesystem::exists(file, ec)) return true;
-    if (std::filesystem::is_directory(file, ec)) {
-        error_ = "不是文件: " + path_;
+    indexed_ = false;
+    // Asked first, a link not followed: only a regular file is opened, so
+    // that a FIFO in its place cannot keep the program waiting and a link
+    // cannot lead it elsewhere.
+    os::TEntryKind kind;
+    long long size = 0;
+    if (!os::StatEntry(path_, kind, size)) return true;
+    if (kind != os::TEntryKind::File) {
+        error_ = "不是普通文件，为了安全不读取也不写入: " + path_;
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error_ = "无法读取文件: " + path_;
+    std::string data, why;
+    if (!os::ReadRegularFile(path_, data, kMaxIniBytes, &why)) {
+        error_ = "无法读取文件: " + path_ + " (" + why + ")";
         return false;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        error_ = "无法读取文件: " + path_;
-        return false;
-    }
-    Parse(buf.str());
+    Parse(data);
     return true;
 }
 
@@ -187,15 +195,32 @@ void CIniFile::SectionRange(std::string_view section, size_t& begin, size_t& end
     }
 }
 
+std::string CIniFile::IndexKey(std::string_view section, std::string_view key) {
+    return Folded(Trim(section)) + '\n' + Folded(Trim(key));
+}
+
 const CIniFile::TLine* CIniFile::FindKey(std::string_view section, std::string_view key) const {
-    size_t begin, end;
-    SectionRange(section, begin, end);
-    if (begin == kNone) return nullptr;
-    std::string_view want = Trim(key);
-    for (size_t i = begin; i < end; ++i) {
-        if (lines_[i].kind == TLineKind::Key && SameName(lines_[i].name, want)) return &lines_[i];
+    // One pass builds the index of every key (the first of the first
+    // section of its name), so that reading all keys of a section of
+    // 40 000 places costs one pass, not one per key.
+    if (!indexed_) {
+        index_.clear();
+        std::unordered_set<std::string> sections;
+        bool first = false;
+        std::string current;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            const TLine& line = lines_[i];
+            if (line.kind == TLineKind::Section) {
+                current = line.name;
+                first = sections.insert(Folded(Trim(current))).second;
+            } else if (line.kind == TLineKind::Key && first) {
+                index_.emplace(IndexKey(current, line.name), i);
+            }
+        }
+        indexed_ = true;
     }
-    return nullptr;
+    const auto it = index_.find(IndexKey(section, key));
+    return it == index_.end() ? nullptr : &lines_[it->second];
 }
 
 std::string CIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -237,32 +262,20 @@ std::vector<std::string> CIniFile::Keys(std::string_view section) const {
     size_t begin, end;
     SectionRange(section, begin, end);
     if (begin == kNone) return keys;
+    std::unordered_set<std::string> seen;
     for (size_t i = begin; i < end; ++i) {
-        if (lines_[i].kind != TLineKind::Key) continue;
-        bool seen = false;
-        for (const std::string& k : keys) {
-            if (SameName(k, lines_[i].name)) {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen) keys.push_back(lines_[i].name);
+        if (lines_[i].kind == TLineKind::Key && seen.insert(Folded(lines_[i].name)).second)
+            keys.push_back(lines_[i].name);
     }
     return keys;
 }
 
 std::vector<std::string> CIniFile::Sections() const {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
     for (const TLine& line : lines_) {
-        if (line.kind != TLineKind::Section) continue;
-        bool seen = false;
-        for (const std::string& n : names) {
-            if (SameName(n, line.name)) {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen) names.push_back(line.name);
+        if (line.kind == TLineKind::Section && seen.insert(Folded(line.name)).second)
+            names.push_back(line.name);
     }
     return names;
 }
@@ -340,6 +353,7 @@ bool CIniFile::DeleteKey(std::string_view section, std::string_view key) {
     for (size_t i = end; i-- > begin;) {
         if (lines_[i].kind == TLineKind::Key && SameName(lines_[i].name, want)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+            indexed_ = false;
             removed = true;
         }
     }
@@ -354,6 +368,7 @@ bool CIniFile::EraseSection(std::string_view section) {
         if (begin == kNone) break;
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(begin - 1),
                      lines_.begin() + static_cast<std::ptrdiff_t>(end));
+        indexed_ = false;
         removed = true;
     }
     return removed ? Changed() : true;
@@ -362,6 +377,7 @@ bool CIniFile::EraseSection(std::string_view section) {
 void CIniFile::InsertLine(size_t at, TLine line) {
     const char* eol = crlf_ ? "\r\n" : "\n";
     line.eol = eol;
+    indexed_ = false;
     // The last line of a file without a final break needs one now.
     if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = eol;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
@@ -385,9 +401,17 @@ bool CIniFile::Save() {
         data += line.raw;
         data += line.eol;
     }
-    // A user who links the file elsewhere keeps the link.
+    // Only a regular file (or none) is written: a link in its place (a
+    // folder unpacked from someone else's archive) would lead the write
+    // out of the application folder, to a file of the user's.
+    os::TEntryKind kind;
+    long long size = 0;
+    if (os::StatEntry(path_, kind, size) && kind != os::TEntryKind::File) {
+        error_ = "不是普通文件，为了安全不读取也不写入: " + path_;
+        return false;
+    }
     std::string why;
-    if (!WriteFileSafely(path_, data, TLinkAtTarget::Follow, &why)) {
+    if (!WriteFileSafely(path_, data, TLinkAtTarget::Replace, &why)) {
         error_ = "无法写入文件: " + path_ + " (" + why + ")";
         return false;
     }

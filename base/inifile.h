@@ -16,6 +16,8 @@
 //   "true"/"yes"/"on" are true, "false"/"no"/"off" false, anything else
 //   the default.
 //
+// Only a regular file is read or written: a link, a FIFO or a device in
+// its place is refused with a message (never followed, never waited on).
 // A missing file reads as empty. By default every write and delete goes
 // straight to the file (write-through); SetAutoSave(false) batches changes
 // until Save(), and a write that changes nothing writes nothing. Saving
@@ -26,6 +28,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qd {
@@ -96,8 +99,14 @@ private:
     // Inserts a new line before index `at` with the file's line break style.
     void InsertLine(size_t at, TLine line);
 
+    static std::string IndexKey(std::string_view section, std::string_view key);
+
     std::string path_;
     std::vector<TLine> lines_;
+    // Line of each key by folded section and key name; rebuilt on the
+    // first read after lines were inserted or removed.
+    mutable std::unordered_map<std::string, size_t> index_;
+    mutable bool indexed_ = false;
     bool utf8_ = false;  // file had a UTF-8 byte-order mark
     bool crlf_ = true;   // line break style of new lines: the file's first break; CRLF for a new file
     bool autoSave_ = true;

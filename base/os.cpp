@@ -28,6 +28,13 @@ std::string DisplayPath(std::string_view utf8) {
     return out;
 }
 
+bool DiskFull(const std::string& folder) {
+    std::error_code ec;
+    const fs::space_info space = fs::space(U8Path(folder), ec);
+    // Less than a block: not even a small file fits.
+    return !ec && space.available < 4096;
+}
+
 std::tm LocalNow() {
     std::tm t{};
     if (!LocalTime(std::time(nullptr), t)) t = std::tm{};

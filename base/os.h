@@ -45,7 +45,8 @@ enum class TFlush { Now, Later };
 // Creates the file `path`, which must not exist yet (a link in its place is
 // not followed), writes `data`, flushes it to the disk (unless `flush` says
 // Later) and closes it. The file is readable by everybody and writable by
-// its owner.
+// its owner. A file that could not be written whole (a full disk) is
+// removed again: it was this call's own.
 bool WriteNewFile(const std::string& path, std::string_view data, std::string* why = nullptr,
                   TFlush flush = TFlush::Now);
 
@@ -77,6 +78,14 @@ bool ForEachEntry(const std::string& folder,
 // What stands at `path`, a link not followed, and for a file its size, in
 // one call; false when nothing stands there.
 bool StatEntry(const std::string& path, TEntryKind& kind, long long& size);
+
+// When the entry at `path` (a link not followed) was last modified, in
+// seconds since 1970 by the clock of whoever wrote it; false when nothing
+// stands there.
+bool EntryModified(const std::string& path, long long& seconds);
+
+// True when the volume holding `folder` has no room left for a file.
+bool DiskFull(const std::string& folder);
 
 // Gives `to` the permissions of `from`: the mode bits on POSIX, the
 // read-only attribute on Windows.
@@ -191,6 +200,10 @@ long long ProcessId();
 enum class TProcessState { Alive, Gone, Unknown };
 // Whether a process of this id runs on this computer now.
 TProcessState ProcessState(long long pid);
+// When the process of this id started, as a text that differs for two
+// processes that had the same id one after the other (across a restart of
+// the computer too); "" when it is gone or the system does not say.
+std::string ProcessStartMark(long long pid);
 
 // ---- Reading files that others may have placed -----------------------------
 

@@ -50,6 +50,7 @@ bool WriteNewFile(const std::string& path, std::string_view data, std::string* w
     }
     if (err == 0 && flush == TFlush::Now && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) ::unlink(path.c_str());
     return err == 0 || Fail(why, err);
 }
 
@@ -111,6 +112,13 @@ bool StatEntry(const std::string& path, TEntryKind& kind, long long& size) {
            : S_ISLNK(st.st_mode) ? TEntryKind::Link
                                  : TEntryKind::Other;
     size = static_cast<long long>(st.st_size);
+    return true;
+}
+
+bool EntryModified(const std::string& path, long long& seconds) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    seconds = static_cast<long long>(st.st_mtime);
     return true;
 }
 
@@ -218,6 +226,47 @@ TProcessState ProcessState(long long pid) {
     if (::kill(static_cast<pid_t>(pid), 0) == 0) return TProcessState::Alive;
     if (errno == ESRCH) return TProcessState::Gone;
     return errno == EPERM ? TProcessState::Alive : TProcessState::Unknown;  // EPERM: it runs as another user
+}
+
+std::string ProcessStartMark(long long pid) {
+#ifdef __linux__
+    // The start in clock ticks after boot (the 22nd field of stat, after
+    // the name in parentheses, which may hold anything), and the boot.
+    if (pid <= 0 || pid != static_cast<pid_t>(pid)) return {};
+    // The files of /proc say size 0: read to their end.
+    auto readProc = [](const std::string& path, std::string& out) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char block[4096];
+        ssize_t n;
+        while ((n = ::read(fd, block, sizeof block)) > 0 && out.size() < (1u << 20))
+            out.append(block, static_cast<size_t>(n));
+        ::close(fd);
+        return n == 0 && !out.empty();
+    };
+    std::string stat, boot;
+    if (!readProc("/proc/" + std::to_string(pid) + "/stat", stat) || !readProc("/proc/stat", boot)) return {};
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    size_t at = close + 1;
+    // Fields 3..21 come before the start time.
+    for (int field = 3; field <= 22 && at < stat.size(); ++field) {
+        at = stat.find_first_not_of(' ', at);
+        if (at == std::string::npos) return {};
+        const size_t end = stat.find(' ', at);
+        if (field == 22) {
+            const size_t b = boot.find("btime ");
+            const std::string bootTime =
+                b == std::string::npos ? std::string() : boot.substr(b + 6, boot.find('\n', b) - b - 6);
+            return bootTime + ":" + stat.substr(at, end - at);
+        }
+        at = end;
+    }
+    return {};
+#else
+    (void)pid;
+    return {};
+#endif
 }
 
 // ---- Reading files that others may have placed -----------------------------

@@ -101,6 +101,7 @@ bool WriteNewFile(const std::string& path, std::string_view data, std::string* w
     }
     if (err == 0 && flush == TFlush::Now && !::FlushFileBuffers(h)) err = ::GetLastError();
     if (!::CloseHandle(h) && err == 0) err = ::GetLastError();
+    if (err != 0) ::DeleteFileW(Wide(path).c_str());
     return err == 0 || Fail(why, err);
 }
 
@@ -169,6 +170,16 @@ bool StatEntry(const std::string& path, TEntryKind& kind, long long& size) {
            : (a & FILE_ATTRIBUTE_DEVICE)      ? TEntryKind::Other
                                               : TEntryKind::File;
     size = static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    return true;
+}
+
+bool EntryModified(const std::string& path, long long& seconds) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
+    // 100 ns steps since 1601.
+    const unsigned long long t = static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                                 data.ftLastWriteTime.dwLowDateTime;
+    seconds = static_cast<long long>(t / 10000000ULL) - 11644473600LL;
     return true;
 }
 
@@ -379,6 +390,18 @@ TProcessState ProcessState(long long pid) {
     return wait == WAIT_TIMEOUT    ? TProcessState::Alive
            : wait == WAIT_OBJECT_0 ? TProcessState::Gone
                                    : TProcessState::Unknown;
+}
+
+std::string ProcessStartMark(long long pid) {
+    if (pid <= 0 || pid > 0xFFFFFFFFLL) return {};
+    const HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!h) return {};
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const bool ok = ::GetProcessTimes(h, &created, &exited, &kernel, &user);
+    ::CloseHandle(h);
+    if (!ok) return {};
+    return std::to_string(static_cast<unsigned long long>(created.dwHighDateTime) << 32 |
+                          created.dwLowDateTime);
 }
 
 // ---- Reading files that others may have placed -----------------------------

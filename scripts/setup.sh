@@ -19,6 +19,8 @@ PACKAGES=(
   unicode-cldr-core
   python3-erfa
   clang-format
+  # An exFAT volume for the test of names that fold alike (needs root).
+  exfat-fuse exfatprogs
   # The Traditional tables' generators and freshness tests (opencc, never a
   # run-time need) and the window's translations (lupdate, lrelease).
   python3 opencc qt6-l10n-tools qt6-tools-dev

@@ -3,6 +3,7 @@
 #include "store/backup.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -195,9 +196,28 @@ TCommandResult WriteBackup(MRecordBase& store, const std::string& folder, const 
     return command::Done(done, "");
 }
 
+// The sequence number after the highest of `ours` (ranked highest first).
+// Near the end of the range (a backup.info written by hand) the folders
+// are numbered 1, 2 … again in their order, so that the next number is
+// still higher than every other and nothing overflows.
+long long NextSequence(std::vector<TBackup>& ours) {
+    if (ours.empty()) return 1;
+    constexpr long long kRenumberFrom = 1LL << 62;
+    if (ours.front().info.seq < kRenumberFrom) return ours.front().info.seq + 1;
+    const long long n = static_cast<long long>(ours.size());
+    for (long long i = 0; i < n; ++i) {
+        TBackup& b = ours[static_cast<size_t>(i)];
+        b.info.seq = n - i;
+        // A folder that keeps its old number ranks first; it cannot be
+        // passed, so the new one takes the last number there is.
+        if (!WriteFileDurably(b.path + kInfoFile, InfoText(b.info))) return LLONG_MAX;
+    }
+    return n + 1;
+}
+
 long long NextSequence(const std::string& parent) {
-    const std::vector<TBackup> ours = OurBackups(parent);
-    return ours.empty() ? 1 : ours.front().info.seq + 1;
+    std::vector<TBackup> ours = OurBackups(parent);
+    return NextSequence(ours);
 }
 
 // Writes a backup into a ".part~" folder and gives it its name when whole;
@@ -408,7 +428,7 @@ TCommandResult AutoBackup(MRecordBase& store, int keep, std::time_t now, const T
     if (!runLock.Held()) return Refused(TCommandError::NotDue, StoreText(TStoreText::AutoBackupNotDue));
     const int cases = store.CountCases();
     if (cases < 0) return FailedFrom(store, TCommandError::Database);
-    const std::vector<TBackup> ours = OurBackups(parent);
+    std::vector<TBackup> ours = OurBackups(parent);
     const TBackup* newest = nullptr;
     for (const TBackup& b : ours) {
         if (b.info.kind == KindName(TBackupKind::Auto) && b.complete && !EndsWith(b.name, kPartSuffix)) {
@@ -421,7 +441,7 @@ TCommandResult AutoBackup(MRecordBase& store, int keep, std::time_t now, const T
     if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
     TBackupInfo info;
     info.kind = KindName(TBackupKind::Auto);
-    info.seq = ours.empty() ? 1 : ours.front().info.seq + 1;
+    info.seq = NextSequence(ours);
     info.time = static_cast<long long>(now);
     const std::string target = FreeFolderName(parent, kBackupName, now, info.seq);
     out = WriteBackupFolder(store, target, info, true, cases, options);

@@ -7,6 +7,7 @@
 #include "store/case_format.h"
 #include "store/case_rows.h"
 #include "store/command_support.h"
+#include "store/comment_names.h"
 #include "store/record_base.h"
 
 namespace qd {
@@ -19,6 +20,7 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
     int added = 0;
     int shown = -1;
     bool stepFailed = false;
+    bool keep = copy.keepIds;
     const TRecordVisitor step = [&](TRecordData& r) {
         // The id read: adding the case gives `r` its new one.
         const long long readId = r.id;
@@ -28,7 +30,7 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
             stepFailed = true;
             return false;
         }
-        const int newId = copy.keepIds ? (target.InsertCaseInBatch(r) ? r.id : -1) : target.AddCaseInBatch(r);
+        const int newId = keep ? (target.InsertCaseInBatch(r) ? r.id : -1) : target.AddCaseInBatch(r);
         if (newId < 0) {
             stepFailed = true;
             return false;
@@ -46,17 +48,52 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
         }
         return true;
     };
-    bool read = true;
-    if (copy.storedNames) {
-        TRecordData r;
-        read = ForEachCaseRow(source, EveryCase(copy.lowestId), kAllColumns, [&](const CCaseRow& row) {
-                   row.ToRecord(r);
-                   r.commentFile = std::string(row.CommentFile());
-                   return step(r);
-               }) != TReadEnd::kFailed;
-    } else {
-        read = ForEachCaseRecord(source, EveryCase(copy.lowestId), step) != TReadEnd::kFailed;
+    // Provisional names (a stored name that is blank or unsafe) are judged
+    // against every row's name and every file, as a save judges a new name:
+    // two such rows of one person and moment never share one file. Loaded
+    // at the first such row only; a copy with `before` judges names itself.
+    CCommentNames names;
+    bool namesLoaded = false;
+    const bool judgeNames = !copy.storedNames && !copy.before;
+    // Rows without a usable id (NULL, a text) under kept ids: new ids after
+    // the others, so that none is dropped and none collides.
+    std::vector<TRecordData> unnumbered;
+    TRecordData r;
+    bool unfit = false;
+    bool read = ForEachCaseRow(source, EveryCase(copy.lowestId), kAllColumns, [&](const CCaseRow& row) {
+                    if (copy.keepTexts && !row.TextsFit()) {
+                        unfit = true;
+                        const std::string name(row.Name());
+                        error = command::Refused(
+                            TCommandError::NotCaseDatabase,
+                            FillText(TStoreText::CompactTextsUnfit, {std::to_string(row.Id()), name}));
+                        return false;
+                    }
+                    const bool provisional = row.ToRecord(r);
+                    if (copy.storedNames) r.commentFile = std::string(row.CommentFile());
+                    if (provisional && judgeNames) {
+                        if (!namesLoaded && !names.Load(source)) return false;
+                        namesLoaded = true;
+                        r.commentFile = names.NewName(r);
+                    }
+                    if (copy.keepIds && r.id <= 0) {
+                        unnumbered.push_back(r);
+                        return true;
+                    }
+                    return step(r);
+                }) == TReadEnd::kComplete;
+    if (read && !stepFailed && copy.keepIds) {
+        // Above every id the source gave, as ids are never reused.
+        if (!unnumbered.empty() && target.GetLastId() < source.GetLastId() &&
+            !target.WriteLastId(source.GetLastId()))
+            stepFailed = true;
+        for (TRecordData& u : unnumbered) {
+            if (stepFailed) break;
+            keep = false;
+            if (!step(u)) stepFailed = true;
+        }
     }
+    if (unfit) return -1;
     if (stepFailed) {
         error = command::FailedFrom(target, TCommandError::Database);
         return -1;

@@ -21,6 +21,10 @@ struct TCaseCopy {
     // The record keeps its comment file name as stored (a blank or unsafe
     // one too) for `before` to judge, instead of a provisional one.
     bool storedNames = false;
+    // A row whose name, question or place would not be kept as stored
+    // (TextsFit) fails the copy with a text naming the case: a compaction,
+    // which replaces the only copy, changes no case's text.
+    bool keepTexts = false;
     TStoreText progressText = TStoreText::ImportProgress;
     const TCommandOptions* options = nullptr;        // progress goes there
     const std::vector<std::string>* only = nullptr;  // categories to copy; all when null

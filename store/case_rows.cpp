@@ -133,6 +133,18 @@ std::string_view CCaseRow::CommentFile() const {
     return t.empty() ? " " : t;
 }
 
+bool CCaseRow::TextsFit() const {
+    const std::pair<TCaseColumn, size_t> fields[] = {{kColName, sizeof TCastRequest::name},
+                                                     {kColEvent, sizeof TCastRequest::question},
+                                                     {kColAddrName, sizeof TCastRequest::place}};
+    std::string scratch;
+    for (const auto& [column, width] : fields) {
+        const std::string_view text = Text(column);
+        if (!text.empty() && GbkFieldText(text, width, scratch) != text) return false;
+    }
+    return true;
+}
+
 bool CCaseRow::ToRecord(TRecordData& r) const {
     TCaseRowView texts;
     for (unsigned c = 0; c < kColCount; ++c) texts[c] = Text(static_cast<TCaseColumn>(c));
@@ -227,15 +239,16 @@ private:
     }
 
     // "select id, <columns> from case_data where ". A column the table lacks
-    // under its exact name is read as NULL, as ReadCase reads it as empty.
+    // is read as NULL, as ReadCase reads it as empty.
     static bool SelectColumns(MRecordBase& store, const TCaseSelection& which, TColumnSet columns,
                               CCaseRow& row, std::string& sql) {
         sqlite3_stmt* probe = Prepare(store, "select * from case_data;");
         if (!probe) return false;
         const int present = sqlite3_column_count(probe);
+        // SQL names ignore ASCII letter case: NAME is the column name.
         auto has = [&](TCaseColumn c) {
             for (int k = 0; k < present; ++k) {
-                if (std::string_view(sqlite3_column_name(probe, k)) == kCaseColumns[c].name) return true;
+                if (SameSqlName(sqlite3_column_name(probe, k), kCaseColumns[c].name)) return true;
             }
             return false;
         };
@@ -262,13 +275,12 @@ private:
     }
 
     // 1 when the table lets id be NULL (a table another program made, whose
-    // id is no integer primary key), 0 when not, -1 on a read error.
+    // id is no alias of the row id), 0 when not, -1 on a read error.
     static int IdMayBeNull(MRecordBase& store) {
-        sqlite3_stmt* st =
-            Prepare(store,
-                    "select count(*) from pragma_table_info('case_data') where name='id' and (\"notnull\" or "
-                    "(pk=1 and upper(type)='INTEGER' and "
-                    "(select count(*) from pragma_table_info('case_data') where pk>0)=1));");
+        sqlite3_stmt* st = Prepare(store,
+                                   "select count(*) from pragma_table_info('case_data') where "
+                                   "lower(name)='id' and (\"notnull\" or (" +
+                                       IdIsRowIdSql("main") + "));");
         if (!st) return -1;
         const int rc = sqlite3_step(st);
         const int answer = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) == 0 : -1;

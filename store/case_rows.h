@@ -115,6 +115,11 @@ public:
     // The stored comment file name as it is (default one space); it may be
     // no safe name (comment_folder.h), which ToRecord replaces.
     std::string_view CommentFile() const;
+    // True when the name, the question and the place fit their fixed GBK
+    // fields as stored: a row another program wrote may hold characters
+    // outside GBK (𠀀) or more than a field takes, which the record would
+    // change.
+    bool TextsFit() const;
     // Every field, as ReadCase fills it. True when the stored comment file
     // name was no safe name and `r` got a new one, as a new case would.
     bool ToRecord(TRecordData& r) const;

@@ -55,7 +55,7 @@ struct TCommandResult {
     // The file or folder the command wrote: a comment file, the export
     // file, the backup folder. Empty when none.
     std::string path;
-    // The "还原前" backup a restore or delete all made before it changed
+    // The "还原前" backup a restore, compaction or delete all made before it changed
     // anything, or "".
     std::string safetyCopy;
     // The case a case command saved, updated, deleted or moved.

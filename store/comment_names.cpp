@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/letter_case.h"
 #include "base/os.h"
 #include "store/comment_folder.h"
 #include "store/record_base.h"
@@ -28,13 +29,22 @@ bool IsOwnCommentName(std::string_view base) {
     return IsSafeCommentName(base) && base.find_first_not_of(" \t") != std::string_view::npos;
 }
 
-std::string FoldName(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+std::string FoldName(std::string_view name) { return FoldLetterCase(name); }
+
+std::string_view CaselessPrefix(std::string_view name) {
+    size_t i = 0;
+    while (i < name.size()) {
+        if (static_cast<unsigned char>(name[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        if (HasLetterCase(char32_t(NextCodePoint(name, i)))) return name.substr(0, start);
     }
-    return out;
+    return name;
 }
+
+bool HasCaseBeyondAscii(std::string_view name) { return CaselessPrefix(name).size() < name.size(); }
 
 std::string CommentNameStemOf(const TRecordData& r) {
     const TCastRequest& q = r.request;
@@ -47,10 +57,7 @@ uint64_t CNameSet::Fingerprint(std::string_view name) {
     // FNV-1a over the folded bytes, then mixed (splitmix64's finaliser) so
     // that the low bits choose slots evenly.
     uint64_t h = 1469598103934665603ULL;
-    for (char c : name) {
-        const unsigned char b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        h = (h ^ b) * 1099511628211ULL;
-    }
+    for (char c : FoldName(name)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
     h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
     h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
     h ^= h >> 31;
@@ -93,7 +100,9 @@ bool CCommentNames::Load(MRecordBase& store, std::string_view prefix) {
         LoadFolder(store.CommentFolder());
     else
         folder_ = store.CommentFolder();
-    return store.ReadCommentNames(std::string(prefix), [&](std::string_view name) {
+    // SQL's LIKE folds ASCII letters only: the rows are asked for by the
+    // part before the first other letter with a case, and judged here.
+    return store.ReadCommentNames(std::string(CaselessPrefix(prefix)), [&](std::string_view name) {
         if (StartsWithFolded(FoldName(name), folded)) taken_.Insert(name);
     });
 }
@@ -123,7 +132,9 @@ bool CCommentNames::FileTaken(std::string_view base) const {
     // A name of many Latin letters has too many spellings: the folder is
     // listed once instead.
     constexpr size_t kMaxLetters = 8;
-    if (letters.size() > kMaxLetters) {
+    // Letters with a case beyond ASCII (王Ａ, Greek, Cyrillic) have spellings
+    // the disk may or may not fold: the folder is listed and compared folded.
+    if (letters.size() > kMaxLetters || HasCaseBeyondAscii(base)) {
         os::ForEachEntry(folder_, [&](std::string_view entry, os::TEntryKind) {
             if (EndsWithNoCase(entry, kRtf)) listed_.Insert(entry.substr(0, entry.size() - kRtf.size()));
             return true;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Comment file names are owned by the rows: a new name is unique among the
 // names the rows hold and the entries of the comment folder, letter case
-// ignored (Windows and macOS folders ignore it, and a folder copied there
-// must not merge two cases' comments), and is never blank.
+// ignored as those disks ignore it (Windows, macOS and exFAT folders fold
+// every script's letters, and a folder copied there must not merge two
+// cases' comments), and is never blank.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +22,15 @@ class MRecordBase;
 // an empty column reads as) names no file of its own.
 bool IsOwnCommentName(std::string_view base);
 
-// A name with its ASCII letters in lower case: names equal after this are
-// one name on a folder that ignores letter case.
+// A name with every letter folded as a disk that ignores letter case folds
+// it (base/letter_case.h: every script, the full-width letters): names
+// equal after this are one name on such a folder.
 std::string FoldName(std::string_view name);
+// The longest start of `name` with no letter that has a case beyond ASCII:
+// what SQL's LIKE, which folds ASCII letters only, may be asked for.
+std::string_view CaselessPrefix(std::string_view name);
+// True when `name` holds a letter with a case beyond ASCII.
+bool HasCaseBeyondAscii(std::string_view name);
 
 // "<name without the characters a file name cannot hold>_YYYYMMDDHHMM".
 std::string CommentNameStemOf(const TRecordData& r);

@@ -2,6 +2,10 @@
 
 #include "store/compact.h"
 
+#include <ctime>
+
+#include "store/backup.h"
+
 #include "store/case_copy.h"
 #include "store/command_support.h"
 #include "store/record_base.h"
@@ -23,14 +27,32 @@ TCommandResult CompactDatabase(MRecordBase& store, const TCommandOptions& option
     if (!RemoveDatabaseFiles(back))
         return Failed(TCommandError::Files, StoreText(TStoreText::CompactOldFile));
     if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
+    // The new file holds the store's columns only: another program's
+    // columns would be left behind with their values.
+    std::string foreign;
+    const int foreignColumns = store.ForeignColumns(foreign);
+    if (foreignColumns < 0) return FailedFrom(store, TCommandError::Database);
+    if (foreignColumns > 0)
+        return Refused(TCommandError::NotCaseDatabase, FillText(TStoreText::CompactForeignColumn, {foreign}));
     if (!MarkWorkPending(store, "compact")) return FailedFrom(store, TCommandError::Files);
     TCaseCopy copy;
+    copy.keepTexts = true;
     copy.progressText = TStoreText::CompactProgress;
     copy.options = &options;
     // A new file: whatever else the old one held (another program's
     // triggers or views) stays behind.
     const int kept = CopyStoreInto(store, back, copy, out);
     bool ok = kept >= 0;
+    // The copy is complete: the present data is saved before the database
+    // changes, as a restore saves it, or nothing changes.
+    TCommandResult safety;
+    if (ok) {
+        safety = SaveSafetyCopy(store, std::time(nullptr));
+        if (!safety.Done()) {
+            out = Refused(safety.error, safety.text);
+            ok = false;
+        }
+    }
     // Only a complete copy replaces the database, and in one rename, so that
     // the database path always holds every case. The copy gets the
     // database's permissions: a read-only database stays read-only.
@@ -46,7 +68,10 @@ TCommandResult CompactDatabase(MRecordBase& store, const TCommandOptions& option
     store.OpenDatabase(path, store.AppFolder());
     Progress(options, TStoreText::CompactProgress, 100);
     // A store whose cases were all deleted compacts to an empty one.
-    return Done(kept, FillText(TStoreText::Compacted, {std::to_string(kept)}));
+    out = Done(kept, FillText(TStoreText::Compacted, {std::to_string(kept)}));
+    out.safetyCopy = safety.path;
+    if (!safety.text.empty()) out.text += "\n" + safety.text;
+    return out;
 }
 
 }  // namespace qd::command

@@ -31,7 +31,11 @@ struct TOwner {
     std::string mode;
     long long since = 0;
     long long refreshed = 0;
+    std::string started;  // the holder's process start (os::ProcessStartMark), "" when unknown
 };
+
+// A lock file is a few lines: anything larger is no lock file.
+constexpr size_t kMaxLockFileBytes = 4096;
 
 long long Now() { return static_cast<long long>(std::time(nullptr)); }
 
@@ -42,7 +46,7 @@ const char* ModeName(TFolderLockMode mode) {
 std::string OwnerText(const TOwner& o) {
     std::ostringstream out;
     out << "host=" << o.host << "\npid=" << o.pid << "\ntoken=" << o.token << "\nmode=" << o.mode
-        << "\nsince=" << o.since << "\nrefreshed=" << o.refreshed << "\n";
+        << "\nsince=" << o.since << "\nrefreshed=" << o.refreshed << "\nstarted=" << o.started << "\n";
     return out.str();
 }
 
@@ -64,6 +68,7 @@ bool ParseOwner(const std::string& text, TOwner& o) {
             if (key == "mode") o.mode = value;
             if (key == "since") o.since = std::stoll(value);
             if (key == "refreshed") o.refreshed = std::stoll(value);
+            if (key == "started") o.started = value;
         } catch (...) {
             return false;
         }
@@ -78,13 +83,33 @@ std::string NewToken() {
     return out.str();
 }
 
+// Whether another holder's lock file is left over (see the header).
+bool Stale(const TOwner& other, const std::string& path) {
+    // The age by this computer's clock: a time ahead of it (another
+    // computer's clock, or a file written by hand) counts from when the
+    // file was last written, as the volume dates it.
+    long long age = Now() - other.refreshed;
+    // A time far ahead of every clock is no holder's.
+    if (age < -kLockStaleSeconds) return true;
+    long long modified = 0;
+    if (age < 0 && os::EntryModified(path, modified)) age = Now() - modified;
+    if (age > kLockStaleSeconds) return true;
+    if (other.host != os::HostName()) return false;
+    // This computer can tell: a holder whose process is gone left it, and so
+    // did one whose process id another process has now (its start differs).
+    if (os::ProcessState(other.pid) == os::TProcessState::Gone) return true;
+    const std::string started = os::ProcessStartMark(other.pid);
+    return !other.started.empty() && !started.empty() && started != other.started;
+}
+
 }  // namespace
 
 CCaseFolderLock::CCaseFolderLock(std::string appFolder)
     : appFolder_(WithSlash(appFolder)),
       folder_(appFolder_, appFolder_ + kFolderLockFile),
       writer_(appFolder_ + "dat", appFolder_ + kWriterLockFile),
-      token_(NewToken()) {}
+      token_(NewToken()),
+      startMark_(os::ProcessStartMark(os::ProcessId())) {}
 
 CCaseFolderLock::~CCaseFolderLock() { Unlock(); }
 
@@ -161,6 +186,7 @@ bool CCaseFolderLock::WriteLockFile(TFolderLockMode mode, bool create) {
     me.mode = ModeName(mode);
     me.since = since_ ? since_ : Now();
     me.refreshed = Now();
+    me.started = startMark_;
     const std::string path = appFolder_ + kOwnerFile;
     const std::string text = OwnerText(me);
     // Created only where none is, in one step even on a network share, so
@@ -183,33 +209,46 @@ bool CCaseFolderLock::ClaimLockFile(TFolderLockMode mode) {
         if (writer) WriteLockFile(mode, false);
         return true;
     }
+    diskFull_ = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::string text;
-        if (!PathExists(path)) {
+        // What stands there, a link not followed.
+        os::TEntryKind kind;
+        long long size = 0;
+        if (!os::StatEntry(path, kind, size)) {
             if (!writer) return true;
             if (WriteLockFile(mode, true)) {
                 ownsLockFile_ = true;
                 return true;
             }
-            // Another holder made it just now, or dat/ cannot be written (a
-            // folder the user may only read: nobody can change it then).
-            if (!PathExists(path)) return true;
-            continue;
+            // Another holder made it just now.
+            if (os::StatEntry(path, kind, size)) continue;
+            // A full disk: the cases can be read, not changed.
+            if (os::DiskFull(appFolder_ + "dat")) {
+                diskFull_ = true;
+                error_ = StoreText(TStoreText::LockDiskFull);
+                return false;
+            }
+            // dat/ cannot be written (a folder the user may only read):
+            // nobody can change the cases then.
+            return true;
         }
+        if (kind == os::TEntryKind::Folder) {
+            error_ = FillText(TStoreText::LockIsFolder, {os::DisplayPath(path)});
+            return false;
+        }
+        // A link, a FIFO or a device in its place is no lock file: never
+        // followed or opened, only replaced.
+        std::string text;
         TOwner other;
-        const bool parsed = ReadWholeFile(path, text) && ParseOwner(text, other);
+        const bool parsed = kind == os::TEntryKind::File &&
+                            os::ReadRegularFile(path, text, kMaxLockFileBytes) && ParseOwner(text, other);
         bool stale = !parsed;
         if (parsed && other.token == token_) {
             ownsLockFile_ = writer;
             if (writer) WriteLockFile(mode, false);
             return true;
         }
-        if (parsed && other.host == os::HostName()) {
-            // This computer can tell: a holder whose process is gone left it.
-            stale = os::ProcessState(other.pid) == os::TProcessState::Gone;
-        } else if (parsed) {
-            stale = Now() - other.refreshed > kLockStaleSeconds;
-        }
+        if (parsed) stale = Stale(other, path);
         if (!stale) {
             // Readers share the folder with a writer, not with a holder that
             // replaces or renumbers the cases.
@@ -231,7 +270,9 @@ void CCaseFolderLock::DropLockFile() {
     std::string text;
     TOwner owner;
     // Only our own: a holder that took over a file it found stale keeps it.
-    if (ReadWholeFile(path, text) && ParseOwner(text, owner) && owner.token == token_) RemoveFile(path);
+    if (os::ReadRegularFile(path, text, kMaxLockFileBytes) && ParseOwner(text, owner) &&
+        owner.token == token_)
+        RemoveFile(path);
     since_ = 0;
 }
 
@@ -241,9 +282,11 @@ bool CCaseFolderLock::Verify() {
     const std::string path = appFolder_ + kOwnerFile;
     std::string text;
     TOwner owner;
-    if (!ReadWholeFile(path, text)) {
+    if (!os::ReadRegularFile(path, text, kMaxLockFileBytes)) {
         // Removed by hand: ours again, the system's locks still hold.
-        if (!PathExists(path)) WriteLockFile(mode_, true);
+        os::TEntryKind kind;
+        long long size = 0;
+        if (!os::StatEntry(path, kind, size)) WriteLockFile(mode_, true);
         return true;
     }
     if (ParseOwner(text, owner) && owner.token != token_) {

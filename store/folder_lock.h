@@ -23,8 +23,12 @@
 // there, refreshed while held (Verify) and removed at the end, the way
 // office suites guard a document on a share. Another computer's lock file
 // refuses the folder (naming that computer) until its holder removes it or
-// leaves it unrefreshed for kLockStaleSeconds; one of this computer whose
-// process is gone is stale at once and taken over.
+// leaves it unrefreshed for kLockStaleSeconds (by this computer's clock:
+// a time ahead of it counts from the file's date); one of this computer
+// whose process is gone, or whose process id now belongs to a process
+// started at another time, is stale at once and taken over. Whatever else
+// stands at the lock file's path (a link, a FIFO) is replaced, never
+// followed or opened; a folder there is reported.
 #pragma once
 
 #include <string>
@@ -64,6 +68,9 @@ public:
     const std::string& ErrorText() const { return error_; }
     // The last refusal was another holder in the way (not a system failure).
     bool InUse() const { return inUse_; }
+    // The last refusal was a full disk, where the lock file cannot be
+    // written: the cases can still be read (Read mode), not changed.
+    bool DiskFull() const { return diskFull_; }
 
     // While Write or Exclusive is held: true when the lock file still names
     // this holder; refreshes its time when older than kLockRefreshSeconds.
@@ -90,8 +97,10 @@ private:
     os::CFolderLock writer_;  // its dat/ folder
     std::string error_;
     bool inUse_ = false;
+    bool diskFull_ = false;
     bool ownsLockFile_ = false;  // the lock file is ours (absent when the folder is read-only)
     std::string token_;          // tells this holder's lock file from any other
+    std::string startMark_;      // this process's start (os::ProcessStartMark)
     long long since_ = 0;        // when the lock file was claimed (seconds since 1970)
     long long refreshed_ = 0;    // when it was last written
 };

@@ -17,15 +17,6 @@
 
 namespace qd::command {
 
-namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(U8Path(a), U8Path(b), ec) && !ec;
-}
-
-}  // namespace
-
 TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, true});
     TCommandResult out;

@@ -409,6 +409,26 @@ int MRecordBase::CountCases() {
     return n;
 }
 
+int MRecordBase::ForeignColumns(std::string& first) {
+    bool own;
+    if (!Acquire(own)) return -1;
+    int n = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "select * from case_data;", -1, &st, nullptr) == SQLITE_OK) {
+        n = 0;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const char* name = sqlite3_column_name(st, c);
+            if (CaseColumnIndex(name) >= 0) continue;
+            if (n++ == 0) first = name;
+        }
+    } else {
+        SetSqliteError();
+    }
+    sqlite3_finalize(st);
+    Release(own);
+    return n;
+}
+
 int MRecordBase::QuickCheck() {
     bool own;
     if (!Acquire(own)) return damaged_ ? 0 : -1;
@@ -530,13 +550,10 @@ bool MRecordBase::ReadCurrentRow(sqlite3_stmt* st, TRecordData& r) const {
     bool taken[kCaseColumnCount] = {};
     const int n = sqlite3_column_count(st);
     for (int c = 0; c < n; ++c) {
-        const char* name = sqlite3_column_name(st, c);
-        for (size_t k = 0; k < kCaseColumnCount; ++k) {
-            if (!taken[k] && std::string_view(name) == kCaseColumns[k].name) {
-                row[k] = ColumnText(st, c);
-                taken[k] = true;
-                break;
-            }
+        const int k = CaseColumnIndex(sqlite3_column_name(st, c));
+        if (k >= 0 && !taken[k]) {
+            row[k] = ColumnText(st, c);
+            taken[k] = true;
         }
     }
     RecordFromRow(row, r);
@@ -635,18 +652,13 @@ bool MRecordBase::ReadCase(int id, TRecordData& r) { return ReadCaseChecked(id, 
 bool MRecordBase::ReadCaseInBatch(int id, TRecordData& r) { return ReadCaseOn(id, r, nullptr) == 1; }
 
 int MRecordBase::CountCommentUsers(const std::string& base) {
-    bool own;
-    if (!Acquire(own)) return -1;
-    int n = -1;
-    if (sqlite3_stmt* st = Prepare("select count(*) from case_data where remarkFile = ? collate nocase;")) {
-        CStatementUse use(st);
-        BindText(st, 1, base);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        else
-            SetSqliteError();
-    }
-    Release(own);
+    // Compared folded as the disk folds, not by SQL's "nocase" (ASCII only).
+    const std::string folded = FoldName(base);
+    int n = 0;
+    if (!ReadCommentNames(std::string(CaselessPrefix(base)), [&](std::string_view name) {
+            if (FoldName(name) == folded) ++n;
+        }))
+        return -1;
     return n;
 }
 

@@ -104,6 +104,10 @@ public:
     bool WriteLastId(int id);
     // Rows of case_data, or -1.
     int CountCases();
+    // Columns of case_data that are none of the store's (another program's
+    // table): a copy into a new file leaves their values behind. Their
+    // number, the first in `first`; -1 on a read error.
+    int ForeignColumns(std::string& first);
 
     // ---- Integrity -----------------------------------------------------
 
@@ -142,7 +146,8 @@ public:
     int ReadCaseChecked(int id, TRecordData& r, bool* nameGiven = nullptr);
     // Sets the category of one row only.
     bool SetCaseCategoryInBatch(int id, const std::string& category);
-    // How many rows name the comment file `base` (letter case ignored), or -1.
+    // How many rows name the comment file `base` (letter case ignored as
+    // FoldName ignores it), or -1.
     int CountCommentUsers(const std::string& base);
     // Hands every stored comment file name that begins with `prefix` (ASCII
     // letter case ignored; "" for all) to `each`; false on a read error.

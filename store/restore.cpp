@@ -61,8 +61,9 @@ private:
                 letters.push_back(i);
         }
         std::string best;
-        // Few letters: each spelling asked for (".rtf" has three).
-        if (letters.size() <= kMaxLetters) {
+        // Few letters: each spelling asked for (".rtf" has three). Letters
+        // with a case beyond ASCII are compared folded from the listing.
+        if (letters.size() <= kMaxLetters && !HasCaseBeyondAscii(name)) {
             std::string spelling = name;
             long long size = 0;
             for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
@@ -80,7 +81,7 @@ private:
         if (!listedLong_) {
             listedLong_ = true;
             ForEachFileEndingIn(folder_, ".rtf", [&](std::string_view entry) {
-                if (LetterCount(entry) <= kMaxLetters) return true;
+                if (LetterCount(entry) <= kMaxLetters && !HasCaseBeyondAscii(entry)) return true;
                 std::string& first = longNames_[FoldName(entry)];
                 if (first.empty() || entry < first) first = std::string(entry);
                 return true;

@@ -146,7 +146,8 @@ private:
     }
 
     // 1 when case_data is a table of the store's columns in their order,
-    // keyed by an integer primary key id, with no row outside low..high.
+    // keyed by its row id under the name id (no row has a NULL id), with no
+    // row outside low..high.
     static int PlainLayout(MRecordBase& store, long long low, long long high) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(store.db_, "select * from qd_source.case_data;", -1, &st, nullptr) !=
@@ -160,12 +161,11 @@ private:
         sqlite3_finalize(st);
         if (!same) return 0;
         // Each a seek on the key, not a scan; texts sort above every number.
-        const long long table =
-            Ask(store,
-                "select count(*) from qd_source.sqlite_schema where type='table' and name='case_data' "
-                "and (select count(*) from pragma_table_info('case_data', 'qd_source') where pk>0)=1 and "
-                "(select count(*) from pragma_table_info('case_data', 'qd_source') where name='id' and "
-                "pk=1 and upper(type)='INTEGER')=1;");
+        const long long table = Ask(
+            store, ("select count(*) from qd_source.sqlite_schema where type='table' and name='case_data' "
+                    "and " +
+                    IdIsRowIdSql("qd_source") + ";")
+                       .c_str());
         const long long below =
             Ask(store, "select count(*) from (select 1 from qd_source.case_data where id<?1 limit 1);", low);
         const long long above =
@@ -210,7 +210,9 @@ private:
                     end = TSqlCopy::kFailed;
                 }
             } else {
-                store.SetSqliteError();
+                // SQLite attaches no database of another text encoding
+                // (UTF-16) to a UTF-8 one: the row reader copies it.
+                end = TSqlCopy::kNotPlain;
             }
         } else {
             store.SetSqliteError();

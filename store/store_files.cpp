@@ -186,6 +186,11 @@ bool RemoveFolderTree(const std::string& folder) {
 
 std::vector<std::string> ListRtfFiles(const std::string& folder) { return ListFilesEndingIn(folder, ".rtf"); }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::equivalent(U8Path(a), U8Path(b), ec) && !ec;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& data) {
     // Block by block: a stream iterator takes the file a character at a time.
     std::FILE* f = os::OpenFile(path, "rb");

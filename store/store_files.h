@@ -91,6 +91,9 @@ bool LinkOrCopyFile(const std::string& from, const std::string& to);
 bool RemoveFolderTree(const std::string& folder);
 
 bool ReadWholeFile(const std::string& path, std::string& data);
+// True when both paths name one file (one inode: the same name, or two
+// hard links of it).
+bool SameFile(const std::string& a, const std::string& b);
 bool WriteWholeFile(const std::string& path, const std::string& data);
 // WriteFileSafely: the file is either the old or the whole new one.
 bool WriteFileDurably(const std::string& path, const std::string& data);

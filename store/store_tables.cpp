@@ -27,6 +27,35 @@ const TColumnDef kCaseColumns[kCaseColumnCount] = {
 };
 // clang-format on
 
+bool SameSqlName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+int CaseColumnIndex(std::string_view name) {
+    for (size_t k = 0; k < kCaseColumnCount; ++k) {
+        if (SameSqlName(name, kCaseColumns[k].name)) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+std::string IdIsRowIdSql(std::string_view schema) {
+    const std::string s = "'case_data', '" + std::string(schema) + "'";
+    // A primary key that is no alias has an index of its own.
+    return "(select count(*) from pragma_table_info(" + s +
+           ") where pk>0)=1 and (select count(*) from "
+           "pragma_table_info(" +
+           s +
+           ") where lower(name)='id' and pk=1 and upper(type)='INTEGER')=1 and "
+           "(select count(*) from pragma_index_list(" +
+           s + ") where origin='pk')=0";
+}
+
 const char* const kExtraColumns[kExtraColumnCount] = {
     "PlatformId", "verCode", "primaryId", "className", "baseType",
 };

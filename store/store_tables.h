@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace qd {
 
@@ -14,6 +16,18 @@ struct TColumnDef {
 constexpr size_t kCaseColumnCount = 18;
 // `case_data` in creation and insert order.
 extern const TColumnDef kCaseColumns[kCaseColumnCount];
+
+// True when `a` and `b` name one column: SQL names ignore the letter case
+// of ASCII letters (and only of those).
+bool SameSqlName(std::string_view a, std::string_view b);
+// The index in kCaseColumns of the column SQLite takes for `name`, or -1.
+int CaseColumnIndex(std::string_view name);
+
+// An SQL condition, true when case_data of the schema `schema` ("main",
+// or an attached one) has its id as the alias of the row id: then no row
+// has a NULL id. `id integer primary key desc` and a key of the form
+// `primary key(id)` on a table without row ids are no alias.
+std::string IdIsRowIdSql(std::string_view schema);
 
 constexpr size_t kExtraColumnCount = 5;
 // `case_extra`: PlatformId, verCode, primaryId, className, baseType.

@@ -22,6 +22,8 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::FolderInUse,          "案例文件夹正被另一个程序使用！"},
     {TStoreText::FolderInUseHost,      "案例文件夹正被另一个程序使用！（在电脑“%1”上）"},
     {TStoreText::LockFailed,           "无法锁定案例文件夹：%1（%2）"},
+    {TStoreText::LockDiskFull,         "磁盘已满，无法锁定案例文件夹，现在只能查看案例，不能修改！"},
+    {TStoreText::LockIsFolder,         "锁文件“%1”的位置上是一个文件夹，无法锁定案例文件夹！请删除这个文件夹。"},
     {TStoreText::Damaged,              "案例数据库已损坏，不能再写入，请用备份还原！"},
     {TStoreText::NoDatabase,           "这个文件夹没有案例数据库！"},
     {TStoreText::CommentFolderOutside, "评语文件夹“%1”指向案例文件夹以外的地方，为了安全不能使用！"},
@@ -78,6 +80,8 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::CompactAsk,           "只有数据库案例较多，并且经过频繁删除、改名等操作，才需要整理数据。确定要整理吗？"},
     {TStoreText::CompactOldFile,       "无法删除旧的整理文件！"},
     {TStoreText::CompactRename,        "无法更改文件名！"},
+    {TStoreText::CompactForeignColumn, "案例数据表中有本软件不认识的列“%1”，整理会丢掉其中的数据，没有整理！"},
+    {TStoreText::CompactTextsUnfit,    "编号为 %1 的案例（%2）的姓名、问题或地点中有本软件无法保存的文字，或者超出了长度，整理会改动它，没有整理！"},
     {TStoreText::Compacted,            " %1 个案例已经整理出来！"},
     {TStoreText::CompactProgress,      "整理进度：%1％"},
 

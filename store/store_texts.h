@@ -19,6 +19,8 @@ enum class TStoreText {
     FolderInUse,      // 案例文件夹正被另一个程序使用！
     FolderInUseHost,  // … naming the other computer (%1)
     LockFailed,       // 无法锁定案例文件夹：%1（%2）
+    LockDiskFull,     // the lock file cannot be written on a full disk
+    LockIsFolder,     // %1 the lock file's path
     Damaged,          // 案例数据库已损坏，不能再写入，请用备份还原！
     NoDatabase,
     CommentFolderOutside,  // %1: the folder
@@ -82,8 +84,10 @@ enum class TStoreText {
     CompactAsk,
     CompactOldFile,
     CompactRename,
-    Compacted,        // %1 cases
-    CompactProgress,  // %1 percent
+    CompactForeignColumn,  // %1 the column
+    CompactTextsUnfit,     // %1 the case's id, %2 its name as the record keeps it
+    Compacted,             // %1 cases
+    CompactProgress,       // %1 percent
 
     // Backup.
     BackupExists,

@@ -91,7 +91,13 @@ bool RollRestoreForward(MRecordBase& store) {
         if (line.empty() || line[0] == '-') return true;
         const std::string name = line[0] == '+' ? line.substr(1) : line;
         const std::string staged = comments.Path() + name + kStagedSuffix;
-        return !PathExists(staged) || comments.Rename(staged, comments.Path() + name);
+        const std::string live = comments.Path() + name;
+        if (!PathExists(staged)) return true;
+        // The backup's file linked in is the very file in place (a restore
+        // from the folder's own automatic backup of an unchanged case):
+        // rename() would keep both names, so the staged one goes.
+        if (IsPlainFile(staged) && SameFile(staged, live)) return comments.Remove(staged);
+        return comments.Rename(staged, live);
     });
     ok = ok && ForEachLine(list, [&](const std::string& line) {
              return line.empty() || line[0] != '-' || comments.Remove(comments.Path() + line.substr(1));

@@ -243,7 +243,8 @@ private slots:
         reader.Unlock();
         msgs_->answers = {true};
         compact->trigger();
-        QCOMPARE(msgs_->log.last().text, QStringLiteral(" 520 个案例已经整理出来！"));
+        QVERIFY(msgs_->log.last().text.startsWith(
+            QStringLiteral(" 520 个案例已经整理出来！\n原有的案例数据已经保存到")));
         QCOMPARE(shell_->ended, 1);
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
     }

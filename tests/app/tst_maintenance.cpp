@@ -325,7 +325,8 @@ private slots:
         msgs.answers = {true};
         TProgressTexts progress;
         QVERIFY(CompactCommand(s.m));
-        QCOMPARE(msgs.log.last().text, QStringLiteral(" 501 个案例已经整理出来！"));
+        QVERIFY(msgs.log.last().text.startsWith(
+            QStringLiteral(" 501 个案例已经整理出来！\n原有的案例数据已经保存到")));
         QCOMPARE(progress.Texts().last(), QStringLiteral("整理进度：100％"));
         // The comment view is no progress display.
         QCOMPARE(s.view.toPlainText(), QStringLiteral("我的评语"));

@@ -3,6 +3,7 @@
 #include "base/inifile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -222,6 +223,60 @@ TEST_F(IniFileTest, BatchedWritesReachTheFileOnlyOnSave) {
     ASSERT_TRUE(ini.WriteString("set", "line", "changed"));
     ASSERT_TRUE(ini.Reload());
     EXPECT_EQ(ini.ReadString("set", "line", ""), "a  b");
+}
+
+// A configuration or places file linked elsewhere (a folder unpacked from
+// someone else's archive) is neither read nor written: nothing outside
+// the folder changes. A FIFO in its place never keeps the reader waiting.
+TEST_F(IniFileTest, OnlyARegularFileIsReadOrWritten) {
+    const fs::path outside = dir_ / "user_document.txt";
+    std::ofstream(outside, std::ios::binary) << "[set]\r\nmine=1\r\n";
+    fs::create_symlink(outside, path_);
+    CIniFile ini(path_);
+    EXPECT_FALSE(ini.ErrorText().empty());
+    EXPECT_EQ(ini.ReadString("set", "mine", "none"), "none");
+    EXPECT_FALSE(ini.WriteString("set", "idate", "1"));
+    EXPECT_NE(ini.ErrorText().find(path_), std::string::npos) << ini.ErrorText();
+    EXPECT_TRUE(fs::is_symlink(path_));
+    std::ifstream in(outside, std::ios::binary);
+    std::ostringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), "[set]\r\nmine=1\r\n");
+#ifndef _WIN32
+    fs::remove(path_);
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    CIniFile fifo;
+    EXPECT_FALSE(fifo.Open(path_));  // answers at once
+    EXPECT_FALSE(fifo.WriteString("set", "idate", "1"));
+    EXPECT_EQ(fs::status(path_).type(), fs::file_type::fifo);
+#endif
+}
+
+// Reads by key go through an index: it follows every insert and removal,
+// and keeps the first of duplicate keys in the first section of a name.
+TEST_F(IniFileTest, KeysAreFoundAfterEveryChange) {
+    WriteRaw("[A]\r\nk=1\r\nK=2\r\n[b]\r\nx=3\r\n[a]\r\nk=9\r\nlate=4\r\n");
+    CIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("a", "K", ""), "1");
+    EXPECT_EQ(ini.ReadString("a", "late", "none"), "none");  // a second [a] is not read
+    EXPECT_EQ(ini.Keys("a"), std::vector<std::string>{"k"});
+    ASSERT_TRUE(ini.DeleteKey("a", "k"));
+    EXPECT_EQ(ini.ReadString("a", "k", "gone"), "gone");
+    ASSERT_TRUE(ini.WriteString("b", "y", "5"));
+    EXPECT_EQ(ini.ReadString("B", "y", ""), "5");
+    EXPECT_EQ(ini.ReadString("b", "x", ""), "3");
+    ASSERT_TRUE(ini.EraseSection("b"));
+    EXPECT_EQ(ini.ReadString("b", "x", "gone"), "gone");
+    EXPECT_EQ(ini.ReadString("a", "late", "none"), "none");
+
+    // 40 000 places in one province: each read once (a pass, not a pass each).
+    std::string many = "[p]\r\n";
+    for (int i = 0; i < 40000; ++i) many += "c" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    WriteRaw(many);
+    ASSERT_TRUE(ini.Reload());
+    const std::vector<std::string> keys = ini.Keys("p");
+    ASSERT_EQ(keys.size(), 40000u);
+    for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(ini.ReadInteger("p", keys[i], -1), int(i));
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST(QdlDbLoss, CompactingAStoreOfDeletedCases) {
     qd::test::RawExec((home / "dat" / "Quadrelle.db").string(), "delete from case_data;");
     const auto r = RunQdl(Db(home) + "compact");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, " 0 个案例已经整理出来！\n");
+    // The old cases are saved first, as a restore saves them.
+    EXPECT_EQ(r.out.rfind(" 0 个案例已经整理出来！\n原有的案例数据已经保存到", 0), 0u) << r.out;
     EXPECT_EQ(CaseCount(home), 0);
 }
 

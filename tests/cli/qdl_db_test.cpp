@@ -267,7 +267,7 @@ TEST(QdlDb, CompactionAndListCarryEveryRow) {
     EXPECT_EQ(Lines(list.out), 608);
     auto r = RunQdl(Db(home) + "compact");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, " 608 个案例已经整理出来！\n");
+    EXPECT_EQ(r.out.rfind(" 608 个案例已经整理出来！\n原有的案例数据已经保存到", 0), 0u) << r.out;
     EXPECT_EQ(CaseCount(home), 608);
     // A read-only database stays read-only.
     EXPECT_EQ(fs::status(db).permissions() & fs::perms::all,

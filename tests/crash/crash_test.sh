@@ -7,7 +7,8 @@
 # hold exactly the old or exactly the new cases, and have a non-empty
 # comment file for every case. An export file or a backup marked complete
 # must be whole, and so must the automatic backups and the copy of the old
-# cases a restore keeps in backups/.
+# cases a restore or compaction keeps in backups/ (a compaction that
+# replaced the database must have made it).
 #
 #   crash_test.sh QDL CRASH_CHECK [--long]
 # The short form (ctest) kills each command a few times; --long many times.
@@ -44,6 +45,8 @@ run() {
     trials=$((trials + 1))
     rm -rf "$WORK/w" "$WORK/out" && cp -a "$WORK/base" "$WORK/w" && mkdir -p "$WORK/out"
     local delay=$((RANDOM % span))
+    local inode
+    inode=$(stat -c %i "$WORK/w/dat/Quadrelle.db")
     "$QDL" db --home "$WORK/w" "$@" >/dev/null 2>&1 &
     local pid=$!
     sleep "$(printf '0.%03d' "$delay")" 2>/dev/null || sleep "$((delay / 1000))"
@@ -59,7 +62,25 @@ run() {
     fi
     check_outputs "$name" "$delay"
     check_kept "$name" "$delay"
+    # A compaction that replaced the database saved the old cases first.
+    if [ "$name" = compact ] && [ "$(stat -c %i "$WORK/w/dat/Quadrelle.db")" != "$inode" ] &&
+      ! has_old_copy "$WORK/w"; then
+      fail "compact killed after ${delay} ms: the database was replaced without a copy of the old cases"
+    fi
   done
+  if [ "$name" = compact ] && ! has_old_copy "$WORK/ref"; then
+    fail "compact keeps no copy of the old cases"
+  fi
+}
+
+# has_old_copy FOLDER: backups/ holds a complete copy of the old cases.
+has_old_copy() {
+  local d
+  for d in "$1"/backups/*/; do
+    [ -e "$d/Quadrelle_f/save.txt" ] || continue
+    [ "$("$CHECK" check-backup "$d" | sed -n 's/^cases .* sig //p')" = "$OLD" ] && return 0
+  done
+  return 1
 }
 
 # What export and backup write beside the case folder.

@@ -178,4 +178,29 @@ TEST_F(BackupTest, DamagedStoreIsRefused) {
     EXPECT_EQ(Folders(Backups()).size(), 1u);
 }
 
+// A backup.info with the highest sequence number there is (written by
+// hand) made every later number overflow: the new backups were no longer
+// the program's own and the rotation kept them all. The folders are
+// numbered anew, in their order, and the new backup comes after them.
+TEST_F(BackupTest, TheLastSequenceNumberDoesNotOverflow) {
+    FillStore(s_, 2, {"求财"});
+    const TCommandResult first = Auto(kMay2024, 2, true);
+    ASSERT_TRUE(first.Done()) << first.text;
+    std::string info;
+    ASSERT_TRUE(ReadWholeFile(first.path + "backup.info", info));
+    const size_t at = info.find("seq=1\n");
+    ASSERT_NE(at, std::string::npos) << info;
+    WriteFile(first.path + "backup.info", info.replace(at, 6, "seq=9223372036854775807\n"));
+    std::vector<std::string> made;
+    for (int i = 1; i <= 4; ++i) {
+        const TCommandResult r = Auto(kMay2024 + i * 3600, 2, true);
+        ASSERT_TRUE(r.Done()) << r.text;
+        EXPECT_EQ(NewestAutoBackup(Home()), r.path);
+        made.push_back(r.path);
+    }
+    EXPECT_EQ(Folders(Backups()).size(), 2u) << ::testing::PrintToString(Folders(Backups()));
+    EXPECT_TRUE(PathExists(made[3]));
+    EXPECT_TRUE(PathExists(made[2]));
+}
+
 }  // namespace qd::test

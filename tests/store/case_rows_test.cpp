@@ -116,7 +116,7 @@ TEST_F(CaseRowsTest, EveryFormReadsWhatReadCaseReads) {
               TReadEnd::kComplete);
 }
 
-TEST_F(CaseRowsTest, AColumnMissingUnderItsExactNameReadsAsEmpty) {
+TEST_F(CaseRowsTest, ColumnsAreFoundInAnyLetterCaseAndMissingOnesReadAsEmpty) {
     const std::string other = Home() + "dat/other.db";
     RawExec(other, "create table case_data(id integer primary key, NAME char(20), className char(20));");
     RawExec(other, "create table case_extra(PlatformId, verCode, primaryId, className, baseType);");
@@ -130,7 +130,8 @@ TEST_F(CaseRowsTest, AColumnMissingUnderItsExactNameReadsAsEmpty) {
     EXPECT_EQ(ForEachCaseRecord(o, CaseRange(1, 1),
                                 [&](TRecordData& r) {
                                     EXPECT_TRUE(SameRecord(r, want));
-                                    EXPECT_EQ(ReadGbkField(r.request.name), "");  // NAME is not name
+                                    EXPECT_EQ(ReadGbkField(r.request.name), "张三");  // NAME is name
+                                    EXPECT_EQ(ReadGbkField(r.request.question), kDefaultQuestion);
                                     EXPECT_EQ(r.category, "求财");
                                     return ++rows > 0;
                                 }),

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The case folder lock: which modes share a folder, and changing modes.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "base/os.h"
 #include "store/commands.h"
@@ -132,6 +138,112 @@ TEST_F(LockFileTest, WritingCommandsVerifyTheLockFile) {
     std::string text;
     ASSERT_TRUE(ReadWholeFile(LockFile(), text));
     EXPECT_NE(text.find("host=laptop"), std::string::npos);
+}
+
+// Whatever stands in the lock file's place is no lock file: a link (even
+// one that leads nowhere) is replaced, never followed, a FIFO is never
+// opened, and a folder there is reported as such.
+TEST_F(LockFileTest, WhatStandsInItsPlaceIsNeverFollowed) {
+    namespace fs = std::filesystem;
+    const std::string outside = Home() + "outside.txt";
+    WriteFile(outside, "the user's own");
+    for (const std::string& target : {Home() + "nowhere", outside}) {
+        fs::create_symlink(os::U8Path(target), os::U8Path(LockFile()));
+        CCaseFolderLock lock(Home());
+        ASSERT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(os::U8Path(LockFile())))) << target;
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(LockFile(), text));
+        EXPECT_NE(text.find("host=" + os::HostName() + "\n"), std::string::npos) << text;
+        lock.Unlock();
+    }
+    EXPECT_FALSE(PathExists(Home() + "nowhere"));
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(outside, kept));
+    EXPECT_EQ(kept, "the user's own");
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(LockFile().c_str(), 0600), 0);
+    {
+        CCaseFolderLock lock(Home());
+        EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(os::U8Path(LockFile()))));
+    }
+#endif
+    fs::create_directories(os::U8Path(LockFile() + "/inner"));
+    CCaseFolderLock lock(Home());
+    EXPECT_FALSE(lock.TryLock(M::Write));
+    EXPECT_FALSE(lock.InUse());
+    EXPECT_EQ(lock.ErrorText(), FillText(TStoreText::LockIsFolder, {os::DisplayPath(LockFile())}));
+    EXPECT_TRUE(PathExists(LockFile() + "/inner"));
+}
+
+// A lock file of this computer whose process id another process has now
+// (after a crash and a restart) is stale: the start of the process differs.
+// So is one left unrefreshed for longer than a holder ever waits.
+TEST_F(LockFileTest, ThisComputersHolderIsStaleWhenItsIdWasReused) {
+    const std::string mark = os::ProcessStartMark(os::ProcessId());
+    if (mark.empty()) GTEST_SKIP() << "this system does not say when a process started";
+    EXPECT_EQ(os::ProcessStartMark(os::ProcessId()), mark);
+    auto holder = [&](const std::string& started, long long refreshed) {
+        WriteFile(LockFile(), "host=" + os::HostName() + "\npid=" + std::to_string(os::ProcessId()) +
+                                  "\ntoken=other\nmode=write\nsince=" + std::to_string(refreshed) +
+                                  "\nrefreshed=" + std::to_string(refreshed) + "\nstarted=" + started + "\n");
+    };
+    CCaseFolderLock lock(Home());
+    holder(mark, Now());
+    EXPECT_FALSE(lock.TryLock(M::Write));
+    holder(mark + "0", Now());
+    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+    lock.Unlock();
+    holder(mark, Now() - kLockStaleSeconds - 60);
+    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+}
+
+// Another computer's lock file refreshed "in the future" (its clock is
+// ahead) is judged by its age here: from the file's date, and a time ahead
+// of every clock is stale at once.
+TEST_F(LockFileTest, ALockFromTheFutureIsJudgedByItsAgeHere) {
+    namespace fs = std::filesystem;
+    CCaseFolderLock lock(Home());
+    Holder("office-pc", 4242, Now() + 3600);
+    EXPECT_FALSE(lock.TryLock(M::Write));
+    fs::last_write_time(os::U8Path(LockFile()), fs::last_write_time(os::U8Path(LockFile())) -
+                                                    std::chrono::seconds(kLockStaleSeconds + 60));
+    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+    lock.Unlock();
+    Holder("office-pc", 4242, Now() + 400LL * 24 * 3600);
+    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+}
+
+// On a full disk the lock file cannot be written: that is said as it is,
+// not as another program in the way, and the folder can still be read.
+// Needs a small file system of its own (root may mount one).
+TEST_F(LockFileTest, AFullDiskIsNoOtherProgram) {
+#ifdef __linux__
+    const std::string disk = Home() + "disk";
+    std::filesystem::create_directories(os::U8Path(disk));
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + disk + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    std::filesystem::create_directories(os::U8Path(disk + "/dat"));
+    {
+        std::FILE* f = std::fopen((disk + "/fill").c_str(), "wb");
+        const std::string block(4096, 'x');
+        while (f && std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {}
+        if (f) std::fclose(f);
+    }
+    {
+        CCaseFolderLock lock(disk);
+        EXPECT_FALSE(lock.TryLock(M::Write));
+        EXPECT_TRUE(lock.DiskFull());
+        EXPECT_FALSE(lock.InUse());
+        EXPECT_EQ(lock.ErrorText(), StoreText(TStoreText::LockDiskFull));
+        EXPECT_TRUE(lock.TryLock(M::Read));
+        EXPECT_FALSE(PathExists(disk + "/dat/Quadrelle.lock"));
+    }
+    EXPECT_EQ(std::system(("umount '" + disk + "'").c_str()), 0);
+#else
+    GTEST_SKIP() << "mounts a small file system on Linux only";
+#endif
 }
 
 }  // namespace qd::test

@@ -11,6 +11,7 @@
 #include "store/case_rows.h"
 #include "store/commands.h"
 #include "store/store_files.h"
+#include "store/store_tables.h"
 #include "store_helpers.h"
 
 namespace qd::test {
@@ -426,6 +427,18 @@ TEST_F(RestoreTest, CommentFolderLinkedElsewhereIsRefused) {
     EXPECT_TRUE(Snapshot(outside) == before);
     EXPECT_EQ(s_.CountCases(), 2);
     fs::remove_all(outside);
+}
+
+// A restore from the folder's own automatic backup links in files that are
+// the live ones already (one inode): rename() then keeps both names, and
+// every unchanged case left a .restore~ twin behind.
+TEST_F(RestoreTest, FromTheFolderOwnBackupLeavesNoTwins) {
+    const TCommandResult backup = command::AutoBackup(s_, 3, std::time(nullptr), {}, true);
+    ASSERT_TRUE(backup.Done()) << backup.text;
+    ASSERT_TRUE(RestoreFrom(s_, backup.path, false)) << s_.LastError();
+    EXPECT_EQ(ListFilesEndingIn(Comments(), kStagedSuffix), std::vector<std::string>{});
+    EXPECT_EQ(ListRtfFiles(Comments()).size(), 2u);
+    EXPECT_EQ(s_.CountCases(), 2);
 }
 
 }  // namespace qd::test
