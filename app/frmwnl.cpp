@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/appfolder.h"
 #include "app/coretexts.h"
 #include "app/frmmain.h"
 #include "app/messages.h"
@@ -302,7 +303,7 @@ void TFrmWnl::Redraw() {
         p.drawLine(0, i * h, img.width(), i * h);
         p.drawLine(i * w, 0, i * w, img.height());
     }
-    QFont font(gridFont_.isEmpty() ? QStringLiteral("宋体") : gridFont_);
+    QFont font = ScriptFace(QFont(gridFont_.isEmpty() ? QStringLiteral("宋体") : gridFont_));
     auto setSize = [&](int pt) {
         font.setPointSize(pt);
         p.setFont(font);
