@@ -229,6 +229,29 @@ private slots:
         CloseYes(again, msgs);
     }
 
+    void aGeometryKeptAtAnotherScaleOpensOnScreen() {
+        // Kept at scale factor 2 at the screen's corner: at scale 1 the
+        // window has twice the pixels, and its title bar is on the screen
+        // (before the window manager frames it, the fit leaves room for a
+        // title bar; here the platform frames it at once).
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir);
+        WriteFileText(folder + "dat/qdlinit.ini",
+                      "[winpos]\r\nleft=0\r\ntop=0\r\nwidth=350\r\nheight=260\r\nscale=200\r\n");
+        TFrmMain w(folder);
+        w.show();
+        const QRect g = w.geometry();
+        const QRect room = w.screen()->availableGeometry();
+        // The frame, title bar included, lies on the screen.
+        QVERIFY(room.contains(w.frameGeometry()));
+        QCOMPARE(g.size(), QSize(700, 520));
+        w.close();
+        // Kept again with the scale it was kept at.
+        CIniFile ini((folder + "dat/qdlinit.ini").toStdString());
+        QCOMPARE(ini.ReadInteger("winpos", "scale", -1), qRound(w.screen()->devicePixelRatio() * 100));
+    }
+
     void aTreeWithoutAWidthOfItsOwnShowsACaseLinesMoment() {
         // The shipped configuration keeps a window size but no tree width.
         QTemporaryDir dir;
