@@ -198,7 +198,8 @@ TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
     connect(BitBtn1, &QToolButton::clicked, this, &TFrmWnl::BitBtn1Click);
     connect(BtoNow, &QToolButton::clicked, this, &TFrmWnl::BtoNowClick);
     connect(UpYear, &TUpDown::clicked, this, &TFrmWnl::UpYearClick);
-    connect(EdtYear, &QLineEdit::returnPressed, this, &TFrmWnl::EdtYearKeyPress);
+    // Enter or leaving the field (Tab, a click elsewhere) after typing a year.
+    connect(EdtYear, &QLineEdit::editingFinished, this, &TFrmWnl::EdtYearKeyPress);
     // User choices only: the handlers set the boxes themselves and redraw once.
     connect(CboM, &QComboBox::activated, this, &TFrmWnl::CboMChange);
     connect(CboD, &QComboBox::activated, this, &TFrmWnl::CboDChange);
