@@ -230,6 +230,9 @@ private slots:
         QCOMPARE(test::Strays(S(QString(twChart).remove(QStringLiteral("张三"))), "tw"), std::string());
         // The topic reading, the calendar window and the tree.
         QCOMPARE(w.TextWindow()->windowTitle(), QStringLiteral("財運預測"));
+        // Above the main window only: a modal dialog of it comes over it.
+        QVERIFY(!(w.TextWindow()->windowFlags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(w.TextWindow()->parentWidget(), &w);
         QCOMPARE(test::Strays(S(w.TextWindow()->Text()), "tw"), std::string());
         QCOMPARE(w.CalendarWindow()->windowTitle(), QStringLiteral("瀾川萬年曆"));
         QCOMPARE(w.CalendarWindow()->CboH->itemText(10), QStringLiteral("10時"));
