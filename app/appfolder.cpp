@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include "app/translations.h"
 #include "base/os.h"
 
 // The build defines QD_SHARE_FROM_BIN, where the shipped defaults lie as
@@ -100,6 +101,32 @@ void InstallFontSubstitutes() {
         QFont::insertSubstitutions(QString::fromUtf8(n), serif);
     for (const char* n : {"黑体", "微软雅黑", "SimHei", "Microsoft YaHei"})
         QFont::insertSubstitutions(QString::fromUtf8(n), sans);
+    // The Ming faces of Taiwan and Hong Kong draw 內, 強 and 綠 as people
+    // there write them. Windows names them in English or in Chinese; UMing
+    // (Linux) and Noto Serif CJK have the regional forms too, and the
+    // mainland faces stand in only where no Traditional face is installed.
+    const QStringList taiwan = QStringList{"新細明體",          "MingLiU",           "細明體",
+                                           "AR PL UMing TW",    "Noto Serif CJK TC", "AR PL UMing HK",
+                                           "Noto Serif CJK HK", "Songti TC",         "Microsoft JhengHei",
+                                           "Noto Sans CJK TC"} +
+                               serif;
+    const QStringList hongKong =
+        QStringList{"細明體_HKSCS", "MingLiU_HKSCS-ExtB", "AR PL UMing HK",    "Noto Serif CJK HK",
+                    "PMingLiU",     "新細明體",           "AR PL UMing TW",    "Noto Serif CJK TC",
+                    "Songti TC",    "Noto Sans CJK HK",   "Microsoft JhengHei"} +
+        serif;
+    QFont::insertSubstitutions(QStringLiteral("PMingLiU"), taiwan);
+    QFont::insertSubstitutions(QStringLiteral("MingLiU_HKSCS"), hongKong);
+}
+
+QFont ScriptFace(const QFont& font) {
+    static const QStringList song{QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("SimSun"),
+                                  QStringLiteral("NSimSun")};
+    const TScript script = CurrentScript();
+    if (script == TScript::Simplified || !song.contains(font.family(), Qt::CaseInsensitive)) return font;
+    QFont f = font;
+    f.setFamilies({script == TScript::Taiwan ? QStringLiteral("PMingLiU") : QStringLiteral("MingLiU_HKSCS")});
+    return f;
 }
 
 bool InstallQtTranslations(QApplication& app) {
@@ -112,6 +139,12 @@ bool InstallQtTranslations(QApplication& app) {
         return false;
     }
     QCoreApplication::installTranslator(qt);
+    // Texts of Qt's dialogs its catalogue lacks (the file dialog's "Folder").
+    auto* extra = new QTranslator(&app);
+    if (extra->load(QStringLiteral(":/i18n/qt_extra_zh_CN.qm")))
+        QCoreApplication::installTranslator(extra);
+    else
+        delete extra;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QString>
 
 class QApplication;
@@ -37,6 +38,11 @@ void SeedFolder(const QString& from, const QString& to);
 // Maps the Windows font names of the configuration files to installed CJK
 // fonts, so that "宋体" renders.
 void InstallFontSubstitutes();
+// The face a text of the program is drawn in: in a Traditional script the
+// Song names (宋体) ask for that region's Ming face, whose glyphs have the
+// Traditional forms; other names and the Simplified script are kept. The
+// font's own name stays what the configuration stores.
+QFont ScriptFace(const QFont& font);
 // Loads Qt's Chinese texts, so that message box buttons and the file, font,
 // colour and print dialogs speak the program's language whatever the
 // system's. Answers whether the translation was found.

@@ -30,9 +30,20 @@ TCaseCommands::TCaseCommands(MRecordBase* store, TCastSession& session, TCastPan
     InitRecordData(storedCopy_);
 }
 
-void TCaseCommands::OfferToSave(const QString& question) {
-    if (storedCase_ && views_.CommentModified() && AskYes(window_, question, tr("提示"), TMsgIcon::Warning))
-        SaveCurrentCase();
+bool TCaseCommands::OfferToSave(const QString& question) {
+    if (!views_.CommentModified()) return true;
+    if (!session_.shown || !store_) {
+        // Nothing to save it with: dropping it is asked, keeping it the default.
+        return Messenger().Choose(window_, tr("当前评语文本已改变，没有课盘无法保存，要放弃它吗？"),
+                                  tr("提示"), TMsgIcon::Warning, {tr("放弃评语"), tr("取消")}, 1) == 0;
+    }
+    const int a = Messenger().Choose(window_, question, tr("提示"), TMsgIcon::Warning,
+                                     {tr("保存"), tr("不保存"), tr("取消")}, 0);
+    if (a == 1) return true;
+    if (a != 0) return false;
+    Save(true);
+    // A save cancelled or refused keeps the comment on screen.
+    return !views_.CommentModified();
 }
 
 namespace {
@@ -48,7 +59,7 @@ bool SameMoment(const TCastRequest& a, const TCastRequest& b) {
 
 }  // namespace
 
-void TCaseCommands::SaveCurrentCase() {
+void TCaseCommands::Save(bool confirmed) {
     if (tree_.RefusedWhileBusy()) return;
     if (!session_.shown) {
         ShowBox(window_, tr("请先排一个正确的盘后再保存"), tr("提示"), TMsgIcon::Information);
@@ -63,26 +74,32 @@ void TCaseCommands::SaveCurrentCase() {
         storedCase_ = false;
         panel_.ShowSaveKind(false);
     }
+    bool asked = confirmed;
     if (storedCase_ && !SameMoment(record.request, storedCopy_.request)) {
-        // A cast at another moment over a stored case: replacing the case's
-        // moment is asked for, a new case is the default.
-        const TMsgAnswer a = Messenger().Box(window_, tr("要用新的起课时间覆盖原案例吗？"), tr("提示"),
-                                             TMsgIcon::Warning, TMsgButtons::YesNoCancel);
-        if (a == TMsgAnswer::Cancel) return;
-        if (a == TMsgAnswer::No) {
+        // A cast at another moment over a stored case: a new case keeps
+        // the stored one and is the default; replacing it is a choice.
+        const int a =
+            Messenger().Choose(window_, tr("要用新的起课时间覆盖原案例吗？"), tr("提示"), TMsgIcon::Warning,
+                               {tr("覆盖原案例"), tr("另存为新案例"), tr("取消")}, 1);
+        if (a == 2) return;
+        if (a == 1) {
             SaveAsNewCase(record);
             return;
         }
+        asked = true;
     }
     if (storedCase_)
-        UpdateStoredCase(record);
+        UpdateStoredCase(record, asked);
     else
         SaveAsNewCase(record);
 }
 
-void TCaseCommands::UpdateStoredCase(TRecordData& record) {
+void TCaseCommands::UpdateStoredCase(TRecordData& record, bool asked) {
     const QString name = Q(ReadGbkField(storedCopy_.request.name));
-    if (!AskYes(window_, tr("要修改“%1”这条案例吗？").arg(name), tr("提示"), TMsgIcon::Information)) return;
+    // Saving is what Ctrl+S asked for: it is the default.
+    if (!asked && Messenger().Choose(window_, tr("要修改“%1”这条案例吗？").arg(name), tr("提示"),
+                                     TMsgIcon::Information, {tr("保存修改"), tr("取消")}, 0) != 0)
+        return;
     record.comment = views_.CommentPlainText().toStdString();
     // The row keeps its category and comment file name; the record takes them.
     const TCommandResult r = command::UpdateCase(*store_, currentId_, record, views_.CommentRtf());
@@ -131,10 +148,8 @@ void TCaseCommands::SaveAsNewCase(TRecordData& record) {
 void TCaseCommands::NewCase() {
     // The question's save would be refused, and the comment lost with the reset.
     if (tree_.RefusedWhileBusy()) return;
-    if (!AskYes(window_, tr("确定要开始建立一个新案例吗?这将清除现有评语！"), tr("新建"),
-                TMsgIcon::Information))
-        return;
-    OfferToSave(tr("当前评语文本已改变，要保存吗？"));
+    // An untouched comment is lost by nothing: only a changed one asks.
+    if (!OfferToSave(tr("当前评语文本已改变，要保存吗？"))) return;
     storedCase_ = false;
     views_.ClearResult();
     views_.ResetComment();
@@ -159,7 +174,7 @@ void TCaseCommands::OpenSelectedCase() {
     // A Gregorian date has no leap month; an older row may carry the mark.
     if (!r.request.lunar) r.request.leap = 0;
     // The save still saves the case that was on screen.
-    OfferToSave(tr("当前记录文本已改变，要保存吗？"));
+    if (!OfferToSave(tr("当前记录文本已改变，要保存吗？"))) return;
     session_.record = r;
     storedCopy_ = r;
     panel_.ShowRequest(r.request);
@@ -219,6 +234,12 @@ void TCaseCommands::MoveSelectedCase(const QString& category) {
     }
     if (id == currentId_ && storedCase_) storedCopy_.category = category.toStdString();
     tree_.MoveSelectedCase(category);
+}
+
+void TCaseCommands::ForgetStoredCase() {
+    storedCase_ = false;
+    currentId_ = 0;
+    panel_.ShowSaveKind(false);
 }
 
 }  // namespace qd

@@ -35,7 +35,7 @@ public:
     // "保存课例", "存新"/"存旧": a new case after the category choice, or an
     // update of the stored case on screen; a stored case cast again at
     // another moment asks which.
-    void SaveCurrentCase();
+    void SaveCurrentCase() { Save(false); }
     // "新建".
     void NewCase();
     // "查看课例" and a double click: the selected case on screen, cast again.
@@ -44,10 +44,16 @@ public:
     void DeleteSelectedCase();
     // A "移动到" item: the tree's movable case into `category`.
     void MoveSelectedCase(const QString& category);
-    // While a stored case is on screen and its comment changed, asks
-    // `question` and saves on Yes.
-    void OfferToSave(const QString& question);
+    // Before the comment on screen goes: nothing asked while it is as shown
+    // or saved; a changed one with a cast to save it with asks `question`
+    // with 保存 (the default), 不保存 and 取消, and saves on 保存; a changed
+    // one without a cast only asks whether to drop it, keeping it by
+    // default. False when the comment is to stay: cancelled, or not saved.
+    bool OfferToSave(const QString& question);
 
+    // The case on screen is no stored case any more: the store it came from
+    // was replaced. A save makes a new case.
+    void ForgetStoredCase();
     // True while the case on screen is a stored case.
     bool StoredCase() const { return storedCase_; }
     int CurrentCaseId() const { return currentId_; }
@@ -55,8 +61,12 @@ public:
     const QString& CommentFilePath() const { return commentPath_; }
 
 private:
+    // `confirmed`: the user chose to save already (the stored case is
+    // updated without asking again).
+    void Save(bool confirmed);
     // The two ways of saving the request on screen.
-    void UpdateStoredCase(TRecordData& record);
+    // `asked`: the user chose to replace the stored case already.
+    void UpdateStoredCase(TRecordData& record, bool asked);
     void SaveAsNewCase(TRecordData& record);
 
     MRecordBase* store_;

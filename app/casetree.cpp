@@ -405,17 +405,16 @@ bool TCaseTree::SelectCase(int id) {
     return true;
 }
 
-int TCaseTree::MovableCaseId() const {
-    if (showStyle_ != kShowClassified) return -1;
-    return model_->CaseId(view_->currentIndex());
-}
+int TCaseTree::MovableCaseId() const { return model_->CaseId(view_->currentIndex()); }
 
-QStringList TCaseTree::MoveTargets() const {
+QStringList TCaseTree::MoveTargets(const QStringList& known, const QString& own) const {
     QStringList out;
     if (MovableCaseId() == -1) return out;
-    const QString own = model_->Text(view_->currentIndex().parent());
-    for (const QString& c : model_->CategoryNames())
-        if (c != own) out << c;
+    // Without the case's own category, its node's tells it.
+    const QString self =
+        own.isEmpty() && showStyle_ == kShowClassified ? model_->Text(view_->currentIndex().parent()) : own;
+    for (const QString& c : model_->CategoryNames() + known)
+        if (c != self && !out.contains(c)) out << c;
     return out;
 }
 
@@ -450,7 +449,7 @@ void TCaseTree::RemoveSelectedCase() {
 
 void TCaseTree::MoveSelectedCase(const QString& category) {
     const int id = MovableCaseId();
-    if (id == -1) return;
+    if (id == -1 || showStyle_ != kShowClassified) return;
     const QString text = model_->Text(view_->currentIndex());
     const int flag = model_->Flag(view_->currentIndex());
     model_->RemoveCase(view_->currentIndex());

@@ -90,11 +90,13 @@ public:
     QString SelectedCaseText() const;
     // Makes a shown case the selected one; false when it is not shown.
     bool SelectCase(int id);
-    // The case "移动到" moves: the current case node in classified display;
-    // -1 in list display or without one.
+    // The case "移动到" moves: the current case node in either display; -1
+    // without one.
     int MovableCaseId() const;
-    // Categories it can be moved to: the other category nodes, in tree order.
-    QStringList MoveTargets() const;
+    // Categories it can be moved to: the category nodes in tree order, then
+    // the store's categories `known` that no node shows (empty ones), but
+    // the case's own category `own` (empty: its category node's).
+    QStringList MoveTargets(const QStringList& known, const QString& own) const;
 
     // The tree follows what the case commands did to the store.
     // A new case node under its category (found without regard to letter
@@ -105,7 +107,7 @@ public:
     // The selected case node goes; the count falls by one.
     void RemoveSelectedCase();
     // The movable case node goes under another category node, with its
-    // text and picture.
+    // text and picture (classified display; a list line stays).
     void MoveSelectedCase(const QString& category);
 
 signals:

@@ -78,7 +78,14 @@ std::unique_ptr<QTextDocument> ChartPictureDocument(const TChartPicture& p) {
 }
 
 QImage RenderChartPicture(const TChartPicture& p, qreal scale) {
-    const std::unique_ptr<QTextDocument> doc = ChartPictureDocument(p);
+    // Set as the PDF is set (at the screen's resolution, so nothing is
+    // scaled): a bold run in a face without a bold of its own is drawn with
+    // an outline, as thick as the screen's emboldening, which a picture's
+    // painter would leave out.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenDpi = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
+    const std::unique_ptr<QTextDocument> doc =
+        PrintableDocument(ChartPictureDocument(p).get(), screenDpi, screenDpi);
     const QSizeF size = doc->size();
     QImage img(QSize(qCeil(size.width() * scale), qCeil(size.height() * scale)), QImage::Format_RGB32);
     img.setDevicePixelRatio(scale);

@@ -9,6 +9,7 @@
 #include "base/fold.h"
 #include "base/localize.h"
 #include "base/place_names.h"
+#include "store/case_text.h"
 #include "store/store_texts.h"
 
 namespace qd {
@@ -156,20 +157,7 @@ QString CoreMessage(const std::string& text) {
 
 QString CaseLineText(const QString& line) {
     if (CurrentScript() == TScript::Simplified) return line;
-    // The mark follows the name and its padding: a blank, 农 or 公, perhaps
-    // 闰, then the year. A name holds no blank (the panel cleans it), so the
-    // first such place is the mark, whatever the question holds.
-    for (qsizetype i = line.indexOf(QLatin1Char(' ')); i >= 0 && i + 2 < line.size();
-         i = line.indexOf(QLatin1Char(' '), i + 1)) {
-        const QChar kind = line[i + 1];
-        if (kind != QChar(0x519C) && kind != QChar(0x516C)) continue;  // 农, 公
-        const bool leap = line[i + 2] == QChar(0x95F0);                // 闰
-        const qsizetype year = i + (leap ? 3 : 2);
-        if (year >= line.size() || !(line[year].isDigit() || line[year] == QLatin1Char('-'))) continue;
-        return line.left(i) + CoreText(kind == QChar(0x519C) ? " 农" : " 公") +
-               (leap ? CoreText("闰") : QString()) + line.mid(year);
-    }
-    return line;
+    return QString::fromStdString(CaseLineInScript(line.toStdString(), CurrentScript()));
 }
 
 }  // namespace qd

@@ -12,6 +12,7 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "app/storework.h"
+#include "app/translations.h"
 #include "store/backup.h"
 #include "store/folder_lock.h"
 #include "store/open_store.h"
@@ -163,6 +164,7 @@ TCommandResult TCaseFolderGuard::BackupAtClose(int keep) {
     const std::string path = store_->DatabasePath();
     const std::string folder = store_->AppFolder();
     CCaseFolderLock* lock = lock_.get();
+    const TScript script = CurrentScript();
     const bool ran = RunStoreWork(busy_, window_, tr("自动备份"), tr("正在自动备份案例数据，请稍候……"),
                                   [&](const TWorkProgress& progress) {
                                       MRecordBase own;
@@ -175,6 +177,7 @@ TCommandResult TCaseFolderGuard::BackupAtClose(int keep) {
                                       own.UseFolderLock(lock);
                                       TCommandOptions options;
                                       options.progress = progress;
+                                      options.script = script;
                                       result = command::AutoBackup(own, keep, std::time(nullptr), options);
                                       own.UseFolderLock(nullptr);
                                   });

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/appfolder.h"
 #include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "base/encoding.h"
+#include "base/fold.h"
 #include "base/textclean.h"
 #include "store/record_base.h"
 #include "store/store_texts.h"
@@ -32,6 +34,16 @@ const char* const kExistsText =
     QT_TRANSLATE_NOOP("qd::TFrmEditClass", "：这个类别已经存在，请另外起一个名称！");
 const char* const kNamePrompt = QT_TRANSLATE_NOOP("qd::TFrmEditClass", "请输入新的类别名称：        ");
 
+// The category of `map` that is `name` in either script (求財 is 求财),
+// other than `except`; empty when none.
+template <class Map>
+std::string SameCategory(const Map& map, const std::string& name, const std::string& except = std::string()) {
+    const std::string folded = FoldToSimplified(name);
+    for (const auto& entry : map)
+        if (entry.first != except && FoldToSimplified(entry.first) == folded) return entry.first;
+    return std::string();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TFrmEditClass
@@ -44,7 +56,7 @@ TFrmEditClass::TFrmEditClass(MRecordBase& store, QWidget* parent) : QDialog(pare
     LstClass = new QListWidget(this);
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(16);
-    LstClass->setFont(f);
+    LstClass->setFont(ScriptFace(f));
     lay->addWidget(LstClass, 1);
     auto* row = new QHBoxLayout;
     auto button = [&](const QString& text, void (TFrmEditClass::*handler)()) {
@@ -180,8 +192,8 @@ void TFrmEditClass::MoveLine(int step) {
 void TFrmEditClass::BtoAddClick() {
     std::string name;
     if (!AskName(tr("新类别"), tr(kNamePrompt), name)) return;
-    if (map_.count(name)) {
-        Notice(this, Q(name) + tr(kExistsText));
+    if (const std::string same = SameCategory(map_, name); !same.empty()) {
+        Notice(this, Q(same) + tr(kExistsText));
         return;
     }
     map_.emplace(name, std::vector<int>());
@@ -255,8 +267,9 @@ void TFrmEditClass::BtoRenameClick() {
         Notice(this, tr("类别名称没有改变，请输入新的名称！"));
         return;
     }
-    if (map_.count(name)) {
-        Notice(this, Q(name) + tr(kExistsText));
+    // Another spelling of the same category only where it renames this one.
+    if (const std::string same = SameCategory(map_, name, old); !same.empty()) {
+        Notice(this, Q(same) + tr(kExistsText));
         return;
     }
     const std::vector<int> ids = map_[old];
@@ -290,6 +303,7 @@ void TFrmEditClass::BtoMoveClick() {
     if (!AskYes(this, tr("确定要移动“%1”这个类别吗？").arg(Q(source)), tr("注意"), TMsgIcon::Warning)) return;
     std::string target;
     if (!AskName(tr("目的类别"), tr("请输入要移动到目的类别名称：        "), target)) return;
+    if (const std::string same = SameCategory(map_, target); !same.empty()) target = same;
     if (target == source) {
         Notice(this, tr("同组类别不能移动，请输入已经存在的其他类别名称！"));
         return;

@@ -12,6 +12,7 @@
 
 #include "app/messages.h"
 #include "app/winconfig.h"
+#include "base/fold.h"
 #include "base/inifile.h"
 
 namespace qd {
@@ -67,6 +68,8 @@ bool SameIgnoringLatinCase(const QString& a, const QString& b) {
     return true;
 }
 
+QString Folded(const QString& s) { return QString::fromStdString(FoldToSimplified(s.toStdString())); }
+
 }  // namespace
 
 void TFrmFenLei::BtnOkClick() {
@@ -74,6 +77,16 @@ void TFrmFenLei::BtnOkClick() {
     for (int i = 0; i < CboFenLei->count(); ++i) {
         if (SameIgnoringLatinCase(CboFenLei->itemText(i), text)) {
             result_ = text;
+            accept();
+            return;
+        }
+    }
+    // A category is one category in both scripts: 求財 typed is the list's
+    // 求财, and the case goes into it as the list spells it.
+    const QString folded = Folded(text);
+    for (int i = 0; i < CboFenLei->count(); ++i) {
+        if (SameIgnoringLatinCase(Folded(CboFenLei->itemText(i)), folded)) {
+            result_ = CboFenLei->itemText(i);
             accept();
             return;
         }

@@ -14,8 +14,10 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/appfolder.h"
 #include "app/chartshare.h"
@@ -32,7 +34,9 @@
 #include "app/skinmenu.h"
 #include "app/translations.h"
 #include "app/winconfig.h"
+#include "base/encoding.h"
 #include "base/inifile.h"
+#include "base/localize.h"
 #include "engine/topics.h"
 #include "store/open_store.h"
 #include "store/record_base.h"
@@ -48,9 +52,6 @@ TFrmMain::TFrmMain(const QString& appFolder, MRecordBase* store, QWidget* parent
     : QMainWindow(parent), appFolder_(appFolder), store_(store) {
     if (!appFolder_.endsWith('/')) appFolder_ += '/';
     guard_ = new TCaseFolderGuard(appFolder_, store_, this, busy_);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(14);
-    setFont(f);
     BuildLayout();
     BuildMenus();
     BuildTreeMenu();
@@ -304,6 +305,10 @@ void TFrmMain::BuildTreeMenu() {
 }
 
 void TFrmMain::RetranslateUi() {
+    // The window's texts are drawn in the script's own face.
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(14);
+    setFont(ScriptFace(f));
     // A loading or a search shows its progress in the caption.
     if (!busy_.IsSet()) setWindowTitle(AppTitle());
     TbtoOne1->setText(tr("　上一日　"));
@@ -362,7 +367,7 @@ void TFrmMain::RetranslateUi() {
 }
 
 QString TFrmMain::CountNote() {
-    shownNote_ = tr("案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部案例“").arg(noteCount_);
+    shownNote_ = tr("案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部课例”").arg(noteCount_);
     return shownNote_;
 }
 
@@ -370,9 +375,19 @@ void TFrmMain::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() != QEvent::LanguageChange) return;
     RetranslateUi();
+    NameDefaultCategories();
     // The chart on screen and its topic reading are cast again in the script.
     if (session_.engine && session_.engine->Script() != CurrentScript()) {
         session_.engine->SetScript(CurrentScript());
+        // The panel's first question, left as it was, is the program's text
+        // and follows the script like the panel; a saved case keeps its own.
+        if (session_.record.id == 0) {
+            const std::string question = ReadGbkField(session_.record.request.question);
+            for (const TScript s : {TScript::Simplified, TScript::Taiwan, TScript::HongKong})
+                if (question == Localized("要问的事情。", s))
+                    WriteGbkField(session_.record.request.question,
+                                  Localized("要问的事情。", CurrentScript()));
+        }
         if (session_.shown) {
             CastRecord(session_, this);
             if (FrmText && topic_ >= 0) ShowTopic(topic_);
@@ -412,14 +427,30 @@ void TFrmMain::ShowStyleClick(QAction* a) {
 
 void TFrmMain::FillMoveMenu() {
     MnuMoveTo->clear();
-    const QStringList targets = tree_->MoveTargets();
+    // The store's categories, empty ones too, but the case's own.
+    QStringList known;
+    QString own;
+    const int id = tree_->MovableCaseId();
+    if (store_ && id != -1) {
+        std::vector<std::string> categories;
+        store_->GetCategories(categories);
+        for (const std::string& c : categories) known << Q(c);
+        TRecordData r;
+        if (store_->ReadCase(id, r)) own = Q(r.category);
+    }
+    const QStringList targets = tree_->MoveTargets(known, own);
     for (const QString& c : targets) MnuMoveTo->addAction(c);
     // Greyed rather than an empty submenu: no case chosen, or nowhere to go.
     MnuMoveTo->setEnabled(!targets.isEmpty());
 }
 
 TMaintenance TFrmMain::MaintenanceOf() {
-    return TMaintenance{this, store_, &busy_, guard_->Lock(), [this] { WriteConfiguration(); }};
+    return TMaintenance{this,
+                        store_,
+                        &busy_,
+                        guard_->Lock(),
+                        [this] { WriteConfiguration(); },
+                        [this] { ReloadCaseStore(); }};
 }
 
 void TFrmMain::RunCommand(const std::function<void()>& command) {
@@ -476,14 +507,32 @@ void TFrmMain::OpenCaseStore() {
     if (!store_) return;
     // Another program holds the folder: the store stays closed and the program ends.
     if (!guard_->TakeFolder()) return;
-    const bool fresh = !QFileInfo::exists(Q(CaseDatabaseOf(S(appFolder_))));
     // The opening finishes killed work, repairs the ids and converts a
     // legacy case file; its notes are read once. Damage is the integrity
     // check's to tell, with the offer of the newest backup.
     const TCommandResult r = command::OpenCaseStore(
         *store_, S(appFolder_), guard_->ReadOnly() ? TOpenPurpose::Read : TOpenPurpose::Startup);
     if (r.error != TCommandError::Damaged) TellResult(this, r);
-    if (fresh && r.Done()) NameDefaultCategories();
+    if (r.Done()) NameDefaultCategories();
+    ShowStoredCases();
+    guard_->StartIntegrityCheck();
+}
+
+void TFrmMain::ReloadCaseStore() {
+    // An import or a restore changed the database underneath: the window
+    // opens it anew and shows its cases from the start. A case on screen is
+    // no stored case any more (a restore may give its id to another).
+    tree_->StopLoading();
+    cases_->ForgetStoredCase();
+    store_->CloseFile();
+    const TCommandResult r = command::OpenCaseStore(*store_, S(appFolder_), TOpenPurpose::Startup);
+    if (!r.Done()) TellResult(this, r);
+    noteCount_ = 0;
+    statusBar()->clearMessage();
+    ShowStoredCases();
+}
+
+void TFrmMain::ShowStoredCases() {
     const int last = store_->GetLastId();
     shownIds_.clear();
     for (int id = last; id >= 1 && int(shownIds_.size()) < 1000; --id) shownIds_.push_back(id);
@@ -494,20 +543,27 @@ void TFrmMain::OpenCaseStore() {
         noteCount_ = last;
         statusBar()->showMessage(CountNote());
     }
-    guard_->StartIntegrityCheck();
 }
 
 void TFrmMain::NameDefaultCategories() {
-    // The program chose them, so they are written as the user reads: from
-    // then on they are the user's categories, kept as stored.
+    // The program chose them, so they are written as the user reads, in the
+    // script of the window, until a case goes into one or the user changes
+    // the list: from then on they are the user's categories, kept as stored.
+    if (!store_ || busy_.IsSet() || store_->CountCases() != 0) return;
     std::vector<std::string> categories;
     store_->GetCategories(categories);
-    if (CurrentScript() == TScript::Simplified ||
-        categories !=
-            std::vector<std::string>(kDefaultCategories, kDefaultCategories + kDefaultCategoryCount))
-        return;
-    for (std::string& c : categories) c = S(CoreText(c));
-    store_->SetCategories(categories);
+    auto defaults = [](TScript script) {
+        std::vector<std::string> out;
+        for (const char* c : kDefaultCategories) out.emplace_back(Localized(c, script));
+        return out;
+    };
+    const std::vector<std::string> wanted = defaults(CurrentScript());
+    if (categories == wanted) return;
+    for (const TScript s : {TScript::Simplified, TScript::Taiwan, TScript::HongKong})
+        if (categories == defaults(s)) {
+            store_->SetCategories(wanted);
+            return;
+        }
 }
 
 void TFrmMain::ReadConfiguration() {
@@ -520,7 +576,18 @@ void TFrmMain::ReadConfiguration() {
     skins_->Build(*ini_, c.skined, Q(c.skinname));
 
     savedState_ = c.state;
-    const QRect g = FitOnScreen(QRect(c.left, c.top, c.width, c.height));
+    QRect kept(c.left, c.top, c.width, c.height);
+    // Kept at another scale factor (a start with QT_SCALE_FACTOR=2): the
+    // same size on screen is another size in the window's pixels.
+    if (const QScreen* s =
+            QGuiApplication::screenAt(kept.center()) ? QGuiApplication::screenAt(kept.center()) : screen();
+        s && c.scale > 0) {
+        const double f = c.scale / (100.0 * s->devicePixelRatio());
+        if (std::abs(f - 1) > 0.01)
+            kept = QRect(int(kept.left() * f), int(kept.top() * f), int(kept.width() * f),
+                         int(kept.height() * f));
+    }
+    const QRect g = FitOnScreen(kept);
     setGeometry(g);
 
     QFont base(Q(c.fname));
@@ -551,8 +618,15 @@ QRect TFrmMain::FitOnScreen(QRect g) const {
     const QRect room = s->availableGeometry();
     // The frame's widths, once a window manager has framed the window.
     const QRect f = frameGeometry(), c = geometry();
-    const int l = std::max(0, c.left() - f.left()), t = std::max(0, c.top() - f.top());
+    const int l = std::max(0, c.left() - f.left());
+    // Not framed yet (at the start): the title bar is still to come above
+    // the client area, and must not open above the screen's top.
+    const int t = f == c ? std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                                    2 * fontMetrics().height())
+                         : std::max(0, c.top() - f.top());
     const int r = std::max(0, f.right() - c.right()), b = std::max(0, f.bottom() - c.bottom());
+    // Never smaller than the panel's buttons need.
+    g.setSize(g.size().expandedTo(minimumSizeHint()));
     g.setWidth(std::min(g.width(), room.width() - l - r));
     g.setHeight(std::min(g.height(), room.height() - t - b));
     g.moveLeft(std::clamp(g.left(), room.left() + l, room.right() + 1 - r - g.width()));
@@ -620,16 +694,11 @@ TFrmWnl* TFrmMain::CalendarWindow() const { return FrmWnl.data(); }
 // ---------------------------------------------------------------- close
 
 bool TFrmMain::FormCloseQuery() {
-    if (tree_->Loading() && !AskYes(this, tr("是否停止显示案例？"), tr("显示案例"), TMsgIcon::Warning)) {
-        Notice(this, CoreText(StoreText(TStoreText::LoadingBusy)));
-        return false;
-    }
     // Stop and wait for a loading or a search now, so that saving a changed
-    // comment below is not refused as busy.
+    // comment below is not refused as busy; the cases stay in the store.
     tree_->StopLoading();
-    if (!AskYes(this, tr("确定要关闭软件吗？"), tr("关闭"), TMsgIcon::Information)) return false;
-    cases_->OfferToSave(tr("当前评语文本已改变，要保存吗？"));
-    return true;
+    // Closing asks only for what would be lost: a changed comment.
+    return cases_->OfferToSave(tr("当前评语文本已改变，要保存吗？"));
 }
 
 void TFrmMain::WriteConfiguration() {
@@ -644,6 +713,7 @@ void TFrmMain::WriteConfiguration() {
     c.top = g.y();
     c.width = g.width();
     c.height = g.height();
+    if (const QScreen* s = screen()) c.scale = int(std::lround(s->devicePixelRatio() * 100));
     const QFont f = views_->BaseFont();
     c.fname = S(f.family());
     c.fsize = f.pointSize() > 0 ? f.pointSize() : 12;

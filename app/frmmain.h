@@ -98,6 +98,10 @@ private:
     void FormShow();
     void ReadConfiguration();
     void OpenCaseStore();
+    // The last 1000 cases in the tree, with the note on a larger store.
+    void ShowStoredCases();
+    // The store opened anew after an import or a restore, and its cases shown.
+    void ReloadCaseStore();
     // A case database made at this start gets its default categories in the
     // script of the window's texts.
     void NameDefaultCategories();

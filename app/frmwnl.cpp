@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/appfolder.h"
 #include "app/coretexts.h"
 #include "app/frmmain.h"
 #include "app/messages.h"
@@ -197,7 +198,8 @@ TFrmWnl::TFrmWnl(TFrmMain* main, QWidget* parent)
     connect(BitBtn1, &QToolButton::clicked, this, &TFrmWnl::BitBtn1Click);
     connect(BtoNow, &QToolButton::clicked, this, &TFrmWnl::BtoNowClick);
     connect(UpYear, &TUpDown::clicked, this, &TFrmWnl::UpYearClick);
-    connect(EdtYear, &QLineEdit::returnPressed, this, &TFrmWnl::EdtYearKeyPress);
+    // Enter or leaving the field (Tab, a click elsewhere) after typing a year.
+    connect(EdtYear, &QLineEdit::editingFinished, this, &TFrmWnl::EdtYearKeyPress);
     // User choices only: the handlers set the boxes themselves and redraw once.
     connect(CboM, &QComboBox::activated, this, &TFrmWnl::CboMChange);
     connect(CboD, &QComboBox::activated, this, &TFrmWnl::CboDChange);
@@ -302,7 +304,7 @@ void TFrmWnl::Redraw() {
         p.drawLine(0, i * h, img.width(), i * h);
         p.drawLine(i * w, 0, i * w, img.height());
     }
-    QFont font(gridFont_.isEmpty() ? QStringLiteral("宋体") : gridFont_);
+    QFont font = ScriptFace(QFont(gridFont_.isEmpty() ? QStringLiteral("宋体") : gridFont_));
     auto setSize = [&](int pt) {
         font.setPointSize(pt);
         p.setFont(font);

@@ -13,6 +13,7 @@
 #include "app/frmeditclass.h"
 #include "app/messages.h"
 #include "app/storework.h"
+#include "app/translations.h"
 #include "base/os.h"
 #include "store/commands.h"
 #include "store/record_base.h"
@@ -54,6 +55,7 @@ std::optional<TCommandResult> RunOnOwnStore(const TMaintenance& m, const QString
     // for itself, so that it refuses to write into it as well.
     const bool damaged = m.store->IsDamaged();
     CCaseFolderLock* lock = m.lock;
+    const TScript script = CurrentScript();
     TCommandResult result;
     const bool ran = RunStoreWork(busy, m.window, title, text, [&](const TWorkProgress& progress) {
         MRecordBase own;
@@ -73,6 +75,7 @@ std::optional<TCommandResult> RunOnOwnStore(const TMaintenance& m, const QString
         own.UseFolderLock(lock);
         TCommandOptions options;
         options.progress = progress;
+        options.script = script;
         result = command(own, options);
         own.UseFolderLock(nullptr);
     });
@@ -149,9 +152,19 @@ bool RestoreFromFolder(const TMaintenance& m, const QString& folder) {
         r = restore(true);
         if (!r) return false;
     }
-    TellResult(m.window, *r);
-    if (!r->Done()) return false;
-    EndProgram(m);
+    if (!r->Done() || !m.reload) {
+        TellResult(m.window, *r);
+        if (!r->Done()) return false;
+        EndProgram(m);
+        return true;
+    }
+    // The window goes on with the restored cases: the note on a restart
+    // gives way to one on the reload.
+    QString told = CoreMessage(r->text);
+    const QString restart = CoreText(StoreText(TStoreText::Restored));
+    if (told.startsWith(restart)) told = TTexts::tr("成功还原，案例已重新载入。") + told.mid(restart.size());
+    m.reload();
+    Notice(m.window, told);
     return true;
 }
 
@@ -233,6 +246,11 @@ bool ImportCommand(const TMaintenance& m) {
     if (!r->Done()) {
         TellResult(m.window, *r);
         return false;
+    }
+    if (m.reload) {
+        m.reload();
+        Notice(m.window, CoreMessage(r->text));
+        return true;
     }
     Notice(m.window, CoreMessage(r->text) + CoreText(StoreText(TStoreText::RestartPlease)));
     EndProgram(m);

@@ -26,13 +26,16 @@ class TBusyMark;
 // store of its own), the window's busy mark (none: the command has one of
 // its own), and the window's lock on the case folder (none in a program
 // that holds no lock), which the work's store carries. A command that ends the program first runs
-// `beforeEnd`: the window's settings outlive the data.
+// `beforeEnd`: the window's settings outlive the data. An import or a
+// restore runs `reload` instead where the window gives one: it opens the
+// store anew and shows its cases, and the program goes on.
 struct TMaintenance {
     QWidget* window = nullptr;
     MRecordBase* store = nullptr;
     TBusyMark* busy = nullptr;
     CCaseFolderLock* lock = nullptr;
     std::function<void()> beforeEnd;
+    std::function<void()> reload;
 };
 
 // Each answers whether the store operation ran and succeeded. Each refuses
@@ -46,7 +49,7 @@ bool ImportCommand(const TMaintenance& m);
 bool ExportCommand(const TMaintenance& m);
 // The restore's steps once the user agreed and chose `folder`: a backup
 // without save.txt is used only after a second question; a successful
-// restore ends the program.
+// restore reloads the window's cases (or ends the program without `reload`).
 bool RestoreFromFolder(const TMaintenance& m, const QString& folder);
 // The database was found damaged: says so (`damage`, the store's text) and,
 // when there is an automatic backup, offers to restore the newest one (No

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "app/appfolder.h"
 #include "app/coretexts.h"
@@ -20,10 +21,7 @@ public:
     }
     TMsgAnswer Box(QWidget* parent, const QString& text, const QString& caption, TMsgIcon icon,
                    TMsgButtons buttons) override {
-        const QMessageBox::Icon qi = icon == TMsgIcon::Information ? QMessageBox::Information
-                                     : icon == TMsgIcon::Warning   ? QMessageBox::Warning
-                                     : icon == TMsgIcon::Error     ? QMessageBox::Critical
-                                                                   : QMessageBox::NoIcon;
+        const QMessageBox::Icon qi = IconOf(icon);
         if (buttons == TMsgButtons::Ok) {
             QMessageBox box(qi, caption, text, QMessageBox::Ok, parent);
             box.exec();
@@ -40,6 +38,28 @@ public:
         return r == QMessageBox::Yes      ? TMsgAnswer::Yes
                : r == QMessageBox::Cancel ? TMsgAnswer::Cancel
                                           : TMsgAnswer::No;
+    }
+    int Choose(QWidget* parent, const QString& text, const QString& caption, TMsgIcon icon,
+               const QStringList& buttons, int safe) override {
+        QMessageBox box(IconOf(icon), caption, text, QMessageBox::NoButton, parent);
+        QList<QPushButton*> shown;
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            shown << box.addButton(
+                buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        if (shown.isEmpty()) return -1;
+        box.setDefaultButton(shown.value(safe, shown.last()));
+        box.setEscapeButton(shown.last());
+        box.exec();
+        const qsizetype chosen = shown.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+        return chosen < 0 ? int(shown.size() - 1) : int(chosen);
+    }
+
+private:
+    static QMessageBox::Icon IconOf(TMsgIcon icon) {
+        return icon == TMsgIcon::Information ? QMessageBox::Information
+               : icon == TMsgIcon::Warning   ? QMessageBox::Warning
+               : icon == TMsgIcon::Error     ? QMessageBox::Critical
+                                             : QMessageBox::NoIcon;
     }
 };
 

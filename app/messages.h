@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -23,6 +24,12 @@ public:
     // A message box; a Yes/No or Yes/No/Cancel question defaults to No.
     virtual TMsgAnswer Box(QWidget* parent, const QString& text, const QString& caption, TMsgIcon icon,
                            TMsgButtons buttons) = 0;
+    // A question whose buttons say what they do, left to right; the last
+    // one cancels (Esc and closing the box choose it). Answers the index
+    // of the button chosen; `safe`, the one that keeps the user's work,
+    // is the default that Enter chooses.
+    virtual int Choose(QWidget* parent, const QString& text, const QString& caption, TMsgIcon icon,
+                       const QStringList& buttons, int safe) = 0;
 };
 
 // The messenger in use (QMessageBox unless replaced); nullptr restores it.

@@ -20,7 +20,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
+#include "app/appfolder.h"
 #include "app/docconv.h"
 #include "app/messages.h"
 #include "app/richtext_qt.h"
@@ -146,15 +148,58 @@ QFont SelectionFont(const QTextEdit* view) {
     return f;
 }
 
+QFont FontDialogStart(const QFont& current) {
+    // The dialog looks the start up by family and style name; a family the
+    // system lists without a style (Windows' "MS Shell Dlg" under wine)
+    // crashes it. So it starts at a face that is installed with its styles:
+    // the family itself, else the face the program draws for it (宋体 is
+    // a substitute), else the first installed family that has styles.
+    auto hasStyles = [](const QString& family) {
+        return !family.isEmpty() && QFontDatabase::hasFamily(family) &&
+               !QFontDatabase::styles(family).isEmpty();
+    };
+    QString family = current.family();
+    if (!hasStyles(family)) family = QFontInfo(ScriptFace(current)).family();
+    if (!hasStyles(family)) {
+        family.clear();
+        const QStringList all = QFontDatabase::families();
+        for (const QString& f : all)
+            if (hasStyles(f)) {
+                family = f;
+                break;
+            }
+        if (family.isEmpty()) return current;
+    }
+    QFont shown = current;
+    shown.setFamilies({family});
+    const QStringList styles = QFontDatabase::styles(family);
+    QString style = QFontDatabase::styleString(shown);
+    if (!styles.contains(style)) {
+        // The style nearest the font's weight, upright before italic.
+        int best = -1;
+        for (const QString& s : styles) {
+            const int d = std::abs(QFontDatabase::weight(family, s) - current.weight()) +
+                          (QFontDatabase::italic(family, s) != current.italic() ? 1000 : 0);
+            if (best < 0 || d < best) {
+                best = d;
+                style = s;
+            }
+        }
+    }
+    shown.setStyleName(style);
+    return shown;
+}
+
 // The font dialog opened at `current`. It lists installed families only, so
 // a name the program maps to another face (宋体) is shown as that face, and
 // the font keeps its name when that face is kept.
 static bool ChooseFont(QWidget* parent, const QFont& current, QFont& chosen) {
-    QFont shown = current;
-    if (!QFontDatabase::hasFamily(current.family())) shown.setFamily(QFontInfo(current).family());
+    const QFont shown = FontDialogStart(current);
     bool ok = false;
     chosen = QFontDialog::getFont(&ok, shown, parent);
     if (ok && chosen.family() == shown.family()) chosen.setFamilies(current.families());
+    // The style name served the dialog only; the weight and slant say it.
+    chosen.setStyleName(QString());
     return ok;
 }
 
@@ -201,9 +246,8 @@ TResultViews::TResultViews(QWidget* parent) : QWidget(parent) {
     RedtPingYu->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RedtPingYu->setContextMenuPolicy(Qt::CustomContextMenu);
     RedtPingYu->setTabChangesFocus(false);
-    QFont pf(QStringLiteral("宋体"));
-    pf.setPixelSize(14);
-    RedtPingYu->setFont(pf);
+    base_ = QFont(QStringLiteral("宋体"));
+    base_.setPointSize(12);
     ResetComment();
     SplitterV->addWidget(RedtVelmark);
     SplitterV->addWidget(RedtPingYu);
@@ -290,13 +334,17 @@ void TResultViews::AddChartActions(const QList<QAction*>& actions) {
 }
 
 void TResultViews::RetranslateUi() {
+    // The faces follow the script: its own Ming face in Traditional.
+    QFont pf(QStringLiteral("宋体"));
+    pf.setPixelSize(14);
+    RedtPingYu->setFont(ScriptFace(pf));
+    SetBaseFont(base_);
     for (QMenu* m : {PopRdtqdl, PopPingYu})
         for (QAction* a : m->actions()) {
             const QByteArray source = a->property("source").toByteArray();
             if (!source.isEmpty()) a->setText(tr(source.constData()));
         }
-    // The comment's opening words, while the user has not written over them.
-    if (!CommentModified() && RedtPingYu->toPlainText() == commentPrompt_) ResetComment();
+    RedtPingYu->setPlaceholderText(tr("输入自己的评语："));
 }
 
 void TResultViews::changeEvent(QEvent* e) {
@@ -399,11 +447,13 @@ const QTextDocument* TResultViews::ChartDocument() const { return RedtVelmark->d
 const QTextDocument* TResultViews::CommentDocument() const { return RedtPingYu->document(); }
 int TResultViews::ChartWidth() const { return RedtVelmark->viewport()->width(); }
 
-QFont TResultViews::BaseFont() const { return RedtVelmark->font(); }
+QFont TResultViews::BaseFont() const { return base_; }
 
 void TResultViews::SetBaseFont(const QFont& font) {
-    RedtVelmark->setFont(font);
-    RedtVelmark->document()->setDefaultFont(font);
+    base_ = font;
+    const QFont shown = ScriptFace(font);
+    RedtVelmark->setFont(shown);
+    RedtVelmark->document()->setDefaultFont(shown);
 }
 
 void TResultViews::SetBackground(TColor color) {
@@ -428,7 +478,7 @@ void TResultViews::DefaultLookClick() {
 
 void TResultViews::FontClick() {
     QFont f;
-    if (!ChooseFont(window(), RedtVelmark->font(), f)) return;
+    if (!ChooseFont(window(), base_, f)) return;
     QFont base(f.family());
     base.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() : 12);
     SetBaseFont(base);
@@ -463,8 +513,10 @@ void TResultViews::SetCommentText(const QString& plain) {
 }
 
 void TResultViews::ResetComment() {
-    commentPrompt_ = tr("输入自己的评语：");
-    SetCommentText(commentPrompt_);
+    // The prompt is the view's placeholder, never part of the comment: a
+    // case saved without one stores an empty comment.
+    SetCommentText(QString());
+    RedtPingYu->setPlaceholderText(tr("输入自己的评语："));
     RedtPingYu->document()->setModified(false);
 }
 

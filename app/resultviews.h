@@ -46,6 +46,10 @@ std::unique_ptr<QTextDocument> PrintableDocument(const QTextDocument* doc, int s
 // font and colour of its first character; nothing without a selection.
 void SetSelectionFont(QWidget* parent, QTextEdit* view);
 QFont SelectionFont(const QTextEdit* view);
+// Where the font dialog opens for `current`: an installed family that has
+// styles, with one of them, the face the program draws for `current` where
+// that family is not installed itself.
+QFont FontDialogStart(const QFont& current);
 QColor SelectionColor(const QTextEdit* view);
 // The text as the store keeps it: the user's own line breaks as CR LF, no
 // apostrophes.
@@ -120,9 +124,9 @@ private:
     QTextEdit* RedtPingYu = nullptr;
     QMenu *PopRdtqdl = nullptr, *PopPingYu = nullptr;
     QAction* shareAt_ = nullptr;  // the separator the chart's shared commands go before
-    QString commentPrompt_;       // "输入自己的评语：" as last shown
     std::unique_ptr<CQtRichTextSink> sink_;
     TColor bcolor_ = 0xC0CCD0;
+    QFont base_;  // the chart's font as chosen; the view shows ScriptFace of it
 };
 
 }  // namespace qd

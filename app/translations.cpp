@@ -16,6 +16,7 @@ namespace {
 // The translators of the last call, owned by the application.
 QTranslator* gProgram = nullptr;
 QTranslator* gQt = nullptr;
+QTranslator* gQtExtra = nullptr;
 TScript gScript = TScript::Simplified;
 
 // Answers whether there was one (its removal tells the widgets).
@@ -33,7 +34,7 @@ bool InstallTranslations(QApplication& app, TScript script) {
     // Qt's Simplified texts stay beneath: the Traditional ones, installed
     // later, are asked first.
     static const bool qtChinese = InstallQtTranslations(app);
-    const bool removed = Remove(gProgram) | Remove(gQt);
+    const bool removed = Remove(gProgram) | Remove(gQt) | Remove(gQtExtra);
     gScript = script;
     if (script == TScript::Simplified) {
         // The widgets hear of a change from the translators; with none
@@ -51,6 +52,13 @@ bool InstallTranslations(QApplication& app, TScript script) {
         QCoreApplication::installTranslator(gQt);
     else
         Remove(gQt);
+    // What Qt's catalogue lacks, in the script's own words.
+    gQtExtra = new QTranslator(&app);
+    if (gQtExtra->load(script == TScript::Taiwan ? QStringLiteral(":/i18n/qt_extra_zh_TW.qm")
+                                                 : QStringLiteral(":/i18n/qt_extra_zh_HK.qm")))
+        QCoreApplication::installTranslator(gQtExtra);
+    else
+        Remove(gQtExtra);
 
     gProgram = new QTranslator(&app);
     const QString file = script == TScript::Taiwan ? QStringLiteral(":/i18n/quadrelle_zh_TW.qm")

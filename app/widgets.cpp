@@ -72,7 +72,9 @@ bool TGbkLengthValidator::TakeCut() {
     return cut;
 }
 
-TFrmText::TFrmText(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+// A window of its own above the main window (its parent), not above every
+// window: a modal dialog of the main window (查询案例) must come over it.
+TFrmText::TFrmText(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);

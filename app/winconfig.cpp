@@ -19,6 +19,7 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini) {
     c.top = ini.ReadInteger("winpos", "top", c.top);
     c.width = ini.ReadInteger("winpos", "width", c.width);
     c.height = ini.ReadInteger("winpos", "height", c.height);
+    c.scale = std::clamp(ini.ReadInteger("winpos", "scale", 0), 0, 1000);
     c.state = ini.ReadInteger("winpos", "state", c.state);
     c.fname = ini.ReadString("minggao", "fname", c.fname);
     c.fsize = std::max(1, ini.ReadInteger("minggao", "fsize", c.fsize));
@@ -51,6 +52,7 @@ void WriteWindowConfig(CIniFile& ini, const TWindowConfig& c) {
         ini.WriteInteger("winpos", "top", c.top);
         ini.WriteInteger("winpos", "width", c.width);
         ini.WriteInteger("winpos", "height", c.height);
+        if (c.scale > 0) ini.WriteInteger("winpos", "scale", c.scale);
     }
     ini.WriteInteger("winpos", "state", c.state);
     ini.WriteString("minggao", "fname", c.fname);

@@ -22,6 +22,9 @@ struct TWindowConfig {
     std::string skinname = "Mx1";
     // [winpos]: geometry of the normal window (client area), its state
     int left = 10, top = 10, width = 400, height = 400;
+    // the screen's scale factor in percent when they were kept (0: unknown),
+    // so that a start at another scale keeps the window's size on screen
+    int scale = 0;
     int state = kWinNormal;
     int treewid = 180;  // case tree width, at least 30
     bool treewidKept = false;

@@ -4,6 +4,7 @@
 
 #include "base/localize.h"
 #include "base/place_names_table.h"
+#include "base/place_names_taiwan.h"
 #include "base/sorted_table.h"
 
 namespace qd {
@@ -12,7 +13,11 @@ namespace {
 
 using place_name_tables::kPlaceNameCount;
 using place_name_tables::kPlaceNames;
+using place_name_tables::kTaiwanPlaceCount;
+using place_name_tables::kTaiwanPlaces;
+using place_name_tables::kTaiwanProvince;
 using place_name_tables::TPlaceNameForms;
+using place_name_tables::TTaiwanPlace;
 
 const TPlaceNameForms* Find(std::string_view name) {
     return FindBySimplified(kPlaceNames, kPlaceNameCount, name);
@@ -25,6 +30,12 @@ std::string_view FormOf(const TPlaceNameForms& e, TScript script) {
         case TScript::Simplified: break;
     }
     return e.simplified;
+}
+
+const TTaiwanPlace* TaiwanPlace(std::string_view place) {
+    for (size_t i = 0; i < kTaiwanPlaceCount; ++i)
+        if (place == kTaiwanPlaces[i].place) return &kTaiwanPlaces[i];
+    return nullptr;
 }
 
 }  // namespace
@@ -45,6 +56,9 @@ std::string PlaceText(std::string_view place, TScript script) {
         const TPlaceNameForms& p = kPlaceNames[i];
         const std::string_view province = p.simplified;
         if (!p.province || place.substr(0, province.size()) != province) continue;
+        if (province == kTaiwanProvince)
+            if (const TTaiwanPlace* t = TaiwanPlace(place.substr(province.size())))
+                return std::string(PlaceName(t->county, script)) + std::string(PlaceName(t->place, script));
         return std::string(FormOf(p, script)) + std::string(PlaceName(place.substr(province.size()), script));
     }
     return std::string(place);

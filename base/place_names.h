@@ -25,7 +25,9 @@ bool IsShippedPlaceName(std::string_view name);
 // the places file run together, or "未知地") in `script`: a shipped
 // province at its start and a shipped place after it change, a place of
 // the user's own after a shipped province stays as it is, and a text that
-// starts with no province (typed with qdl --place) stays as typed.
+// starts with no province (typed with qdl --place) stays as typed. In the
+// Traditional scripts a shipped place of 台湾省 reads as people there
+// write it, by its county or city: 屏東縣, 屏東縣恆春鎮, 臺北市內湖區.
 std::string PlaceText(std::string_view place, TScript script);
 
 }  // namespace qd

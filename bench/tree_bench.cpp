@@ -483,6 +483,11 @@ public:
         ++count;
         return b == qd::TMsgButtons::Ok ? qd::TMsgAnswer::Ok : qd::TMsgAnswer::No;
     }
+    int Choose(QWidget*, const QString&, const QString&, qd::TMsgIcon, const QStringList& buttons,
+               int) override {
+        ++count;
+        return int(buttons.size()) - 1;  // cancels, as No did
+    }
     int count = 0;
 };
 

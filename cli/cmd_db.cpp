@@ -41,6 +41,7 @@ int Present(const TCommandResult& r) {
 // Progress texts go to stderr, each once.
 TCommandOptions PrintProgress() {
     TCommandOptions o;
+    o.script = OutputScript();
     o.progress = [last = std::string()](int, const std::string& text) mutable {
         if (text == last) return;
         last = text;
@@ -62,7 +63,7 @@ int Info(MRecordBase& s) {
 // Every row, also those another program wrote with ids outside 1..last id.
 int List(MRecordBase& s) {
     const TReadEnd read = ForEachCaseSummary(s, EveryCase(), [](const TCaseSummary& c) {
-        std::cout << c.id << ' ' << CaseNodeText(c) << '\n';
+        std::cout << c.id << ' ' << CaseLineInScript(CaseNodeText(c), OutputScript()) << '\n';
         return true;
     });
     return read == TReadEnd::kComplete ? kOk : Refuse(s.LastError());
@@ -142,7 +143,7 @@ int Search(MRecordBase& s, const Args& args) {
             FillSummary(row, c);
             hits += std::to_string(c.id);
             hits += ' ';
-            hits += CaseNodeText(c);
+            hits += CaseLineInScript(CaseNodeText(c), OutputScript());
             hits += '\n';
             if (hits.size() >= kHeld) {
                 if (!spill) spill.reset(std::tmpfile());

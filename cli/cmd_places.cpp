@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/fold.h"
 #include "base/inifile.h"
 #include "base/os.h"
+#include "base/place_names.h"
 #include "calendar/places.h"
 #include "calendar/places_abroad.h"
 #include "calendar/places_search.h"
@@ -27,7 +29,7 @@ constexpr int kUnknownPlace = kProvinceCount - 1;
 void PrintPlace(const TPlace& p) {
     char coordinates[64];
     std::snprintf(coordinates, sizeof coordinates, " %.4f %.4f\n", p.longitude, p.latitude);
-    std::cout << p.name << coordinates;
+    std::cout << PlaceName(p.name, OutputScript()) << coordinates;
 }
 
 bool OpenPlaces(const std::string& home, CIniFile& file) {
@@ -65,7 +67,7 @@ int PrintFoundPlaces(const std::string& home, const std::string& text) {
         return kRefused;
     }
     for (const TPlaceHit& h : hits) {
-        std::cout << h.section << ' ';
+        std::cout << PlaceName(h.section, OutputScript()) << ' ';
         if (h.zone.empty())
             PrintPlace(h.place);
         else
@@ -118,10 +120,16 @@ int RunPlaces(const Args& args) {
 
     if (hasFind) return PrintFoundPlaces(home, find);
     if (!hasProvince) {
-        for (int i = 0; i < kUnknownPlace; ++i) std::cout << kProvinces[i] << '\n';
+        for (int i = 0; i < kUnknownPlace; ++i) std::cout << PlaceName(kProvinces[i], OutputScript()) << '\n';
         return kOk;
     }
-    const int index = ProvinceIndex(province);
+    int index = ProvinceIndex(province);
+    // A province as the output names it (臺灣省) is the file's 台湾省.
+    for (int i = 0; i < kProvinceCount && index < 0; ++i)
+        if (FoldToSimplified(province) == FoldToSimplified(kProvinces[i])) {
+            index = i;
+            province = kProvinces[i];
+        }
     if (index < 0) {
         const CAbroadPlaces abroad = OpenAbroad(home);
         if (const TAbroadCountry* c = abroad.CountryNamed(province)) {
@@ -131,7 +139,7 @@ int RunPlaces(const Args& args) {
         return BadInput("unknown province '" + province + "' (qdl places lists them)");
     }
     if (index == kUnknownPlace) {
-        PrintPlace(TPlace{kProvinces[kUnknownPlace]});
+        PrintPlace(TPlace{Fixed(kProvinces[kUnknownPlace])});
         return kOk;
     }
 

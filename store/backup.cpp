@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/localize.h"
 #include "base/os.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
@@ -141,9 +142,9 @@ std::tm LocalTm(std::time_t t) {
 // A free name for a new backup folder in `parent` (without "/"): the
 // stamped name, or with the sequence number after it when a folder of that
 // second (or a clock set back) has it already.
-std::string FreeFolderName(const std::string& parent, const std::string& prefix, std::time_t now,
-                           long long seq) {
-    std::string target = WithSlash(parent) + prefix + NameStamp(LocalTm(now));
+std::string FreeFolderName(const std::string& parent, const char* prefix, std::time_t now, long long seq,
+                           TScript script) {
+    std::string target = WithSlash(parent) + Localized(prefix, script) + NameStamp(LocalTm(now), script);
     if (PathExists(target) || PathExists(target + kPartSuffix)) target += "_" + std::to_string(seq);
     return target;
 }
@@ -273,15 +274,15 @@ void Rotate(const std::string& parent, int keep, std::time_t now, const std::str
 
 }  // namespace
 
-std::string NameStamp(const std::tm& t) {
+std::string NameStamp(const std::tm& t, TScript script) {
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%d年%d月%d日%d时%d分%d秒", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(buf, sizeof buf, Localized("%d年%d月%d日%d时%d分%d秒", script), t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     return buf;
 }
 
-std::string BackupFolderName(const std::string& parent, const std::tm& t) {
-    return WithSlash(parent) + kBackupName + NameStamp(t) + "/";
+std::string BackupFolderName(const std::string& parent, const std::tm& t, TScript script) {
+    return WithSlash(parent) + Localized(kBackupName, script) + NameStamp(t, script) + "/";
 }
 
 std::string AutoBackupFolderOf(const std::string& appFolder) { return WithSlash(appFolder) + "backups/"; }
@@ -327,7 +328,7 @@ std::string NewestAutoBackup(const std::string& appFolder) {
     return newest;
 }
 
-TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now) {
+TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now, TScript script) {
     const std::string db = store.DatabasePath();
     if (!PathExists(db)) return command::Done(0, "");
     const std::string parent = AutoBackupFolderOf(store.AppFolder());
@@ -340,7 +341,7 @@ TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now) {
     info.kind = KindName(TBackupKind::Safety);
     info.seq = NextSequence(parent);
     info.time = static_cast<long long>(now);
-    const std::string target = FreeFolderName(parent, kSafetyName, now, info.seq);
+    const std::string target = FreeFolderName(parent, kSafetyName, now, info.seq, script);
     TCommandResult out = WriteBackupFolder(store, target, info, true, store.GetLastId(), {});
     if (!out.Done() && !store.IsDamaged()) return fail(out.text);
     if (!out.Done()) {
@@ -376,7 +377,7 @@ namespace command {
 
 TCommandResult BackupToFolder(MRecordBase& store, const std::string& parent, std::time_t now,
                               const TCommandOptions& options) {
-    const std::string target = BackupFolderName(parent, LocalTm(now));
+    const std::string target = BackupFolderName(parent, LocalTm(now), options.script);
     if (PathExists(target)) return Refused(TCommandError::TargetExists, StoreText(TStoreText::BackupExists));
     return BackupIntoFolder(store, target, now, options);
 }
@@ -443,7 +444,7 @@ TCommandResult AutoBackup(MRecordBase& store, int keep, std::time_t now, const T
     info.kind = KindName(TBackupKind::Auto);
     info.seq = NextSequence(ours);
     info.time = static_cast<long long>(now);
-    const std::string target = FreeFolderName(parent, kBackupName, now, info.seq);
+    const std::string target = FreeFolderName(parent, kBackupName, now, info.seq, options.script);
     out = WriteBackupFolder(store, target, info, true, cases, options);
     if (!out.Done()) return out;
     Rotate(parent, keep, now, out.path);

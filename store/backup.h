@@ -30,11 +30,14 @@ constexpr int kBackupKeepMax = 99;
 // kAutoBackupWeeks weeks.
 constexpr int kAutoBackupWeeks = 8;
 
-// "2024年5月1日9时3分7秒": the local time in backup and export names.
-std::string NameStamp(const std::tm& t);
+// "2024年5月1日9时3分7秒": the local time in backup and export names, in
+// `script` (backup names follow the user's script).
+std::string NameStamp(const std::tm& t, TScript script = TScript::Simplified);
 
-// <parent>澜川霁岚术_备份_2024年5月1日9时3分7秒/ from the local time `t`.
-std::string BackupFolderName(const std::string& parent, const std::tm& t);
+// <parent>澜川霁岚术_备份_2024年5月1日9时3分7秒/ from the local time `t`
+// (瀾川霽嵐術_備份_… in a Traditional script).
+std::string BackupFolderName(const std::string& parent, const std::tm& t,
+                             TScript script = TScript::Simplified);
 
 // <appFolder>backups/
 std::string AutoBackupFolderOf(const std::string& appFolder);
@@ -52,7 +55,7 @@ std::string NewestAutoBackup(const std::string& appFolder);
 // backups/ before a restore or delete all changes them: result.path is the
 // folder, or "" when there was nothing to save. A damaged database is
 // saved byte for byte. Never removed by the rotation.
-TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now);
+TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now, TScript script = TScript::Simplified);
 
 namespace command {
 

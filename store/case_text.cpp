@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "base/encoding.h"
+#include "base/localize.h"
 #include "store/case_rows.h"
 
 namespace qd {
@@ -49,6 +50,29 @@ std::string NodeText(std::string_view name, bool lunar, bool leap, int year, con
 }
 
 }  // namespace
+
+std::string CaseLineInScript(std::string_view line, TScript script) {
+    if (script == TScript::Simplified) return std::string(line);
+    // The mark follows the name and its padding: a blank, 农 or 公, perhaps
+    // 闰, then the year. A name holds no blank (the panel cleans it), so the
+    // first such place is the mark, whatever the question holds.
+    static constexpr std::string_view kLunar = " 农", kCivil = " 公", kLeap = "闰";
+    for (size_t i = line.find(' '); i != std::string_view::npos; i = line.find(' ', i + 1)) {
+        const std::string_view rest = line.substr(i);
+        const bool lunar = rest.substr(0, kLunar.size()) == kLunar;
+        if (!lunar && rest.substr(0, kCivil.size()) != kCivil) continue;
+        size_t year = i + kLunar.size();
+        const bool leap = line.substr(year, kLeap.size()) == kLeap;
+        if (leap) year += kLeap.size();
+        if (year >= line.size() || !((line[year] >= '0' && line[year] <= '9') || line[year] == '-')) continue;
+        std::string out(line.substr(0, i));
+        out += Localized(lunar ? kLunar : kCivil, script);
+        if (leap) out += Localized(kLeap, script);
+        out += line.substr(year);
+        return out;
+    }
+    return std::string(line);
+}
 
 int DisplayYear(int year) { return year <= 0 ? year - 1 : year; }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "base/script.h"
 
 #include "engine/request.h"
 
@@ -14,6 +17,11 @@ struct TCaseSummary;
 // lunar month, "YYYY-MM-DD HH:MM " (years without a year 0) and the question.
 std::string CaseNodeText(const TRecordData& r);
 std::string CaseNodeText(const TCaseSummary& c);
+
+// A line of CaseNodeText with its calendar mark (农, 公, 闰) in `script`;
+// the name and the question stay as typed, even where they hold the mark's
+// characters. Other lines are returned as they are.
+std::string CaseLineInScript(std::string_view line, TScript script);
 
 // The year as shown, without a year 0: 0 becomes -1, -1 becomes -2.
 int DisplayYear(int year);

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "base/script.h"
+
 namespace qd {
 
 enum class TCommandStatus {
@@ -74,6 +76,10 @@ struct TCommandOptions {
     // cases, a search) uses the case folder: the command is refused.
     bool busy = false;
     TCommandProgress progress;  // may be empty
+    // The script of the names the command gives new folders (a backup's):
+    // the user's, as the names are shown. Backups are known by their
+    // marker file, never by their names.
+    TScript script = TScript::Simplified;
 };
 
 }  // namespace qd

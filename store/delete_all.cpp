@@ -22,7 +22,7 @@ TCommandResult DeleteAllCases(MRecordBase& store, std::time_t now, const TComman
     // its own leaves every file in place.
     const bool readNames = !store.IsDamaged();
     const int cases = readNames ? std::max(store.CountCases(), 0) : 0;
-    const TCommandResult safety = SaveSafetyCopy(store, now);
+    const TCommandResult safety = SaveSafetyCopy(store, now, options.script);
     if (!safety.Done()) return Refused(safety.error, safety.text);
     store.CloseFile();
     // The database leaves its place in one rename (the cases are gone from

@@ -248,8 +248,10 @@ TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn
     RemoveDatabaseFiles(sourceDb);
 
     // Everything is staged and checked: the present data is saved before
-    // anything of it changes, or nothing changes.
-    const TCommandResult safety = SaveSafetyCopy(store, now);
+    // anything of it changes, or nothing changes. A large store takes a
+    // while, and the progress says so.
+    Progress(options, TStoreText::SafetyCopyProgress, 100);
+    const TCommandResult safety = SaveSafetyCopy(store, now, options.script);
     store.CloseFile();
     if (!safety.Done()) return undo(Refused(safety.error, safety.text));
 

@@ -17,10 +17,18 @@
 #include "store/command_support.h"
 #include "store/record_base.h"
 #include "store/search.h"
+#include "store/store_tables.h"
 
 namespace qd {
 
 namespace {
+
+// The comment a search reads: the prompt, which an empty comment reads as
+// and which earlier editions stored for a comment never written, is none.
+std::string_view SearchedComment(const CCaseRow& row) {
+    const std::string_view c = row.Comment();
+    return c == kDefaultComment ? std::string_view() : c;
+}
 
 // Texts are UTF-8, where a byte-wise search never matches half a character.
 // The search runs for the piece's last byte: in Chinese text the lead bytes
@@ -183,7 +191,7 @@ bool PassesCriteria(const TSearchCriteria& c, const TCriteriaPieces& p, const CC
         if (!p.question.In(question, folded)) return false;
     }
     if (c.commentGiven) {
-        const std::string_view comment = row.Comment();
+        const std::string_view comment = SearchedComment(row);
         CFoldedField folded(comment, folder);
         if (!p.comment.In(comment, folded)) return false;
     }
@@ -213,7 +221,7 @@ public:
             case 5: return Number(Time().month, "月");
             case 6: return Number(Time().day, "日");
             case 7: return Hour();
-            default: return row_.Comment();
+            default: return SearchedComment(row_);
         }
     }
 

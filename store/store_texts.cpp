@@ -106,6 +106,7 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::RestoreWrongType,        "不是相同的数据库类型，无法还原！"},
     {TStoreText::RestoreUnfinished,       "上次的还原没有完成，无法打开案例数据库！"},
     {TStoreText::RestoreProgress,         "还原进度：%1％"},
+    {TStoreText::SafetyCopyProgress,      "正在保存原有的案例数据，请稍候……"},
     {TStoreText::Restored,                "成功还原，请重新打开软件！"},
     {TStoreText::SafetyCopyAt,            "原有的案例数据已经保存到%1目录下。"},
     {TStoreText::SafetyCopyFailed,        "无法先保存原有的案例数据，没有改动任何案例：%1"},

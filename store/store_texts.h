@@ -111,7 +111,8 @@ enum class TStoreText {
     RestoreBackupDamaged,
     RestoreWrongType,
     RestoreUnfinished,
-    RestoreProgress,  // %1 percent
+    RestoreProgress,     // %1 percent
+    SafetyCopyProgress,  // the step after the copy: the present data saved first
     Restored,
     SafetyCopyAt,      // %1 folder
     SafetyCopyFailed,  // %1 the reason

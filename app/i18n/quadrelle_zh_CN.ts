@@ -11,7 +11,27 @@
 <context>
     <name>qd::TCaseCommands</name>
     <message>
+        <source>当前评语文本已改变，没有课盘无法保存，要放弃它吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放弃评语</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不保存</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -23,15 +43,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>覆盖原案例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为新案例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>要修改“%1”这条案例吗？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>确定要开始建立一个新案例吗?这将清除现有评语！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>新建</source>
+        <source>保存修改</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -752,7 +776,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&lt;h3&gt;起课&lt;/h3&gt;&lt;p&gt;在右侧面板中填写占问的时刻：年份（1900至2200）、月、日、时、分，选择“公历”或“农历”，农历闰月请勾选“农历闰月”。再选择省份与邻近城市，填写姓名和要问的事情。&lt;/p&gt;&lt;p&gt;“起贵神方式”可按卯酉时分，或固定起白天、夜晚贵神；“起课数(地分)”可直接输入一个数，也可从列表中选择地支；“月将”一栏默认自动取月将，也可指定某一将。&lt;/p&gt;&lt;p&gt;按“起课”即排出课盘。“现在时间”把面板设为当前时刻；工具栏的“上一日”“下一日”“上一时”“下一时”把上一课的时刻前后移动一日或一个时辰并重新起课。“日时起课”按指定的日干支、时辰、月将和地分直接起课。&lt;/p&gt;</source>
+        <source>&lt;h3&gt;起课&lt;/h3&gt;&lt;p&gt;在右侧面板中填写占问的时刻：年份（1900至2200）、月、日、时、分，选择“公历”或“农历”，农历闰月请勾选“农历闰月”。再选择省份与邻近城市，填写姓名和要问的事情。&lt;/p&gt;&lt;p&gt;地点也可以在“查找地名”框中查找：输入地名的一部分或拼音首字母（如“都江”“djy”），简体字、繁体字均可，从列表中选定后省份与城市随之选好。&lt;/p&gt;&lt;p&gt;“起贵神方式”可按卯酉时分，或固定起白天、夜晚贵神；“起课数(地分)”可直接输入一个数，也可从列表中选择地支；“月将”一栏默认自动取月将，也可指定某一将。&lt;/p&gt;&lt;p&gt;按“起课”（F5）即排出课盘。“现在”把面板设为当前时刻；工具栏的“上一日”“下一日”“上一时”“下一时”把上一课的时刻前后移动一日或一个时辰并重新起课。“日时”按指定的日干支、时辰、月将和地分直接起课。&lt;/p&gt;&lt;p&gt;常用键：F5 起课，Ctrl+S 保存课例，Ctrl+N 新建，Ctrl+F 模糊查找，Ctrl+P 打印，Ctrl+Shift+C 复制为图片；评语窗口中 Ctrl+B、Ctrl+I、Ctrl+U 设粗体、斜体、下划线。&lt;/p&gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -768,7 +792,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&lt;h3&gt;保存与查找课例&lt;/h3&gt;&lt;p&gt;每一课可连同下方评语窗口中的评语保存为课例（“存新”），课例存放在 dat 文件夹中的案例数据库里，左侧的树表按分类或列表显示课例，双击即重新起课并显示评语。&lt;/p&gt;&lt;p&gt;在树表上按鼠标右键可查看、移动、删除课例，编辑类别，按关键字模糊查找或按条件查找；以繁体字或简体字输入的姓名和关键字，两种写法互相可以查到。&lt;/p&gt;&lt;p&gt;评语窗口中的文字可随时另存为文件或打印。&lt;/p&gt;</source>
+        <source>&lt;h3&gt;保存与查找课例&lt;/h3&gt;&lt;p&gt;每一课可连同下方评语窗口中的评语保存为课例（“存新”），课例存放在 dat 文件夹中的案例数据库里，左侧的树表按分类或列表显示课例，双击即重新起课并显示评语。&lt;/p&gt;&lt;p&gt;在树表上按鼠标右键可查看、移动、删除课例，编辑类别，按关键字模糊查找或按条件查找；以繁体字或简体字输入的姓名和关键字，两种写法互相可以查到。&lt;/p&gt;&lt;p&gt;评语窗口中的文字可随时另存为文件或打印。&lt;/p&gt;&lt;h3&gt;备份与还原&lt;/h3&gt;&lt;p&gt;每次关闭软件时，若案例有改动，软件自动把案例和评语备份到应用文件夹的 backups 文件夹中，保留最近的若干份与最近八周每周一份；“文件”→“打开自动备份文件夹”可查看。“备份案例数据”把备份存到自选的位置，“还原案例数据”用一份备份替换现有的案例，替换前先把现有的案例另存为一份“还原前”备份。还原或添加db文件之后，树表立即显示新的案例。&lt;/p&gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -784,7 +808,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&lt;h3&gt;地点与经纬度&lt;/h3&gt;&lt;p&gt;使用真太阳时或地方时，需要占问地点的经度。面板中的省份与城市来自 dat\dili.ini，选择“未知地”时按东经120度、北纬30度计算。&lt;/p&gt;&lt;p&gt;“辅助工具”→“经纬度设置”可修改、增加或删除城市：经度在-179至179度之间，纬度在-89至89度之间，分数在0至59之间。&lt;/p&gt;</source>
+        <source>&lt;h3&gt;地点与经纬度&lt;/h3&gt;&lt;p&gt;使用真太阳时或地方时，需要占问地点的经度。面板中的省份与城市来自 dat 文件夹中的地理文件 dili.ini，选择“未知地”时按东经120度、北纬30度计算。&lt;/p&gt;&lt;p&gt;“辅助工具”→“经纬度设置”可修改、增加或删除城市：经度在-179至179度之间，纬度在-89至89度之间，分数在0至59之间。&lt;/p&gt;</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -983,7 +1007,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部案例“</source>
+        <source>案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部课例”</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1000,22 +1024,6 @@
     </message>
     <message>
         <source>排盘</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否停止显示案例？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>显示案例</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要关闭软件吗？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>关闭</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1456,6 +1464,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>成功还原，案例已重新载入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>错误</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1625,6 +1637,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>输入自己的评语：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>导入文件出错,请重试一次</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1650,10 +1666,6 @@
     </message>
     <message>
         <source>设置完成</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输入自己的评语：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

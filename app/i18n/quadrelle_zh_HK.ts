@@ -11,8 +11,28 @@
 <context>
     <name>qd::TCaseCommands</name>
     <message>
+        <source>当前评语文本已改变，没有课盘无法保存，要放弃它吗？</source>
+        <translation>當前評語文本已改變，沒有課盤無法保存，要放棄它嗎？</translation>
+    </message>
+    <message>
         <source>提示</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>放弃评语</source>
+        <translation>放棄評語</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>不保存</translation>
     </message>
     <message>
         <source>请先排一个正确的盘后再保存</source>
@@ -23,16 +43,20 @@
         <translation>要用新的起課時間覆蓋原案例嗎？</translation>
     </message>
     <message>
+        <source>覆盖原案例</source>
+        <translation>覆蓋原案例</translation>
+    </message>
+    <message>
+        <source>另存为新案例</source>
+        <translation>另存為新案例</translation>
+    </message>
+    <message>
         <source>要修改“%1”这条案例吗？</source>
         <translation>要修改“%1”這條案例嗎？</translation>
     </message>
     <message>
-        <source>确定要开始建立一个新案例吗?这将清除现有评语！</source>
-        <translation>確定要開始建立一個新案例嗎?這將清除現有評語！</translation>
-    </message>
-    <message>
-        <source>新建</source>
-        <translation>新建</translation>
+        <source>保存修改</source>
+        <translation>保存修改</translation>
     </message>
     <message>
         <source>当前评语文本已改变，要保存吗？</source>
@@ -756,8 +780,8 @@
         <translation>起課</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;起课&lt;/h3&gt;&lt;p&gt;在右侧面板中填写占问的时刻：年份（1900至2200）、月、日、时、分，选择“公历”或“农历”，农历闰月请勾选“农历闰月”。再选择省份与邻近城市，填写姓名和要问的事情。&lt;/p&gt;&lt;p&gt;“起贵神方式”可按卯酉时分，或固定起白天、夜晚贵神；“起课数(地分)”可直接输入一个数，也可从列表中选择地支；“月将”一栏默认自动取月将，也可指定某一将。&lt;/p&gt;&lt;p&gt;按“起课”即排出课盘。“现在时间”把面板设为当前时刻；工具栏的“上一日”“下一日”“上一时”“下一时”把上一课的时刻前后移动一日或一个时辰并重新起课。“日时起课”按指定的日干支、时辰、月将和地分直接起课。&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;起課&lt;/h3&gt;&lt;p&gt;在右側面板中填寫占問的時刻：年份（1900至2200）、月、日、時、分，選擇“公曆”或“農曆”，農曆閏月請勾選“農曆閏月”。再選擇省份與鄰近城市，填寫姓名和要問的事情。&lt;/p&gt;&lt;p&gt;“起貴神方式”可按卯酉時分，或固定起白天、夜晚貴神；“起課數(地分)”可直接輸入一個數，也可從列表中選擇地支；“月將”一欄默認自動取月將，也可指定某一將。&lt;/p&gt;&lt;p&gt;按“起課”即排出課盤。“現在時間”把面板設為當前時刻；工具欄的“上一日”“下一日”“上一時”“下一時”把上一課的時刻前後移動一日或一個時辰並重新起課。“日時起課”按指定的日干支、時辰、月將和地分直接起課。&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;起课&lt;/h3&gt;&lt;p&gt;在右侧面板中填写占问的时刻：年份（1900至2200）、月、日、时、分，选择“公历”或“农历”，农历闰月请勾选“农历闰月”。再选择省份与邻近城市，填写姓名和要问的事情。&lt;/p&gt;&lt;p&gt;地点也可以在“查找地名”框中查找：输入地名的一部分或拼音首字母（如“都江”“djy”），简体字、繁体字均可，从列表中选定后省份与城市随之选好。&lt;/p&gt;&lt;p&gt;“起贵神方式”可按卯酉时分，或固定起白天、夜晚贵神；“起课数(地分)”可直接输入一个数，也可从列表中选择地支；“月将”一栏默认自动取月将，也可指定某一将。&lt;/p&gt;&lt;p&gt;按“起课”（F5）即排出课盘。“现在”把面板设为当前时刻；工具栏的“上一日”“下一日”“上一时”“下一时”把上一课的时刻前后移动一日或一个时辰并重新起课。“日时”按指定的日干支、时辰、月将和地分直接起课。&lt;/p&gt;&lt;p&gt;常用键：F5 起课，Ctrl+S 保存课例，Ctrl+N 新建，Ctrl+F 模糊查找，Ctrl+P 打印，Ctrl+Shift+C 复制为图片；评语窗口中 Ctrl+B、Ctrl+I、Ctrl+U 设粗体、斜体、下划线。&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;起課&lt;/h3&gt;&lt;p&gt;在右側面板中填寫占問的時刻：年份（1900至2200）、月、日、時、分，選擇“公曆”或“農曆”，農曆閏月請勾選“農曆閏月”。再選擇省份與鄰近城市，填寫姓名和要問的事情。&lt;/p&gt;&lt;p&gt;地點也可以在“查找地名”框中查找：輸入地名的一部分或拼音首字母（如“都江”“djy”），簡體字、繁體字均可，從列表中選定後省份與城市隨之選好。&lt;/p&gt;&lt;p&gt;“起貴神方式”可按卯酉時分，或固定起白天、夜晚貴神；“起課數(地分)”可直接輸入一個數，也可從列表中選擇地支；“月將”一欄默認自動取月將，也可指定某一將。&lt;/p&gt;&lt;p&gt;按“起課”（F5）即排出課盤。“現在”把面板設為當前時刻；工具欄的“上一日”“下一日”“上一時”“下一時”把上一課的時刻前後移動一日或一個時辰並重新起課。“日時”按指定的日干支、時辰、月將和地分直接起課。&lt;/p&gt;&lt;p&gt;常用鍵：F5 起課，Ctrl+S 保存課例，Ctrl+N 新建，Ctrl+F 模糊查找，Ctrl+P 打印，Ctrl+Shift+C 複製為圖片；評語窗口中 Ctrl+B、Ctrl+I、Ctrl+U 設粗體、斜體、下劃線。&lt;/p&gt;</translation>
     </message>
     <message>
         <source>看盘</source>
@@ -772,8 +796,8 @@
         <translation>保存與查找課例</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;保存与查找课例&lt;/h3&gt;&lt;p&gt;每一课可连同下方评语窗口中的评语保存为课例（“存新”），课例存放在 dat 文件夹中的案例数据库里，左侧的树表按分类或列表显示课例，双击即重新起课并显示评语。&lt;/p&gt;&lt;p&gt;在树表上按鼠标右键可查看、移动、删除课例，编辑类别，按关键字模糊查找或按条件查找；以繁体字或简体字输入的姓名和关键字，两种写法互相可以查到。&lt;/p&gt;&lt;p&gt;评语窗口中的文字可随时另存为文件或打印。&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;保存與查找課例&lt;/h3&gt;&lt;p&gt;每一課可連同下方評語窗口中的評語保存為課例（“存新”），課例存放在 dat 文件夾中的案例數據庫裏，左側的樹表按分類或列表顯示課例，雙擊即重新起課並顯示評語。&lt;/p&gt;&lt;p&gt;在樹表上按鼠標右鍵可查看、移動、刪除課例，編輯類別，按關鍵字模糊查找或按條件查找；以繁體字或簡體字輸入的姓名和關鍵字，兩種寫法互相可以查到。&lt;/p&gt;&lt;p&gt;評語窗口中的文字可隨時另存為文件或打印。&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;保存与查找课例&lt;/h3&gt;&lt;p&gt;每一课可连同下方评语窗口中的评语保存为课例（“存新”），课例存放在 dat 文件夹中的案例数据库里，左侧的树表按分类或列表显示课例，双击即重新起课并显示评语。&lt;/p&gt;&lt;p&gt;在树表上按鼠标右键可查看、移动、删除课例，编辑类别，按关键字模糊查找或按条件查找；以繁体字或简体字输入的姓名和关键字，两种写法互相可以查到。&lt;/p&gt;&lt;p&gt;评语窗口中的文字可随时另存为文件或打印。&lt;/p&gt;&lt;h3&gt;备份与还原&lt;/h3&gt;&lt;p&gt;每次关闭软件时，若案例有改动，软件自动把案例和评语备份到应用文件夹的 backups 文件夹中，保留最近的若干份与最近八周每周一份；“文件”→“打开自动备份文件夹”可查看。“备份案例数据”把备份存到自选的位置，“还原案例数据”用一份备份替换现有的案例，替换前先把现有的案例另存为一份“还原前”备份。还原或添加db文件之后，树表立即显示新的案例。&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;保存與查找課例&lt;/h3&gt;&lt;p&gt;每一課可連同下方評語窗口中的評語保存為課例（“存新”），課例存放在 dat 文件夾中的案例數據庫裏，左側的樹表按分類或列表顯示課例，雙擊即重新起課並顯示評語。&lt;/p&gt;&lt;p&gt;在樹表上按鼠標右鍵可查看、移動、刪除課例，編輯類別，按關鍵字模糊查找或按條件查找；以繁體字或簡體字輸入的姓名和關鍵字，兩種寫法互相可以查到。&lt;/p&gt;&lt;p&gt;評語窗口中的文字可隨時另存為文件或打印。&lt;/p&gt;&lt;h3&gt;備份與還原&lt;/h3&gt;&lt;p&gt;每次關閉軟件時，若案例有改動，軟件自動把案例和評語備份到應用文件夾的 backups 文件夾中，保留最近的若干份與最近八周每周一份；“文件”→“打開自動備份文件夾”可查看。“備份案例數據”把備份存到自選的位置，“還原案例數據”用一份備份替換現有的案例，替換前先把現有的案例另存為一份“還原前”備份。還原或添加db文件之後，樹表立即顯示新的案例。&lt;/p&gt;</translation>
     </message>
     <message>
         <source>设置</source>
@@ -788,8 +812,8 @@
         <translation>地點與經緯度</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;地点与经纬度&lt;/h3&gt;&lt;p&gt;使用真太阳时或地方时，需要占问地点的经度。面板中的省份与城市来自 dat\dili.ini，选择“未知地”时按东经120度、北纬30度计算。&lt;/p&gt;&lt;p&gt;“辅助工具”→“经纬度设置”可修改、增加或删除城市：经度在-179至179度之间，纬度在-89至89度之间，分数在0至59之间。&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;地點與經緯度&lt;/h3&gt;&lt;p&gt;使用真太陽時或地方時，需要占問地點的經度。面板中的省份與城市來自 dat\dili.ini，選擇“未知地”時按東經120度、北緯30度計算。&lt;/p&gt;&lt;p&gt;“輔助工具”→“經緯度設置”可修改、增加或刪除城市：經度在-179至179度之間，緯度在-89至89度之間，分數在0至59之間。&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;地点与经纬度&lt;/h3&gt;&lt;p&gt;使用真太阳时或地方时，需要占问地点的经度。面板中的省份与城市来自 dat 文件夹中的地理文件 dili.ini，选择“未知地”时按东经120度、北纬30度计算。&lt;/p&gt;&lt;p&gt;“辅助工具”→“经纬度设置”可修改、增加或删除城市：经度在-179至179度之间，纬度在-89至89度之间，分数在0至59之间。&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;地點與經緯度&lt;/h3&gt;&lt;p&gt;使用真太陽時或地方時，需要占問地點的經度。面板中的省份與城市來自 dat 文件夾中的地理文件 dili.ini，選擇“未知地”時按東經120度、北緯30度計算。&lt;/p&gt;&lt;p&gt;“輔助工具”→“經緯度設置”可修改、增加或刪除城市：經度在-179至179度之間，緯度在-89至89度之間，分數在0至59之間。&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -987,8 +1011,8 @@
         <translation>刷新顯示</translation>
     </message>
     <message>
-        <source>案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部案例“</source>
-        <translation>案例總數大致：%1個，可以在樹表上按鼠標右鍵，點擊“顯示全部案例“</translation>
+        <source>案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部课例”</source>
+        <translation>案例總數大致：%1個，可以在樹表上按鼠標右鍵，點擊“顯示全部課例”</translation>
     </message>
     <message>
         <source>无法打开相关知识文档：</source>
@@ -1005,22 +1029,6 @@
     <message>
         <source>排盘</source>
         <translation>排盤</translation>
-    </message>
-    <message>
-        <source>是否停止显示案例？</source>
-        <translation>是否停止顯示案例？</translation>
-    </message>
-    <message>
-        <source>显示案例</source>
-        <translation>顯示案例</translation>
-    </message>
-    <message>
-        <source>确定要关闭软件吗？</source>
-        <translation>確定要關閉軟件嗎？</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>關閉</translation>
     </message>
     <message>
         <source>当前评语文本已改变，要保存吗？</source>
@@ -1463,6 +1471,10 @@
         <translation>正在還原案例數據，請稍候……</translation>
     </message>
     <message>
+        <source>成功还原，案例已重新载入。</source>
+        <translation>成功還原，案例已重新載入。</translation>
+    </message>
+    <message>
         <source>错误</source>
         <translation>錯誤</translation>
     </message>
@@ -1635,6 +1647,10 @@
         <translation>下劃線</translation>
     </message>
     <message>
+        <source>输入自己的评语：</source>
+        <translation>輸入自己的評語：</translation>
+    </message>
+    <message>
         <source>导入文件出错,请重试一次</source>
         <translation>導入文件出錯,請重試一次</translation>
     </message>
@@ -1661,10 +1677,6 @@
     <message>
         <source>设置完成</source>
         <translation>設置完成</translation>
-    </message>
-    <message>
-        <source>输入自己的评语：</source>
-        <translation>輸入自己的評語：</translation>
     </message>
 </context>
 <context>

@@ -38,14 +38,25 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+# The installer speaks the system's language: Simplified Chinese, the
+# Traditional Chinese of Taiwan and Hong Kong, else English.
 !insertmacro MUI_LANGUAGE "SimpChinese"
+!insertmacro MUI_LANGUAGE "TradChinese"
 !insertmacro MUI_LANGUAGE "English"
+
+LangString KEPT ${LANG_SIMPCHINESE} "案例、地理与设置保留在 $APPDATA\quadrelle\quadrelle"
+LangString KEPT ${LANG_TRADCHINESE} "案例、地理與設定保留在 $APPDATA\quadrelle\quadrelle"
+LangString KEPT ${LANG_ENGLISH} "Cases, places and settings stay in $APPDATA\quadrelle\quadrelle"
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "${PRODUCT} ${TITLE}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "${TITLE} ${VERSION} 安装程序"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "GPL-3.0-or-later"
+VIAddVersionKey /LANG=${LANG_TRADCHINESE} "ProductName" "${PRODUCT} 瀾川霽嵐術"
+VIAddVersionKey /LANG=${LANG_TRADCHINESE} "FileDescription" "瀾川霽嵐術 ${VERSION} 安裝程式"
+VIAddVersionKey /LANG=${LANG_TRADCHINESE} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_TRADCHINESE} "LegalCopyright" "GPL-3.0-or-later"
 
 Section "Program"
   SetShellVarContext all
@@ -77,8 +88,11 @@ Section "Uninstall"
   Delete "$INSTDIR\quadrelle.installed"
   Delete "$INSTDIR\uninstall.exe"
   # Only an empty folder goes: whatever else the user put there stays.
+  # Windows keeps a folder that is a process's working folder, and the
+  # uninstaller is started in this one: it leaves it first.
+  SetOutPath "$TEMP"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   SetShellVarContext current
-  DetailPrint "案例、地理与设置保留在 $APPDATA\quadrelle\quadrelle"
+  DetailPrint "$(KEPT)"
 SectionEnd

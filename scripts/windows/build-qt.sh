@@ -9,6 +9,8 @@
 #   scripts/windows/build-qt.sh            build if missing, print the prefix
 #   QUADRELLE_QT_MINGW=/some/dir ...       another install folder
 #
+# The prefix is the only line on stdout (callers take it with $(...));
+# what the build says, its progress included, goes to stderr.
 # Takes about 40 minutes of two cores and 1 GB of disk; run it under nice
 # when others share the machine.
 set -euo pipefail
@@ -24,7 +26,7 @@ if [ -f "$stamp" ]; then
   exit 0
 fi
 
-"$here/setup-windows.sh"
+"$here/setup-windows.sh" >&2
 
 work=$cache/qt6-mingw-$QT_VERSION-work
 mkdir -p "$work"
@@ -33,8 +35,8 @@ mkdir -p "$work"
 # deb-src line for the archive this machine already uses.
 src=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$QT_VERSION*" | head -n1)
 if [ -z "$src" ]; then
-  "$here/enable-deb-src.sh"
-  (cd "$work" && apt-get source -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)")
+  "$here/enable-deb-src.sh" >&2
+  (cd "$work" && apt-get source -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)") >&2
   src=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$QT_VERSION*" | head -n1)
 fi
 [ -n "$src" ] || { echo "build-qt: no qt6-base source in $work" >&2; exit 1; }
@@ -64,6 +66,7 @@ sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(ope
 # offscreen platform. Third-party libraries come from Qt's own copies,
 # since the MinGW sysroot has none of them.
 build=$work/build
+echo "build-qt: building Qt $QT_VERSION for Windows into $prefix (about 40 minutes on two cores)" >&2
 cmake -S "$src" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
@@ -80,8 +83,9 @@ cmake -S "$src" -B "$build" -G Ninja \
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
   -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF \
-  -DINPUT_openssl=no
-cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)"
+  -DINPUT_openssl=no >&2
+# Ninja's "[step/steps]" lines show how far the build is.
+cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" >&2
 cmake --install "$build" >/dev/null
 
 touch "$stamp"

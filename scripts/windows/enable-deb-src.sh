@@ -12,15 +12,20 @@ fi
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 target=/etc/apt/sources.list.d/quadrelle-deb-src.sources
+[ -f /etc/apt/sources.list.d/debian.sources ] || target=/etc/apt/sources.list.d/quadrelle-deb-src.list
+# Said before anything changes: the machine's package sources are the
+# user's, and removing the file undoes this.
+echo "enable-deb-src: Qt's source comes from Debian's source packages, and this machine lists none;"
+echo "enable-deb-src: adding $target (deb-src for the archive already in use), then apt-get update"
 if [ -f /etc/apt/sources.list.d/debian.sources ]; then
   # deb822: the same stanzas, as source entries.
   sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$target" >/dev/null
 elif [ -f /etc/apt/sources.list ]; then
-  target=/etc/apt/sources.list.d/quadrelle-deb-src.list
   sed -nE 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list | $SUDO tee "$target" >/dev/null
 else
   echo "enable-deb-src: no Debian archive entry found to mirror" >&2
   exit 1
 fi
 echo "enable-deb-src: added $target"
+echo "enable-deb-src: refreshing the package lists (apt-get update)"
 $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq

@@ -53,6 +53,13 @@ public:
         const bool yes = !answers.isEmpty() && answers.takeFirst();
         return yes ? qd::TMsgAnswer::Yes : qd::TMsgAnswer::No;
     }
+    int Choose(QWidget*, const QString& text, const QString& caption, qd::TMsgIcon icon,
+               const QStringList& buttons, int safe) override {
+        log.append({text, caption, icon, true});
+        buttonsShown.append(buttons);
+        // An unscripted choice takes the default, the safe button.
+        return picks.isEmpty() ? safe : picks.takeFirst();
+    }
     bool Has(const QString& text) const {
         for (const TMsg& m : log)
             if (m.text == text) return true;
@@ -68,6 +75,10 @@ public:
     // Answers to Yes/No questions, and to Yes/No/Cancel ones.
     QList<bool> answers;
     QList<qd::TMsgAnswer> choices;
+    // Buttons chosen (their index) in questions with named buttons, and the
+    // buttons each such question showed.
+    QList<int> picks;
+    QList<QStringList> buttonsShown;
 };
 
 // Answers folder and file choices (files to write from `saves`) and input

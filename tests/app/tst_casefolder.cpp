@@ -282,10 +282,12 @@ private slots:
         shell_->folders = {backup};
         restore->trigger();
         const QString told =
-            SafetyCopyToldIn(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"), home_);
+            SafetyCopyToldIn(msgs_->log.last().text, QStringLiteral("成功还原，案例已重新载入。"), home_);
         QVERIFY2(told.isEmpty(), qPrintable(told));
-        QCOMPARE(shell_->ended, 1);
+        // The program goes on with the restored cases in its tree.
+        QCOMPARE(shell_->ended, 0);
         QCOMPARE(store_->CountCases(), 2);
+        QCOMPARE(w_->CaseTree().ShownCount(), 2);
         QCOMPARE(Entries(home_ + "Quadrelle_f").size(), 2);
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
     }
@@ -341,10 +343,10 @@ private slots:
         QVERIFY(ShowWindow());
         // The damaged data is kept as the "还原前" copy first.
         const QString told =
-            SafetyCopyToldIn(msgs_->log.last().text, QStringLiteral("成功还原，请重新打开软件！"), home_);
+            SafetyCopyToldIn(msgs_->log.last().text, QStringLiteral("成功还原，案例已重新载入。"), home_);
         QVERIFY2(told.isEmpty(), qPrintable(told));
         QCOMPARE(Entries(home_ + "backups").filter(QStringLiteral("_还原前_")).size(), 1);
-        QCOMPARE(shell_->ended, 1);
+        QCOMPARE(shell_->ended, 0);
         w_.reset();
         MRecordBase again;
         QCOMPARE(again.OpenExisting(S(Db()), S(home_), true), TDatabaseCheck::Usable);

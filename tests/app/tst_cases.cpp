@@ -29,6 +29,7 @@
 #include "base/inifile.h"
 #include "base/pinyin.h"
 #include "store/record_base.h"
+#include "store/search.h"
 
 using namespace qd;
 using namespace qdtest;
@@ -138,6 +139,12 @@ private slots:
             d.BtnOkClick();
             QVERIFY2((d.result() == QDialog::Accepted) == t.accepted, qPrintable(t.typed));
         }
+        // A category typed in the other script is the listed one, as listed.
+        TFrmFenLei traditional({"婚姻", "求财"});
+        traditional.CboFenLei->setEditText(QStringLiteral("求財"));
+        traditional.BtnOkClick();
+        QCOMPARE(traditional.result(), int(QDialog::Accepted));
+        QCOMPARE(traditional.Result(), QStringLiteral("求财"));
         TFrmFenLei none({});
         QCOMPARE(none.CboFenLei->currentText(), QString());
         none.CboFenLei->setEditText(QStringLiteral("新类"));
@@ -251,14 +258,31 @@ private slots:
         QVERIFY(store_->EndBatch());
         ShowWindow();
         QCOMPARE(w_->statusBar()->currentMessage(),
-                 QStringLiteral("案例总数大致：1001个，可以在树表上按鼠标右键，点击“显示全部案例“"));
-        // It was once appended to the comment view and saved with the next case.
-        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("输入自己的评语："));
+                 QStringLiteral("案例总数大致：1001个，可以在树表上按鼠标右键，点击“显示全部课例”"));
+        // It was once appended to the comment view and saved with the next
+        // case; the prompt is a placeholder, never the comment.
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QString());
+        QCOMPARE(ui_.RedtPingYu->placeholderText(), QStringLiteral("输入自己的评语："));
         CastWith(QStringLiteral("李四"));
         w_->Cases().SaveCurrentCase();
         TRecordData r;
         QVERIFY(store_->ReadCase(w_->Cases().CurrentCaseId(), r));
-        QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("输入自己的评语："));
+        // Neither the row nor the comment file holds the prompt, so that a
+        // search for 评语 passes over untouched cases, as over those an
+        // earlier edition saved with the prompt as their comment.
+        QVERIFY(!ReadFileText(QString::fromStdString(store_->CommentFilePath(r.commentFile)))
+                     .contains(QStringLiteral("评语")));
+        const int saved = w_->Cases().CurrentCaseId();
+        TRecordData prompt = Case("王五", 2000, 1, 1, 9, 0, "婚姻");
+        prompt.comment = "输入自己的评语：";
+        const int old = store_->AddCase(prompt);
+        std::vector<int> hits;
+        command::FindCasesByKeywords(*store_, {"评语"}, hits);
+        QCOMPARE(hits.size(), size_t(1001));  // the fixture's 自己的评语
+        QVERIFY(std::find(hits.begin(), hits.end(), saved) == hits.end());
+        QVERIFY(std::find(hits.begin(), hits.end(), old) == hits.end());
+        command::FindCasesByKeywords(*store_, {"李四"}, hits);
+        QCOMPARE(hits, std::vector<int>{saved});
     }
 
     void aStoredCaseCastAtAnotherMomentAsksBeforeReplacingIt() {
@@ -276,23 +300,35 @@ private slots:
         CastWith(QStringLiteral("张三"));
         w_->Cases().SaveCurrentCase();
         QCOMPARE(w_->Cases().CurrentCaseId(), 1);
-        // The same moment cast again updates without the question.
+        // The same moment cast again updates without the question about
+        // the moment; saving is the default of the one about the update,
+        // so Ctrl+S then Enter saves.
         w_->Panel().BtnPaiClick();
-        msgs_->answers = {true};
+        ui_.RedtPingYu->selectAll();
+        ui_.RedtPingYu->insertPlainText(QStringLiteral("新的评语"));
         w_->Cases().SaveCurrentCase();
         QVERIFY(!msgs_->Has(question));
+        QCOMPARE(msgs_->buttonsShown.last(),
+                 (QStringList{QStringLiteral("保存修改"), QStringLiteral("取消")}));
+        TRecordData saved;
+        QVERIFY(store_->ReadCase(1, saved));
+        QCOMPARE(QString::fromStdString(saved.comment), QStringLiteral("新的评语"));
 
         // Cancel saves nothing.
         w_->Panel().StepAndCast(TStep::NextDay);
-        msgs_->choices = {TMsgAnswer::Cancel};
+        msgs_->picks = {2};
         w_->Cases().SaveCurrentCase();
         const auto* ask = msgs_->Find(question);
         QVERIFY(ask && ask->question);
         QCOMPARE(ask->caption, QStringLiteral("提示"));
+        // The buttons say what they do.
+        QCOMPARE(msgs_->buttonsShown.last(),
+                 (QStringList{QStringLiteral("覆盖原案例"), QStringLiteral("另存为新案例"),
+                              QStringLiteral("取消")}));
         QCOMPARE(store_->CountCases(), 1);
         QCOMPARE(moment(1), QStringLiteral("2024-5-1 9"));
 
-        // No, the default, keeps the stored case and saves a new one.
+        // 另存为新案例, the default (Enter), keeps the stored case and saves a new one.
         msgs_->log.clear();
         chosen_ = QStringLiteral("财运");
         w_->Cases().SaveCurrentCase();
@@ -303,21 +339,64 @@ private slots:
         QCOMPARE(moment(2), QStringLiteral("2024-5-2 9"));
         QCOMPARE(ui_.SbtoSave->text(), QStringLiteral("存旧"));
 
-        // Yes replaces the stored case's moment after the usual question;
-        // the next save has no question about the moment.
+        // 覆盖原案例 replaces the stored case's moment with no second
+        // question; the next save has no question about the moment.
         w_->Panel().StepAndCast(TStep::NextDoubleHour);
         msgs_->log.clear();
-        msgs_->choices = {TMsgAnswer::Yes};
-        msgs_->answers = {true};
+        msgs_->picks = {0};
         w_->Cases().SaveCurrentCase();
-        QVERIFY(msgs_->Has(QStringLiteral("要修改“张三”这条案例吗？")));
+        QVERIFY(!msgs_->Has(QStringLiteral("要修改“张三”这条案例吗？")));
         QCOMPARE(store_->CountCases(), 2);
         QCOMPARE(moment(2), QStringLiteral("2024-5-2 11"));
         msgs_->log.clear();
-        msgs_->answers = {true};
         w_->Cases().SaveCurrentCase();
         QVERIFY(!msgs_->Has(question));
         QVERIFY(msgs_->Has(QStringLiteral("已保存编辑后的案例。")));
+    }
+
+    void newAndCloseAskOnlyWhatWouldBeLost() {
+        ShowWindow();
+        // An untouched comment: 新建 asks nothing.
+        CastWith(QStringLiteral("张三"));
+        w_->Cases().NewCase();
+        QVERIFY(msgs_->log.isEmpty());
+        QVERIFY(!w_->CastShown());
+
+        // A comment of the user's own: one question, saving it the default.
+        CastWith(QStringLiteral("李四"));
+        ui_.RedtPingYu->selectAll();
+        ui_.RedtPingYu->insertPlainText(QStringLiteral("要紧的评语"));
+        msgs_->picks = {2};  // 取消: the comment stays
+        w_->Cases().NewCase();
+        QCOMPARE(msgs_->log.size(), 1);
+        QCOMPARE(msgs_->buttonsShown.last(),
+                 (QStringList{QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}));
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("要紧的评语"));
+        QVERIFY(w_->CastShown());
+        msgs_->picks = {1};  // 不保存
+        w_->Cases().NewCase();
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QString());
+        QCOMPARE(store_->CountCases(), 0);
+
+        // Closing: the same one question, whose default saves.
+        CastWith(QStringLiteral("王五"));
+        ui_.RedtPingYu->selectAll();
+        ui_.RedtPingYu->insertPlainText(QStringLiteral("临走的评语"));
+        msgs_->log.clear();
+        QVERIFY(w_->close());
+        QCOMPARE(msgs_->log.size(), 1);
+        QCOMPARE(msgs_->log[0].text, QStringLiteral("当前评语文本已改变，要保存吗？"));
+        QCOMPARE(store_->CountCases(), 1);
+        TRecordData r;
+        QVERIFY(store_->ReadCase(1, r));
+        QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("临走的评语"));
+
+        // Nothing to lose: closing asks nothing.
+        ShowWindow();
+        CastWith(QStringLiteral("赵六"));
+        msgs_->log.clear();
+        QVERIFY(w_->close());
+        QVERIFY(msgs_->log.isEmpty());
     }
 
     void savingOverARowThatChangedOrWent() {
@@ -401,7 +480,8 @@ private slots:
         msgs_->answers = {true};
         w_->Cases().NewCase();
         QVERIFY(!w_->Cases().StoredCase() && !w_->CastShown());
-        QCOMPARE(ui_.RedtPingYu->toPlainText(), QStringLiteral("输入自己的评语："));
+        QCOMPARE(ui_.RedtPingYu->toPlainText(), QString());
+        QCOMPARE(ui_.RedtPingYu->placeholderText(), QStringLiteral("输入自己的评语："));
         // A new case's prompt is in the view's own font again.
         for (const QTextCharFormat& f :
              {QTextCursor(ui_.RedtPingYu->document()).charFormat(), ui_.RedtPingYu->currentCharFormat()}) {
@@ -453,7 +533,6 @@ private slots:
         w_->Cases().SaveCurrentCase();
         const int first = w_->Cases().CurrentCaseId();
         const QString firstFile = w_->Cases().CommentFilePath();
-        msgs_->answers = {true};
         w_->Cases().NewCase();
         CastWith(QStringLiteral("赵六"));
         w_->Cases().SaveCurrentCase();
@@ -510,15 +589,20 @@ private slots:
         QVERIFY(tree.UpdateCase(3, QStringLiteral("改过"), 0));
         QVERIFY(tree.SelectCase(3));
         QCOMPARE(tree.SelectedCaseText(), QStringLiteral("改过"));
-        QCOMPARE(tree.MoveTargets(), QStringList{QStringLiteral("婚姻")});
+        QCOMPARE(tree.MoveTargets({QStringLiteral("婚姻"), QStringLiteral("财运")}, QStringLiteral("Money")),
+                 (QStringList{QStringLiteral("婚姻"), QStringLiteral("财运")}));
         tree.MoveSelectedCase(QStringLiteral("婚姻"));
         QCOMPARE(tree.ShownIds(), (std::vector<int>{1, 3, 2}));
         QCOMPARE(tree.ShownCount(), 3);
-        // Nothing moves in a list.
+        // A list's case moves in the store; its line stays where it is.
         QVERIFY(tree.SetDisplay(kShowList, kSortNone));
         QVERIFY(tree.SelectCase(3));
-        QCOMPARE(tree.MovableCaseId(), -1);
-        QVERIFY(tree.MoveTargets().isEmpty());
+        QCOMPARE(tree.MovableCaseId(), 3);
+        QCOMPARE(tree.MoveTargets({QStringLiteral("婚姻"), QStringLiteral("财运")}, QStringLiteral("婚姻")),
+                 QStringList{QStringLiteral("财运")});
+        const std::vector<int> before = tree.ShownIds();
+        tree.MoveSelectedCase(QStringLiteral("财运"));
+        QCOMPARE(tree.ShownIds(), before);
     }
 
     void surnameKeys() {
@@ -569,9 +653,20 @@ private slots:
         std::sort(shown.begin(), shown.end());
         QCOMPARE(shown, ids);
         QCOMPARE(ui_.Tree->model()->rowCount(), 5);
-        SelectNode(0);
+        // A case of a list moves too: to the stored categories, the empty
+        // 求职 among them, but its own.
+        Select(3);
         w_->FillMoveMenu();
-        QVERIFY(ui_.MnuMoveTo->actions().isEmpty());  // nothing to move to in a list
+        QVERIFY(ui_.MnuMoveTo->isEnabled());
+        QStringList listed;
+        for (QAction* a : ui_.MnuMoveTo->actions()) listed << a->text();
+        QCOMPARE(listed, QStringList({"婚姻", "求职"}));
+        w_->Cases().MoveSelectedCase(QStringLiteral("求职"));
+        TRecordData moved;
+        QVERIFY(store_->ReadCase(3, moved));
+        QCOMPARE(moved.category, std::string("求职"));
+        QCOMPARE(ui_.Tree->model()->rowCount(), 5);  // the list line stays
+        w_->Cases().MoveSelectedCase(QStringLiteral("财运"));
 
         // Moving 张三 from 财运 to 婚姻.
         w_->CaseTree().SetDisplay(kShowClassified, 0);
@@ -582,7 +677,8 @@ private slots:
         w_->FillMoveMenu();
         QStringList offered;
         for (QAction* a : ui_.MnuMoveTo->actions()) offered << a->text();
-        QCOMPARE(offered, QStringList({"婚姻", "其他"}));
+        // Empty categories are offered too.
+        QCOMPARE(offered, QStringList({"婚姻", "其他", "求职"}));
         w_->Cases().MoveSelectedCase(QStringLiteral("婚姻"));
         TRecordData r;
         QVERIFY(store_->ReadCase(3, r));
@@ -629,9 +725,10 @@ private slots:
         // A close during a loading stops it and leaves nothing running.
         w_->CaseTree().ShowAllCasesClick();
         QVERIFY(w_->CaseTree().Busy());
-        msgs_->answers = {true, true};
+        // Stopping loses nothing: no question.
         QVERIFY(w_->close());
-        QVERIFY(msgs_->Has(QStringLiteral("是否停止显示案例？")));
+        QVERIFY(!w_->CaseTree().Busy());
+        QVERIFY(!msgs_->Has(QStringLiteral("是否停止显示案例？")));
     }
 };
 

@@ -492,7 +492,7 @@ private slots:
         QVERIFY(tree.SelectCase(2));
         QVERIFY(tree.SetDisplay(kShowClassified, kSortNone));
         QCOMPARE(tree.SelectedCaseId(), 2);
-        QCOMPARE(tree.MoveTargets(), QStringList{QStringLiteral("婚姻")});
+        QCOMPARE(tree.MoveTargets({}, QStringLiteral("财运")), QStringList{QStringLiteral("婚姻")});
         const QAbstractItemModel* m = view->model();
         QVERIFY(view->isExpanded(m->index(1, 0)));
         // What the user opened stays open through a rebuild, what he closed

@@ -509,8 +509,17 @@ private slots:
             QCOMPARE(msgs.log.last().text, QStringLiteral("新增完成！"));
             QCOMPARE(dlg.Names().last(), a.added);
         }
-        shell.inputs = {"求财"};
-        dlg.BtoAddClick();
+        // A category is one category in both scripts: 求財 is 求财.
+        for (const char* same : {"求财", "求財"}) {
+            shell.inputs = {QString::fromUtf8(same)};
+            dlg.BtoAddClick();
+            QCOMPARE(msgs.log.last().text, QStringLiteral("求财：这个类别已经存在，请另外起一个名称！"));
+        }
+        QCOMPARE(dlg.Names().count(QStringLiteral("求財")), 0);
+        dlg.LstClass->setCurrentRow(1);
+        msgs.answers = {true};
+        shell.inputs = {"求財"};
+        dlg.BtoRenameClick();
         QCOMPARE(msgs.log.last().text, QStringLiteral("求财：这个类别已经存在，请另外起一个名称！"));
 
         // Renaming writes the cases at once.
@@ -540,7 +549,7 @@ private slots:
         QCOMPARE(msgs.log.last().text,
                  QStringLiteral("请输入已经存在的类别名称，如果不存在可以先新建一个。"));
         msgs.answers = {true};
-        shell.inputs = {"财运"};
+        shell.inputs = {"財運"};  // 财运 in the other script
         dlg.BtoMoveClick();
         QCOMPARE(msgs.log.last().text, QStringLiteral("移动完成！"));
         QCOMPARE(dlg.Cases("财运"), (std::vector<int>{1, 2, 3}));
@@ -750,10 +759,13 @@ private slots:
         QCOMPARE(during.view, QStringLiteral("用户的评语"));
         QCOMPARE(ui.RedtPingYu->toPlainText(), QStringLiteral("用户的评语"));
         QVERIFY(!w.CaseTree().Busy());
-        // Export and backup leave the program running: the commands work again.
-        const bool runsOn = command == "export" || command == "backup";
+        // Export, backup, import and restore leave the program running
+        // (the last two with the tree loaded anew): the commands work again.
+        const bool runsOn = command != "compact" && command != "deleteAll";
         QCOMPARE(shell.ended, runsOn ? 0 : 1);
-        if (runsOn && stored) {
+        if (command == "import" || command == "restore")
+            QCOMPARE(w.CaseTree().ShownCount(), 501 + (command == "import"));
+        if ((command == "export" || command == "backup") && stored) {
             msgs.answers = {true};
             ui.SbtoSave->click();
             QVERIFY(msgs.Has(QStringLiteral("已保存编辑后的案例。")));

@@ -94,7 +94,8 @@ private slots:
         QCOMPARE(skins[1]->text(), QStringLiteral("Mx1"));
         QVERIFY(skins.last()->isChecked());
         QCOMPARE(skins.last()->text(), QStringLiteral("系统默认"));
-        QCOMPARE(ui.RedtPingYu->toPlainText(), QStringLiteral("输入自己的评语："));
+        QCOMPARE(ui.RedtPingYu->toPlainText(), QString());
+        QCOMPARE(ui.RedtPingYu->placeholderText(), QStringLiteral("输入自己的评语："));
         QVERIFY(msgs.log.isEmpty());
         QCOMPARE(ui.CboH->itemText(0), QStringLiteral("0时子"));
         // The year is in the panel's font and its digits are drawn black,
@@ -182,11 +183,15 @@ private slots:
             ui.CboCity->setCurrentIndex(2);
             ui.mnuDefault->trigger();
             QVERIFY(msgs.Has(QStringLiteral("设置完成")));
-            // "No" to the close question keeps the window and writes nothing.
-            msgs.answers = {false};
+            // A comment that would be lost asks; 取消 keeps the window and
+            // writes nothing.
+            ui.RedtPingYu->insertPlainText(QStringLiteral("评语"));
+            msgs.picks = {1};
             QVERIFY(!w.close());
-            QVERIFY(msgs.Find(QStringLiteral("确定要关闭软件吗？"))->question);
+            QVERIFY(
+                msgs.Find(QStringLiteral("当前评语文本已改变，没有课盘无法保存，要放弃它吗？"))->question);
             QVERIFY(!QFile::exists(folder + "dat/qdlinit.ini"));
+            msgs.picks = {0};
             CloseYes(w, msgs);
         }
         CIniFile ini((folder + "dat/qdlinit.ini").toStdString());
@@ -222,6 +227,29 @@ private slots:
         again.show();
         QTRY_VERIFY(again.isMaximized());
         CloseYes(again, msgs);
+    }
+
+    void aGeometryKeptAtAnotherScaleOpensOnScreen() {
+        // Kept at scale factor 2 at the screen's corner: at scale 1 the
+        // window has twice the pixels, and its title bar is on the screen
+        // (before the window manager frames it, the fit leaves room for a
+        // title bar; here the platform frames it at once).
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir);
+        WriteFileText(folder + "dat/qdlinit.ini",
+                      "[winpos]\r\nleft=0\r\ntop=0\r\nwidth=350\r\nheight=260\r\nscale=200\r\n");
+        TFrmMain w(folder);
+        w.show();
+        const QRect g = w.geometry();
+        const QRect room = w.screen()->availableGeometry();
+        // The frame, title bar included, lies on the screen.
+        QVERIFY(room.contains(w.frameGeometry()));
+        QCOMPARE(g.size(), QSize(700, 520));
+        w.close();
+        // Kept again with the scale it was kept at.
+        CIniFile ini((folder + "dat/qdlinit.ini").toStdString());
+        QCOMPARE(ini.ReadInteger("winpos", "scale", -1), qRound(w.screen()->devicePixelRatio() * 100));
     }
 
     void aTreeWithoutAWidthOfItsOwnShowsACaseLinesMoment() {
@@ -283,17 +311,16 @@ private slots:
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(w.Cases().StoredCase());
         QCOMPARE(ui.SbtoSave->text(), QStringLiteral("存旧"));
-        msgs.answers = {true};
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(msgs.Has(QStringLiteral("要修改“某人”这条案例吗？")));
         QCOMPARE(store.CountCases(), 1);
         // Ctrl+F: the keyword search's prompt, without the tree's menu.
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(shell.captions, QStringList{QStringLiteral("模糊查找")});
-        // Ctrl+N: a new case, after the question.
-        msgs.answers = {true};
+        // Ctrl+N: a new case; an untouched comment asks nothing.
+        const qsizetype asked = msgs.log.size();
         QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
-        QVERIFY(msgs.Has(QStringLiteral("确定要开始建立一个新案例吗?这将清除现有评语！")));
+        QCOMPARE(msgs.log.size(), asked);
         QVERIFY(!w.Cases().StoredCase() && !w.CastShown());
         // Ctrl+P: the print dialog.
 #ifdef Q_OS_WIN

@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +42,7 @@
 #include "app/frmsearch.h"
 #include "app/frmwnl.h"
 #include "app/places.h"
+#include "app/resultviews.h"
 #include "app/storework.h"
 #include "app/translations.h"
 #include "app/widgets.h"
@@ -111,7 +116,10 @@ public:
             for (int i = 0; i < c->count(); ++i) Add(c->itemText(i), w);
         if (auto* t = qobject_cast<const QTabWidget*>(w))
             for (int i = 0; i < t->count(); ++i) Add(t->tabText(i), w);
-        if (auto* e = qobject_cast<const QTextEdit*>(w)) Add(e->toPlainText(), w);
+        if (auto* e = qobject_cast<const QTextEdit*>(w)) {
+            Add(e->toPlainText(), w);
+            Add(e->placeholderText(), w);
+        }
         if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) Add(e->toPlainText(), w);
         if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) Model(*v->model(), {}, w);
         if (auto* m = qobject_cast<const QMenu*>(w)) Add(m->title(), w);
@@ -211,20 +219,20 @@ private slots:
         QCOMPARE(ui.CboSelJiang->currentIndex(), 0);  // kept where it was
         QCOMPARE(ui.EdtName->text(), QStringLiteral("张三"));
         QCOMPARE(ui.EdtEvent->text(), QStringLiteral("要問的事情。"));
-        QCOMPARE(ui.RedtPingYu->toPlainText(), QStringLiteral("輸入自己的評語："));
+        QCOMPARE(ui.RedtPingYu->placeholderText(), QStringLiteral("輸入自己的評語："));
         // The chart cast again, what was typed in it as typed.
         const QString twChart = ui.RedtVelmark->toPlainText();
         QVERIFY(twChart.contains(QStringLiteral("貴神")));
         QVERIFY(twChart.contains(QStringLiteral("张三")));
-        // The name and the question are the cast's, as typed when it was cast.
-        QVERIFY(twChart.contains(QStringLiteral("要问的事情。")));
-        QCOMPARE(
-            test::Strays(
-                S(QString(twChart).remove(QStringLiteral("张三")).remove(QStringLiteral("要问的事情。"))),
-                "tw"),
-            std::string());
+        // The name is the cast's, as typed; the panel's first question, not
+        // typed over, follows the script in the chart too.
+        QVERIFY(twChart.contains(QStringLiteral("要問的事情。")));
+        QCOMPARE(test::Strays(S(QString(twChart).remove(QStringLiteral("张三"))), "tw"), std::string());
         // The topic reading, the calendar window and the tree.
         QCOMPARE(w.TextWindow()->windowTitle(), QStringLiteral("財運預測"));
+        // Above the main window only: a modal dialog of it comes over it.
+        QVERIFY(!(w.TextWindow()->windowFlags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(w.TextWindow()->parentWidget(), &w);
         QCOMPARE(test::Strays(S(w.TextWindow()->Text()), "tw"), std::string());
         QCOMPARE(w.CalendarWindow()->windowTitle(), QStringLiteral("瀾川萬年曆"));
         QCOMPARE(w.CalendarWindow()->CboH->itemText(10), QStringLiteral("10時"));
@@ -468,10 +476,13 @@ private slots:
             scan.Strays(S(forbidden)) + window.Strays(S(forbidden)) + dialog.Strays(S(forbidden));
         QVERIFY2(strays.isEmpty(), qPrintable(strays.join('\n')));
 
-        msgs.answers = {false};
-        QVERIFY(!w.close());  // asked in the script too
+        // A comment of the user's own: the close asks, in the script too.
+        ui.RedtPingYu->insertPlainText(QStringLiteral("1"));
+        msgs.picks = {2};
+        QVERIFY(!w.close());
         QVERIFY(test::Strays(S(msgs.log.last().text), S(forbidden)).empty());
-        msgs.answers = {true};
+        for (const QString& b : msgs.buttonsShown.last()) QVERIFY(test::Strays(S(b), S(forbidden)).empty());
+        msgs.picks = {1};
         QVERIFY(w.close());
     }
 
@@ -505,6 +516,39 @@ private slots:
         QVERIFY(w.close());
     }
 
+    void defaultCategoriesFollowTheScriptUntilUsed() {
+        // A first start in Simplified, then the switch: the program's own
+        // categories follow until a case goes into one.
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir, false);
+        MRecordBase store;
+        TFrmMain w(folder, &store);
+        w.show();
+        std::vector<std::string> categories;
+        store.GetCategories(categories);
+        QCOMPARE(categories.front(), std::string("开业"));
+        UseScript(TScript::HongKong);
+        store.GetCategories(categories);
+        QCOMPARE(categories.front(), std::string("開業"));
+        QCOMPARE(categories.back(), std::string("臨時保存"));
+        UseScript(TScript::Taiwan);
+        store.GetCategories(categories);
+        QCOMPARE(categories.back(), std::string("臨時儲存"));
+        TRecordData r = NeutralCase("林一", false, false, 2020, 4, 10);
+        r.category = "開業";
+        QVERIFY(store.AddCase(r) > 0);
+        UseScript(TScript::Simplified);
+        store.GetCategories(categories);
+        QCOMPARE(categories.front(), std::string("開業"));
+        // The Qt file dialog's entries are in the script too.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(folder)), QStringLiteral("文件夹"));
+        UseScript(TScript::Taiwan);
+        QCOMPARE(QFileIconProvider().type(QFileInfo(folder)), QStringLiteral("資料夾"));
+        UseScript(TScript::Simplified);
+        w.close();
+    }
+
     void placesTypedInTraditionalAreFound() {
         QTemporaryDir dir;
         TScriptedMessenger msgs;
@@ -534,9 +578,10 @@ private slots:
         QTest::addColumn<int>("script");
         QTest::addColumn<QString>("taiwanese");
         QTest::addColumn<QString>("mainland");
-        QTest::newRow("繁體（台灣）") << int(TScript::Taiwan) << "臺灣省屏東縣"
+        // Taiwan's places as written there: by county or city, no province.
+        QTest::newRow("繁體（台灣）") << int(TScript::Taiwan) << "屏東縣"
                                       << "雲南省騰衝市";
-        QTest::newRow("繁體（香港）") << int(TScript::HongKong) << "台灣省屏東縣"
+        QTest::newRow("繁體（香港）") << int(TScript::HongKong) << "屏東縣"
                                       << "雲南省騰衝市";
         QTest::newRow("简体") << int(TScript::Simplified) << "台湾省屏东县"
                               << "云南省腾冲市";
@@ -577,17 +622,80 @@ private slots:
         TFrmDiLi places(folder, &w);
         places.CboSheng->setCurrentIndex(ProvinceIndex("台湾省"));
         places.CboShengClick();
-        QVERIFY(places.CboShi->findText(taiwanese.mid(3)) >= 0);
+        QVERIFY(places.CboShi->findText(taiwanese.right(3)) >= 0);
         places.CboShi->setEditText(QStringLiteral("屏东"));
         places.CboShi->lineEdit()->editingFinished();
-        QCOMPARE(places.CboShi->currentText(), taiwanese.mid(3));
+        QCOMPARE(places.CboShi->currentText(), taiwanese.right(3));
         places.LedtJingDu->setText(QStringLiteral("121"));
         places.BtoEditClick();
         const CIniFile file(S(folder) + "dat/dili.ini");
         QCOMPARE(file.ReadString("台湾省", "屏东县", ""), std::string("121:40*22:32"));
-        QVERIFY(!file.KeyExists("台湾省", S(taiwanese.mid(3))) || script == int(TScript::Simplified));
+        QVERIFY(!file.KeyExists("台湾省", S(taiwanese.right(3))) || script == int(TScript::Simplified));
         msgs.answers = {true};
         QVERIFY(w.close());
+    }
+
+    void chartIsDrawnInTheScriptsFace_data() {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("simplified") << int(TScript::Simplified) << "UMingCN";
+        QTest::newRow("tw") << int(TScript::Taiwan) << "UMingTW";
+        QTest::newRow("hk") << int(TScript::HongKong) << "UMingHK";
+    }
+    void chartIsDrawnInTheScriptsFace() {
+        QFETCH(int, script);
+        QFETCH(QString, face);
+        if (!QFontDatabase::hasFamily(QStringLiteral("AR PL UMing HK")))
+            QSKIP("fonts-arphic-uming not installed");
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        TScriptedShell shell;
+        const QString folder = NewAppFolder(dir);
+        TFrmMain w(folder);
+        const TMainUi ui(w);
+        w.show();
+        w.BtnPaiClick();
+        UseScript(TScript(script));
+        // On screen, in the comment, in the font dialog and in the window's
+        // own texts; the face the configuration keeps is still 宋体.
+        const QString family = QStringLiteral("AR PL UMing ") + face.right(2);
+        QCOMPARE(QFontInfo(ui.RedtVelmark->font()).family(), family);
+        QCOMPARE(QFontInfo(ui.RedtVelmark->document()->defaultFont()).family(), family);
+        QCOMPARE(QFontInfo(ui.RedtPingYu->font()).family(), family);
+        QCOMPARE(QFontInfo(ui.EdtName->font()).family(), family);
+        QCOMPARE(FontDialogStart(ui.RedtVelmark->font()).family(), family);
+        // The PDF embeds that face.
+        const QString pdf = folder + "chart.pdf";
+        shell.saves = {pdf};
+        w.findChild<QAction*>("mnuSavePdf")->trigger();
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY2(bytes.contains(face.toLatin1()), qPrintable(face));
+        for (const char* other : {"UMingCN", "UMingTW", "UMingHK"})
+            if (face != QLatin1String(other)) QVERIFY2(!bytes.contains(other), other);
+        UseScript(TScript::Simplified);
+        msgs.answers = {true};
+        w.close();
+        QCOMPARE(CIniFile(S(folder + "dat/qdlinit.ini")).ReadString("minggao", "fname", ""),
+                 std::string("宋体"));
+    }
+    void fontDialogStartsAtAnInstalledFaceWithItsStyle() {
+        // A family the system lacks, the program's own name for a face, and
+        // an installed one: the dialog opens at a family with styles and at
+        // one of them, never at a family it cannot look up.
+        for (const QString& name : {QStringLiteral("MS Shell Dlg"), QStringLiteral("宋体"),
+                                    QStringLiteral("No Such Face"), QFontDatabase::families().value(0)}) {
+            QFont f(name);
+            f.setPointSize(12);
+            f.setBold(true);
+            const QFont start = FontDialogStart(f);
+            QVERIFY2(QFontDatabase::hasFamily(start.family()), qPrintable(name));
+            const QStringList styles = QFontDatabase::styles(start.family());
+            QVERIFY2(styles.contains(start.styleName()), qPrintable(name + ": " + start.styleName()));
+            QCOMPARE(start.pointSize(), 12);
+            QCOMPARE(QFontDatabase::font(start.family(), start.styleName(), 12).family(), start.family());
+        }
     }
 
     void coreTextsFollowTheScript() {

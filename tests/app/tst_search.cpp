@@ -402,7 +402,9 @@ private slots:
         shell_->inputs = {QStringLiteral("张")};
         w_->Search().FuzzySearchClick();
         const int lists = dialogs_;
-        QVERIFY(!w_->close());  // "确定要关闭软件吗？" answered No
+        ui_.RedtPingYu->insertPlainText(QStringLiteral("未存的评语"));
+        msgs_->picks = {1};
+        QVERIFY(!w_->close());  // the comment kept: 取消
         QVERIFY(!msgs_->Has(QStringLiteral("是否停止显示案例？")));
         QVERIFY(!w_->CaseTree().Busy());
         QVERIFY(!QApplication::overrideCursor());

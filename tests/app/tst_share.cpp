@@ -71,6 +71,25 @@ private slots:
         QVERIFY(w.close());
     }
 
+    void thePictureKeepsTheBoldTheScreenShows() {
+        // The chart's face (UMing has no bold of its own): a bold line of the
+        // picture carries clearly more ink than the same line in normal weight.
+        QFont face(QStringLiteral("宋体"));
+        face.setPointSize(12);
+        auto picture = [&](bool bold) {
+            QTextDocument chart;
+            chart.setDefaultFont(face);
+            QTextCursor c(&chart);
+            QTextCharFormat f;
+            f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+            c.setCharFormat(f);
+            c.insertText(QStringLiteral("贵神: 丁亥(天后)  + 旺 用爻"));
+            return RenderChartPicture(TChartPicture{QString(), QString(), &chart, nullptr, 400}, 1);
+        };
+        const int normal = InkOf(picture(false)).any, bold = InkOf(picture(true)).any;
+        QVERIFY2(bold > normal * 23 / 20, qPrintable(QStringLiteral("%1 %2").arg(bold).arg(normal)));
+    }
+
     void theChartGoesOutAsPictureAndPdf() {
         TScriptedMessenger msgs;
         TScriptedShell shell;

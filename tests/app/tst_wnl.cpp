@@ -137,6 +137,19 @@ private slots:
         QVERIFY(w->MeoGanZhi->toPlainText().startsWith(QStringLiteral("癸卯年\n")));
     }
 
+    void aTypedYearShowsOnceTheFieldIsLeft() {
+        TFrmWnl* w = Open(2000, 6, 1, 12, 0);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->EdtYear->setFocus();
+        w->EdtYear->selectAll();
+        QTest::keyClicks(w->EdtYear, QStringLiteral("2024"));
+        QTest::keyClick(w->EdtYear, Qt::Key_Tab);
+        QCOMPARE(w->LabShow->text(), QStringLiteral("2024年6月"));
+        QCOMPARE(w->Selected().year, int16_t(2024));
+    }
+
     void yearsHaveNoYearZero() {
         TFrmWnl* w = Open(0, 6, 1, 12, 0);
         QCOMPARE(w->EdtYear->text(), QStringLiteral("-1"));

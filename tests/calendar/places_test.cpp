@@ -547,7 +547,13 @@ TEST(ShippedPlaces, TraditionalNamesAndPlaceLines) {
         const char* stored;
         const char* taiwan;
     } lines[] = {
-        {"台湾省屏东县", "臺灣省屏東縣"},
+        // Taiwan's places by their county or city, as written there.
+        {"台湾省屏东县", "屏東縣"},
+        {"台湾省恒春镇", "屏東縣恆春鎮"},
+        {"台湾省内湖区", "臺北市內湖區"},
+        {"台湾省台北市", "臺北市"},
+        {"台湾省我家村", "臺灣省我家村"},
+        {"台湾省", "臺灣省"},
         {"云南省腾冲市", "雲南省騰衝市"},
         // A place of the user's own file after a shipped province.
         {"广东省我家村", "廣東省我家村"},
@@ -561,7 +567,24 @@ TEST(ShippedPlaces, TraditionalNamesAndPlaceLines) {
         EXPECT_EQ(PlaceText(l.stored, TScript::Taiwan), l.taiwan) << l.stored;
         EXPECT_EQ(PlaceText(l.stored, TScript::Simplified), l.stored);
     }
-    EXPECT_EQ(PlaceText("台湾省屏东县", TScript::HongKong), "台灣省屏東縣");
+    EXPECT_EQ(PlaceText("台湾省屏东县", TScript::HongKong), "屏東縣");
+    EXPECT_EQ(PlaceText("台湾省板桥区", TScript::HongKong), "新北市板橋區");
+
+    // Every shipped place of 台湾省 has its county, which is a place of the
+    // province itself.
+    std::vector<TPlace> taiwan;
+    ASSERT_TRUE(ReadProvincePlaces(CIniFile(kShipped), "台湾省", taiwan));
+    ASSERT_GT(taiwan.size(), 40u);
+    for (const TPlace& p : taiwan) {
+        const std::string shown = PlaceText("台湾省" + p.name, TScript::Taiwan);
+        EXPECT_EQ(shown.find("臺灣省"), std::string::npos) << p.name;
+        EXPECT_NE(shown.find(PlaceName(p.name, TScript::Taiwan)), std::string::npos) << p.name;
+        const std::string county = shown.substr(0, shown.size() - PlaceName(p.name, TScript::Taiwan).size());
+        if (!county.empty())
+            EXPECT_TRUE(std::any_of(taiwan.begin(), taiwan.end(), [&](const TPlace& q) {
+                return PlaceName(q.name, TScript::Taiwan) == county;
+            })) << p.name;
+    }
 }
 
 class PlacesMerge : public ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qdl_db_fixture.h"
 #include "run_qdl.h"
 #include "tests/simplified_only.h"
 
@@ -133,6 +134,44 @@ TEST(QdlScript, EveryPrintingCommandFollows) {
     const QdlResult json = RunQdl(kCast + " --format json --script tw");
     EXPECT_TRUE(Has(json.out, "\"name\": \"青龍\"")) << json.out;
     EXPECT_TRUE(Has(json.out, "\"position\": \"將神\"")) << json.out;
+}
+
+TEST(QdlScript, PlacesAndCaseListsFollow) {
+    const Locale neutral(nullptr, "C.UTF-8");
+    const std::string shipped = " --home " + std::string(QD_BIN_DIR);
+    const QdlResult provinces = RunQdl("places --script tw" + shipped);
+    EXPECT_TRUE(Has(provinces.out, "\n臺灣省\n")) << provinces.out;
+    EXPECT_FALSE(Has(provinces.out, "台湾省")) << provinces.out;
+    // A province named as the list names it, in either script.
+    for (const char* province : {"臺灣省", "台湾省"}) {
+        const QdlResult cities = RunQdl(std::string("places ") + province + " --script tw" + shipped);
+        EXPECT_EQ(cities.status, 0) << province;
+        EXPECT_TRUE(Has(cities.out, "屏東縣 120.6667 22.5333\n")) << cities.out;
+    }
+    const QdlResult found = RunQdl("places --find 屏東 --script hk" + shipped);
+    EXPECT_TRUE(Has(found.out, "台灣省 屏東縣 ")) << found.out;
+
+    // The case list's calendar marks; the name as typed.
+    const auto home = qd::test::db::HomeWithCases("qdl_script_db", 1);
+    {
+        qd::MRecordBase s;
+        ASSERT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
+                  qd::TOpenResult::Opened);
+        qd::TRecordData r = qd::MakeRecordData();
+        r.request.filled = 1;
+        qd::WriteGbkField(r.request.name, "农夫");
+        r.request.lunar = r.request.leap = 1;
+        r.request.year = 2020;
+        r.request.month = 4;
+        r.request.day = 10;
+        ASSERT_GT(s.AddCase(r), 0);
+    }
+    const QdlResult list = RunQdl(qd::test::db::Db(home) + "list --script tw");
+    EXPECT_TRUE(Has(list.out, "农夫     農閏2020-04-10 ")) << list.out;
+    EXPECT_TRUE(Has(list.out, "例0      公2006-03-07 ")) << list.out;
+    EXPECT_TRUE(Has(RunQdl(qd::test::db::Db(home) + "list").out, "农夫     农闰2020-04-10 "));
+    const QdlResult hits = RunQdl(qd::test::db::Db(home) + "search 农夫 --script hk");
+    EXPECT_TRUE(Has(hits.out, "农夫     農閏2020-04-10 ")) << hits.out;
 }
 
 TEST(QdlScript, TraditionalCastWithReadingKeepsNoSimplifiedCharacter) {

@@ -163,6 +163,7 @@ TEST(Qdl, CompletionOffersEveryCommand) {
     } cases[] = {
         {"qdl e", "era\n"},
         {"qdl pl", "places\n"},
+        {"qdl del", "deltat\n"},
         {"qdl --v", "--version\n"},
         {"qdl db --home D c", "check\ncompact\n"},
         {"qdl db --home D se", "search\n"},

@@ -40,6 +40,10 @@ public:
         }
         return qd::TMsgAnswer::Yes;
     }
+    // The first button, the one that does what the question offers.
+    int Choose(QWidget*, const QString&, const QString&, qd::TMsgIcon, const QStringList&, int) override {
+        return 0;
+    }
 
 private:
     static void Say(const char* kind, const QString& text) {
@@ -85,7 +89,7 @@ void Run(qd::TFrmMain& w, const QString& op, int count) {
             if (tree.CaseText(id).isEmpty()) Step(QStringLiteral("deleted %1").arg(id));
         } else if (op == "move") {
             if (!tree.SelectCase(id)) continue;
-            const QStringList targets = tree.MoveTargets();
+            const QStringList targets = tree.MoveTargets({}, QString());
             if (targets.isEmpty()) continue;
             w.Cases().MoveSelectedCase(targets.first());
             Step(QStringLiteral("moved %1 ").arg(id) + targets.first());

@@ -42,6 +42,18 @@ protected:
     MRecordBase s_;
 };
 
+// A backup is named in the user's script and known by its marker, not by
+// its name.
+TEST_F(BackupTest, NamedInTheScriptKnownByTheMarker) {
+    FillStore(s_, 2, {"求财"});
+    TCommandOptions hk;
+    hk.script = TScript::HongKong;
+    const TCommandResult r = command::AutoBackup(s_, 3, kMay2024, hk);
+    ASSERT_TRUE(r.Done()) << r.text;
+    EXPECT_EQ(r.path.rfind(Backups() + "瀾川霽嵐術_備份_", 0), 0u) << r.path;
+    EXPECT_EQ(NewestAutoBackup(Home()), r.path);
+}
+
 // Every close that changed the cases backs them up; one that changed
 // nothing does not, whatever the day.
 TEST_F(BackupTest, AtEveryCloseThatChangedSomething) {

@@ -247,6 +247,7 @@ TEST(MaintenanceNames, FromTheLocalTime) {
     t.tm_min = 3;
     t.tm_sec = 7;
     EXPECT_EQ(BackupFolderName("/x", t), "/x/澜川霁岚术_备份_2024年5月1日9时3分7秒/");
+    EXPECT_EQ(BackupFolderName("/x", t, TScript::Taiwan), "/x/瀾川霽嵐術_備份_2024年5月1日9時3分7秒/");
     EXPECT_EQ(ExportFileName("/x/", t), "/x/澜川霁岚术_2024年5月1日9时3分7秒.db");
 }
 

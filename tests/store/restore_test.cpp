@@ -282,8 +282,20 @@ TEST_F(RestoreTest, SafetyCopyFirst) {
     EXPECT_TRUE(IsCompleteBackup(r.safetyCopy));
     // Not what the damage offer restores.
     EXPECT_EQ(NewestAutoBackup(Home()), "");
-    const TCommandResult back = command::RestoreFromBackup(s_, r.safetyCopy, false, Now() + 1);
+    // The progress names the step of the safety copy, which a large store
+    // takes a while for; the copy is named in the user's script and known
+    // by its marker.
+    TCommandOptions options;
+    options.script = TScript::Taiwan;
+    std::vector<std::string> steps;
+    options.progress = [&](int, const std::string& text) { steps.push_back(text); };
+    const TCommandResult back = command::RestoreFromBackup(s_, r.safetyCopy, false, Now() + 1, options);
     ASSERT_TRUE(back.Done()) << back.text;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), StoreText(TStoreText::SafetyCopyProgress));
+    EXPECT_EQ(back.safetyCopy.rfind(Home() + "backups/瀾川霽嵐術_還原前_", 0), 0u) << back.safetyCopy;
+    EXPECT_NE(back.safetyCopy.find("時"), std::string::npos) << back.safetyCopy;
+    EXPECT_TRUE(IsCompleteBackup(back.safetyCopy));
     EXPECT_EQ(s_.CountCases(), 2);
     EXPECT_EQ(ListRtfFiles(Comments()), (std::vector<std::string>{"c0.rtf", "c1.rtf"}));
 

@@ -33,6 +33,9 @@ NOT_SHOWN = {
     "楷体": "a font family's name",
     "黑体": "a font family's name",
     "微软雅黑": "a font family's name",
+    "新細明體": "a font family's name (Windows' Ming face of Taiwan)",
+    "細明體": "a font family's name (Windows' Ming face of Taiwan)",
+    "細明體_HKSCS": "a font family's name (Windows' Ming face of Hong Kong)",
 }
 NOT_SHOWN_FILES = {
     "treecontent_tables.cpp": "the reference list of surnames the tree sorts by",
