@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/encoding.h"
 #include "base/os.h"
@@ -15,6 +16,7 @@
 #include "cli/cast_batch.h"
 #include "cli/cast_svg.h"
 #include "cli/command.h"
+#include "engine/cast_settings.h"
 #include "engine/chart.h"
 #include "engine/direct.h"
 #include "engine/ganzhi.h"
@@ -53,9 +55,8 @@ struct TOptions {
     long noble = 0, earth = 1, general = 0;
     std::string name = "某人", question = "要问的事情。", place = "未知地";
     double longitude = 120, latitude = 30;
-    long idate = -1, yuejiang = -1, gui = -1, wang = -1;
-    bool hasLeftpos = false;
-    long leftpos = 0;
+    // Settings given as options, by row of CastSettingTable; -1 where none.
+    std::vector<long> settings = std::vector<long>(CastSettingTable().size(), -1);
     std::string home;
     bool direct = false;
     int directDay = 0, directHour = 0, directGeneral = 0, directEarth = 0;
@@ -83,6 +84,24 @@ bool ParseCastDate(const std::string& s, TDateTime& r) {
     r.month = static_cast<int16_t>(m);
     r.day = static_cast<int16_t>(d);
     return true;
+}
+
+// The row of CastSettingTable whose qdl option this is, or -1.
+int SettingOption(const std::string& opt) {
+    const auto& table = CastSettingTable();
+    for (size_t k = 0; k < table.size(); ++k)
+        if (opt == table[k].cliOption) return static_cast<int>(k);
+    return -1;
+}
+
+// Options that take a value, beside the settings of CastSettingTable.
+bool TakesValue(const std::string& opt) {
+    static const char* const kValued[] = {"--date",     "--time",     "--noble", "--earth", "--general",
+                                          "--name",     "--question", "--place", "--home",  "--longitude",
+                                          "--latitude", "--direct",   "--topic", "--format"};
+    for (const char* v : kValued)
+        if (opt == v) return true;
+    return SettingOption(opt) >= 0;
 }
 
 int BranchOrGeneral(const std::string& name) {
@@ -148,6 +167,7 @@ int ParseOptions(const Args& args, TOptions& o) {
             std::cout << kUsage << '\n';
             return -1;
         }
+        if (!TakesValue(opt)) return BadInput("unknown option '" + opt + "' (see qdl cast --help)");
         if (!hasValue) {
             if (i + 1 >= args.size()) return BadInput("missing value for " + opt + " (see qdl cast --help)");
             value = args[++i];
@@ -179,17 +199,9 @@ int ParseOptions(const Args& args, TOptions& o) {
             const double limit = opt == "--longitude" ? 180 : 90;
             ok = v && *v >= -limit && *v <= limit;
             if (ok) (opt == "--longitude" ? o.longitude : o.latitude) = *v;
-        } else if (opt == "--idate") {
-            ok = intIn(0, 2, o.idate);
-        } else if (opt == "--yuejiang") {
-            ok = intIn(0, 1, o.yuejiang);
-        } else if (opt == "--gui") {
-            ok = intIn(0, 1, o.gui);
-        } else if (opt == "--wang") {
-            ok = intIn(0, 1, o.wang);
-        } else if (opt == "--leftpos") {
-            ok = intIn(-100000, 100000, o.leftpos);
-            o.hasLeftpos = ok;
+        } else if (const int k = SettingOption(opt); k >= 0) {
+            const TCastSettingInfo& setting = CastSettingTable()[static_cast<size_t>(k)];
+            ok = intIn(setting.low, setting.high, o.settings[static_cast<size_t>(k)]);
         } else if (opt == "--home") {
             o.home = value;
             ok = !value.empty();
@@ -253,11 +265,9 @@ TCastRequest MakeRequest(TOptions& o) {
 
 void ApplyOverrides(const TOptions& o, const TCastSettings& read, CQuadrellemp& engine) {
     TCastSettings s = read;
-    if (o.idate >= 0) s.idate = static_cast<uint8_t>(o.idate);
-    if (o.yuejiang >= 0) s.iYueJiang = static_cast<uint8_t>(o.yuejiang);
-    if (o.gui >= 0) s.iGui = static_cast<uint8_t>(o.gui);
-    if (o.wang >= 0) s.iWang = static_cast<uint8_t>(o.wang);
-    if (o.hasLeftpos) s.leftpos = static_cast<int32_t>(o.leftpos);
+    for (size_t k = 0; k < o.settings.size(); ++k)
+        if (o.settings[k] >= 0)
+            SetSettingValue(s, CastSettingTable()[k].which, static_cast<int>(o.settings[k]));
     engine.OverrideSettings(&s);
 }
 

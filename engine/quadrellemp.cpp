@@ -62,13 +62,9 @@ TCastSettings CQuadrellemp::ReadSettings(std::vector<TSettingsProblem>* problems
         if (problems) problems->push_back({key, ini.ReadString(kSettingsSection, key, "")});
         return def;
     };
-    const TCastSettings d;
     TCastSettings s;
-    s.idate = Byte(read("idate", 0, 2, d.idate));
-    s.leftpos = read("leftpos", 0, 500, d.leftpos);
-    s.iYueJiang = Byte(read("iYueJiang", 0, 1, d.iYueJiang));
-    s.iGui = Byte(read("iGui", 0, 1, d.iGui));
-    s.iWang = Byte(read("iWang", 0, 1, d.iWang));
+    for (const TCastSettingInfo& i : CastSettingTable())
+        SetSettingValue(s, i.which, read(i.iniKey, i.low, i.high, i.defaultValue));
     return s;
 }
 

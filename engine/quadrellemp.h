@@ -15,8 +15,8 @@
 namespace qd {
 
 // A key of dat/set.ini whose value could not be used: text that is no
-// whole number, or a number outside the key's range (idate 0 to 2, leftpos
-// 0 to 500, iYueJiang, iGui and iWang 0 or 1). The key's default was used.
+// whole number, or a number outside the key's range (CastSettingTable). The
+// key's default was used.
 struct TSettingsProblem {
     std::string key;
     std::string value;  // as the file has it (UTF-8)

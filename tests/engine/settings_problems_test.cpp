@@ -24,7 +24,7 @@ TEST(SettingsProblems, UnusableKeysTakeTheirDefaultsAndAreNamed) {
     EXPECT_EQ(s.iGui, 0);  // not 256 mod 256 by chance
     EXPECT_EQ(s.iWang, 1);
     EXPECT_EQ(problems,
-              (std::vector<TSettingsProblem>{{"idate", "300"}, {"leftpos", "abc"}, {"iGui", "256"}}));
+              (std::vector<TSettingsProblem>{{"leftpos", "abc"}, {"idate", "300"}, {"iGui", "256"}}));
 
     // A cast keeps them for the window; a good file clears them.
     EXPECT_TRUE(engine.SettingsProblems().empty());
