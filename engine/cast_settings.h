@@ -60,7 +60,7 @@ struct TCastClock {
     bool second = false;      // the second of an ambiguous (repeated) clock time
     int offsetMinutes = 480;  // UTC offset that applied
     bool summer = false;      // summer time applied
-    std::string label;        // how the chart names the clock; empty: 北京时间
+    bool ambiguous = false;   // the clock time happened twice there
 
     bool operator==(const TCastClock&) const = default;
 };

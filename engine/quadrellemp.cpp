@@ -134,8 +134,9 @@ void CQuadrellemp::ComputePillars() {
                                              state_.zhongQiJd, state_.settings.iYueJiang));
 }
 
-bool CQuadrellemp::Cast(const TCastRequest& request) {
+bool CQuadrellemp::Cast(const TCastRequest& request, const TCastClock* clock) {
     state_.request = request;
+    state_.clock = clock && !clock->zone.empty() ? *clock : TCastClock{};
     state_.settings = ReadSettings(&settingsProblems_);
     state_.script = script_;
     // A refused moment leaves the view with the previous chart.
@@ -167,6 +168,14 @@ bool CQuadrellemp::Cast(const TCastRequest& request) {
         EmphasiseLabels(*view_, state_.script);
     }
     return true;
+}
+
+std::string CQuadrellemp::CaseSettingsText() const {
+    TCaseSettings kept;
+    kept.settings = state_.settings;
+    kept.clock = state_.clock;
+    kept.hasClock = !state_.clock.zone.empty();
+    return FormatCaseSettings(kept);
 }
 
 TDateTime CQuadrellemp::ClockMoment(double* clockJd) const {

@@ -35,8 +35,10 @@ public:
     void BindResultView(IRichTextSink* view);
 
     // False when the moment is refused; ErrorText() says why and the view
-    // keeps its previous chart.
-    bool Cast(const TCastRequest& request);
+    // keeps its previous chart. The request holds the moment on the UTC+8
+    // clock; `clock`, when given with a zone, is the clock time and zone it
+    // was entered in, which the chart names.
+    bool Cast(const TCastRequest& request, const TCastClock* clock = nullptr);
     const std::string& ErrorText() const { return error_; }
 
     // The clock moment of the last cast and its Julian day.
@@ -58,6 +60,9 @@ public:
     // Settings that replace those of dat/set.ini for every following cast
     // (used by qdl's options); nullptr returns to the file.
     void OverrideSettings(const TCastSettings* settings);
+
+    // How the last cast was cast, as a case keeps it (FormatCaseSettings).
+    std::string CaseSettingsText() const;
 
     // The unusable keys of dat/set.ini that the last cast found, in key
     // order; empty when every key present was usable (or the settings are
