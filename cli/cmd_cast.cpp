@@ -13,6 +13,11 @@
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
 #include "base/textclean.h"
+#include "calendar/julian.h"
+#include "calendar/place_zone.h"
+#include "calendar/places.h"
+#include "calendar/timezone.h"
+#include "calendar/yidate.h"
 #include "cli/cast_batch.h"
 #include "cli/cast_svg.h"
 #include "cli/command.h"
@@ -31,8 +36,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: qdl cast [--date YYYY-MM-DD] [--time HH:MM] [--lunar] [--leap] [--noble 0|1|2]\n"
     "  [--earth 1..12] [--general 0..12] [--name TEXT] [--question TEXT] [--place TEXT]\n"
-    "  [--longitude DEG] [--latitude DEG] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
-    "  [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
+    "  [--longitude DEG] [--latitude DEG] [--zone IANA-NAME] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
+    "  [--fold 1|2] [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
     "  [--topic wealth|marriage|illness|job|lottery] [--format text|html|json|svg]\n"
     "  [--script simplified|tw|hk]\n"
     "  [--batch]  one request per line of standard input, its options over these";
@@ -58,6 +63,11 @@ struct TOptions {
     // Settings given as options, by row of CastSettingTable; -1 where none.
     std::vector<long> settings = std::vector<long>(CastSettingTable().size(), -1);
     std::string home;
+    // The zone the date and time are clock time in: --zone, else the zone of
+    // a shipped --place; none keeps them on the UTC+8 clock.
+    std::string zone;
+    bool zoneGiven = false;
+    bool later = false;  // --fold 2: the later of a clock time that happened twice
     bool direct = false;
     int directDay = 0, directHour = 0, directGeneral = 0, directEarth = 0;
     int topic = -1;
@@ -96,9 +106,9 @@ int SettingOption(const std::string& opt) {
 
 // Options that take a value, beside the settings of CastSettingTable.
 bool TakesValue(const std::string& opt) {
-    static const char* const kValued[] = {"--date",     "--time",     "--noble", "--earth", "--general",
-                                          "--name",     "--question", "--place", "--home",  "--longitude",
-                                          "--latitude", "--direct",   "--topic", "--format"};
+    static const char* const kValued[] = {
+        "--date", "--time",      "--noble",    "--earth",  "--general", "--name",   "--question", "--place",
+        "--home", "--longitude", "--latitude", "--direct", "--topic",   "--format", "--zone",     "--fold"};
     for (const char* v : kValued)
         if (opt == v) return true;
     return SettingOption(opt) >= 0;
@@ -202,6 +212,16 @@ int ParseOptions(const Args& args, TOptions& o) {
         } else if (const int k = SettingOption(opt); k >= 0) {
             const TCastSettingInfo& setting = CastSettingTable()[static_cast<size_t>(k)];
             ok = intIn(setting.low, setting.high, o.settings[static_cast<size_t>(k)]);
+        } else if (opt == "--zone") {
+            o.zone = value;
+            o.zoneGiven = true;
+            ok = ZoneExists(value);
+            if (!ok && !ZoneRulesAvailable()) {
+                return BadInput(Fixed(ZoneRefusalText(TZoneResult::kNoDatabase, value, {}, {})));
+            }
+        } else if (opt == "--fold") {
+            ok = value == "1" || value == "2";
+            o.later = value == "2";
         } else if (opt == "--home") {
             o.home = value;
             ok = !value.empty();
@@ -227,6 +247,15 @@ int ParseOptions(const Args& args, TOptions& o) {
         if (!ok) return BadInput("bad value for " + opt + ": '" + value + "'");
     }
     if (o.home.empty()) o.home = ExecutableFolder();
+    // A date that does not exist is bad input, as every other command has it.
+    if (!o.lunar && !IsValidDate(o.moment)) return BadInput(Fixed("不存在这个日期"));
+    // A shipped place (one of a province of the list) implies its zone.
+    if (!o.zoneGiven) {
+        const std::string_view place = o.place;
+        for (int k = 0; k + 1 < kProvinceCount; ++k)
+            if (place.substr(0, std::string_view(kProvinces[k]).size()) == kProvinces[k])
+                o.zone = PlaceZone(place);
+    }
     return kOk;
 }
 
@@ -357,6 +386,15 @@ std::string JsonResult(const CQuadrellemp& engine, const std::string& resultText
     j += "  \"direct\": " + JsonBool(direct) + ",\n";
     j += "  \"clockMoment\": " + JsonMoment(s.clockMoment) + ",\n";
     j += "  \"castMoment\": " + JsonMoment(s.castMoment) + ",\n";
+    // Only a cast given in a zone has one: the output of a cast on the UTC+8
+    // clock stays as it was.
+    if (!s.clock.zone.empty()) {
+        j += "  \"zone\": {\"name\": " + JsonString(s.clock.zone) +
+             ", \"localMoment\": " + JsonMoment(s.clock.local) +
+             ", \"utcOffset\": " + JsonString(UtcOffsetText(s.clock.offsetMinutes)) +
+             ", \"summerTime\": " + JsonBool(s.clock.summer) +
+             ", \"repeated\": " + JsonBool(s.clock.ambiguous) + "},\n";
+    }
     j += "  \"pillars\": {\"year\": " + (direct ? std::string("null") : JsonCycle(s.pillars[0])) +
          ", \"month\": " + (direct ? std::string("null") : JsonCycle(s.pillars[1])) +
          ", \"day\": " + JsonCycle(s.pillars[2]) + ", \"hour\": " + JsonCycle(s.pillars[3]) + "},\n";
@@ -418,7 +456,34 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     o.question = Fixed(o.question);
     o.place = Fixed(o.place);
     if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
-    const TCastRequest request = MakeRequest(o);
+    TCastRequest request = MakeRequest(o);
+    // Clock time in a zone: the request takes the same instant on the UTC+8
+    // clock; a lunar date there is first its civil date.
+    TCastClock clock;
+    if (!o.zone.empty() && !o.direct) {
+        TDateTime local = o.moment;
+        if (o.lunar) {
+            MYiDateEx calendar;
+            std::string message;
+            TDateTime solar;
+            if (!calendar.SolarOfLunar(local, o.leap, solar, message)) {
+                std::cerr << Fixed(message) << '\n';
+                return kRefused;
+            }
+            local = TDateTime{solar.year, solar.month, solar.day, o.moment.hour, o.moment.minute};
+            request.lunar = 0;
+            request.leap = 0;
+        }
+        TZoneTime at;
+        const TZoneResult zoned = LocalToUtc8(o.zone, local, o.later, at);
+        if (zoned != TZoneResult::kOk) return BadInput(Fixed(ZoneRefusalText(zoned, o.zone, local, at)));
+        request.year = at.utc8.year;
+        request.month = at.utc8.month;
+        request.day = at.utc8.day;
+        request.hour = at.utc8.hour;
+        request.minute = at.utc8.minute;
+        clock = TCastClock{o.zone, local, at.second, at.offsetMinutes, at.summer, at.ambiguous};
+    }
 
     // One engine per application folder, its set.ini read once.
     if (!cast.engine || cast.home != o.home) {
@@ -436,7 +501,7 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
         engine.BindResultView(&html);
     else
         engine.BindResultView(&plain);
-    const bool done = engine.Cast(request);
+    const bool done = engine.Cast(request, &clock);
     engine.BindResultView(nullptr);
     if (!done) {
         std::cerr << engine.ErrorText() << '\n';

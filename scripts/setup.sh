@@ -16,6 +16,9 @@ PACKAGES=(
   unicode-data node-iconv-lite
   python3-erfa
   clang-format
+  # Clock time where a cast happened: Howard Hinnant's date/tz over the
+  # system's IANA time-zone database.
+  libhowardhinnant-date-dev tzdata
   # The Traditional tables' generators and freshness tests (opencc, never a
   # run-time need) and the window's translations (lupdate, lrelease).
   python3 opencc qt6-l10n-tools qt6-tools-dev
