@@ -13,6 +13,7 @@
 #include "app/messages.h"
 #include "app/resultviews.h"
 #include "base/encoding.h"
+#include "calendar/timezone.h"
 #include "engine/cast_settings.h"
 #include "store/case_commands.h"
 #include "store/case_text.h"
@@ -184,6 +185,19 @@ void TCaseCommands::OpenSelectedCase() {
     TCaseSettings kept;
     const bool hasKept = ParseCaseSettings(r.castSettings, kept);
     const TCastSettings today = session_.engine->ReadSettings();
+    // The panel shows the clock time at the place, as it was entered.
+    if (hasKept && kept.hasClock) {
+        const TDateTime& l = kept.clock.local;
+        panel_.SetPanelMoment(l.year, l.month, l.day, l.hour, l.minute);
+        // The offset and summer time the chart names, by the zone's rules;
+        // the row's moment stays as stored.
+        TZoneTime at;
+        if (LocalToUtc8(kept.clock.zone, l, kept.clock.second, at) == TZoneResult::kOk) {
+            kept.clock.offsetMinutes = at.offsetMinutes;
+            kept.clock.summer = at.summer;
+            kept.clock.ambiguous = at.ambiguous;
+        }
+    }
     if (hasKept) {
         TCastSettings use = kept.settings;
         use.leftpos = today.leftpos;  // the margin is a view setting

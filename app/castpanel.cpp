@@ -30,6 +30,9 @@
 #include "base/fold.h"
 #include "base/inifile.h"
 #include "base/textclean.h"
+#include "calendar/julian.h"
+#include "calendar/place_zone.h"
+#include "calendar/timezone.h"
 #include "engine/ganzhi.h"
 
 namespace qd {
@@ -648,7 +651,59 @@ void TCastPanel::ReadPanelAndCast() {
     else
         WriteGbkField(r.place, kProvinces[kProvinceCount - 1]);
 
-    if (CastRecord(session_, w)) emit castSucceeded();
+    TCastClock clock;
+    if (!ClockOfPlace(r, clock)) return;
+    if (CastRecord(session_, w, clock.zone.empty() ? nullptr : &clock)) emit castSucceeded();
+}
+
+bool TCastPanel::ClockOfPlace(TCastRequest& r, TCastClock& clock) {
+    QWidget* const w = window();
+    if (!session_.engine || r.direct != 0) return true;
+    MYiDateEx& calendar = session_.engine->Calendar();
+    // The panel's moment is clock time at the place; a lunar date there is
+    // first its civil date.
+    TDateTime local{r.year, r.month, r.day, r.hour, r.minute};
+    if (r.lunar) {
+        TDateTime solar;
+        std::string message;
+        // The engine refuses a lunar date that does not exist in its own words.
+        if (!calendar.SolarOfLunar(local, r.leap != 0, solar, message)) return true;
+        local = TDateTime{solar.year, solar.month, solar.day, r.hour, r.minute};
+    } else if (!IsValidDate(local)) {
+        return true;  // refused by the engine
+    }
+    const std::string zone = PlaceZone(ReadGbkField(r.place));
+    TZoneTime at;
+    TZoneResult result = LocalToUtc8(zone, local, false, at);
+    if (result == TZoneResult::kOk && at.ambiguous &&
+        !AskYes(w, tr("这个时刻在当地出现了两次（时钟拨回）。取前一次吗？\n选“否”取后一次。"), tr("提示"),
+                TMsgIcon::Warning))
+        result = LocalToUtc8(zone, local, true, at);
+    if (result == TZoneResult::kSkipped) {
+        ShowBox(w, CoreMessage(ZoneRefusalText(result, zone, local, at)), tr("日期错误"), TMsgIcon::Warning);
+        return false;
+    }
+    // Without zone rules the moment stays on the UTC+8 clock, as it always was.
+    if (result != TZoneResult::kOk) return true;
+    if (!(at.utc8 == local)) {
+        if (r.lunar) {
+            // Kept as the UTC+8 lunar date, as every reader of the row casts it.
+            TDateTime lunar;
+            const bool leap = calendar.LunarOfSolar(at.utc8, lunar);
+            r.year = lunar.year;
+            r.month = lunar.month;
+            r.day = lunar.day;
+            r.leap = leap ? 1 : 0;
+        } else {
+            r.year = at.utc8.year;
+            r.month = at.utc8.month;
+            r.day = at.utc8.day;
+        }
+        r.hour = at.utc8.hour;
+        r.minute = at.utc8.minute;
+    }
+    clock = TCastClock{zone, local, at.second, at.offsetMinutes, at.summer, at.ambiguous};
+    return true;
 }
 
 void TCastPanel::StepAndCast(TStep step) {
@@ -658,6 +713,9 @@ void TCastPanel::StepAndCast(TStep step) {
     }
     double jd = 0;
     session_.engine->ClockMoment(&jd);
+    // The panel shows clock time at the place: steps go on from it.
+    const TCastClock& clock = session_.engine->State().clock;
+    if (!clock.zone.empty()) jd = session_.engine->Calendar().JulianDayOfRecord(clock.local);
     const bool back = step == TStep::PreviousDay || step == TStep::PreviousDoubleHour;
     const bool byDay = step == TStep::PreviousDay || step == TStep::NextDay;
     jd += (back ? -1.0 : 1.0) / (byDay ? 1.0 : 12.0);

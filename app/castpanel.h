@@ -13,6 +13,7 @@
 
 #include "calendar/datetime.h"
 #include "calendar/places_search.h"
+#include "engine/cast_settings.h"
 #include "engine/request.h"
 
 class QCheckBox;
@@ -111,6 +112,12 @@ signals:
     void newCaseRequested();
 
 private:
+    // The panel's moment is clock time at the chosen place: turns the
+    // request's moment into the UTC+8 clock by the place's zone and fills
+    // `clock`; a clock time that never happened there is refused (false),
+    // one that happened twice is asked about. A moment the engine will
+    // refuse anyway is left to it.
+    bool ClockOfPlace(TCastRequest& r, TCastClock& clock);
     void BuildControls();
     // Every fixed text in the script: labels, buttons, tips, list items.
     void RetranslateUi();

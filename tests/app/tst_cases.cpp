@@ -462,7 +462,8 @@ private slots:
         QVERIFY(oldId > 0);
         settings(0, 1, 0, 0);
         ShowWindow();
-        w_->Panel().SetPanelMoment(2025, 2, 3, 21, 5);
+        // Mainland summer time: clock time 21:05 was 20:05 on the UTC+8 clock.
+        w_->Panel().SetPanelMoment(1988, 7, 1, 21, 5);
         ui_.EdtName->setText(QStringLiteral("张三"));
         w_->Panel().BtnPaiClick();
         QVERIFY(w_->CastShown());
@@ -471,7 +472,10 @@ private slots:
         const int id = w_->Cases().CurrentCaseId();
         TRecordData row;
         QVERIFY(store_->ReadCase(id, row));
-        QCOMPARE(QString::fromStdString(row.castSettings), QStringLiteral("v1 idate=0 yj=1 gui=0 wang=0"));
+        QCOMPARE(QString::fromStdString(row.castSettings),
+                 QStringLiteral("v1 idate=0 yj=1 gui=0 wang=0 tz=Asia/Shanghai local=1988-07-01T21:05"));
+        QCOMPARE(row.request.hour, int16_t(20));
+        QVERIFY(saved.contains(QStringLiteral("21时5分(北京时间 夏令时)")));
 
         // Every setting changes: a new cast shows another chart, the saved
         // case its own, and the status bar says why.
@@ -482,6 +486,7 @@ private slots:
         Select(id);
         w_->Cases().OpenSelectedCase();
         QCOMPARE(ui_.RedtVelmark->toPlainText(), saved);
+        QCOMPARE(ui_.CboH->currentIndex(), 21);  // the panel shows the clock time
         QVERIFY(w_->statusBar()->currentMessage().contains(QStringLiteral("保存时的排盘设置")));
         // The next cast from the panel is a cast of today.
         w_->Panel().BtnPaiClick();
