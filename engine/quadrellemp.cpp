@@ -26,6 +26,7 @@ constexpr const char* kYearOutOfRange = "年份在1900 - 2200之间";
 constexpr const char* kNoSuchDate = "不存在这个日期";
 constexpr const char* kConvertedOutOfRange = "时间越界，年份在1900-2200之间";
 constexpr const char* kLunarDayOutOfRange = "时间越界，年份在1900 - 2200之间";
+constexpr const char* kNextDayOutOfRange = "23时起属于次日的子时，次日已超出1900 - 2200年的范围";
 
 bool YearInRange(int year) { return year >= kFirstYear && year <= kLastYear; }
 
@@ -101,8 +102,11 @@ bool CQuadrellemp::ComputeCalendarFacts() {
     // The lunar date of 23:xx belongs to the next day, as the day pillar does.
     TDateTime l = state_.castMoment;
     if (l.hour == 23) calendar_.NextDay(l);
+    // A direct cast reads no lunar date: the last hour of the range is no
+    // reason to refuse it.
+    if (!YearInRange(l.year) && q.direct != 0) return true;
     if (!YearInRange(l.year)) {
-        error_ = kLunarDayOutOfRange;
+        error_ = YearInRange(state_.castMoment.year) ? kNextDayOutOfRange : kLunarDayOutOfRange;
         return false;
     }
     int monthLength = 0;

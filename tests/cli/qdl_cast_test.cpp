@@ -84,6 +84,8 @@ TEST(QdlCast, RefusalsAndBadOptions) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "qdl: 不存在这个日期\n");
+    EXPECT_EQ(RunCast("--date 2200-12-31 --time 23:00").err,
+              "23时起属于次日的子时，次日已超出1900 - 2200年的范围\n");
     EXPECT_EQ(RunCast("--bogus").err, "qdl: unknown option '--bogus' (see qdl cast --help)\n");
     EXPECT_EQ(RunCast("--date 1899-06-01").err, "年份在1900 - 2200之间\n");
 
