@@ -9,6 +9,7 @@
 #include "base/encoding.h"
 #include "base/localize.h"
 #include "base/place_names.h"
+#include "calendar/eras.h"
 #include "calendar/place_zone.h"
 #include "calendar/timezone.h"
 #include "engine/ganzhi.h"
@@ -58,6 +59,12 @@ std::string ClockLabel(const TCastClock& clock, TScript script) {
 std::string GregorianLine(const TDateTime& r, std::string_view basis, TScript script) {
     std::string line = Format(Localized("起课公历：%d年%d月%d日%d时%d分(", script), r.year, r.month, r.day,
                               r.hour, r.minute);
+    // Taiwan counts 民國 years beside the Gregorian: "2025年(民國114年)3月".
+    if (const std::string minguo = MinguoYear(r.year, script); !minguo.empty()) {
+        const std::string year = std::to_string(r.year) + Localized("年", script);
+        const size_t at = line.find(year);
+        if (at != std::string::npos) line.insert(at + year.size(), "(" + minguo + ")");
+    }
     line += basis;
     line += ")。\r\n";
     return line;
