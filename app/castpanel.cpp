@@ -92,6 +92,9 @@ void TCastPanel::BuildControls() {
     combo(CboD, "CboD");
     combo(CboH, "CboH");
     combo(CboMinute, "CboMinute");
+    for (QComboBox* box : {CboM, CboD, CboH, CboMinute}) TypeNumbersInto(box);
+    // The day list holds the days of the month chosen, no more.
+    connect(CboM, &QComboBox::currentIndexChanged, this, &TCastPanel::FitDayList);
 
     auto* kindRow = new QHBoxLayout;
     RdoGong = Named(new QRadioButton(this), "RdoGong");
@@ -109,7 +112,9 @@ void TCastPanel::BuildControls() {
     connect(RdoNong, &QRadioButton::toggled, this, [this](bool lunar) {
         if (!lunar) ChkRun->setChecked(false);
         ChkRun->setEnabled(lunar);
+        FitDayList();
     });
+    connect(ChkRun, &QCheckBox::toggled, this, &TCastPanel::FitDayList);
 
     // One box over the places of every province: part of a name (都江) or
     // its pinyin initials (djy).
@@ -263,6 +268,36 @@ void TCastPanel::FillLists() {
         for (int i = 0; i < count; ++i) box->addItem(QString());
     }
     RetranslateLists();
+    FitDayList();
+}
+
+int TCastPanel::DaysInPanelMonth() const {
+    bool ok = false;
+    const int year = EdtYear->text().trimmed().toInt(&ok);
+    const int month = CboM->currentIndex() + 1;
+    if (!ok || month < 1) return 31;
+    if (!RdoNong->isChecked()) {
+        for (int d = 31; d > 28; --d)
+            if (IsValidDate(TDateTime{int16_t(year), int16_t(month), int16_t(d), 0, 0})) return d;
+        return 28;
+    }
+    // A lunar month has 29 or 30 days, as the year's layout has it.
+    if (!session_.engine || year < 1900 || year > 2200) return 30;
+    TDateTime solar;
+    std::string message;
+    return session_.engine->Calendar().SolarOfLunar(TDateTime{int16_t(year), int16_t(month), 30, 0, 0},
+                                                    ChkRun->isChecked(), solar, message)
+               ? 30
+               : 29;
+}
+
+void TCastPanel::FitDayList() {
+    if (CboD->count() == 0) return;
+    const int days = DaysInPanelMonth();
+    const int chosen = CboD->currentIndex();
+    while (CboD->count() > days) CboD->removeItem(CboD->count() - 1);
+    for (int d = CboD->count() + 1; d <= days; ++d) CboD->addItem(tr("%1日").arg(d));
+    if (chosen >= days) CboD->setCurrentIndex(days - 1);
 }
 
 void TCastPanel::RetranslateLists() {
@@ -487,14 +522,16 @@ void TCastPanel::SelectPlace(int province, int city) {
 void TCastPanel::UpYearClick() { EdtYear->setText(QString::number(UpYear->Position() + 1900)); }
 
 void TCastPanel::SetPanelMoment(int year, int month, int day, int hour, int minute) {
+    // The calendar and the month first: they decide the days listed.
+    RdoGong->setChecked(true);
+    ChkRun->setChecked(false);
     EdtYear->setText(QString::number(year));
     UpYear->SetPosition(year - 1900);
     CboM->setCurrentIndex(month - 1);
+    FitDayList();
     CboD->setCurrentIndex(day - 1);
     CboH->setCurrentIndex(hour);
     CboMinute->setCurrentIndex(minute);
-    RdoGong->setChecked(true);
-    ChkRun->setChecked(false);
 }
 
 void TCastPanel::SbtoNowClick() {
@@ -506,6 +543,7 @@ void TCastPanel::SbtoNowClick() {
     UpYear->SetPosition(d.year() > 2200 ? 300 : d.year() - 1900);
     EdtYear->setText(QString::number(UpYear->Position() + 1900));
     CboM->setCurrentIndex(d.month() - 1);
+    FitDayList();
     CboD->setCurrentIndex(d.day() - 1);
     CboH->setCurrentIndex(t.hour());
     CboMinute->setCurrentIndex(t.minute());
@@ -513,6 +551,9 @@ void TCastPanel::SbtoNowClick() {
 
 void TCastPanel::CastCalendarMoment(const QString& yearText, int monthItem, int dayItem, int hour,
                                     int minute) {
+    // The calendar first: it decides the days listed.
+    RdoGong->setChecked(true);
+    ChkRun->setChecked(false);
     EdtYear->setText(yearText);
     // The spinner follows the year even when the cast refuses it, so that
     // its next step goes on from the year shown (as near as it can).
@@ -520,6 +561,7 @@ void TCastPanel::CastCalendarMoment(const QString& yearText, int monthItem, int 
     const int year = yearText.trimmed().toInt(&ok);
     if (ok) UpYear->SetPosition(year - 1900);
     CboM->setCurrentIndex(monthItem);
+    FitDayList();
     CboD->setCurrentIndex(dayItem);
     CboH->setCurrentIndex(hour);
     CboMinute->setCurrentIndex(minute);
@@ -543,15 +585,17 @@ void TCastPanel::SelectAutomaticGeneral() { CboSelJiang->setCurrentIndex(0); }
 void TCastPanel::ShowRequest(const TCastRequest& q) {
     EdtName->setText(Q(ReadGbkField(q.name)));
     EdtEvent->setText(Q(ReadGbkField(q.question)));
+    // The calendar first: it decides the days listed. A stored Gregorian
+    // case may carry a leap mark: it means nothing there.
+    (q.lunar ? RdoNong : RdoGong)->setChecked(true);
+    ChkRun->setChecked(q.lunar && q.leap);
     UpYear->SetPosition(q.year - 1900);
     EdtYear->setText(QString::number(UpYear->Position() + 1900));
     CboM->setCurrentIndex(q.month - 1);
+    FitDayList();
     CboD->setCurrentIndex(q.day - 1);
     CboH->setCurrentIndex(q.hour);
     CboMinute->setCurrentIndex(q.minute);
-    (q.lunar ? RdoNong : RdoGong)->setChecked(true);
-    // A stored Gregorian case may carry a leap mark: it means nothing there.
-    ChkRun->setChecked(q.lunar && q.leap);
     CboGuiShen->setCurrentIndex(q.noble);
     CboSelJiang->setCurrentIndex(q.general);
     CboDiFen->setCurrentIndex(q.earth == 0 ? 11 : q.earth - 1);

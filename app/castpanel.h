@@ -118,6 +118,10 @@ private:
     // one that happened twice is asked about. A moment the engine will
     // refuse anyway is left to it.
     bool ClockOfPlace(TCastRequest& r, TCastClock& clock);
+    // The days of the panel's month (civil, or lunar by the year's layout)
+    // and the day list cut or filled to them.
+    int DaysInPanelMonth() const;
+    void FitDayList();
     void BuildControls();
     // Every fixed text in the script: labels, buttons, tips, list items.
     void RetranslateUi();
