@@ -43,6 +43,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>已按此案例保存时的排盘设置起课（与当前排盘设置不同）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>请先选择一个案例！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -137,11 +141,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1月</source>
+        <source>%1日</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1日</source>
+        <source>%1月</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -326,6 +330,15 @@
     </message>
     <message>
         <source>日期错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个时刻在当地出现了两次（时钟拨回）。取前一次吗？
+选“否”取后一次。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1188,63 +1201,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>北京时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>真太阳时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>地方时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>使用时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文本左边距离</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>文字</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>月将起法</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>按中气起</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>按节入起</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>贵人</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>甲戊庚牛羊</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>甲羊戊庚牛</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>旺衰定法</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>多寡、生克</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>四时节气</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1269,10 +1226,6 @@
     </message>
     <message>
         <source>关闭软件时每天备份一次案例数据，保存在程序文件夹的backups中</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文本左边距离在0-500之间</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
