@@ -460,6 +460,9 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     // Clock time in a zone: the request takes the same instant on the UTC+8
     // clock; a lunar date there is first its civil date.
     TCastClock clock;
+    // Without zone rules a place's zone is no reason to refuse: the moment
+    // stays on the UTC+8 clock, as before zones were known.
+    if (!o.zoneGiven && !ZoneRulesAvailable()) o.zone.clear();
     if (!o.zone.empty() && !o.direct) {
         TDateTime local = o.moment;
         if (o.lunar) {

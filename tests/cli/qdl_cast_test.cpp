@@ -102,6 +102,8 @@ TEST(QdlCast, RefusalsAndBadOptions) {
 // Clock time where it happened: a mainland summer-time hour, Vancouver,
 // the spring gap; without a zone the UTC+8 clock as ever.
 TEST(QdlCast, ClockTimeInAZone) {
+    if (qd::test::RunQdl("zone Asia/Shanghai 2000-01-01 00:00").status != 0)
+        GTEST_SKIP() << "this qdl reads no zone rules";
     const Result summer = RunCast("--date 1988-07-01 --time 11:30 --place 北京市东城区");
     ASSERT_EQ(summer.status, 0) << summer.err;
     EXPECT_NE(summer.out.find("起课公历：1988年7月1日11时30分(北京时间 夏令时)。"), std::string::npos)
