@@ -3,6 +3,7 @@
 #include "app/castpanel.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -12,12 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <algorithm>
 
 #include "app/castsession.h"
@@ -33,6 +36,7 @@
 #include "calendar/julian.h"
 #include "calendar/place_zone.h"
 #include "calendar/timezone.h"
+#include "calendar/typed_date.h"
 #include "engine/ganzhi.h"
 
 namespace qd {
@@ -58,6 +62,39 @@ void TCastPanel::BuildControls() {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(3, 3, 3, 3);
     v->setSpacing(3);
+
+    // One field that takes a typed date (2025-03-13, 2025年3月13日, 2025 3 13,
+    // 农历 or 闰 for a lunar one), checked as typed, with a calendar beside it.
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setSpacing(2);
+    EdtDate = Named(new QLineEdit(this), "EdtDate");
+    dateRow->addWidget(EdtDate, 1);
+    BtnDateCal = Named(new QToolButton(this), "BtnDateCal");
+    BtnDateCal->setArrowType(Qt::DownArrow);
+    BtnDateCal->setPopupMode(QToolButton::InstantPopup);
+    BtnDateCal->setFocusPolicy(Qt::NoFocus);
+    auto* popup = new QMenu(BtnDateCal);
+    auto* calendar = new QCalendarWidget(popup);
+    calendar->setObjectName(QStringLiteral("CalDate"));
+    auto* calendarItem = new QWidgetAction(popup);
+    calendarItem->setDefaultWidget(calendar);
+    popup->addAction(calendarItem);
+    BtnDateCal->setMenu(popup);
+    dateRow->addWidget(BtnDateCal);
+    v->addLayout(dateRow);
+    connect(popup, &QMenu::aboutToShow, this, [this, calendar] {
+        const TDateTime m = Moment();
+        if (!RdoNong->isChecked()) calendar->setSelectedDate(QDate(m.year, m.month, m.day));
+    });
+    connect(calendar, &QCalendarWidget::clicked, this, [this, popup](QDate d) {
+        popup->close();
+        if (d.year() < 1900 || d.year() > 2200) return;
+        SetPanelMoment(d.year(), d.month(), d.day(), CboH->currentIndex(), CboMinute->currentIndex());
+    });
+    connect(EdtDate, &QLineEdit::textEdited, this, [this] { MarkTypedDate(TypedDateWorks()); });
+    connect(EdtDate, &QLineEdit::editingFinished, this, [this] {
+        if (EdtDate->isModified()) ApplyTypedDate();
+    });
 
     auto* yearRow = new QHBoxLayout;
     EdtYear = Named(new QLineEdit(QStringLiteral("2004"), this), "EdtYear");
@@ -93,6 +130,10 @@ void TCastPanel::BuildControls() {
     combo(CboH, "CboH");
     combo(CboMinute, "CboMinute");
     for (QComboBox* box : {CboM, CboD, CboH, CboMinute}) TypeNumbersInto(box);
+    // The date field shows the panel's date whenever it changes.
+    connect(CboM, &QComboBox::currentIndexChanged, this, &TCastPanel::ShowDateText);
+    connect(CboD, &QComboBox::currentIndexChanged, this, &TCastPanel::ShowDateText);
+    connect(EdtYear, &QLineEdit::textChanged, this, &TCastPanel::ShowDateText);
     // The day list holds the days of the month chosen, no more.
     connect(CboM, &QComboBox::currentIndexChanged, this, &TCastPanel::FitDayList);
 
@@ -113,8 +154,12 @@ void TCastPanel::BuildControls() {
         if (!lunar) ChkRun->setChecked(false);
         ChkRun->setEnabled(lunar);
         FitDayList();
+        ShowDateText();
     });
-    connect(ChkRun, &QCheckBox::toggled, this, &TCastPanel::FitDayList);
+    connect(ChkRun, &QCheckBox::toggled, this, [this] {
+        FitDayList();
+        ShowDateText();
+    });
 
     // One box over the places of every province: part of a name (都江) or
     // its pinyin initials (djy).
@@ -236,11 +281,11 @@ void TCastPanel::BuildControls() {
 void TCastPanel::SetTabOrder() {
     // Top to bottom; the year's arrows are for the mouse, the year is typed.
     for (QWidget* arrow : UpYear->findChildren<QWidget*>()) arrow->setFocusPolicy(Qt::NoFocus);
-    QWidget* const order[] = {EdtYear,     CboM,       CboD,      CboH,        CboMinute,   RdoGong,
-                              RdoNong,     ChkRun,     EdtPlace,  CboProv,     CboCity,     EdtName,
-                              EdtEvent,    CboGuiShen, CboDiFen,  CboSelJiang, BtnPai,      SbtoSave,
-                              BtoNewGua,   SbtoNow,    SbtoOther, BtnTopic[0], BtnTopic[1], BtnTopic[2],
-                              BtnTopic[3], BtnTopic[4]};
+    QWidget* const order[] = {EdtDate,     EdtYear,     CboM,       CboD,      CboH,        CboMinute,
+                              RdoGong,     RdoNong,     ChkRun,     EdtPlace,  CboProv,     CboCity,
+                              EdtName,     EdtEvent,    CboGuiShen, CboDiFen,  CboSelJiang, BtnPai,
+                              SbtoSave,    BtoNewGua,   SbtoNow,    SbtoOther, BtnTopic[0], BtnTopic[1],
+                              BtnTopic[2], BtnTopic[3], BtnTopic[4]};
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 
@@ -298,6 +343,63 @@ void TCastPanel::FitDayList() {
     while (CboD->count() > days) CboD->removeItem(CboD->count() - 1);
     for (int d = CboD->count() + 1; d <= days; ++d) CboD->addItem(tr("%1日").arg(d));
     if (chosen >= days) CboD->setCurrentIndex(days - 1);
+}
+
+bool TCastPanel::TypedDateWorks(TTypedDate* out) const {
+    TTypedDate d;
+    if (!ParseTypedDate(EdtDate->text().toStdString(), d) || d.year < 1900 || d.year > 2200) return false;
+    if (!d.lunar) {
+        if (!IsValidDate(TDateTime{int16_t(d.year), int16_t(d.month), int16_t(d.day), 0, 0})) return false;
+    } else if (session_.engine) {
+        TDateTime solar;
+        std::string message;
+        if (!session_.engine->Calendar().SolarOfLunar(
+                TDateTime{int16_t(d.year), int16_t(d.month), int16_t(d.day), 0, 0}, d.leap, solar, message))
+            return false;
+    }
+    if (out) *out = d;
+    return true;
+}
+
+void TCastPanel::MarkTypedDate(bool good) {
+    EdtDate->setStyleSheet(good || EdtDate->text().trimmed().isEmpty() ? QString()
+                                                                       : QStringLiteral("color: red;"));
+    EdtDate->setToolTip(good ? QString() : tr("不存在这个日期"));
+}
+
+bool TCastPanel::ApplyTypedDate() {
+    TTypedDate d;
+    if (!TypedDateWorks(&d)) {
+        MarkTypedDate(false);
+        return false;
+    }
+    showingDate_ = true;
+    (d.lunar ? RdoNong : RdoGong)->setChecked(true);
+    ChkRun->setChecked(d.leap);
+    UpYear->SetPosition(d.year - 1900);
+    EdtYear->setText(QString::number(d.year));
+    CboM->setCurrentIndex(d.month - 1);
+    FitDayList();
+    CboD->setCurrentIndex(d.day - 1);
+    showingDate_ = false;
+    ShowDateText();
+    return true;
+}
+
+void TCastPanel::ShowDateText() {
+    if (showingDate_ || !EdtDate || CboD->count() == 0) return;
+    const TDateTime m = Moment();
+    const QString date = RdoNong->isChecked() ? tr("农历%1年%2%3月%4日")
+                                                    .arg(m.year)
+                                                    .arg(ChkRun->isChecked() ? tr("闰") : QString())
+                                                    .arg(m.month)
+                                                    .arg(m.day)
+                                              : QStringLiteral("%1-%2-%3")
+                                                    .arg(m.year, 4, 10, QChar('0'))
+                                                    .arg(m.month, 2, 10, QChar('0'))
+                                                    .arg(m.day, 2, 10, QChar('0'));
+    EdtDate->setText(date);
+    MarkTypedDate(true);
 }
 
 void TCastPanel::RetranslateLists() {
@@ -631,6 +733,13 @@ void TCastPanel::BtnPaiClick() {
 void TCastPanel::ReadPanelAndCast() {
     QWidget* const w = window();
     session_.shown = false;
+    // A date typed and not yet taken is taken now, or the cast refused.
+    if (EdtDate->isModified() && !ApplyTypedDate()) {
+        ShowBox(w, tr("不存在这个日期：%1").arg(EdtDate->text().trimmed()), tr("日期错误"),
+                TMsgIcon::Warning);
+        EdtDate->setFocus();
+        return;
+    }
     // Text the field had to cut on input was too long as well.
     const bool nameCut = NameLimit->TakeCut();
     const bool eventCut = EventLimit->TakeCut();

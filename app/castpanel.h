@@ -13,6 +13,7 @@
 
 #include "calendar/datetime.h"
 #include "calendar/places_search.h"
+#include "calendar/typed_date.h"
 #include "engine/cast_settings.h"
 #include "engine/request.h"
 
@@ -122,6 +123,13 @@ private:
     // and the day list cut or filled to them.
     int DaysInPanelMonth() const;
     void FitDayList();
+    // The date field: whether its text is a date that exists (filled into
+    // `out`), its mark, taking it into the panel (false when it is none),
+    // and showing the panel's date in it.
+    bool TypedDateWorks(TTypedDate* out = nullptr) const;
+    void MarkTypedDate(bool good);
+    bool ApplyTypedDate();
+    void ShowDateText();
     void BuildControls();
     // Every fixed text in the script: labels, buttons, tips, list items.
     void RetranslateUi();
@@ -147,12 +155,15 @@ private:
     std::vector<float> lon_{120.0f}, lat_{30.0f};
     std::unique_ptr<CPlaceIndex> places_;
     std::vector<TPlaceHit> hits_;  // what the search box lists
+    bool showingDate_ = false;     // the date field is being taken into the panel
     QStringListModel* hitList_ = nullptr;
 
     QString shownName_, shownEvent_;  // the fields' first texts as last shown
 
     QLabel *LblYear = nullptr, *LblName = nullptr, *LblEvent = nullptr, *LblGuiShen = nullptr,
            *LblDiFen = nullptr;
+    QLineEdit* EdtDate = nullptr;
+    QToolButton* BtnDateCal = nullptr;
     QLineEdit* EdtYear = nullptr;
     TUpDown* UpYear = nullptr;
     QComboBox *CboM = nullptr, *CboD = nullptr, *CboH = nullptr, *CboMinute = nullptr;

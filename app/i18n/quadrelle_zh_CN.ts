@@ -145,6 +145,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>不存在这个日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>农历%1年%2%3月%4日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>闰</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1月</source>
         <translation type="unfinished"></translation>
     </message>
@@ -309,6 +321,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>不存在这个日期：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已经处理为合适的文本！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -326,10 +346,6 @@
     </message>
     <message>
         <source>公历没有闰月，请选择农历或者取消农历闰月！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>日期错误</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -147,6 +147,18 @@
         <translation>%1日</translation>
     </message>
     <message>
+        <source>不存在这个日期</source>
+        <translation>不存在這個日期</translation>
+    </message>
+    <message>
+        <source>农历%1年%2%3月%4日</source>
+        <translation>農曆%1年%2%3月%4日</translation>
+    </message>
+    <message>
+        <source>闰</source>
+        <translation>閏</translation>
+    </message>
+    <message>
         <source>%1月</source>
         <translation>%1月</translation>
     </message>
@@ -311,6 +323,14 @@
         <translation>存新</translation>
     </message>
     <message>
+        <source>不存在这个日期：%1</source>
+        <translation>不存在這個日期：%1</translation>
+    </message>
+    <message>
+        <source>日期错误</source>
+        <translation>日期錯誤</translation>
+    </message>
+    <message>
         <source>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已经处理为合适的文本！</source>
         <translation>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已經處理為合適的文本！</translation>
     </message>
@@ -329,10 +349,6 @@
     <message>
         <source>公历没有闰月，请选择农历或者取消农历闰月！</source>
         <translation>公曆沒有閏月，請選擇農曆或者取消農曆閏月！</translation>
-    </message>
-    <message>
-        <source>日期错误</source>
-        <translation>日期錯誤</translation>
     </message>
     <message>
         <source>这个时刻在当地出现了两次（时钟拨回）。取前一次吗？

@@ -415,6 +415,41 @@ private slots:
         QCOMPARE(ui_.CboD->count(), 29);
     }
 
+    // One field takes a typed date, checked as typed; a day that does not
+    // exist is refused before the cast; the field follows the panel.
+    void typedDateField() {
+        QApplication::setActiveWindow(w_.get());
+        auto* date = Find<QLineEdit>(*w_, "EdtDate");
+        w_->Panel().SetPanelMoment(2024, 5, 1, 9, 30);
+        QCOMPARE(date->text(), QStringLiteral("2024-05-01"));
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, "2025-02-30");
+        QVERIFY(date->styleSheet().contains(QStringLiteral("red")));
+        msgs_->log.clear();
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(msgs_->Has(QStringLiteral("不存在这个日期：2025-02-30")));
+        QVERIFY(!w_->CastShown());
+        date->selectAll();
+        QTest::keyClicks(date, "2025 3 13");
+        QVERIFY(date->styleSheet().isEmpty());
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(w_->CastShown());
+        const TCastRequest& r = w_->Record().request;
+        QCOMPARE(QStringLiteral("%1-%2-%3").arg(r.year).arg(r.month).arg(r.day), QStringLiteral("2025-3-13"));
+        QCOMPARE(date->text(), QStringLiteral("2025-03-13"));
+        // A lunar date with its leap month, typed in Chinese.
+        date->setText(QStringLiteral("农历2025年闰6月1日"));
+        date->setModified(true);
+        w_->Panel().BtnPaiClick();
+        QVERIFY(w_->CastShown());
+        QCOMPARE(int(r.lunar), 1);
+        QCOMPARE(int(r.leap), 1);
+        QCOMPARE(int(r.month), 6);
+        QCOMPARE(int(r.day), 1);
+        QVERIFY(ui_.RdoNong->isChecked() && ui_.ChkRun->isChecked());
+    }
+
     void enterCastsFromEveryFieldOfThePanel() {
         QApplication::setActiveWindow(w_.get());
         QSignalSpy casts(&w_->Panel(), &TCastPanel::castSucceeded);
