@@ -2,6 +2,9 @@
 
 #include "app/casecommands.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 #include "app/casetree.h"
 #include "app/castpanel.h"
 #include "app/castsession.h"
@@ -10,6 +13,8 @@
 #include "app/messages.h"
 #include "app/resultviews.h"
 #include "base/encoding.h"
+#include "calendar/timezone.h"
+#include "engine/cast_settings.h"
 #include "store/case_commands.h"
 #include "store/case_text.h"
 #include "store/record_base.h"
@@ -189,9 +194,38 @@ void TCaseCommands::OpenSelectedCase() {
         views_.SetCommentText(Q(r.comment));
     panel_.ShowSaveKind(true);
     // The record is cast as stored, direct-cast fields included, not as
-    // the restored panel would give it.
-    if (!CastRecord(session_, window_)) return;
+    // the restored panel would give it, and under the settings it was saved
+    // with; a case saved before they were kept takes today's.
+    if (!session_.engine) return;
+    TCaseSettings kept;
+    const bool hasKept = ParseCaseSettings(r.castSettings, kept);
+    const TCastSettings today = session_.engine->ReadSettings();
+    // The panel shows the clock time at the place, as it was entered.
+    if (hasKept && kept.hasClock) {
+        const TDateTime& l = kept.clock.local;
+        panel_.SetPanelMoment(l.year, l.month, l.day, l.hour, l.minute);
+        // The offset and summer time the chart names, by the zone's rules;
+        // the row's moment stays as stored.
+        TZoneTime at;
+        if (LocalToUtc8(kept.clock.zone, l, kept.clock.second, at) == TZoneResult::kOk) {
+            kept.clock.offsetMinutes = at.offsetMinutes;
+            kept.clock.summer = at.summer;
+            kept.clock.ambiguous = at.ambiguous;
+        }
+    }
+    if (hasKept) {
+        TCastSettings use = kept.settings;
+        use.leftpos = today.leftpos;  // the margin is a view setting
+        session_.engine->OverrideSettings(&use);
+    }
+    const bool cast = CastRecord(session_, window_, hasKept && kept.hasClock ? &kept.clock : nullptr);
+    session_.engine->OverrideSettings(nullptr);
+    if (!cast) return;
     views_.SetCommentModified(false);
+    if (hasKept && ChartSettingsDiffer(kept.settings, today)) {
+        if (auto* main = qobject_cast<QMainWindow*>(window_))
+            main->statusBar()->showMessage(tr("已按此案例保存时的排盘设置起课（与当前排盘设置不同）"));
+    }
 }
 
 void TCaseCommands::DeleteSelectedCase() {

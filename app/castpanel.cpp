@@ -3,6 +3,7 @@
 #include "app/castpanel.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -12,12 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <algorithm>
 
 #include "app/castsession.h"
@@ -30,6 +33,10 @@
 #include "base/fold.h"
 #include "base/inifile.h"
 #include "base/textclean.h"
+#include "calendar/julian.h"
+#include "calendar/place_zone.h"
+#include "calendar/timezone.h"
+#include "calendar/typed_date.h"
 #include "engine/ganzhi.h"
 
 namespace qd {
@@ -55,6 +62,39 @@ void TCastPanel::BuildControls() {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(3, 3, 3, 3);
     v->setSpacing(3);
+
+    // One field that takes a typed date (2025-03-13, 2025年3月13日, 2025 3 13,
+    // 农历 or 闰 for a lunar one), checked as typed, with a calendar beside it.
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setSpacing(2);
+    EdtDate = Named(new QLineEdit(this), "EdtDate");
+    dateRow->addWidget(EdtDate, 1);
+    BtnDateCal = Named(new QToolButton(this), "BtnDateCal");
+    BtnDateCal->setArrowType(Qt::DownArrow);
+    BtnDateCal->setPopupMode(QToolButton::InstantPopup);
+    BtnDateCal->setFocusPolicy(Qt::NoFocus);
+    auto* popup = new QMenu(BtnDateCal);
+    auto* calendar = new QCalendarWidget(popup);
+    calendar->setObjectName(QStringLiteral("CalDate"));
+    auto* calendarItem = new QWidgetAction(popup);
+    calendarItem->setDefaultWidget(calendar);
+    popup->addAction(calendarItem);
+    BtnDateCal->setMenu(popup);
+    dateRow->addWidget(BtnDateCal);
+    v->addLayout(dateRow);
+    connect(popup, &QMenu::aboutToShow, this, [this, calendar] {
+        const TDateTime m = Moment();
+        if (!RdoNong->isChecked()) calendar->setSelectedDate(QDate(m.year, m.month, m.day));
+    });
+    connect(calendar, &QCalendarWidget::clicked, this, [this, popup](QDate d) {
+        popup->close();
+        if (d.year() < 1900 || d.year() > 2200) return;
+        SetPanelMoment(d.year(), d.month(), d.day(), CboH->currentIndex(), CboMinute->currentIndex());
+    });
+    connect(EdtDate, &QLineEdit::textEdited, this, [this] { MarkTypedDate(TypedDateWorks()); });
+    connect(EdtDate, &QLineEdit::editingFinished, this, [this] {
+        if (EdtDate->isModified()) ApplyTypedDate();
+    });
 
     auto* yearRow = new QHBoxLayout;
     EdtYear = Named(new QLineEdit(QStringLiteral("2004"), this), "EdtYear");
@@ -89,6 +129,13 @@ void TCastPanel::BuildControls() {
     combo(CboD, "CboD");
     combo(CboH, "CboH");
     combo(CboMinute, "CboMinute");
+    for (QComboBox* box : {CboM, CboD, CboH, CboMinute}) TypeNumbersInto(box);
+    // The date field shows the panel's date whenever it changes.
+    connect(CboM, &QComboBox::currentIndexChanged, this, &TCastPanel::ShowDateText);
+    connect(CboD, &QComboBox::currentIndexChanged, this, &TCastPanel::ShowDateText);
+    connect(EdtYear, &QLineEdit::textChanged, this, &TCastPanel::ShowDateText);
+    // The day list holds the days of the month chosen, no more.
+    connect(CboM, &QComboBox::currentIndexChanged, this, &TCastPanel::FitDayList);
 
     auto* kindRow = new QHBoxLayout;
     RdoGong = Named(new QRadioButton(this), "RdoGong");
@@ -106,6 +153,12 @@ void TCastPanel::BuildControls() {
     connect(RdoNong, &QRadioButton::toggled, this, [this](bool lunar) {
         if (!lunar) ChkRun->setChecked(false);
         ChkRun->setEnabled(lunar);
+        FitDayList();
+        ShowDateText();
+    });
+    connect(ChkRun, &QCheckBox::toggled, this, [this] {
+        FitDayList();
+        ShowDateText();
     });
 
     // One box over the places of every province: part of a name (都江) or
@@ -228,11 +281,11 @@ void TCastPanel::BuildControls() {
 void TCastPanel::SetTabOrder() {
     // Top to bottom; the year's arrows are for the mouse, the year is typed.
     for (QWidget* arrow : UpYear->findChildren<QWidget*>()) arrow->setFocusPolicy(Qt::NoFocus);
-    QWidget* const order[] = {EdtYear,     CboM,       CboD,      CboH,        CboMinute,   RdoGong,
-                              RdoNong,     ChkRun,     EdtPlace,  CboProv,     CboCity,     EdtName,
-                              EdtEvent,    CboGuiShen, CboDiFen,  CboSelJiang, BtnPai,      SbtoSave,
-                              BtoNewGua,   SbtoNow,    SbtoOther, BtnTopic[0], BtnTopic[1], BtnTopic[2],
-                              BtnTopic[3], BtnTopic[4]};
+    QWidget* const order[] = {EdtDate,     EdtYear,     CboM,       CboD,      CboH,        CboMinute,
+                              RdoGong,     RdoNong,     ChkRun,     EdtPlace,  CboProv,     CboCity,
+                              EdtName,     EdtEvent,    CboGuiShen, CboDiFen,  CboSelJiang, BtnPai,
+                              SbtoSave,    BtoNewGua,   SbtoNow,    SbtoOther, BtnTopic[0], BtnTopic[1],
+                              BtnTopic[2], BtnTopic[3], BtnTopic[4]};
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 
@@ -260,6 +313,93 @@ void TCastPanel::FillLists() {
         for (int i = 0; i < count; ++i) box->addItem(QString());
     }
     RetranslateLists();
+    FitDayList();
+}
+
+int TCastPanel::DaysInPanelMonth() const {
+    bool ok = false;
+    const int year = EdtYear->text().trimmed().toInt(&ok);
+    const int month = CboM->currentIndex() + 1;
+    if (!ok || month < 1) return 31;
+    if (!RdoNong->isChecked()) {
+        for (int d = 31; d > 28; --d)
+            if (IsValidDate(TDateTime{int16_t(year), int16_t(month), int16_t(d), 0, 0})) return d;
+        return 28;
+    }
+    // A lunar month has 29 or 30 days, as the year's layout has it.
+    if (!session_.engine || year < 1900 || year > 2200) return 30;
+    TDateTime solar;
+    std::string message;
+    return session_.engine->Calendar().SolarOfLunar(TDateTime{int16_t(year), int16_t(month), 30, 0, 0},
+                                                    ChkRun->isChecked(), solar, message)
+               ? 30
+               : 29;
+}
+
+void TCastPanel::FitDayList() {
+    if (CboD->count() == 0) return;
+    const int days = DaysInPanelMonth();
+    const int chosen = CboD->currentIndex();
+    while (CboD->count() > days) CboD->removeItem(CboD->count() - 1);
+    for (int d = CboD->count() + 1; d <= days; ++d) CboD->addItem(tr("%1日").arg(d));
+    if (chosen >= days) CboD->setCurrentIndex(days - 1);
+}
+
+bool TCastPanel::TypedDateWorks(TTypedDate* out) const {
+    TTypedDate d;
+    if (!ParseTypedDate(EdtDate->text().toStdString(), d) || d.year < 1900 || d.year > 2200) return false;
+    if (!d.lunar) {
+        if (!IsValidDate(TDateTime{int16_t(d.year), int16_t(d.month), int16_t(d.day), 0, 0})) return false;
+    } else if (session_.engine) {
+        TDateTime solar;
+        std::string message;
+        if (!session_.engine->Calendar().SolarOfLunar(
+                TDateTime{int16_t(d.year), int16_t(d.month), int16_t(d.day), 0, 0}, d.leap, solar, message))
+            return false;
+    }
+    if (out) *out = d;
+    return true;
+}
+
+void TCastPanel::MarkTypedDate(bool good) {
+    EdtDate->setStyleSheet(good || EdtDate->text().trimmed().isEmpty() ? QString()
+                                                                       : QStringLiteral("color: red;"));
+    EdtDate->setToolTip(good ? QString() : tr("不存在这个日期"));
+}
+
+bool TCastPanel::ApplyTypedDate() {
+    TTypedDate d;
+    if (!TypedDateWorks(&d)) {
+        MarkTypedDate(false);
+        return false;
+    }
+    showingDate_ = true;
+    (d.lunar ? RdoNong : RdoGong)->setChecked(true);
+    ChkRun->setChecked(d.leap);
+    UpYear->SetPosition(d.year - 1900);
+    EdtYear->setText(QString::number(d.year));
+    CboM->setCurrentIndex(d.month - 1);
+    FitDayList();
+    CboD->setCurrentIndex(d.day - 1);
+    showingDate_ = false;
+    ShowDateText();
+    return true;
+}
+
+void TCastPanel::ShowDateText() {
+    if (showingDate_ || !EdtDate || CboD->count() == 0) return;
+    const TDateTime m = Moment();
+    const QString date = RdoNong->isChecked() ? tr("农历%1年%2%3月%4日")
+                                                    .arg(m.year)
+                                                    .arg(ChkRun->isChecked() ? tr("闰") : QString())
+                                                    .arg(m.month)
+                                                    .arg(m.day)
+                                              : QStringLiteral("%1-%2-%3")
+                                                    .arg(m.year, 4, 10, QChar('0'))
+                                                    .arg(m.month, 2, 10, QChar('0'))
+                                                    .arg(m.day, 2, 10, QChar('0'));
+    EdtDate->setText(date);
+    MarkTypedDate(true);
 }
 
 void TCastPanel::RetranslateLists() {
@@ -484,14 +624,16 @@ void TCastPanel::SelectPlace(int province, int city) {
 void TCastPanel::UpYearClick() { EdtYear->setText(QString::number(UpYear->Position() + 1900)); }
 
 void TCastPanel::SetPanelMoment(int year, int month, int day, int hour, int minute) {
+    // The calendar and the month first: they decide the days listed.
+    RdoGong->setChecked(true);
+    ChkRun->setChecked(false);
     EdtYear->setText(QString::number(year));
     UpYear->SetPosition(year - 1900);
     CboM->setCurrentIndex(month - 1);
+    FitDayList();
     CboD->setCurrentIndex(day - 1);
     CboH->setCurrentIndex(hour);
     CboMinute->setCurrentIndex(minute);
-    RdoGong->setChecked(true);
-    ChkRun->setChecked(false);
 }
 
 void TCastPanel::SbtoNowClick() {
@@ -503,6 +645,7 @@ void TCastPanel::SbtoNowClick() {
     UpYear->SetPosition(d.year() > 2200 ? 300 : d.year() - 1900);
     EdtYear->setText(QString::number(UpYear->Position() + 1900));
     CboM->setCurrentIndex(d.month() - 1);
+    FitDayList();
     CboD->setCurrentIndex(d.day() - 1);
     CboH->setCurrentIndex(t.hour());
     CboMinute->setCurrentIndex(t.minute());
@@ -510,6 +653,9 @@ void TCastPanel::SbtoNowClick() {
 
 void TCastPanel::CastCalendarMoment(const QString& yearText, int monthItem, int dayItem, int hour,
                                     int minute) {
+    // The calendar first: it decides the days listed.
+    RdoGong->setChecked(true);
+    ChkRun->setChecked(false);
     EdtYear->setText(yearText);
     // The spinner follows the year even when the cast refuses it, so that
     // its next step goes on from the year shown (as near as it can).
@@ -517,6 +663,7 @@ void TCastPanel::CastCalendarMoment(const QString& yearText, int monthItem, int 
     const int year = yearText.trimmed().toInt(&ok);
     if (ok) UpYear->SetPosition(year - 1900);
     CboM->setCurrentIndex(monthItem);
+    FitDayList();
     CboD->setCurrentIndex(dayItem);
     CboH->setCurrentIndex(hour);
     CboMinute->setCurrentIndex(minute);
@@ -540,15 +687,17 @@ void TCastPanel::SelectAutomaticGeneral() { CboSelJiang->setCurrentIndex(0); }
 void TCastPanel::ShowRequest(const TCastRequest& q) {
     EdtName->setText(Q(ReadGbkField(q.name)));
     EdtEvent->setText(Q(ReadGbkField(q.question)));
+    // The calendar first: it decides the days listed. A stored Gregorian
+    // case may carry a leap mark: it means nothing there.
+    (q.lunar ? RdoNong : RdoGong)->setChecked(true);
+    ChkRun->setChecked(q.lunar && q.leap);
     UpYear->SetPosition(q.year - 1900);
     EdtYear->setText(QString::number(UpYear->Position() + 1900));
     CboM->setCurrentIndex(q.month - 1);
+    FitDayList();
     CboD->setCurrentIndex(q.day - 1);
     CboH->setCurrentIndex(q.hour);
     CboMinute->setCurrentIndex(q.minute);
-    (q.lunar ? RdoNong : RdoGong)->setChecked(true);
-    // A stored Gregorian case may carry a leap mark: it means nothing there.
-    ChkRun->setChecked(q.lunar && q.leap);
     CboGuiShen->setCurrentIndex(q.noble);
     CboSelJiang->setCurrentIndex(q.general);
     CboDiFen->setCurrentIndex(q.earth == 0 ? 11 : q.earth - 1);
@@ -584,6 +733,13 @@ void TCastPanel::BtnPaiClick() {
 void TCastPanel::ReadPanelAndCast() {
     QWidget* const w = window();
     session_.shown = false;
+    // A date typed and not yet taken is taken now, or the cast refused.
+    if (EdtDate->isModified() && !ApplyTypedDate()) {
+        ShowBox(w, tr("不存在这个日期：%1").arg(EdtDate->text().trimmed()), tr("日期错误"),
+                TMsgIcon::Warning);
+        EdtDate->setFocus();
+        return;
+    }
     // Text the field had to cut on input was too long as well.
     const bool nameCut = NameLimit->TakeCut();
     const bool eventCut = EventLimit->TakeCut();
@@ -648,7 +804,59 @@ void TCastPanel::ReadPanelAndCast() {
     else
         WriteGbkField(r.place, kProvinces[kProvinceCount - 1]);
 
-    if (CastRecord(session_, w)) emit castSucceeded();
+    TCastClock clock;
+    if (!ClockOfPlace(r, clock)) return;
+    if (CastRecord(session_, w, clock.zone.empty() ? nullptr : &clock)) emit castSucceeded();
+}
+
+bool TCastPanel::ClockOfPlace(TCastRequest& r, TCastClock& clock) {
+    QWidget* const w = window();
+    if (!session_.engine || r.direct != 0) return true;
+    MYiDateEx& calendar = session_.engine->Calendar();
+    // The panel's moment is clock time at the place; a lunar date there is
+    // first its civil date.
+    TDateTime local{r.year, r.month, r.day, r.hour, r.minute};
+    if (r.lunar) {
+        TDateTime solar;
+        std::string message;
+        // The engine refuses a lunar date that does not exist in its own words.
+        if (!calendar.SolarOfLunar(local, r.leap != 0, solar, message)) return true;
+        local = TDateTime{solar.year, solar.month, solar.day, r.hour, r.minute};
+    } else if (!IsValidDate(local)) {
+        return true;  // refused by the engine
+    }
+    const std::string zone = PlaceZone(ReadGbkField(r.place));
+    TZoneTime at;
+    TZoneResult result = LocalToUtc8(zone, local, false, at);
+    if (result == TZoneResult::kOk && at.ambiguous &&
+        !AskYes(w, tr("这个时刻在当地出现了两次（时钟拨回）。取前一次吗？\n选“否”取后一次。"), tr("提示"),
+                TMsgIcon::Warning))
+        result = LocalToUtc8(zone, local, true, at);
+    if (result == TZoneResult::kSkipped) {
+        ShowBox(w, CoreMessage(ZoneRefusalText(result, zone, local, at)), tr("日期错误"), TMsgIcon::Warning);
+        return false;
+    }
+    // Without zone rules the moment stays on the UTC+8 clock, as it always was.
+    if (result != TZoneResult::kOk) return true;
+    if (!(at.utc8 == local)) {
+        if (r.lunar) {
+            // Kept as the UTC+8 lunar date, as every reader of the row casts it.
+            TDateTime lunar;
+            const bool leap = calendar.LunarOfSolar(at.utc8, lunar);
+            r.year = lunar.year;
+            r.month = lunar.month;
+            r.day = lunar.day;
+            r.leap = leap ? 1 : 0;
+        } else {
+            r.year = at.utc8.year;
+            r.month = at.utc8.month;
+            r.day = at.utc8.day;
+        }
+        r.hour = at.utc8.hour;
+        r.minute = at.utc8.minute;
+    }
+    clock = TCastClock{zone, local, at.second, at.offsetMinutes, at.summer, at.ambiguous};
+    return true;
 }
 
 void TCastPanel::StepAndCast(TStep step) {
@@ -658,6 +866,9 @@ void TCastPanel::StepAndCast(TStep step) {
     }
     double jd = 0;
     session_.engine->ClockMoment(&jd);
+    // The panel shows clock time at the place: steps go on from it.
+    const TCastClock& clock = session_.engine->State().clock;
+    if (!clock.zone.empty()) jd = session_.engine->Calendar().JulianDayOfRecord(clock.local);
     const bool back = step == TStep::PreviousDay || step == TStep::PreviousDoubleHour;
     const bool byDay = step == TStep::PreviousDay || step == TStep::NextDay;
     jd += (back ? -1.0 : 1.0) / (byDay ? 1.0 : 12.0);

@@ -13,6 +13,8 @@
 
 #include "calendar/datetime.h"
 #include "calendar/places_search.h"
+#include "calendar/typed_date.h"
+#include "engine/cast_settings.h"
 #include "engine/request.h"
 
 class QCheckBox;
@@ -111,6 +113,23 @@ signals:
     void newCaseRequested();
 
 private:
+    // The panel's moment is clock time at the chosen place: turns the
+    // request's moment into the UTC+8 clock by the place's zone and fills
+    // `clock`; a clock time that never happened there is refused (false),
+    // one that happened twice is asked about. A moment the engine will
+    // refuse anyway is left to it.
+    bool ClockOfPlace(TCastRequest& r, TCastClock& clock);
+    // The days of the panel's month (civil, or lunar by the year's layout)
+    // and the day list cut or filled to them.
+    int DaysInPanelMonth() const;
+    void FitDayList();
+    // The date field: whether its text is a date that exists (filled into
+    // `out`), its mark, taking it into the panel (false when it is none),
+    // and showing the panel's date in it.
+    bool TypedDateWorks(TTypedDate* out = nullptr) const;
+    void MarkTypedDate(bool good);
+    bool ApplyTypedDate();
+    void ShowDateText();
     void BuildControls();
     // Every fixed text in the script: labels, buttons, tips, list items.
     void RetranslateUi();
@@ -136,12 +155,15 @@ private:
     std::vector<float> lon_{120.0f}, lat_{30.0f};
     std::unique_ptr<CPlaceIndex> places_;
     std::vector<TPlaceHit> hits_;  // what the search box lists
+    bool showingDate_ = false;     // the date field is being taken into the panel
     QStringListModel* hitList_ = nullptr;
 
     QString shownName_, shownEvent_;  // the fields' first texts as last shown
 
     QLabel *LblYear = nullptr, *LblName = nullptr, *LblEvent = nullptr, *LblGuiShen = nullptr,
            *LblDiFen = nullptr;
+    QLineEdit* EdtDate = nullptr;
+    QToolButton* BtnDateCal = nullptr;
     QLineEdit* EdtYear = nullptr;
     TUpDown* UpYear = nullptr;
     QComboBox *CboM = nullptr, *CboD = nullptr, *CboH = nullptr, *CboMinute = nullptr;

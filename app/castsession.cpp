@@ -36,15 +36,16 @@ void TellSettingsProblems(TCastSession& s, QWidget* parent) {
             TTexts::tr("注意"), TMsgIcon::Warning);
 }
 
-bool CastRecord(TCastSession& s, QWidget* parent) {
+bool CastRecord(TCastSession& s, QWidget* parent, const TCastClock* clock) {
     if (!s.engine) return false;
-    const bool cast = s.engine->Cast(s.record.request);
+    const bool cast = s.engine->Cast(s.record.request, clock);
     TellSettingsProblems(s, parent);
     if (!cast) {
         // The engine writes its texts in its own script already.
         ShowBox(parent, QString::fromStdString(s.engine->ErrorText()), TTexts::tr("错误"), TMsgIcon::Error);
         return false;
     }
+    s.record.castSettings = s.engine->CaseSettingsText();
     s.shown = true;
     return true;
 }

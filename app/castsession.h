@@ -34,7 +34,9 @@ void TellSettingsProblems(TCastSession& session, QWidget* parent);
 
 // Casts the record's request and sets the cast-shown flag on success; a
 // refused moment shows the engine's error text, an unusable setting is told
-// once. False without an engine.
-bool CastRecord(TCastSession& session, QWidget* parent);
+// once. A successful cast leaves in the record how it was cast (the text a
+// saved case keeps). `clock` is the clock time and zone the request's
+// UTC+8 moment was entered in (none: UTC+8). False without an engine.
+bool CastRecord(TCastSession& session, QWidget* parent, const TCastClock* clock = nullptr);
 
 }  // namespace qd

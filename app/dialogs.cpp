@@ -30,7 +30,9 @@
 #include "app/widgets.h"
 #include "app/winconfig.h"
 #include "calendar/places_merge.h"
+#include "engine/cast_settings.h"
 #include "engine/direct.h"
+#include "engine/quadrellemp.h"
 #include "store/backup.h"
 
 namespace qd {
@@ -38,15 +40,13 @@ namespace qd {
 static QString Q(const std::string& s) { return QString::fromStdString(s); }
 static std::string S(const QString& s) { return s.toStdString(); }
 
-static QButtonGroup* RadioGroup(QWidget* owner, QVBoxLayout* into, const QString& title,
-                                std::initializer_list<const char*> items) {
-    auto* box = new QGroupBox(title, owner);
+static QButtonGroup* RadioGroup(QWidget* owner, QVBoxLayout* into, const TCastSettingInfo& setting) {
+    auto* box = new QGroupBox(CoreText(setting.label), owner);
     auto* lay = new QHBoxLayout(box);
     auto* group = new QButtonGroup(owner);
-    int id = 0;
-    for (const char* it : items) {
-        auto* r = new QRadioButton(TFrmSet::tr(it), box);
-        group->addButton(r, id++);
+    for (int id = 0; id <= setting.high - setting.low; ++id) {
+        auto* r = new QRadioButton(CoreText(setting.choices[id]), box);
+        group->addButton(r, id);
         lay->addWidget(r);
     }
     into->addWidget(box);
@@ -72,12 +72,16 @@ TFrmSet::TFrmSet(const QString& appFolder, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("排盘设置"));
     auto* lay = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    // The settings that change a chart come from their one table; each
+    // widget below belongs to one row of it.
+    const TCastSettingInfo& basis = CastSettingInfo(TCastSetting::kTimeBasis);
     CboSelDate = new QComboBox(this);
-    CboSelDate->addItems({tr("北京时间"), tr("真太阳时"), tr("地方时")});
-    form->addRow(tr("使用时间"), CboSelDate);
+    for (int v = basis.low; v <= basis.high; ++v) CboSelDate->addItem(CoreText(basis.choices[v - basis.low]));
+    form->addRow(CoreText(basis.label), CboSelDate);
+    const TCastSettingInfo& left = CastSettingInfo(TCastSetting::kLeftPos);
     LedtLeftPos = new QLineEdit(this);
-    LedtLeftPos->setMaxLength(3);
-    form->addRow(tr("文本左边距离"), LedtLeftPos);
+    LedtLeftPos->setMaxLength(int(std::to_string(left.high).size()));
+    form->addRow(CoreText(left.label), LedtLeftPos);
     // Each script is named in its own characters, so that a reader of
     // either finds theirs.
     CboScript = Named(new QComboBox(this), "CboScript");
@@ -86,9 +90,9 @@ TFrmSet::TFrmSet(const QString& appFolder, QWidget* parent) : QDialog(parent) {
     CboScript->setCurrentIndex(CboScript->findData(int(CurrentScript())));
     form->addRow(tr("文字"), CboScript);
     lay->addLayout(form);
-    RdoYueJiang = RadioGroup(this, lay, tr("月将起法"), {QT_TR_NOOP("按中气起"), QT_TR_NOOP("按节入起")});
-    RGrpGui = RadioGroup(this, lay, tr("贵人"), {QT_TR_NOOP("甲戊庚牛羊"), QT_TR_NOOP("甲羊戊庚牛")});
-    RGrpWang = RadioGroup(this, lay, tr("旺衰定法"), {QT_TR_NOOP("多寡、生克"), QT_TR_NOOP("四时节气")});
+    RdoYueJiang = RadioGroup(this, lay, CastSettingInfo(TCastSetting::kMonthGeneral));
+    RGrpGui = RadioGroup(this, lay, CastSettingInfo(TCastSetting::kNoble));
+    RGrpWang = RadioGroup(this, lay, CastSettingInfo(TCastSetting::kStrength));
     BuildAutoBackupRow(lay, appFolder);
     auto* buttons = new QHBoxLayout;
     BtnSet = new QPushButton(tr("设置"), this);
@@ -103,11 +107,15 @@ TFrmSet::TFrmSet(const QString& appFolder, QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint());
 
     ini_ = std::make_unique<CIniFile>(S(appFolder) + "dat/set.ini");
-    LedtLeftPos->setText(QString::number(ini_->ReadInteger("set", "leftpos", 0)));
-    CboSelDate->setCurrentIndex(std::clamp(ini_->ReadInteger("set", "idate", 0), 0, 2));
-    Check(RdoYueJiang, ini_->ReadInteger("set", "iYueJiang", 1));
-    Check(RGrpGui, ini_->ReadInteger("set", "iGui", 0));
-    Check(RGrpWang, ini_->ReadInteger("set", "iWang", 0));
+    // As the engine reads the file: a value out of range shows the default.
+    CQuadrellemp engine;
+    engine.SetApplicationFolder(S(appFolder));
+    const TCastSettings now = engine.ReadSettings();
+    LedtLeftPos->setText(QString::number(now.leftpos));
+    CboSelDate->setCurrentIndex(now.idate);
+    Check(RdoYueJiang, now.iYueJiang);
+    Check(RGrpGui, now.iGui);
+    Check(RGrpWang, now.iWang);
 }
 
 TFrmSet::~TFrmSet() = default;
@@ -133,9 +141,10 @@ void TFrmSet::BuildAutoBackupRow(QLayout* into, const QString& appFolder) {
 }
 
 void TFrmSet::BtnSetClick() {
+    const TCastSettingInfo& leftInfo = CastSettingInfo(TCastSetting::kLeftPos);
     const int left = IntOrDefault(S(LedtLeftPos->text()), -1);
-    if (left < 0 || left > 500) {
-        ShowBox(this, tr("文本左边距离在0-500之间"), tr("输入错误"), TMsgIcon::Error);
+    if (left < leftInfo.low || left > leftInfo.high) {
+        ShowBox(this, CoreText(leftInfo.rangeText), tr("输入错误"), TMsgIcon::Error);
         LedtLeftPos->setFocus();
         return;
     }
@@ -145,11 +154,14 @@ void TFrmSet::BtnSetClick() {
         LedtAutoBackup->setFocus();
         return;
     }
-    ini_->WriteInteger("set", "leftpos", left);
-    ini_->WriteInteger("set", "idate", CboSelDate->currentIndex());
-    ini_->WriteInteger("set", "iYueJiang", std::max(0, RdoYueJiang->checkedId()));
-    ini_->WriteInteger("set", "iGui", std::max(0, RGrpGui->checkedId()));
-    ini_->WriteInteger("set", "iWang", std::max(0, RGrpWang->checkedId()));
+    TCastSettings chosen;
+    chosen.leftpos = left;
+    chosen.idate = uint8_t(CboSelDate->currentIndex());
+    chosen.iYueJiang = uint8_t(std::max(0, RdoYueJiang->checkedId()));
+    chosen.iGui = uint8_t(std::max(0, RGrpGui->checkedId()));
+    chosen.iWang = uint8_t(std::max(0, RGrpWang->checkedId()));
+    for (const TCastSettingInfo& i : CastSettingTable())
+        ini_->WriteInteger("set", i.iniKey, SettingValue(chosen, i.which));
     WriteAutoBackupKeep(*winIni_, keep);
     // Kept once chosen; until then the system language chooses at each start.
     if (Script() != CurrentScript()) WriteScript(*winIni_, Script());

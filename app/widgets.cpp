@@ -2,7 +2,10 @@
 
 #include "app/widgets.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QToolButton>
@@ -12,6 +15,59 @@
 #include "base/encoding.h"
 
 namespace qd {
+
+namespace {
+
+// The leading number of an item's text, or -1.
+int ItemNumber(const QString& text) {
+    int n = -1;
+    for (const QChar c : text) {
+        if (!c.isDigit()) break;
+        n = (n < 0 ? 0 : n * 10) + c.digitValue();
+    }
+    return n;
+}
+
+class TNumberTyping : public QObject {
+public:
+    explicit TNumberTyping(QComboBox* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString text = k->text();
+        if (text.size() != 1 || !text[0].isDigit() || (k->modifiers() & ~Qt::KeypadModifier)) return false;
+        // Digits typed within a second make one number.
+        if (!typed_.isEmpty() && (!clock_.isValid() || clock_.elapsed() > 1000)) typed_.clear();
+        clock_.start();
+        typed_ += text;
+        if (Pick(typed_.toInt()) < 0) {
+            typed_ = text;
+            Pick(typed_.toInt());
+        }
+        return true;
+    }
+
+private:
+    int Pick(int number) {
+        for (int i = 0; i < box_->count(); ++i) {
+            if (ItemNumber(box_->itemText(i)) == number) {
+                box_->setCurrentIndex(i);
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    QComboBox* box_;
+    QString typed_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace
+
+void TypeNumbersInto(QComboBox* box) { box->installEventFilter(new TNumberTyping(box)); }
 
 TUpDown::TUpDown(int min, int max, QWidget* parent) : QWidget(parent), min_(min), max_(max), pos_(min) {
     auto* lay = new QVBoxLayout(this);

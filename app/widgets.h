@@ -6,6 +6,7 @@
 #include <QValidator>
 #include <QWidget>
 
+class QComboBox;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -32,6 +33,12 @@ signals:
 private:
     int min_, max_, pos_;
 };
+
+// Typing digits into a list of numbered items ("13日", "3时子") picks the
+// item whose number was typed, "3" the third day and "3", "0" quickly after
+// it the thirtieth, instead of the list's own type-ahead, which goes on
+// from the current item (with 13日 chosen, "3" chose 30日).
+void TypeNumbersInto(QComboBox* box);
 
 // Limits an edit to a number of bytes of its GBK form, the size of the
 // record field the text ends up in (a Chinese character takes two). Input

@@ -23,7 +23,17 @@ std::string EraNames(std::span<const TEraRecord> table, int32_t year, TScript sc
         text += std::to_string(year - r.start + r.offset + 1);
         text += Localized("年", script);
     }
+    const std::string minguo = MinguoYear(year, script);
+    if (!minguo.empty() && text.find(Localized("民国", script)) == std::string::npos)
+        text += (text.empty() ? "" : "；") + minguo;
     return text;
+}
+
+std::string MinguoYear(int32_t year, TScript script) {
+    if (script != TScript::Taiwan || year < 1912) return {};
+    return std::string(Localized("民国", script)) +
+           (year == 1912 ? std::string(Localized("元", script)) : std::to_string(year - 1911)) +
+           Localized("年", script);
 }
 
 }  // namespace qd

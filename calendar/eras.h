@@ -33,8 +33,13 @@ std::span<const TEraRecord> EraTable();
 
 // All records of `table` in force in astronomical year `year`, each as
 // "[dynasty] title name era<n>年", joined by "；"; empty when none. The names
-// come in `script` (base/localize.h).
+// come in `script` (base/localize.h). In Taiwan's script a year from 1912 on
+// whose records name no 民国 year gets it after them ("；民國114年").
 std::string EraNames(std::span<const TEraRecord> table, int32_t year, TScript script = TScript::Simplified);
+
+// "民國114年" ("民國元年" for 1912) in Taiwan's script from 1912 on, where
+// years are counted so beside the Gregorian; empty otherwise.
+std::string MinguoYear(int32_t year, TScript script);
 
 // Lookup over the compiled-in table; holds no state.
 class obb_class {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/encoding.h"
 #include "base/inifile.h"
@@ -13,12 +14,17 @@
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
 #include "base/textclean.h"
+#include "calendar/julian.h"
+#include "calendar/place_zone.h"
 #include "calendar/places.h"
 #include "calendar/places_abroad.h"
 #include "calendar/places_search.h"
+#include "calendar/timezone.h"
+#include "calendar/yidate.h"
 #include "cli/cast_batch.h"
 #include "cli/cast_svg.h"
 #include "cli/command.h"
+#include "engine/cast_settings.h"
 #include "engine/chart.h"
 #include "engine/direct.h"
 #include "engine/ganzhi.h"
@@ -34,8 +40,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: qdl cast [--date YYYY-MM-DD] [--time HH:MM] [--lunar] [--leap] [--noble 0|1|2]\n"
     "  [--earth 1..12] [--general 0..12] [--name TEXT] [--question TEXT] [--place TEXT]\n"
-    "  [--longitude DEG] [--latitude DEG] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
-    "  [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
+    "  [--longitude DEG] [--latitude DEG] [--zone IANA-NAME] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
+    "  [--fold 1|2] [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
     "  [--topic wealth|marriage|illness|job|lottery] [--format text|html|json|svg]\n"
     "  [--script simplified|tw|hk]\n"
     "  [--batch]  one request per line of standard input, its options over these";
@@ -59,10 +65,14 @@ struct TOptions {
     std::string name = "某人", question = "要问的事情。", place = "未知地";
     double longitude = 120, latitude = 30;
     bool hasPlace = false, hasPosition = false;
-    long idate = -1, yuejiang = -1, gui = -1, wang = -1;
-    bool hasLeftpos = false;
-    long leftpos = 0;
+    // Settings given as options, by row of CastSettingTable; -1 where none.
+    std::vector<long> settings = std::vector<long>(CastSettingTable().size(), -1);
     std::string home;
+    // The zone the date and time are clock time in: --zone, else the zone of
+    // a shipped --place; none keeps them on the UTC+8 clock.
+    std::string zone;
+    bool zoneGiven = false;
+    bool later = false;  // --fold 2: the later of a clock time that happened twice
     bool direct = false;
     int directDay = 0, directHour = 0, directGeneral = 0, directEarth = 0;
     int topic = -1;
@@ -89,6 +99,24 @@ bool ParseCastDate(const std::string& s, TDateTime& r) {
     r.month = static_cast<int16_t>(m);
     r.day = static_cast<int16_t>(d);
     return true;
+}
+
+// The row of CastSettingTable whose qdl option this is, or -1.
+int SettingOption(const std::string& opt) {
+    const auto& table = CastSettingTable();
+    for (size_t k = 0; k < table.size(); ++k)
+        if (opt == table[k].cliOption) return static_cast<int>(k);
+    return -1;
+}
+
+// Options that take a value, beside the settings of CastSettingTable.
+bool TakesValue(const std::string& opt) {
+    static const char* const kValued[] = {
+        "--date", "--time",      "--noble",    "--earth",  "--general", "--name",   "--question", "--place",
+        "--home", "--longitude", "--latitude", "--direct", "--topic",   "--format", "--zone",     "--fold"};
+    for (const char* v : kValued)
+        if (opt == v) return true;
+    return SettingOption(opt) >= 0;
 }
 
 int BranchOrGeneral(const std::string& name) {
@@ -135,8 +163,11 @@ void PlaceFromFile(TOptions& o) {
     const CAbroadPlaces abroad = PathExists(abroadPath) ? CAbroadPlaces(abroadPath) : CAbroadPlaces();
     for (const TPlaceHit& h : CPlaceIndex(file, &abroad).Find(o.place)) {
         if (h.match != TPlaceMatch::Exact) break;
-        o.longitude = h.place.longitude;
-        o.latitude = h.place.latitude;
+        if (!o.hasPosition) {
+            o.longitude = h.place.longitude;
+            o.latitude = h.place.latitude;
+        }
+        if (!o.zoneGiven) o.zone = h.zone.empty() ? PlaceZone(h.section) : h.zone;
         return;
     }
 }
@@ -170,6 +201,7 @@ int ParseOptions(const Args& args, TOptions& o) {
             std::cout << kUsage << '\n';
             return -1;
         }
+        if (!TakesValue(opt)) return BadInput("unknown option '" + opt + "' (see qdl cast --help)");
         if (!hasValue) {
             if (i + 1 >= args.size()) return BadInput("missing value for " + opt + " (see qdl cast --help)");
             value = args[++i];
@@ -203,17 +235,19 @@ int ParseOptions(const Args& args, TOptions& o) {
             ok = v && *v >= -limit && *v <= limit;
             if (ok) (opt == "--longitude" ? o.longitude : o.latitude) = *v;
             o.hasPosition = o.hasPosition || ok;
-        } else if (opt == "--idate") {
-            ok = intIn(0, 2, o.idate);
-        } else if (opt == "--yuejiang") {
-            ok = intIn(0, 1, o.yuejiang);
-        } else if (opt == "--gui") {
-            ok = intIn(0, 1, o.gui);
-        } else if (opt == "--wang") {
-            ok = intIn(0, 1, o.wang);
-        } else if (opt == "--leftpos") {
-            ok = intIn(-100000, 100000, o.leftpos);
-            o.hasLeftpos = ok;
+        } else if (const int k = SettingOption(opt); k >= 0) {
+            const TCastSettingInfo& setting = CastSettingTable()[static_cast<size_t>(k)];
+            ok = intIn(setting.low, setting.high, o.settings[static_cast<size_t>(k)]);
+        } else if (opt == "--zone") {
+            o.zone = value;
+            o.zoneGiven = true;
+            ok = ZoneExists(value);
+            if (!ok && !ZoneRulesAvailable()) {
+                return BadInput(Fixed(ZoneRefusalText(TZoneResult::kNoDatabase, value, {}, {})));
+            }
+        } else if (opt == "--fold") {
+            ok = value == "1" || value == "2";
+            o.later = value == "2";
         } else if (opt == "--home") {
             o.home = value;
             ok = !value.empty();
@@ -239,7 +273,18 @@ int ParseOptions(const Args& args, TOptions& o) {
         if (!ok) return BadInput("bad value for " + opt + ": '" + value + "'");
     }
     if (o.home.empty()) o.home = ExecutableFolder();
-    if (o.hasPlace && !o.hasPosition) PlaceFromFile(o);
+    // A date that does not exist is bad input, as every other command has it.
+    if (!o.lunar && !IsValidDate(o.moment)) return BadInput(Fixed("不存在这个日期"));
+    // A shipped place (one of a province of the list) implies its zone.
+    if (!o.zoneGiven) {
+        const std::string_view place = o.place;
+        for (int k = 0; k + 1 < kProvinceCount; ++k)
+            if (place.substr(0, std::string_view(kProvinces[k]).size()) == kProvinces[k])
+                o.zone = PlaceZone(place);
+    }
+    // A place of the places file or a city abroad named exactly gives its
+    // coordinates unless they were given, and a city abroad its zone.
+    if (o.hasPlace) PlaceFromFile(o);
     return kOk;
 }
 
@@ -278,11 +323,9 @@ TCastRequest MakeRequest(TOptions& o) {
 
 void ApplyOverrides(const TOptions& o, const TCastSettings& read, CQuadrellemp& engine) {
     TCastSettings s = read;
-    if (o.idate >= 0) s.idate = static_cast<uint8_t>(o.idate);
-    if (o.yuejiang >= 0) s.iYueJiang = static_cast<uint8_t>(o.yuejiang);
-    if (o.gui >= 0) s.iGui = static_cast<uint8_t>(o.gui);
-    if (o.wang >= 0) s.iWang = static_cast<uint8_t>(o.wang);
-    if (o.hasLeftpos) s.leftpos = static_cast<int32_t>(o.leftpos);
+    for (size_t k = 0; k < o.settings.size(); ++k)
+        if (o.settings[k] >= 0)
+            SetSettingValue(s, CastSettingTable()[k].which, static_cast<int>(o.settings[k]));
     engine.OverrideSettings(&s);
 }
 
@@ -372,6 +415,15 @@ std::string JsonResult(const CQuadrellemp& engine, const std::string& resultText
     j += "  \"direct\": " + JsonBool(direct) + ",\n";
     j += "  \"clockMoment\": " + JsonMoment(s.clockMoment) + ",\n";
     j += "  \"castMoment\": " + JsonMoment(s.castMoment) + ",\n";
+    // Only a cast given in a zone has one: the output of a cast on the UTC+8
+    // clock stays as it was.
+    if (!s.clock.zone.empty()) {
+        j += "  \"zone\": {\"name\": " + JsonString(s.clock.zone) +
+             ", \"localMoment\": " + JsonMoment(s.clock.local) +
+             ", \"utcOffset\": " + JsonString(UtcOffsetText(s.clock.offsetMinutes)) +
+             ", \"summerTime\": " + JsonBool(s.clock.summer) +
+             ", \"repeated\": " + JsonBool(s.clock.ambiguous) + "},\n";
+    }
     j += "  \"pillars\": {\"year\": " + (direct ? std::string("null") : JsonCycle(s.pillars[0])) +
          ", \"month\": " + (direct ? std::string("null") : JsonCycle(s.pillars[1])) +
          ", \"day\": " + JsonCycle(s.pillars[2]) + ", \"hour\": " + JsonCycle(s.pillars[3]) + "},\n";
@@ -433,7 +485,37 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     o.question = Fixed(o.question);
     o.place = Fixed(o.place);
     if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
-    const TCastRequest request = MakeRequest(o);
+    TCastRequest request = MakeRequest(o);
+    // Clock time in a zone: the request takes the same instant on the UTC+8
+    // clock; a lunar date there is first its civil date.
+    TCastClock clock;
+    // Without zone rules a place's zone is no reason to refuse: the moment
+    // stays on the UTC+8 clock, as before zones were known.
+    if (!o.zoneGiven && !ZoneRulesAvailable()) o.zone.clear();
+    if (!o.zone.empty() && !o.direct) {
+        TDateTime local = o.moment;
+        if (o.lunar) {
+            MYiDateEx calendar;
+            std::string message;
+            TDateTime solar;
+            if (!calendar.SolarOfLunar(local, o.leap, solar, message)) {
+                std::cerr << Fixed(message) << '\n';
+                return kRefused;
+            }
+            local = TDateTime{solar.year, solar.month, solar.day, o.moment.hour, o.moment.minute};
+            request.lunar = 0;
+            request.leap = 0;
+        }
+        TZoneTime at;
+        const TZoneResult zoned = LocalToUtc8(o.zone, local, o.later, at);
+        if (zoned != TZoneResult::kOk) return BadInput(Fixed(ZoneRefusalText(zoned, o.zone, local, at)));
+        request.year = at.utc8.year;
+        request.month = at.utc8.month;
+        request.day = at.utc8.day;
+        request.hour = at.utc8.hour;
+        request.minute = at.utc8.minute;
+        clock = TCastClock{o.zone, local, at.second, at.offsetMinutes, at.summer, at.ambiguous};
+    }
 
     // One engine per application folder, its set.ini read once.
     if (!cast.engine || cast.home != o.home) {
@@ -451,7 +533,7 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
         engine.BindResultView(&html);
     else
         engine.BindResultView(&plain);
-    const bool done = engine.Cast(request);
+    const bool done = engine.Cast(request, &clock);
     engine.BindResultView(nullptr);
     if (!done) {
         std::cerr << engine.ErrorText() << '\n';

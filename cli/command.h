@@ -77,5 +77,6 @@ int RunDeltaT(const Args& args);
 int RunPillars(const Args& args);
 int RunEra(const Args& args);
 int RunPlaces(const Args& args);
+int RunZone(const Args& args);
 
 }  // namespace qd::cli

@@ -12,19 +12,11 @@
 #include "base/script.h"
 #include "calendar/datetime.h"
 #include "engine/cast.h"
+#include "engine/cast_settings.h"
 #include "engine/request.h"
 #include "engine/strength.h"
 
 namespace qd {
-
-// The cast settings of dat/set.ini, section "set".
-struct TCastSettings {
-    uint8_t idate = 0;      // 0 北京时间, 1 真太阳时, 2 地方时
-    int32_t leftpos = 0;    // first-line indent of the chart paragraphs
-    uint8_t iYueJiang = 1;  // 0 按中气起, otherwise 按节入起
-    uint8_t iGui = 0;       // 0 甲戊庚牛羊, 1 甲羊戊庚牛
-    uint8_t iWang = 0;      // 1 四时节气, otherwise 多寡、生克
-};
 
 struct TCastState {
     TCastRequest request{};   // copy of the last request
@@ -44,6 +36,8 @@ struct TCastState {
     int16_t lunarMonthLength = 0;
     TPositionRecords records{};  // filled by the judgement section
     TCastSettings settings;
+    // The clock the request's moment was given in (empty zone: UTC+8).
+    TCastClock clock;
     // The script of the chart's fixed texts; a setting of the program, not
     // of set.ini nor of the request, which stays as the user entered it.
     TScript script = TScript::Simplified;

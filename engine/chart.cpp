@@ -9,6 +9,9 @@
 #include "base/encoding.h"
 #include "base/localize.h"
 #include "base/place_names.h"
+#include "calendar/eras.h"
+#include "calendar/place_zone.h"
+#include "calendar/timezone.h"
 #include "engine/ganzhi.h"
 #include "engine/spirits.h"
 
@@ -42,9 +45,26 @@ int HourBranch(int hour) {
 
 }  // namespace
 
+std::string ClockLabel(const TCastClock& clock, TScript script) {
+    const std::string_view name = ZoneClockName(clock.zone);
+    std::string label =
+        !name.empty() ? std::string(Localized(name, script))
+                      : std::string(Localized("当地时间", script)) + " " + UtcOffsetText(clock.offsetMinutes);
+    if (clock.summer) label += Localized(" 夏令时", script);
+    if (clock.ambiguous)
+        label += Localized(clock.second ? "，重复时刻的后一次" : "，重复时刻的前一次", script);
+    return label;
+}
+
 std::string GregorianLine(const TDateTime& r, std::string_view basis, TScript script) {
     std::string line = Format(Localized("起课公历：%d年%d月%d日%d时%d分(", script), r.year, r.month, r.day,
                               r.hour, r.minute);
+    // Taiwan counts 民國 years beside the Gregorian: "2025年(民國114年)3月".
+    if (const std::string minguo = MinguoYear(r.year, script); !minguo.empty()) {
+        const std::string year = std::to_string(r.year) + Localized("年", script);
+        const size_t at = line.find(year);
+        if (at != std::string::npos) line.insert(at + year.size(), "(" + minguo + ")");
+    }
     line += basis;
     line += ")。\r\n";
     return line;
@@ -75,13 +95,26 @@ std::string HeaderText(const TCastState& s) {
     h += Localized("预测地:", t) + PlaceText(ReadGbkField(q.place), t);
     if (q.direct != 0) return h;
     const std::string beijing = Localized("北京时间", t);
-    if (s.settings.idate == 0) {
-        h += "\r\n" + GregorianLine(s.castMoment, beijing, t);
+    if (s.clock.zone.empty()) {
+        if (s.settings.idate == 0) {
+            h += "\r\n" + GregorianLine(s.castMoment, beijing, t);
+        } else {
+            h += Format(Localized("(经度:%0.1f,纬度:%0.1f)\r\n", t), static_cast<double>(q.longitude),
+                        static_cast<double>(q.latitude));
+            h += GregorianLine(s.clockMoment, beijing, t);
+            h += GregorianLine(s.castMoment, Localized(s.settings.idate == 1 ? "真太阳时" : "地方时", t), t);
+        }
     } else {
-        h += Format(Localized("(经度:%0.1f,纬度:%0.1f)\r\n", t), static_cast<double>(q.longitude),
-                    static_cast<double>(q.latitude));
-        h += GregorianLine(s.clockMoment, beijing, t);
-        h += GregorianLine(s.castMoment, Localized(s.settings.idate == 1 ? "真太阳时" : "地方时", t), t);
+        // The clock time as entered, named as the place names its clock,
+        // then the calendar's UTC+8 moment when the two differ.
+        h += s.settings.idate == 0
+                 ? std::string("\r\n")
+                 : Format(Localized("(经度:%0.1f,纬度:%0.1f)\r\n", t), static_cast<double>(q.longitude),
+                          static_cast<double>(q.latitude));
+        h += GregorianLine(s.clock.local, ClockLabel(s.clock, t), t);
+        if (s.clock.offsetMinutes != 480) h += GregorianLine(s.clockMoment, "UTC+8", t);
+        if (s.settings.idate != 0)
+            h += GregorianLine(s.castMoment, Localized(s.settings.idate == 1 ? "真太阳时" : "地方时", t), t);
     }
     h += LunarLine(s.lunar, q.leap != 0, s.lunarMonthLength, t);
     return h;

@@ -28,6 +28,10 @@ constexpr size_t kPositionLabelWidth = 20;
 // The label search skips the header, where name and question stand.
 constexpr int kEmphasisStart = 40;
 
+// How the chart names the clock a moment was entered in: "北京时间",
+// "香港时间", "澳门时间", "台北时间", else "当地时间 UTC−7"; with " 夏令时"
+// when summer time applied, and which of a repeated clock time was taken.
+std::string ClockLabel(const TCastClock& clock, TScript script = TScript::Simplified);
 // "起课公历：%d年%d月%d日%d时%d分(<basis>)。\r\n"; `basis` is printed as
 // given, so localize it first.
 std::string GregorianLine(const TDateTime& r, std::string_view basis, TScript script = TScript::Simplified);

@@ -26,6 +26,7 @@ constexpr const char* kYearOutOfRange = "年份在1900 - 2200之间";
 constexpr const char* kNoSuchDate = "不存在这个日期";
 constexpr const char* kConvertedOutOfRange = "时间越界，年份在1900-2200之间";
 constexpr const char* kLunarDayOutOfRange = "时间越界，年份在1900 - 2200之间";
+constexpr const char* kNextDayOutOfRange = "23时起属于次日的子时，次日已超出1900 - 2200年的范围";
 
 bool YearInRange(int year) { return year >= kFirstYear && year <= kLastYear; }
 
@@ -62,13 +63,9 @@ TCastSettings CQuadrellemp::ReadSettings(std::vector<TSettingsProblem>* problems
         if (problems) problems->push_back({key, ini.ReadString(kSettingsSection, key, "")});
         return def;
     };
-    const TCastSettings d;
     TCastSettings s;
-    s.idate = Byte(read("idate", 0, 2, d.idate));
-    s.leftpos = read("leftpos", 0, 500, d.leftpos);
-    s.iYueJiang = Byte(read("iYueJiang", 0, 1, d.iYueJiang));
-    s.iGui = Byte(read("iGui", 0, 1, d.iGui));
-    s.iWang = Byte(read("iWang", 0, 1, d.iWang));
+    for (const TCastSettingInfo& i : CastSettingTable())
+        SetSettingValue(s, i.which, read(i.iniKey, i.low, i.high, i.defaultValue));
     return s;
 }
 
@@ -105,8 +102,11 @@ bool CQuadrellemp::ComputeCalendarFacts() {
     // The lunar date of 23:xx belongs to the next day, as the day pillar does.
     TDateTime l = state_.castMoment;
     if (l.hour == 23) calendar_.NextDay(l);
+    // A direct cast reads no lunar date: the last hour of the range is no
+    // reason to refuse it.
+    if (!YearInRange(l.year) && q.direct != 0) return true;
     if (!YearInRange(l.year)) {
-        error_ = kLunarDayOutOfRange;
+        error_ = YearInRange(state_.castMoment.year) ? kNextDayOutOfRange : kLunarDayOutOfRange;
         return false;
     }
     int monthLength = 0;
@@ -138,8 +138,9 @@ void CQuadrellemp::ComputePillars() {
                                              state_.zhongQiJd, state_.settings.iYueJiang));
 }
 
-bool CQuadrellemp::Cast(const TCastRequest& request) {
+bool CQuadrellemp::Cast(const TCastRequest& request, const TCastClock* clock) {
     state_.request = request;
+    state_.clock = clock && !clock->zone.empty() ? *clock : TCastClock{};
     state_.settings = ReadSettings(&settingsProblems_);
     state_.script = script_;
     // A refused moment leaves the view with the previous chart.
@@ -171,6 +172,14 @@ bool CQuadrellemp::Cast(const TCastRequest& request) {
         EmphasiseLabels(*view_, state_.script);
     }
     return true;
+}
+
+std::string CQuadrellemp::CaseSettingsText() const {
+    TCaseSettings kept;
+    kept.settings = state_.settings;
+    kept.clock = state_.clock;
+    kept.hasClock = !state_.clock.zone.empty();
+    return FormatCaseSettings(kept);
 }
 
 TDateTime CQuadrellemp::ClockMoment(double* clockJd) const {

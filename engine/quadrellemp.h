@@ -23,8 +23,8 @@
 namespace qd {
 
 // A key of dat/set.ini whose value could not be used: text that is no
-// whole number, or a number outside the key's range (idate 0 to 2, leftpos
-// 0 to 500, iYueJiang, iGui and iWang 0 or 1). The key's default was used.
+// whole number, or a number outside the key's range (CastSettingTable). The
+// key's default was used.
 struct TSettingsProblem {
     std::string key;
     std::string value;  // as the file has it (UTF-8)
@@ -43,8 +43,10 @@ public:
     void BindResultView(IRichTextSink* view);
 
     // False when the moment is refused; ErrorText() says why and the view
-    // keeps its previous chart.
-    bool Cast(const TCastRequest& request);
+    // keeps its previous chart. The request holds the moment on the UTC+8
+    // clock; `clock`, when given with a zone, is the clock time and zone it
+    // was entered in, which the chart names.
+    bool Cast(const TCastRequest& request, const TCastClock* clock = nullptr);
     const std::string& ErrorText() const { return error_; }
 
     // The clock moment of the last cast and its Julian day.
@@ -66,6 +68,9 @@ public:
     // Settings that replace those of dat/set.ini for every following cast
     // (used by qdl's options); nullptr returns to the file.
     void OverrideSettings(const TCastSettings* settings);
+
+    // How the last cast was cast, as a case keeps it (FormatCaseSettings).
+    std::string CaseSettingsText() const;
 
     // The unusable keys of dat/set.ini that the last cast found, in key
     // order; empty when every key present was usable (or the settings are

@@ -13,6 +13,7 @@ void InitRecordData(TRecordData& r) {
     r.comment = "自己的评语";
     r.commentFile = "n";
     for (int32_t& e : r.extra) e = -1;
+    r.castSettings.clear();
 }
 
 TRecordData MakeRecordData() {

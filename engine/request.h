@@ -49,6 +49,10 @@ struct TRecordData {
     std::string comment;      // UTF-8 plain text of the comment
     std::string commentFile;  // base name of the comment file
     int32_t extra[5];         // extra place indices
+    // How the case was cast (FormatCaseSettings, engine/cast_settings.h), kept
+    // in the column the original program fills with one blank; any other
+    // text there travels unchanged. Empty: none, written as one blank.
+    std::string castSettings;
 };
 
 // Zero request, id 0, category 临时保存, comment 自己的评语, file name "n",

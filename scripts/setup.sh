@@ -21,6 +21,9 @@ PACKAGES=(
   clang-format
   # An exFAT volume for the test of names that fold alike (needs root).
   exfat-fuse exfatprogs
+  # Clock time where a cast happened: Howard Hinnant's date/tz over the
+  # system's IANA time-zone database.
+  libhowardhinnant-date-dev tzdata
   # The Traditional tables' generators and freshness tests (opencc, never a
   # run-time need) and the window's translations (lupdate, lrelease).
   python3 opencc qt6-l10n-tools qt6-tools-dev

@@ -119,7 +119,7 @@ TCaseValues RecordToValues(const TRecordData& r, int id) {
     coordinates.Fixed6(q.longitude).Fixed6(q.latitude) << 8;
     v[cAddrNum] = coordinates.Value();
     v[cRemarkFile] = Text(r.commentFile);
-    v[cTag1] = Text(" ");
+    v[cTag1] = Text(r.castSettings.empty() ? std::string(" ") : r.castSettings);
     v[cTag2] = Text(" ");
     v[cEvent] = Text(ReadGbkField(q.question));
     v[cKeStyle] = (CListText() << q.direct << q.noble << q.earth << q.general).Value();
@@ -161,6 +161,9 @@ void RecordFromRow(const TCaseRowView& row, TRecordData& r) {
         q.longitude = n > 0 ? DegreesOr(items[0], 180, 120) : 120;
         q.latitude = n > 1 ? DegreesOr(items[1], 90, 30) : 30;
     }
+    // " " (every case the original program wrote) stays " ": what the row
+    // holds is written back as it is.
+    r.castSettings = row[cTag1];
     r.commentFile = row[cRemarkFile].empty() ? std::string_view(" ") : row[cRemarkFile];
     // The fixed text fields end at a zero byte; a question that ends at
     // once reads as an empty one.

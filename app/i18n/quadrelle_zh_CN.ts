@@ -67,6 +67,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>已按此案例保存时的排盘设置起课（与当前排盘设置不同）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>请先选择一个案例！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -85,6 +89,10 @@
 </context>
 <context>
     <name>qd::TCaseFolderGuard</name>
+    <message>
+        <source>注意</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>这个文件夹的案例已经在另一个澜川霁岚术窗口或qdl命令中打开。请先关闭它，再重新打开软件。</source>
         <translation type="unfinished"></translation>
@@ -161,11 +169,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1月</source>
+        <source>%1日</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1日</source>
+        <source>不存在这个日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>农历%1年%2%3月%4日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>闰</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1月</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -329,6 +349,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>不存在这个日期：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已经处理为合适的文本！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -349,7 +377,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>日期错误</source>
+        <source>这个时刻在当地出现了两次（时钟拨回）。取前一次吗？
+选“否”取后一次。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1208,63 +1241,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>北京时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>真太阳时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>地方时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>使用时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文本左边距离</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>文字</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>月将起法</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>按中气起</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>按节入起</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>贵人</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>甲戊庚牛羊</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>甲羊戊庚牛</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>旺衰定法</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>多寡、生克</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>四时节气</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1289,10 +1266,6 @@
     </message>
     <message>
         <source>关闭软件时每天备份一次案例数据，保存在程序文件夹的backups中</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文本左边距离在0-500之间</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

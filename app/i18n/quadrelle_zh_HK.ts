@@ -67,6 +67,10 @@
         <translation>當前記錄文本已改變，要保存嗎？</translation>
     </message>
     <message>
+        <source>已按此案例保存时的排盘设置起课（与当前排盘设置不同）</source>
+        <translation>已按此案例保存時的排盤設置起課（與當前排盤設置不同）</translation>
+    </message>
+    <message>
         <source>请先选择一个案例！</source>
         <translation>請先選擇一個案例！</translation>
     </message>
@@ -85,6 +89,10 @@
 </context>
 <context>
     <name>qd::TCaseFolderGuard</name>
+    <message>
+        <source>注意</source>
+        <translation>注意</translation>
+    </message>
     <message>
         <source>这个文件夹的案例已经在另一个澜川霁岚术窗口或qdl命令中打开。请先关闭它，再重新打开软件。</source>
         <translation>這個文件夾的案例已經在另一個瀾川霽嵐術窗口或qdl命令中打開。請先關閉它，再重新打開軟件。</translation>
@@ -163,12 +171,24 @@
         <translation>未知地</translation>
     </message>
     <message>
-        <source>%1月</source>
-        <translation>%1月</translation>
-    </message>
-    <message>
         <source>%1日</source>
         <translation>%1日</translation>
+    </message>
+    <message>
+        <source>不存在这个日期</source>
+        <translation>不存在這個日期</translation>
+    </message>
+    <message>
+        <source>农历%1年%2%3月%4日</source>
+        <translation>農曆%1年%2%3月%4日</translation>
+    </message>
+    <message>
+        <source>闰</source>
+        <translation>閏</translation>
+    </message>
+    <message>
+        <source>%1月</source>
+        <translation>%1月</translation>
     </message>
     <message>
         <source>%1时</source>
@@ -331,6 +351,14 @@
         <translation>存新</translation>
     </message>
     <message>
+        <source>不存在这个日期：%1</source>
+        <translation>不存在這個日期：%1</translation>
+    </message>
+    <message>
+        <source>日期错误</source>
+        <translation>日期錯誤</translation>
+    </message>
+    <message>
         <source>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已经处理为合适的文本！</source>
         <translation>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已經處理為合適的文本！</translation>
     </message>
@@ -351,8 +379,14 @@
         <translation>公曆沒有閏月，請選擇農曆或者取消農曆閏月！</translation>
     </message>
     <message>
-        <source>日期错误</source>
-        <translation>日期錯誤</translation>
+        <source>这个时刻在当地出现了两次（时钟拨回）。取前一次吗？
+选“否”取后一次。</source>
+        <translation>這個時刻在當地出現了兩次（時鐘撥回）。取前一次嗎？
+選“否”取後一次。</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
     </message>
     <message>
         <source>请先排一个正确的盘！</source>
@@ -1213,64 +1247,8 @@
         <translation>排盤設置</translation>
     </message>
     <message>
-        <source>北京时间</source>
-        <translation>北京時間</translation>
-    </message>
-    <message>
-        <source>真太阳时</source>
-        <translation>真太陽時</translation>
-    </message>
-    <message>
-        <source>地方时</source>
-        <translation>地方時</translation>
-    </message>
-    <message>
-        <source>使用时间</source>
-        <translation>使用時間</translation>
-    </message>
-    <message>
-        <source>文本左边距离</source>
-        <translation>文本左邊距離</translation>
-    </message>
-    <message>
         <source>文字</source>
         <translation>文字</translation>
-    </message>
-    <message>
-        <source>月将起法</source>
-        <translation>月將起法</translation>
-    </message>
-    <message>
-        <source>按中气起</source>
-        <translation>按中氣起</translation>
-    </message>
-    <message>
-        <source>按节入起</source>
-        <translation>按節入起</translation>
-    </message>
-    <message>
-        <source>贵人</source>
-        <translation>貴人</translation>
-    </message>
-    <message>
-        <source>甲戊庚牛羊</source>
-        <translation>甲戊庚牛羊</translation>
-    </message>
-    <message>
-        <source>甲羊戊庚牛</source>
-        <translation>甲羊戊庚牛</translation>
-    </message>
-    <message>
-        <source>旺衰定法</source>
-        <translation>旺衰定法</translation>
-    </message>
-    <message>
-        <source>多寡、生克</source>
-        <translation>多寡、生克</translation>
-    </message>
-    <message>
-        <source>四时节气</source>
-        <translation>四時節氣</translation>
     </message>
     <message>
         <source>设置</source>
@@ -1295,10 +1273,6 @@
     <message>
         <source>关闭软件时每天备份一次案例数据，保存在程序文件夹的backups中</source>
         <translation>關閉軟件時每天備份一次案例數據，保存在程序文件夾的backups中</translation>
-    </message>
-    <message>
-        <source>文本左边距离在0-500之间</source>
-        <translation>文本左邊距離在0-500之間</translation>
     </message>
     <message>
         <source>输入错误</source>

@@ -527,6 +527,62 @@ private slots:
 #endif
     }
 
+    void aCaseReopensUnderTheSettingsItWasSavedWith() {
+        const std::string ini = (folder_ + "dat/set.ini").toStdString();
+        auto settings = [&](int idate, int yj, int gui, int wang) {
+            CIniFile f(ini);
+            f.WriteInteger("set", "idate", idate);
+            f.WriteInteger("set", "iYueJiang", yj);
+            f.WriteInteger("set", "iGui", gui);
+            f.WriteInteger("set", "iWang", wang);
+        };
+        // A row of the original program: its tag column holds one blank.
+        TRecordData old = Case("旧案", 2025, 2, 3, 21, 5, "婚姻");
+        const int oldId = store_->AddCase(old);
+        QVERIFY(oldId > 0);
+        settings(0, 1, 0, 0);
+        ShowWindow();
+        // Mainland summer time: clock time 21:05 was 20:05 on the UTC+8 clock.
+        w_->Panel().SetPanelMoment(1988, 7, 1, 21, 5);
+        ui_.EdtName->setText(QStringLiteral("张三"));
+        w_->Panel().BtnPaiClick();
+        QVERIFY(w_->CastShown());
+        const QString saved = ui_.RedtVelmark->toPlainText();
+        w_->Cases().SaveCurrentCase();
+        const int id = w_->Cases().CurrentCaseId();
+        TRecordData row;
+        QVERIFY(store_->ReadCase(id, row));
+        QCOMPARE(QString::fromStdString(row.castSettings),
+                 QStringLiteral("v1 idate=0 yj=1 gui=0 wang=0 tz=Asia/Shanghai local=1988-07-01T21:05"));
+        QCOMPARE(row.request.hour, int16_t(20));
+        QVERIFY(saved.contains(QStringLiteral("21时5分(北京时间 夏令时)")));
+
+        // Every setting changes: a new cast shows another chart, the saved
+        // case its own, and the status bar says why.
+        settings(1, 0, 1, 1);
+        w_->Panel().BtnPaiClick();
+        const QString today = ui_.RedtVelmark->toPlainText();
+        QVERIFY(today != saved);
+        Select(id);
+        w_->Cases().OpenSelectedCase();
+        QCOMPARE(ui_.RedtVelmark->toPlainText(), saved);
+        QCOMPARE(ui_.CboH->currentIndex(), 21);  // the panel shows the clock time
+        QVERIFY(w_->statusBar()->currentMessage().contains(QStringLiteral("保存时的排盘设置")));
+        // The next cast from the panel is a cast of today.
+        w_->Panel().BtnPaiClick();
+        QCOMPARE(ui_.RedtVelmark->toPlainText(), today);
+
+        // The old row is cast as before: under today's settings, unremarked.
+        w_->statusBar()->clearMessage();
+        Select(oldId);
+        w_->Cases().OpenSelectedCase();
+        QVERIFY(w_->CastShown());
+        QVERIFY(ui_.RedtVelmark->toPlainText().contains(QStringLiteral("真太阳时")));
+        QVERIFY(w_->statusBar()->currentMessage().isEmpty());
+        QVERIFY(store_->ReadCase(oldId, row));
+        QCOMPARE(QString::fromStdString(row.castSettings), QStringLiteral(" "));
+    }
+
     void deleteAsksWithNoAsDefaultAndRemovesNodeAndFile() {
         ShowWindow();
         CastWith(QStringLiteral("王五"));

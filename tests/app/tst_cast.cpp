@@ -130,10 +130,14 @@ private slots:
             QVERIFY(!w_->CastShown());
             QCOMPARE(ui_.RedtVelmark->toPlainText(), before);
         }
-        // The engine's refusal: an impossible date.
+        // The engine's refusal: a leap month the year does not have (the
+        // day list offers no civil day that does not exist).
         msgs_->log.clear();
-        Cast(2001, 2, 29, 12, 0);
-        const auto* m = msgs_->Find(QStringLiteral("不存在这个日期"));
+        w_->Panel().SetPanelMoment(2005, 3, 1, 12, 0);
+        ui_.RdoNong->setChecked(true);
+        ui_.ChkRun->setChecked(true);
+        w_->Panel().BtnPaiClick();
+        const auto* m = msgs_->Find(QStringLiteral("不存在这个农历日期，无法转换到公历！"));
         QVERIFY(m);
         QCOMPARE(m->caption, QStringLiteral("错误"));
         QCOMPARE(m->icon, TMsgIcon::Error);
@@ -302,7 +306,8 @@ private slots:
         QVERIFY(w_->TextWindow());
         QCOMPARE(w_->TextWindow()->windowTitle(), QStringLiteral("婚姻预测"));
         // A failed cast leaves no cast to read.
-        Cast(2001, 2, 29, 12, 0);
+        ui_.EdtYear->setText(QStringLiteral("1899"));
+        w_->Panel().BtnPaiClick();
         msgs_->log.clear();
         w_->ShowTopic(2);
         QVERIFY(msgs_->Has(QStringLiteral("请先排一个正确的盘")));
@@ -328,6 +333,21 @@ private slots:
         QCOMPARE(int(r.direct), 1);
         QCOMPARE(int(r.directDay), 68);
         QCOMPARE(int(r.directGeneral), 11);
+    }
+
+    // The direct cast takes its day and hour from its own fields: the
+    // panel's last minute of the range refuses nothing.
+    void directCastIgnoresThePanelsLastMinute() {
+        w_->Panel().SetPanelMoment(2200, 12, 31, 23, 59);
+        TCastRequest& r = const_cast<TCastRequest&>(w_->Record().request);
+        TFrmOtherQi dlg(r);
+        dlg.CboRi->setCurrentIndex(68);
+        dlg.BtnOkClick();
+        QCOMPARE(int(r.direct), 1);
+        msgs_->log.clear();
+        w_->Panel().ReadPanelAndCast();
+        QVERIFY(!msgs_->Has(QStringLiteral("时间越界，年份在1900 - 2200之间")));
+        QVERIFY(w_->CastShown());
     }
 
     void leapMonthBelongsToTheLunarCalendar() {
@@ -364,6 +384,70 @@ private slots:
         w_->Panel().BtnPaiClick();
         QVERIFY(w_->CastShown());
         QCOMPARE(int(w_->Record().request.leap), 0);
+    }
+
+    // Typing a day picks the day typed, not the next item that begins with
+    // the digit; the day list holds the month's days only.
+    void typedDayIsTheDayCast() {
+        QApplication::setActiveWindow(w_.get());
+        w_->Panel().SetPanelMoment(2025, 3, 13, 12, 0);
+        ui_.CboD->setFocus();
+        QTest::keyClick(ui_.CboD, Qt::Key_3);
+        QTest::keyClick(ui_.CboD, Qt::Key_Return);
+        QVERIFY(w_->CastShown());
+        QCOMPARE(int(w_->Record().request.day), 3);
+        QTest::qWait(1100);  // a pause ends the number typed
+        QTest::keyClick(ui_.CboD, Qt::Key_3);
+        QTest::keyClick(ui_.CboD, Qt::Key_1);
+        QCOMPARE(ui_.CboD->currentIndex(), 30);
+        QCOMPARE(ui_.CboD->count(), 31);
+        w_->Panel().SetPanelMoment(2025, 2, 13, 12, 0);
+        QCOMPARE(ui_.CboD->count(), 28);
+        w_->Panel().SetPanelMoment(2024, 2, 29, 12, 0);
+        QCOMPARE(ui_.CboD->count(), 29);
+        QCOMPARE(ui_.CboD->currentIndex(), 28);
+        // Lunar 2025: the first month has 30 days, the second 29.
+        ui_.EdtYear->setText(QStringLiteral("2025"));
+        ui_.CboM->setCurrentIndex(0);
+        ui_.RdoNong->setChecked(true);
+        QCOMPARE(ui_.CboD->count(), 30);
+        ui_.CboM->setCurrentIndex(1);
+        QCOMPARE(ui_.CboD->count(), 29);
+    }
+
+    // One field takes a typed date, checked as typed; a day that does not
+    // exist is refused before the cast; the field follows the panel.
+    void typedDateField() {
+        QApplication::setActiveWindow(w_.get());
+        auto* date = Find<QLineEdit>(*w_, "EdtDate");
+        w_->Panel().SetPanelMoment(2024, 5, 1, 9, 30);
+        QCOMPARE(date->text(), QStringLiteral("2024-05-01"));
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, "2025-02-30");
+        QVERIFY(date->styleSheet().contains(QStringLiteral("red")));
+        msgs_->log.clear();
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(msgs_->Has(QStringLiteral("不存在这个日期：2025-02-30")));
+        QVERIFY(!w_->CastShown());
+        date->selectAll();
+        QTest::keyClicks(date, "2025 3 13");
+        QVERIFY(date->styleSheet().isEmpty());
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(w_->CastShown());
+        const TCastRequest& r = w_->Record().request;
+        QCOMPARE(QStringLiteral("%1-%2-%3").arg(r.year).arg(r.month).arg(r.day), QStringLiteral("2025-3-13"));
+        QCOMPARE(date->text(), QStringLiteral("2025-03-13"));
+        // A lunar date with its leap month, typed in Chinese.
+        date->setText(QStringLiteral("农历2025年闰6月1日"));
+        date->setModified(true);
+        w_->Panel().BtnPaiClick();
+        QVERIFY(w_->CastShown());
+        QCOMPARE(int(r.lunar), 1);
+        QCOMPARE(int(r.leap), 1);
+        QCOMPARE(int(r.month), 6);
+        QCOMPARE(int(r.day), 1);
+        QVERIFY(ui_.RdoNong->isChecked() && ui_.ChkRun->isChecked());
     }
 
     void enterCastsFromEveryFieldOfThePanel() {

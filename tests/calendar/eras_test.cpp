@@ -90,6 +90,18 @@ TEST(EraNames, FromNineteenFortyNineTheCivilEraAlone) {
     }
 }
 
+// Taiwan counts 民國 years beside the Gregorian from 1912 on; the other
+// scripts do not.
+TEST(EraNames, TaiwanGivesTheMinguoYear) {
+    const obb_class obb;
+    EXPECT_EQ(obb.EraNames(2025, TScript::Taiwan), "[當代] 中國  公曆紀元2025年；民國114年");
+    EXPECT_EQ(obb.EraNames(1930, TScript::Taiwan), "[近、現代] 中華民國  民國19年");
+    EXPECT_EQ(obb.EraNames(2025, TScript::HongKong).find("民國"), std::string::npos);
+    EXPECT_EQ(MinguoYear(1912, TScript::Taiwan), "民國元年");
+    EXPECT_EQ(MinguoYear(1911, TScript::Taiwan), "");
+    EXPECT_EQ(MinguoYear(2025, TScript::Simplified), "");
+}
+
 // From 共和 on no year is left without an era.
 TEST(EraNames, EveryYearFromGongheOnHasAnEra) {
     const obb_class obb;

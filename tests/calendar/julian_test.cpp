@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "calendar/julian.h"
+#include "calendar/typed_date.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,36 @@ TEST(CivilCalendar, NumeralText) {
         {-221, "前二二一"}, {-15, "前一五"}, {100, "一○○"}, {-5, "前五"},
     };
     for (const Case& c : cases) EXPECT_EQ(NumeralText(c.n), c.text) << c.n;
+}
+
+// A date as typed: the forms the panel's date field takes, lunar marks,
+// and text that is no date.
+TEST(TypedDate, FormsAndMarks) {
+    struct TCase {
+        const char* text;
+        int y, m, d;
+        bool lunar, leap;
+    };
+    const TCase good[] = {
+        {"2025-03-13", 2025, 3, 13, false, false},        {"2025/3/13", 2025, 3, 13, false, false},
+        {" 2025 3 13 ", 2025, 3, 13, false, false},       {"2025年3月13日", 2025, 3, 13, false, false},
+        {"公历2025年3月13日", 2025, 3, 13, false, false}, {"农历2025年6月1日", 2025, 6, 1, true, false},
+        {"2025年闰6月1日", 2025, 6, 1, true, true},       {"農曆2025 閏6 1", 2025, 6, 1, true, true},
+    };
+    for (const TCase& c : good) {
+        TTypedDate d;
+        ASSERT_TRUE(ParseTypedDate(c.text, d)) << c.text;
+        EXPECT_EQ(d.year, c.y) << c.text;
+        EXPECT_EQ(d.month, c.m) << c.text;
+        EXPECT_EQ(d.day, c.d) << c.text;
+        EXPECT_EQ(d.lunar, c.lunar) << c.text;
+        EXPECT_EQ(d.leap, c.leap) << c.text;
+    }
+    for (const char* bad : {"", "2025-03", "2025-13-01", "2025-03-32", "2025-03-13-1", "2025x03x13",
+                            "闰2025 6 1", "2025 6 闰1", "三月十三"}) {
+        TTypedDate d;
+        EXPECT_FALSE(ParseTypedDate(bad, d)) << bad;
+    }
 }
 
 }  // namespace

@@ -79,10 +79,14 @@ TEST(QdlCast, PrintsTheResultView) {
 }
 
 TEST(QdlCast, RefusalsAndBadOptions) {
+    // A day that does not exist is bad input, as in every other command.
     const Result refused = RunCast("--date 2001-02-29 --time 12:00");
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "不存在这个日期\n");
+    EXPECT_EQ(refused.err, "qdl: 不存在这个日期\n");
+    EXPECT_EQ(RunCast("--date 2200-12-31 --time 23:00").err,
+              "23时起属于次日的子时，次日已超出1900 - 2200年的范围\n");
+    EXPECT_EQ(RunCast("--bogus").err, "qdl: unknown option '--bogus' (see qdl cast --help)\n");
     EXPECT_EQ(RunCast("--date 1899-06-01").err, "年份在1900 - 2200之间\n");
 
     for (const char* args : {"--earth 13", "--earth", "--noble 3", "--general 13", "--date 2004-13-01",
@@ -93,6 +97,44 @@ TEST(QdlCast, RefusalsAndBadOptions) {
         EXPECT_EQ(r.out, "") << args;
         EXPECT_FALSE(r.err.empty()) << args;
     }
+}
+
+// Clock time where it happened: a mainland summer-time hour, Vancouver,
+// the spring gap; without a zone the UTC+8 clock as ever.
+TEST(QdlCast, ClockTimeInAZone) {
+    if (qd::test::RunQdl("zone Asia/Shanghai 2000-01-01 00:00").status != 0)
+        GTEST_SKIP() << "this qdl reads no zone rules";
+    const Result summer = RunCast("--date 1988-07-01 --time 11:30 --place 北京市东城区");
+    ASSERT_EQ(summer.status, 0) << summer.err;
+    EXPECT_NE(summer.out.find("起课公历：1988年7月1日11时30分(北京时间 夏令时)。"), std::string::npos)
+        << summer.out;
+    EXPECT_NE(summer.out.find("乙巳时"), std::string::npos) << summer.out;
+
+    const Result vancouver = RunCast(
+        "--zone America/Vancouver --date 2024-06-15 --time 10:30 --longitude -123.12 --latitude 49.28 --format json");
+    ASSERT_EQ(vancouver.status, 0) << vancouver.err;
+    const Result same =
+        RunCast("--date 2024-06-16 --time 01:30 --longitude -123.12 --latitude 49.28 --format json");
+    const auto pillars = [](const std::string& json) {
+        const size_t at = json.find("\"pillars\"");
+        return json.substr(at, json.find('\n', at) - at);
+    };
+    EXPECT_EQ(pillars(vancouver.out), pillars(same.out));
+    EXPECT_NE(vancouver.out.find(
+                  "\"zone\": {\"name\": \"America/Vancouver\", \"localMoment\": \"2024-06-15 10:30\", "
+                  "\"utcOffset\": \"UTC−7\", \"summerTime\": true"),
+              std::string::npos)
+        << vancouver.out;
+    EXPECT_EQ(same.out.find("\"zone\""), std::string::npos);
+
+    const Result gap = RunCast("--zone Asia/Shanghai --date 1991-04-14 --time 02:30");
+    EXPECT_EQ(gap.status, 2);
+    EXPECT_EQ(gap.out, "");
+    EXPECT_NE(gap.err.find("在当地不存在"), std::string::npos) << gap.err;
+    EXPECT_EQ(RunCast("--zone Mars/Olympus").status, 2);
+
+    const Result zone = qd::test::RunQdl("zone 北京市东城区 1988-07-01 11:30");
+    EXPECT_EQ(zone.out, "zone Asia/Shanghai\noffset UTC+9\nsummer yes\nutc8 1988-07-01 10:30\n");
 }
 
 TEST(QdlCast, CleansNameAndQuestion) {
@@ -151,7 +193,7 @@ TEST(QdlCast, BatchAnswersEachRequestInJsonLines) {
     }
     EXPECT_EQ(lines[0], "{\"line\": 1, " + joined.substr(1)) << lines[0];
 
-    EXPECT_EQ(lines[1], "{\"line\": 4, \"status\": 1, \"error\": \"不存在这个日期\"}");
+    EXPECT_EQ(lines[1], "{\"line\": 4, \"status\": 2, \"error\": \"不存在这个日期\"}");
     EXPECT_EQ(lines[2], "{\"line\": 5, \"status\": 2, \"error\": \"bad value for --earth: '13'\"}");
     EXPECT_EQ(lines[3].rfind("{\"line\": 6, \"direct\": false,", 0), 0u) << lines[3];
     EXPECT_TRUE(Has(lines[3], "求测人:张三。")) << lines[3];

@@ -124,7 +124,7 @@ TEST(QdlScript, EveryPrintingCommandFollows) {
     EXPECT_EQ(solar.status, 1);
     EXPECT_EQ(solar.err, "不存在這個農曆日期，無法轉換到公曆！\n");
     const QdlResult refused = RunQdl(kCast + " --date 2001-02-29 --script hk");
-    EXPECT_EQ(refused.err, "不存在這個日期\n");
+    EXPECT_EQ(refused.err, "qdl: 不存在這個日期\n");
     const QdlResult cleaned = RunQdl(kCast + " --name '張*三' --script tw");
     EXPECT_TRUE(Has(cleaned.err, "姓名中包含")) << cleaned.err;
     EXPECT_TRUE(Has(cleaned.err, "已經處理為合適的文字！")) << cleaned.err;  // Taiwan phrasing

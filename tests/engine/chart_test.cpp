@@ -61,6 +61,36 @@ TEST(Chart, HeaderByTimeBasis) {
     EXPECT_EQ(HeaderText(s), "求测人:某人。事宜:要问的事情。\r\n预测地:北京北京");
 }
 
+// The clock a moment was entered in, as its people name it, with summer
+// time; Taiwan's 民國 year beside the Gregorian.
+TEST(Chart, ClockNamesAndMinguoYear) {
+    TCastClock c;
+    c.zone = "Asia/Shanghai";
+    c.summer = true;
+    EXPECT_EQ(ClockLabel(c), "北京时间 夏令时");
+    c.zone = "Asia/Hong_Kong";
+    c.summer = false;
+    EXPECT_EQ(ClockLabel(c, TScript::HongKong), "香港時間");
+    c.zone = "Asia/Macau";
+    EXPECT_EQ(ClockLabel(c, TScript::Taiwan), "澳門時間");
+    c.zone = "Asia/Taipei";
+    EXPECT_EQ(ClockLabel(c, TScript::Taiwan), "臺北時間");
+    c.zone = "America/Vancouver";
+    c.offsetMinutes = -420;
+    c.summer = true;
+    EXPECT_EQ(ClockLabel(c, TScript::Taiwan), "當地時間 UTC−7 夏令時");
+    c.ambiguous = true;
+    c.second = true;
+    EXPECT_EQ(ClockLabel(c), "当地时间 UTC−7 夏令时，重复时刻的后一次");
+
+    const TDateTime t{2025, 3, 13, 9, 5};
+    EXPECT_EQ(GregorianLine(t, "臺北時間", TScript::Taiwan),
+              "起課公曆：2025年(民國114年)3月13日9時5分(臺北時間)。\r\n");
+    EXPECT_EQ(GregorianLine(t, "北京时间"), "起课公历：2025年3月13日9时5分(北京时间)。\r\n");
+    EXPECT_EQ(GregorianLine({1911, 3, 13, 9, 5}, "北京時間", TScript::Taiwan).find("民國"),
+              std::string::npos);
+}
+
 TEST(Chart, LunarLineForms) {
     struct Case {
         TDateTime lunar;

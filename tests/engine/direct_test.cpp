@@ -126,6 +126,16 @@ TEST(Direct, PanelMomentIsStillChecked) {
     EXPECT_EQ(c.view.Text(), chart);
     EXPECT_FALSE(c.engine.Cast(WorkedDirect(1899, 7, 1)));
     EXPECT_EQ(c.engine.ErrorText(), "年份在1900 - 2200之间");
+    // The panel's last minute of the range: its lunar day would lie beyond
+    // it, which a direct cast never reads.
+    TCastRequest last = WorkedDirect(2200, 12, 31);
+    last.hour = 23;
+    last.minute = 59;
+    ASSERT_TRUE(c.engine.Cast(last)) << c.engine.ErrorText();
+    EXPECT_EQ(c.engine.State().pillars[2], 41);
+    last.direct = 0;
+    EXPECT_FALSE(c.engine.Cast(last));
+    EXPECT_EQ(c.engine.ErrorText(), "23时起属于次日的子时，次日已超出1900 - 2200年的范围");
 }
 
 }  // namespace

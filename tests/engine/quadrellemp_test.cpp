@@ -128,7 +128,8 @@ TEST(Quadrellemp, RefusedMomentsKeepThePreviousChart) {
         {"04-31", PanelRequest(2004, 4, 31, 12, 0), "不存在这个日期"},
         {"no leap month", lunar(2005, 3, 1, 12, true), "不存在这个农历日期，无法转换到公历！"},
         {"lunar into 2201", lunar(2200, 12, 20, 12, false), "时间越界，年份在1900-2200之间"},
-        {"23:30 into 2201", PanelRequest(2200, 12, 31, 23, 30), "时间越界，年份在1900 - 2200之间"},
+        {"23:30 into 2201", PanelRequest(2200, 12, 31, 23, 30),
+         "23时起属于次日的子时，次日已超出1900 - 2200年的范围"},
     };
     AppFolder app("refused");
     Caster c(app);

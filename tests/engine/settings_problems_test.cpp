@@ -24,7 +24,7 @@ TEST(SettingsProblems, UnusableKeysTakeTheirDefaultsAndAreNamed) {
     EXPECT_EQ(s.iGui, 0);  // not 256 mod 256 by chance
     EXPECT_EQ(s.iWang, 1);
     EXPECT_EQ(problems,
-              (std::vector<TSettingsProblem>{{"idate", "300"}, {"leftpos", "abc"}, {"iGui", "256"}}));
+              (std::vector<TSettingsProblem>{{"leftpos", "abc"}, {"idate", "300"}, {"iGui", "256"}}));
 
     // A cast keeps them for the window; a good file clears them.
     EXPECT_TRUE(engine.SettingsProblems().empty());
@@ -34,6 +34,39 @@ TEST(SettingsProblems, UnusableKeysTakeTheirDefaultsAndAreNamed) {
     ASSERT_TRUE(engine.Cast(PanelRequest(2004, 1, 26, 15, 30)));
     EXPECT_TRUE(engine.SettingsProblems().empty());
     EXPECT_EQ(engine.State().settings.leftpos, 500);
+}
+
+// The text a case keeps: written and read back, and refused whole when it
+// is not ours (the original program's blank) or holds a value out of range.
+TEST(CaseSettingsText, RoundTripAndRefusals) {
+    TCaseSettings s;
+    s.settings = {2, 0, 0, 1, 1};
+    EXPECT_EQ(FormatCaseSettings(s), "v1 idate=2 yj=0 gui=1 wang=1");
+    s.hasClock = true;
+    s.clock.zone = "America/Argentina/ComodRivadavia";
+    s.clock.local = {1988, 7, 1, 11, 30};
+    s.clock.second = true;
+    const std::string text = FormatCaseSettings(s);
+    EXPECT_EQ(
+        text,
+        "v1 idate=2 yj=0 gui=1 wang=1 tz=America/Argentina/ComodRivadavia local=1988-07-01T11:30 fold=2");
+    EXPECT_LE(text.size(), 100u);  // the column is varchar(100)
+    TCaseSettings back;
+    ASSERT_TRUE(ParseCaseSettings(text, back));
+    EXPECT_EQ(back.settings, s.settings);
+    EXPECT_TRUE(back.hasClock);
+    EXPECT_EQ(back.clock.zone, s.clock.zone);
+    EXPECT_EQ(back.clock.local, s.clock.local);
+    EXPECT_TRUE(back.clock.second);
+    // A later writer's keys are passed over.
+    ASSERT_TRUE(ParseCaseSettings("v1 idate=1 yj=1 gui=0 wang=0 more=x", back));
+    EXPECT_FALSE(back.hasClock);
+    EXPECT_EQ(back.settings.idate, 1);
+    for (const char* bad : {" ", "", "v2 idate=1 yj=1 gui=0 wang=0", "v1 idate=3 yj=1 gui=0 wang=0",
+                            "v1 idate=1 yj=1 gui=0", "v1 idate=1 yj=1 gui=0 wang=0 tz=Asia/Shanghai",
+                            "v1 idate=1 yj=1 gui=0 wang=0 tz=Asia/Shanghai local=1988-13-01T11:30",
+                            "v1 idate=1 yj=1 gui=0 wang=x"})
+        EXPECT_FALSE(ParseCaseSettings(bad, back)) << bad;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "base/rtf.h"
+#include "store/case_copy.h"
+#include "store/sql_copy.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
 #include "store_helpers.h"
@@ -82,6 +84,46 @@ TEST_F(MaintenanceTest, ExportWritesEveryRowAsItReadsBack) {
               (std::vector<std::string>{"1|名0|求财", "2|一二三四五六七八九十|临时保存", "3|名2|求财"}));
 }
 
+// How a case was cast travels with it through every copy (compaction
+// below), unchanged, and
+// a row that keeps it is still copied inside SQLite; an old row keeps its
+// blank.
+TEST_F(MaintenanceTest, TheCastSettingsTextTravelsWithEveryCopy) {
+    const std::string kept = "v1 idate=1 yj=0 gui=1 wang=1 tz=America/Vancouver local=2024-06-15T10:30";
+    MRecordBase s;
+    OpenStore(s);
+    Fill(s, 3, {"求财"});
+    TRecordData r;
+    ASSERT_TRUE(s.ReadCase(2, r));
+    r.castSettings = kept;
+    ASSERT_TRUE(s.UpdateCase(2, r));
+    const std::string tags = "select id, tag1 from case_data order by id;";
+    const std::vector<std::string> want = {"1| ", "2|" + kept, "3| "};
+    ASSERT_EQ(RawRows(DbPath(), tags), want);
+
+    MRecordBase target;
+    const std::string copied = Home() + "copied.db";
+    ASSERT_EQ(target.OpenDatabase(copied, Home()), TOpenResult::Opened);
+    TCaseCopy copy;
+    int added = 0;
+    EXPECT_EQ(CopyPlainRows(s, target, copy, added), TSqlCopy::kDone) << target.LastError();
+    EXPECT_EQ(RawRows(copied, tags), want);
+
+    const std::string out = Home() + "out.db";
+    ASSERT_EQ(ExportDatabase(s, out, {}, true, Progress(), false), 3);
+    EXPECT_EQ(RawRows(out, tags), want);
+    EXPECT_EQ(ImportDatabase(s, out, Progress(), false), 3) << s.LastError();
+    EXPECT_EQ(RawRows(DbPath(), "select tag1 from case_data where id=5;"), std::vector<std::string>{kept});
+    const std::string backup = Home() + "bk/";
+    ASSERT_TRUE(BackupTo(s, backup, false)) << s.LastError();
+    ASSERT_TRUE(s.DeleteCase(2));
+    ASSERT_TRUE(RestoreFrom(s, backup, false)) << s.LastError();
+    EXPECT_EQ(RawRows(DbPath(), "select id from case_data where tag1='" + kept + "' order by id;"),
+              (std::vector<std::string>{"2", "5"}));
+    EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_data where tag1=' ';"),
+              std::vector<std::string>{"4"});
+}
+
 TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {
     MRecordBase s;
     OpenStore(s);
@@ -146,6 +188,7 @@ TEST_F(MaintenanceTest, CompactionRenumbersAndKeepsOrder) {
     ASSERT_TRUE(s.BeginBatch());
     for (int id = 2; id <= 600; id += 3) ASSERT_TRUE(s.DeleteCaseInBatch(id));  // 200: all 结婚
     ASSERT_TRUE(s.EndBatch());
+    RawExec(DbPath(), "update case_data set tag1='v1 idate=2 yj=1 gui=0 wang=0' where id=1;");
     // A leftover from an earlier failure must not be appended to.
     {
         MRecordBase stale;
@@ -168,6 +211,7 @@ TEST_F(MaintenanceTest, CompactionRenumbersAndKeepsOrder) {
     TRecordData r;
     ASSERT_TRUE(c.ReadCase(1, r));
     EXPECT_EQ(r.commentFile, "c0");
+    EXPECT_EQ(r.castSettings, "v1 idate=2 yj=1 gui=0 wang=0");
     ASSERT_TRUE(c.ReadCase(2, r));
     EXPECT_EQ(r.commentFile, "c2");
     ASSERT_TRUE(c.ReadCase(400, r));

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "calendar/timezone.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#if QD_ZONE_RULES
+#include <date/tz.h>
+
+#include <chrono>
+#include <exception>
+#endif
+
+namespace qd {
+
+namespace {
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, format, args...);
+    return buf;
+}
+
+#if QD_ZONE_RULES
+
+// The zone, or null; the library throws for an unknown name or a database it
+// cannot read, and nothing is thrown beyond this file.
+const date::time_zone* Zone(std::string_view name) {
+    if (name.empty()) return nullptr;
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+date::local_seconds LocalSeconds(const TDateTime& t) {
+    return date::local_days{date::year{t.year} / t.month / t.day} + std::chrono::hours{t.hour} +
+           std::chrono::minutes{t.minute};
+}
+
+TDateTime Civil(date::local_seconds s) {
+    const auto day = date::floor<date::days>(s);
+    const date::year_month_day ymd{day};
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(s - day).count();
+    return TDateTime{static_cast<int16_t>(static_cast<int>(ymd.year())),
+                     static_cast<int16_t>(static_cast<unsigned>(ymd.month())),
+                     static_cast<int16_t>(static_cast<unsigned>(ymd.day())),
+                     static_cast<int16_t>(minutes / 60), static_cast<int16_t>(minutes % 60)};
+}
+
+#endif
+
+}  // namespace
+
+bool ZoneRulesAvailable() { return QD_ZONE_RULES != 0; }
+
+bool ZoneExists(std::string_view zone) {
+#if QD_ZONE_RULES
+    return Zone(zone) != nullptr;
+#else
+    (void)zone;
+    return false;
+#endif
+}
+
+TZoneResult LocalToUtc8(std::string_view zone, const TDateTime& local, bool second, TZoneTime& out) {
+#if QD_ZONE_RULES
+    out = TZoneTime{};
+    const date::time_zone* tz = Zone(zone);
+    if (!tz) return TZoneResult::kUnknownZone;
+    const date::local_seconds ls = LocalSeconds(local);
+    date::local_info info;
+    try {
+        info = tz->get_info(ls);
+    } catch (const std::exception&) {
+        return TZoneResult::kUnknownZone;
+    }
+    if (info.result == date::local_info::nonexistent) {
+        // Clocks went from first's offset to second's at second.begin.
+        const auto from = info.second.begin + info.first.offset;
+        const auto to = info.second.begin + info.second.offset;
+        out.gapFrom = Civil(date::local_seconds{from.time_since_epoch()});
+        out.gapTo = Civil(date::local_seconds{to.time_since_epoch()});
+        return TZoneResult::kSkipped;
+    }
+    out.ambiguous = info.result == date::local_info::ambiguous;
+    out.second = out.ambiguous && second;
+    const date::sys_info& applied = out.second ? info.second : info.first;
+    // Seconds of a local mean time offset are dropped with the minute.
+    const auto utc8 = ls - applied.offset + std::chrono::hours{8};
+    out.utc8 = Civil(date::floor<std::chrono::minutes>(utc8));
+    out.offsetMinutes = static_cast<int>(date::floor<std::chrono::minutes>(applied.offset).count());
+    out.summer = applied.save != std::chrono::minutes{0};
+    return TZoneResult::kOk;
+#else
+    (void)zone;
+    (void)local;
+    (void)second;
+    out = TZoneTime{};
+    return TZoneResult::kNoDatabase;
+#endif
+}
+
+std::string ZoneRefusalText(TZoneResult result, std::string_view zone, const TDateTime& local,
+                            const TZoneTime& answer) {
+    switch (result) {
+        case TZoneResult::kOk: return {};
+        case TZoneResult::kUnknownZone: return "没有这个时区：" + std::string(zone);
+        case TZoneResult::kNoDatabase: return "本程序没有时区数据，只能按北京时间起课";
+        case TZoneResult::kSkipped:
+            // The clocks went forward over it: 1991-04-14 02:30 in Asia/Shanghai.
+            return Format("%d年%d月%d日%d时%d分", local.year, local.month, local.day, local.hour,
+                          local.minute) +
+                   "在当地不存在：时钟" +
+                   Format("%d时%d分拨快到%d时%d分", answer.gapFrom.hour, answer.gapFrom.minute,
+                          answer.gapTo.hour, answer.gapTo.minute) +
+                   "（夏令时开始或改时区）";
+    }
+    return {};
+}
+
+std::string UtcOffsetText(int offsetMinutes) {
+    const int a = std::abs(offsetMinutes);
+    std::string text = offsetMinutes < 0 ? "UTC−" : "UTC+";
+    text += std::to_string(a / 60);
+    if (a % 60 != 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, ":%02d", a % 60);
+        text += buf;
+    }
+    return text;
+}
+
+}  // namespace qd

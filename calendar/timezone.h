@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Clock time where a moment happened: a clock time in an IANA time zone
+// turned into the calendar's own clock (UTC+8) by the zone's rules, summer
+// time included. The rules are the IANA database, read by Howard Hinnant's
+// date/tz library; where the build has no such database, every zone is
+// refused and only the UTC+8 clock is known.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "calendar/datetime.h"
+
+namespace qd {
+
+enum class TZoneResult {
+    kOk,
+    kUnknownZone,  // the database names no such zone
+    kSkipped,      // the clock time never happened there (clocks went forward)
+    kNoDatabase,   // this build knows no zone rules
+};
+
+struct TZoneTime {
+    TDateTime utc8{};         // the same instant on the UTC+8 clock, to the minute
+    int offsetMinutes = 480;  // UTC offset that applied, minutes east
+    bool summer = false;      // summer (daylight-saving) time applied
+    bool ambiguous = false;   // the clock time happened twice there
+    bool second = false;      // the later of the two was taken
+    // For kSkipped: the clock time at which the clocks were put forward, and
+    // the one they were put to.
+    TDateTime gapFrom{}, gapTo{};
+};
+
+// Whether this build reads zone rules at all.
+bool ZoneRulesAvailable();
+bool ZoneExists(std::string_view zone);
+
+// `local` is a civil clock time in `zone`. Of a clock time that happened
+// twice (clocks went back) the first is taken unless `second` is set.
+TZoneResult LocalToUtc8(std::string_view zone, const TDateTime& local, bool second, TZoneTime& out);
+
+// The refusal as a text for the user (Simplified; its pieces are fixed
+// texts and numbers).
+std::string ZoneRefusalText(TZoneResult result, std::string_view zone, const TDateTime& local,
+                            const TZoneTime& answer);
+
+// "UTC+8", "UTC−7", "UTC+5:30" (with the minus sign U+2212).
+std::string UtcOffsetText(int offsetMinutes);
+
+}  // namespace qd

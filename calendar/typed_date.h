@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A date as a user types it: 2025-03-13, 2025/3/13, 2025 3 13, 2025年3月13日,
+// a lunar one with 农历 before it or 闰 before a leap month (农历2025年闰6月1日).
+#pragma once
+
+#include <string_view>
+
+namespace qd {
+
+struct TTypedDate {
+    int year = 0, month = 0, day = 0;
+    bool lunar = false;  // 农历 (農曆) was typed, or 闰 (閏)
+    bool leap = false;
+};
+
+// False for anything but three numbers in that order with those marks
+// between them; whether the day exists is the caller's to check.
+bool ParseTypedDate(std::string_view text, TTypedDate& out);
+
+}  // namespace qd
