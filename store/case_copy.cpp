@@ -7,6 +7,7 @@
 #include "store/case_format.h"
 #include "store/case_rows.h"
 #include "store/command_support.h"
+#include "store/outcome.h"
 #include "store/record_base.h"
 
 namespace qd {
@@ -19,6 +20,13 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
     int added = 0;
     int shown = -1;
     bool stepFailed = false;
+    // Each case's outcome goes with it, under its new id.
+    COutcomeCarry outcomes;
+    if (!outcomes.Begin(source, target)) {
+        error = command::FailedFrom(target.LastErrorKind() != TCommandError::None ? target : source,
+                                    TCommandError::Database);
+        return -1;
+    }
     const TRecordVisitor step = [&](TRecordData& r) {
         // The id read: adding the case gives `r` its new one.
         const long long readId = r.id;
@@ -30,6 +38,10 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
         }
         const int newId = copy.keepIds ? (target.InsertCaseInBatch(r) ? r.id : -1) : target.AddCaseInBatch(r);
         if (newId < 0) {
+            stepFailed = true;
+            return false;
+        }
+        if (!outcomes.Carry(static_cast<int>(readId), newId)) {
             stepFailed = true;
             return false;
         }

@@ -11,6 +11,7 @@
 #include "store/case_rows.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
+#include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/work_files.h"
@@ -147,7 +148,10 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
                 return true;
             });
             store.BeginBatch();
-            for (int id = firstNew; id <= lastNew; ++id) store.DeleteCaseInBatch(id);
+            for (int id = firstNew; id <= lastNew; ++id) {
+                store.DeleteCaseInBatch(id);
+                COutcomeTable::Remove(store, id);
+            }
             store.EndBatch();
         }
         // What was staged and not placed (also of cases rolled back).

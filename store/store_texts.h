@@ -116,6 +116,16 @@ enum class TStoreText {
     // The legacy case file.
     LegacyConverted,  // %1 cases
 
+    // Outcomes and their statistics.
+    OutcomeSet,      // %1 case id, %2 outcome
+    OutcomeCleared,  // %1 case id
+    OutcomeNoteTooLong,
+    OutcomeBadDate,
+    OutcomeOrphans,  // %1 rows
+    OutcomeInvalid,  // %1 rows
+    StatsProgress,   // %1 percent
+    StatsUncast,     // %1 cases
+
     kCount
 };
 
