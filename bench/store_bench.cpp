@@ -42,6 +42,8 @@
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/commands.h"
+#include "store/outcome.h"
+#include "store/outcome_stats.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
@@ -796,5 +798,70 @@ void BM_SaveNewCase(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_SaveNewCase)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---------------------------------------------------------------- statistics
+
+// A case database of QD_BENCH_CASES cases (100 000 unless set), every case
+// with an outcome, made once into bench-cache/ and reused.
+const std::string& StatsDatabase() {
+    static const std::string db = [] {
+        int cases = kCases;
+        if (const char* n = std::getenv("QD_BENCH_CASES")) cases = std::atoi(n);
+        const std::string home = QD_BENCH_CACHE "/stats-" + std::to_string(cases) + "-v1/";
+        const std::string path = home + "dat/Quadrelle.db";
+        if (!fs::exists(home + "ready")) {
+            fs::remove_all(home);
+            fs::create_directories(home + "dat");
+            MakeEmptyDatabase(path, home);
+            qd::TCaseValues values;
+            InsertRows(path, cases, [&values](int k) -> const qd::TCaseValues& {
+                values = qd::RecordToValues(BenchRecord(k), k + 1);
+                return values;
+            });
+            qd::MRecordBase s;
+            s.OpenDatabase(path, home);
+            qd::COutcomeTable::Ensure(s);
+            s.CloseFile();
+            CSqlite c(path);
+            c.Exec("insert into case_outcome select id, case id % 7 when 0 then '部分应验' when 1 then '未应验' "
+                   "when 2 then '待验' else '应验' end, '2020-01-01', '', '2020-01-01T00:00:00Z' from case_data;");
+            std::ofstream(home + "ready") << "v1\n";
+        }
+        return path;
+    }();
+    return db;
+}
+
+// The statistics by category and the use position's strength, every case
+// cast again, beside the raw counting of outcomes by category (no cast).
+void BM_Stats(benchmark::State& state) {
+    const std::string& db = StatsDatabase();
+    const std::string home = db.substr(0, db.size() - std::string("dat/Quadrelle.db").size());
+    qd::MRecordBase s;
+    s.OpenExisting(db, home, false);
+    qd::TStatsRequest request;
+    request.by = {qd::TStatField::Category, qd::TStatField::Strength};
+    int counted = 0;
+    const double base = ResetPeakMemory();
+    Paired(
+        state, Nothing,
+        [&] {
+            qd::TStatTable t;
+            counted = qd::command::ComputeOutcomeStats(s, request, t).count;
+        },
+        [&] {
+            CSqlite c(db);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(*c,
+                               "select d.className, o.outcome, count(*) from case_outcome o "
+                               "join case_data d on d.id=o.caseId group by 1, 2;",
+                               -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int(st, 2));
+            sqlite3_finalize(st);
+        });
+    state.counters["peak_mb"] = PeakGrowthMb(base);
+    state.counters["cases"] = counted;
+}
+BENCHMARK(BM_Stats)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
