@@ -7,6 +7,7 @@
 #include "store/outcome_stats.h"
 #include "store/store_files.h"
 #include "store_helpers.h"
+#include "tests/outcome_fixture.h"
 
 namespace qd::test {
 
@@ -189,34 +190,7 @@ TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
 TEST_F(OutcomeTest, StatisticsMatchAHandCountedFixture) {
     MRecordBase s;
     OpenStore(s);
-    // Three moments whose charts were read by hand (earth 子, set.ini's
-    // defaults): the use position is 将神 in each, 休 on the first (土 旺),
-    // 相 on the second (土 旺), 旺 on the third (木 旺).
-    struct {
-        const char* category;
-        int y, m, d, h, min;
-        TOutcome outcome;
-        const char* question;
-    } const cases[] = {
-        {"求财", 2006, 3, 7, 9, 5, TOutcome::Fulfilled, "问财运"},
-        {"求财", 2006, 8, 20, 15, 30, TOutcome::Partial, "生意如何"},
-        {"求财", 2010, 12, 1, 22, 10, TOutcome::Unfulfilled, "投资"},
-        {"求财", 2010, 12, 1, 22, 10, TOutcome::Fulfilled, "问财"},
-        {"结婚", 2006, 3, 7, 9, 5, TOutcome::Pending, "婚期"},
-        {"结婚", 2010, 12, 1, 22, 10, TOutcome::Fulfilled, "感情"},
-        {"结婚", 2006, 8, 20, 15, 30, TOutcome::None, "婚期"},
-    };
-    int id = 0;
-    for (const auto& c : cases) {
-        TRecordData r = Record("例" + std::to_string(++id), c.y, c.m, c.d, c.h, c.min);
-        r.request.earth = 1;
-        r.category = c.category;
-        WriteGbkField(r.request.question, c.question);
-        ASSERT_EQ(s.AddCase(r), id);
-        if (c.outcome != TOutcome::None) {
-            ASSERT_TRUE(Mark(s, id, c.outcome).Done());
-        }
-    }
+    ASSERT_TRUE(FillOutcomeFixture(s));
     auto table = [&](std::vector<TStatField> by) {
         TStatsRequest request;
         request.by = std::move(by);
@@ -236,14 +210,7 @@ TEST_F(OutcomeTest, StatisticsMatchAHandCountedFixture) {
               "相,1,0,1,0,0,0.500\n"
               "休,2,1,0,0,1,1.000\n"
               "合计,6,3,1,1,1,0.700\n");
-    EXPECT_EQ(table({TStatField::Category, TStatField::Strength}),
-              "类别,用爻旺衰,案例,应验,部分应验,未应验,待验,命中率\n"
-              "结婚,旺,1,1,0,0,0,1.000\n"
-              "结婚,休,1,0,0,0,1,\n"
-              "求财,旺,2,1,0,1,0,0.500\n"
-              "求财,相,1,0,1,0,0,0.500\n"
-              "求财,休,1,1,0,0,0,1.000\n"
-              "合计,,6,3,1,1,1,0.700\n");
+    EXPECT_EQ(table({TStatField::Category, TStatField::Strength}), kOutcomeFixtureCsv);
     EXPECT_EQ(table({TStatField::Topic, TStatField::Year}),
               "所问,年,案例,应验,部分应验,未应验,待验,命中率\n"
               "求财,2006,2,1,1,0,0,0.750\n"
