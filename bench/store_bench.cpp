@@ -823,8 +823,9 @@ const std::string& StatsDatabase() {
             qd::COutcomeTable::Ensure(s);
             s.CloseFile();
             CSqlite c(path);
-            c.Exec("insert into case_outcome select id, case id % 7 when 0 then '部分应验' when 1 then '未应验' "
-                   "when 2 then '待验' else '应验' end, '2020-01-01', '', '2020-01-01T00:00:00Z' from case_data;");
+            c.Exec(
+                "insert into case_outcome select id, case id % 7 when 0 then '部分应验' when 1 then '未应验' "
+                "when 2 then '待验' else '应验' end, '2020-01-01', '', '2020-01-01T00:00:00Z' from case_data;");
             std::ofstream(home + "ready") << "v1\n";
         }
         return path;
