@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@
 #include "app/frmwnl.h"
 #include "app/maintenance.h"
 #include "app/messages.h"
+#include "app/outcomes.h"
 #include "app/richtext_qt.h"
 #include "app/shell.h"
 #include "app/skinmenu.h"
@@ -272,6 +274,14 @@ void TFrmMain::BuildTreeMenu() {
     mnuShowAll = Named(PopGuaLi->addAction(QString()), "mnuShowAll");
     PopGuaLi->addSeparator();
     mnuRefresh = Named(PopGuaLi->addAction(QString()), "mnuRefresh");
+    PopGuaLi->addSeparator();
+    outcomes_ = new TOutcomes(store_, tree_, this);
+    outcomes_->AddToMenu(PopGuaLi);
+    outcomes_->BindCommentView(findChild<QTextEdit*>("RedtPingYu"), [this] { return session_.record.id; });
+    outcomes_->settingsWritten = [this] {
+        if (ini_) ini_->Reload();
+    };
+    connect(tree_, &TCaseTree::loadingFinished, outcomes_, &TOutcomes::Reload);
     PopGuaLi->addSeparator();
     mnuCaseCount = Named(PopGuaLi->addAction(QString()), "mnuCaseCount");
 

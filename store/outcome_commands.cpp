@@ -2,10 +2,13 @@
 
 #include "store/outcome_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/encoding.h"
 #include "base/os.h"
+#include "calendar/yidate.h"
+#include "store/case_rows.h"
 #include "store/command_support.h"
 #include "store/record_base.h"
 
@@ -83,6 +86,57 @@ TCommandResult ReadCaseOutcome(MRecordBase& store, int id, TCaseOutcome& out) {
     TCommandResult r = Done(read, "");
     r.id = id;
     return r;
+}
+
+TCommandResult FindCasesWithOutcome(MRecordBase& store, TOutcome o, std::vector<int>& ids) {
+    ids.clear();
+    std::vector<int> marked;
+    if (!COutcomeTable::ForEach(store, [&](const TCaseOutcome& e) {
+            if (e.outcome != TOutcome::None && (o == TOutcome::None || e.outcome == o))
+                marked.push_back(e.caseId);
+            return true;
+        }))
+        return FailedFrom(store, TCommandError::Database);
+    // Only cases that exist; "none" is every case not marked.
+    const TReadEnd read = ForEachCaseRow(store, EveryCase(), ColumnBit(kColId), [&](const CCaseRow& row) {
+        const bool has = std::binary_search(marked.begin(), marked.end(), row.Id());
+        if (has == (o != TOutcome::None)) ids.push_back(row.Id());
+        return true;
+    });
+    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    std::sort(ids.begin(), ids.end());
+    return Done(static_cast<int>(ids.size()), "");
+}
+
+TCommandResult FindPendingCases(MRecordBase& store, int days, std::time_t now, std::vector<int>& ids) {
+    ids.clear();
+    std::vector<int> pending;
+    if (!FindCasesWithOutcome(store, TOutcome::Pending, pending).Done())
+        return FailedFrom(store, TCommandError::Database);
+    std::tm local{};
+    if (!os::LocalTime(now, local)) local = os::LocalNow();
+    MYiDateEx calendar;
+    TDateTime day;
+    day.year = static_cast<int16_t>(local.tm_year + 1900);
+    day.month = static_cast<int16_t>(local.tm_mon + 1);
+    day.day = static_cast<int16_t>(local.tm_mday);
+    const double today = calendar.JulianDayOfRecord(day);
+    const TReadEnd read =
+        ForEachCaseRow(store, ListedCases(pending), kSummaryColumns, [&](const CCaseRow& row) {
+            const TCaseTime t = row.Time();
+            TDateTime moment;
+            moment.year = row.Year(), moment.month = t.month, moment.day = t.day;
+            std::string error;
+            if (row.Lunar()) {
+                TDateTime solar;
+                if (!calendar.SolarOfLunar(moment, row.Leap(), solar, error)) return true;
+                moment = solar;
+            }
+            if (today - calendar.JulianDayOfRecord(moment) > days) ids.push_back(row.Id());
+            return true;
+        });
+    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    return Done(static_cast<int>(ids.size()), "");
 }
 
 TCommandResult CheckOutcomes(MRecordBase& store) {

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "store/command_result.h"
 #include "store/outcome.h"
@@ -37,6 +38,15 @@ TCommandResult SetCaseOutcome(MRecordBase& store, int id, const TOutcomeEntry& e
 // Reads the case's outcome into `out` (None when nothing is recorded).
 // Done with count 1 when there is one, 0 when not.
 TCommandResult ReadCaseOutcome(MRecordBase& store, int id, TCaseOutcome& out);
+
+// The cases marked 待验 whose moment lies more than `days` days before the
+// local date of `now`, in id order (lunar moments converted). Done with
+// their count.
+TCommandResult FindPendingCases(MRecordBase& store, int days, std::time_t now, std::vector<int>& ids);
+
+// The ids of the cases whose outcome is `o` (None: the cases without one),
+// in id order. Done with their count.
+TCommandResult FindCasesWithOutcome(MRecordBase& store, TOutcome o, std::vector<int>& ids);
 
 // The outcome table's part of the integrity check: Done, with a note when
 // rows name cases that are gone or hold values no command writes (readers
