@@ -32,6 +32,10 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
         const long long readId = r.id;
         if (copy.only && std::find(copy.only->begin(), copy.only->end(), r.category) == copy.only->end())
             return true;
+        if (copy.skip && copy.skip(r)) {
+            ++copy.skipped;
+            return true;
+        }
         if (copy.before && !copy.before(r)) {
             stepFailed = true;
             return false;

@@ -11,6 +11,7 @@
 #include "store/case_rows.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
+#include "store/merge.h"
 #include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
@@ -27,7 +28,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
+namespace {
+
+TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const TCommandOptions& options,
+                             bool merge) {
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, true});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -75,6 +79,14 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
         return FailedFrom(source, TCommandError::Database);
     }
     const int firstNew = store.GetLastId() + 1;
+    CCaseKeys held;
+    if (merge) {
+        if (!held.Load(store)) {
+            endWork();
+            return FailedFrom(store, TCommandError::Database);
+        }
+        copy.skip = [&held](const TRecordData& r) { return !held.Insert(CaseKeyOf(r)); };
+    }
 
     // Comment files are written under a temporary name and put in place
     // only once the cases are committed, so that a failed or killed import
@@ -115,7 +127,10 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
     source.EndBatch();
     bool ok = added > 0 && store.SetCategories(copy.seen);
     if (added > 0 && !ok) out = FailedFrom(store, TCommandError::Database);
-    if (added == 0) out = Refused(TCommandError::NothingToDo, StoreText(TStoreText::ImportEmpty));
+    if (added == 0)
+        out = Refused(TCommandError::NothingToDo,
+                      copy.skipped > 0 ? FillText(TStoreText::MergeSkipped, {std::to_string(copy.skipped)})
+                                       : StoreText(TStoreText::ImportEmpty));
     bool committed = false;
     if (ok) {
         committed = ok = store.EndBatch();
@@ -169,7 +184,19 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
     }
     endWork();
     Progress(options, TStoreText::ImportProgress, 100);
-    return Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
+    TCommandResult done = Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
+    if (merge) done.text += "\n" + FillText(TStoreText::MergeSkipped, {std::to_string(copy.skipped)});
+    return done;
+}
+
+}  // namespace
+
+TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
+    return ImportOrMerge(store, file, options, false);
+}
+
+TCommandResult MergeDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
+    return ImportOrMerge(store, file, options, true);
 }
 
 }  // namespace qd::command

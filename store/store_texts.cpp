@@ -117,6 +117,9 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::OutcomeInvalid,          "有 %1 条应验记录无法识别，统计时不计。"},
     {TStoreText::StatsProgress,           "统计进度：%1％"},
     {TStoreText::StatsUncast,             "有 %1 个案例无法起课，统计时不计。"},
+    {TStoreText::MergeSkipped,            "跳过重复 %1 个。"},
+    {TStoreText::ConflictCopyFound,       "案例文件夹里有同步服务留下的冲突副本“%1”：两台电脑都改过案例。要把其中的新案例合并进来，并把副本移开吗？"},
+    {TStoreText::ConflictCopyMoved,       "冲突副本已合并，并已移到%1。"},
 };
 // clang-format on
 

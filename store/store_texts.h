@@ -121,10 +121,13 @@ enum class TStoreText {
     OutcomeCleared,  // %1 case id
     OutcomeNoteTooLong,
     OutcomeBadDate,
-    OutcomeOrphans,  // %1 rows
-    OutcomeInvalid,  // %1 rows
-    StatsProgress,   // %1 percent
-    StatsUncast,     // %1 cases
+    OutcomeOrphans,     // %1 rows
+    OutcomeInvalid,     // %1 rows
+    StatsProgress,      // %1 percent
+    StatsUncast,        // %1 cases
+    MergeSkipped,       // %1 cases
+    ConflictCopyFound,  // %1 file
+    ConflictCopyMoved,  // %1 file
 
     kCount
 };
