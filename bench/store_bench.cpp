@@ -42,6 +42,7 @@
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/commands.h"
+#include "store/merge.h"
 #include "store/outcome.h"
 #include "store/outcome_stats.h"
 #include "store/record_base.h"
@@ -864,5 +865,74 @@ void BM_Stats(benchmark::State& state) {
     state.counters["cases"] = counted;
 }
 BENCHMARK(BM_Stats)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------- merge
+
+// Two case databases of 100 000 cases sharing 80 000 (cases 0 … 99 999 and
+// 20 000 … 119 999), made once into bench-cache/.
+struct TMergePair {
+    std::string a, b;
+};
+const TMergePair& MergePair() {
+    static const TMergePair pair = [] {
+        const std::string dir = QD_BENCH_CACHE "/merge-100000-v1/";
+        TMergePair p{dir + "a.db", dir + "b.db"};
+        if (!fs::exists(dir + "ready")) {
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            qd::TCaseValues values;
+            for (const auto& [db, from] : {std::make_pair(p.a, 0), std::make_pair(p.b, 20000)}) {
+                MakeEmptyDatabase(db, dir);
+                InsertRows(db, kCases, [&values, from = from](int k) -> const qd::TCaseValues& {
+                    values = qd::RecordToValues(BenchRecord(from + k), k + 1);
+                    return values;
+                });
+            }
+            std::ofstream(dir + "ready") << "v1\n";
+        }
+        return p;
+    }();
+    return pair;
+}
+
+// qdl db merge of the second into the first (20 000 cases added with their
+// comment files, 80 000 passed over), beside a plain insert … where not
+// exists over the same fields, with the index that makes it possible.
+void BM_Merge(benchmark::State& state) {
+    const TMergePair& p = MergePair();
+    const std::string home = Realistic().work + "merge/";
+    const std::string db = home + "dat/Quadrelle.db";
+    int added = 0;
+    Bulk(
+        state,
+        [&] {
+            fs::remove_all(home);
+            fs::create_directories(home + "dat");
+            fs::create_directories(home + "Quadrelle_f");
+            fs::copy_file(p.a, db);
+        },
+        [&] {
+            qd::MRecordBase s;
+            s.OpenDatabase(db, home);
+            added = qd::command::MergeDatabase(s, p.b).count;
+        },
+        [&] {
+            CSqlite c(db);
+            c.Exec(("attach database '" + p.b + "' as other;").c_str());
+            c.Exec("begin;");
+            c.Exec("create index qd_key on case_data(dateY, dateNum, name);");
+            c.Exec(
+                "insert into case_data select o.id + 100000, o.name, o.sex, o.className, o.dateY, o.dateNum, "
+                "o.dateStyle, o.addrInd, o.addrName, o.addrNum, o.remarkFile, o.tag1, o.tag2, o.event, "
+                "o.keStyle, o.otherKe, o.masterDate, o.remarkText from other.case_data o where not exists "
+                "(select 1 from main.case_data m where m.dateY=o.dateY and m.dateNum=o.dateNum and "
+                "m.name=o.name and m.dateStyle=o.dateStyle and m.addrName=o.addrName and m.event=o.event "
+                "and m.remarkText=o.remarkText);");
+            c.Exec("drop index qd_key;");
+            c.Exec("commit;");
+        });
+    state.counters["added"] = added;
+}
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
