@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -504,6 +505,11 @@ void TFrmMain::OpenCaseStore() {
         statusBar()->showMessage(CountNote());
     }
     guard_->StartIntegrityCheck();
+    outcomes_->Reload();
+    // A copy a sync service left when both computers changed the cases.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) OfferConflictCopies(MaintenanceOf());
+    });
 }
 
 void TFrmMain::NameDefaultCategories() {

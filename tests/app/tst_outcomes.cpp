@@ -12,8 +12,10 @@
 
 #include "app/casetree.h"
 #include "app/frmstats.h"
+#include "app/maintenance.h"
 #include "app/outcomes.h"
 #include "app_fixture.h"
+#include "base/encoding.h"
 #include "store/record_base.h"
 #include "tests/outcome_fixture.h"
 
@@ -98,6 +100,34 @@ private slots:
         QVERIFY(qdl.waitForFinished(60000));
         QCOMPARE(qdl.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(qdl.readAllStandardOutput()), stats->TableCsv());
+    }
+
+    // A copy a sync service left is offered, merged and set aside.
+    void conflictCopyIsMerged() {
+        TScriptedMessenger msgs;
+        TScriptedShell shell;
+        const std::string copy = (home_ + "dat/Quadrelle (1).db").toStdString();
+        QVERIFY(store_->CopyDatabaseTo(copy));
+        {
+            MRecordBase other;
+            QCOMPARE(other.OpenDatabase(copy, home_.toStdString()), TOpenResult::Opened);
+            TRecordData r = test::OutcomeFixtureRecord(0);
+            WriteGbkField(r.request.name, "办公室");
+            QVERIFY(other.AddCase(r) > 0);
+        }
+        msgs.answers = {true};
+        QVERIFY(OfferConflictCopies(TMaintenance{window_.get(), store_.get(), nullptr, nullptr, {}}));
+        QCOMPARE(shell.ended, 1);
+        QVERIFY(msgs.log.size() >= 2);
+        QVERIFY(msgs.log.front().question);
+        MRecordBase after;
+        QCOMPARE(after.OpenExisting((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString(), false),
+                 TDatabaseCheck::Usable);
+        QCOMPARE(after.CountCases(), 8);
+        QVERIFY(QFile::exists(home_ + "backups/Quadrelle (1).db"));
+        QVERIFY(!QFile::exists(home_ + "dat/Quadrelle (1).db"));
+        // Nothing left to offer.
+        QVERIFY(!OfferConflictCopies(TMaintenance{window_.get(), store_.get(), nullptr, nullptr, {}}));
     }
 
 private:
