@@ -80,12 +80,29 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     }
     const int firstNew = store.GetLastId() + 1;
     CCaseKeys held;
+    int outcomesTaken = 0;
     if (merge) {
         if (!held.Load(store)) {
             endWork();
             return FailedFrom(store, TCommandError::Database);
         }
-        copy.skip = [&held](const TRecordData& r) { return !held.Insert(CaseKeyOf(r)); };
+        // A case held already takes the incoming outcome when that changed
+        // later (or it has none): the newer word on whether it came true.
+        copy.skip = [&](const TRecordData& r) {
+            const TCaseKey key = CaseKeyOf(r);
+            if (held.Insert(key)) return false;
+            const int heldId = held.IdOf(key);
+            TCaseOutcome theirs, ours;
+            if (heldId > 0 && COutcomeTable::Read(source, r.id, theirs) == 1 &&
+                COutcomeTable::Read(store, heldId, ours) >= 0 &&
+                (ours.outcome == TOutcome::None || theirs.changedAt > ours.changedAt) &&
+                (theirs.outcome != ours.outcome || theirs.settledOn != ours.settledOn ||
+                 theirs.note != ours.note)) {
+                theirs.caseId = heldId;
+                if (COutcomeTable::Write(store, theirs)) ++outcomesTaken;
+            }
+            return true;
+        };
     }
 
     // Comment files are written under a temporary name and put in place
@@ -125,9 +142,11 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         out = FailedFrom(store, TCommandError::Database);
     }
     source.EndBatch();
-    bool ok = added > 0 && store.SetCategories(copy.seen);
-    if (added > 0 && !ok) out = FailedFrom(store, TCommandError::Database);
-    if (added == 0)
+    // A merge that only took newer outcomes commits them.
+    const bool changed = added > 0 || (added == 0 && outcomesTaken > 0);
+    bool ok = changed && store.SetCategories(copy.seen);
+    if (changed && !ok) out = FailedFrom(store, TCommandError::Database);
+    if (!changed && added == 0)
         out = Refused(TCommandError::NothingToDo,
                       copy.skipped > 0 ? FillText(TStoreText::MergeSkipped, {std::to_string(copy.skipped)})
                                        : StoreText(TStoreText::ImportEmpty));
@@ -186,6 +205,8 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     Progress(options, TStoreText::ImportProgress, 100);
     TCommandResult done = Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
     if (merge) done.text += "\n" + FillText(TStoreText::MergeSkipped, {std::to_string(copy.skipped)});
+    if (outcomesTaken > 0)
+        done.text += "\n" + FillText(TStoreText::MergeOutcomes, {std::to_string(outcomesTaken)});
     return done;
 }
 

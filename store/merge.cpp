@@ -69,7 +69,7 @@ bool CCaseKeys::Load(MRecordBase& store) {
     if (count > 0) keys_.reserve(static_cast<size_t>(count));
     // Every column: the fields read as a copy reads them.
     return ForEachCaseRow(store, EveryCase(), kAllColumns, [&](const CCaseRow& row) {
-               keys_.insert(CaseKeyOf(row));
+               keys_.emplace(CaseKeyOf(row), row.Id());
                return true;
            }) == TReadEnd::kComplete;
 }

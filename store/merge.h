@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/request.h"
@@ -23,17 +23,23 @@ using TCaseKey = uint64_t;
 TCaseKey CaseKeyOf(const TRecordData& r);
 TCaseKey CaseKeyOf(const CCaseRow& row);
 
-// The fingerprints of a store's cases: 8 bytes a case, never the cases.
+// The fingerprints of a store's cases with their ids: 12 bytes a case,
+// never the cases.
 class CCaseKeys {
 public:
     bool Load(MRecordBase& store);
-    // True when the key was new.
-    bool Insert(TCaseKey key) { return keys_.insert(key).second; }
+    // True when the key was new; `id` 0 for a case not yet stored.
+    bool Insert(TCaseKey key, int id = 0) { return keys_.emplace(key, id).second; }
     bool Contains(TCaseKey key) const { return keys_.count(key) != 0; }
+    // The id of the held case with the key, 0 when none (or not stored).
+    int IdOf(TCaseKey key) const {
+        const auto it = keys_.find(key);
+        return it == keys_.end() ? 0 : it->second;
+    }
     size_t Size() const { return keys_.size(); }
 
 private:
-    std::unordered_set<TCaseKey> keys_;
+    std::unordered_map<TCaseKey, int> keys_;
 };
 
 // The conflict copies of the case database in the application folder's

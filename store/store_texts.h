@@ -128,6 +128,7 @@ enum class TStoreText {
     MergeSkipped,       // %1 cases
     ConflictCopyFound,  // %1 file
     ConflictCopyMoved,  // %1 file
+    MergeOutcomes,      // %1 cases
 
     kCount
 };

@@ -56,19 +56,43 @@ TEST_F(MergeTest, SharingEightyPercentGivesTheUnionTwiceTheSame) {
     const TCommandResult first = command::MergeDatabase(s, other + "dat/Quadrelle.db");
     ASSERT_TRUE(first.Done()) << first.text;
     EXPECT_EQ(first.count, 21);
-    EXPECT_EQ(first.text, "共导入 21 个案例！\n跳过重复 80 个。");
+    EXPECT_EQ(first.text, "共导入 21 个案例！\n跳过重复 80 个。\n有 1 个已有案例采用了较新的应验记录。");
     std::multiset<std::string> want;
     for (int i = 0; i < 120; ++i) want.insert("名" + std::to_string(i));
     want.insert("名5");
     EXPECT_EQ(Names(DbPath()), want);
-    // The new case's outcome came along; the held case keeps its own (none).
-    EXPECT_EQ(
-        RawRows(DbPath(), "select d.name, o.outcome from case_outcome o join case_data d on d.id=o.caseId"),
-        std::vector<std::string>{"名109|应验"});
+    // The new case's outcome came along; the held case without one takes
+    // the other's.
+    EXPECT_EQ(RawRows(DbPath(),
+                      "select d.name, o.outcome from case_outcome o join case_data d on d.id=o.caseId "
+                      "order by d.name"),
+              (std::vector<std::string>{"名109|应验", "名20|应验"}));
 
     const TCommandResult second = command::MergeDatabase(s, other + "dat/Quadrelle.db");
     EXPECT_EQ(second.error, TCommandError::NothingToDo);
     EXPECT_EQ(second.text, "跳过重复 101 个。");
+    EXPECT_EQ(Names(DbPath()), want);
+
+    // An outcome set later on the other computer wins over this one's; an
+    // older one does not.
+    TOutcomeEntry here, there;
+    here.outcome = TOutcome::Pending;
+    there.outcome = TOutcome::Partial;
+    ASSERT_TRUE(command::SetCaseOutcome(s, 31, here, 1000).Done());  // 名30
+    ASSERT_TRUE(command::SetCaseOutcome(s, 41, here, 3000).Done());  // 名40
+    {
+        MRecordBase b;
+        ASSERT_EQ(b.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        ASSERT_TRUE(command::SetCaseOutcome(b, 11, there, 2000).Done());  // 名30
+        ASSERT_TRUE(command::SetCaseOutcome(b, 21, there, 2000).Done());  // 名40
+    }
+    const TCommandResult third = command::MergeDatabase(s, other + "dat/Quadrelle.db");
+    ASSERT_TRUE(third.Done()) << third.text;
+    EXPECT_EQ(third.count, 0);
+    EXPECT_EQ(third.text, "共导入 0 个案例！\n跳过重复 101 个。\n有 1 个已有案例采用了较新的应验记录。");
+    EXPECT_EQ(RawRows(DbPath(),
+                      "select caseId, outcome from case_outcome where caseId in (31, 41) order by caseId"),
+              (std::vector<std::string>{"31|部分应验", "41|待验"}));
     EXPECT_EQ(Names(DbPath()), want);
 }
 
