@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "app/storetask.h"
@@ -79,7 +80,7 @@ namespace {
 void FillFields(QComboBox* box, bool none) {
     if (none) box->addItem(QObject::tr("（不分组）"), -1);
     for (int k = 0; k < kStatFieldCount; ++k)
-        box->addItem(QString::fromUtf8(StatFieldInfo(static_cast<TStatField>(k)).title), k);
+        box->addItem(CoreText(StatFieldInfo(static_cast<TStatField>(k)).title), k);
 }
 
 }  // namespace
@@ -191,7 +192,7 @@ void TFrmStats::Show(const TStatTable& t, const std::string& note) {
     TblStats->setColumnCount(static_cast<int>(titles.size()));
     TblStats->setRowCount(static_cast<int>(rows.size()));
     QStringList header;
-    for (const std::string& s : titles) header << QString::fromStdString(s);
+    for (const std::string& s : titles) header << CoreText(s);
     TblStats->setHorizontalHeaderLabels(header);
     for (size_t r = 0; r < rows.size(); ++r) {
         const std::vector<std::string> cells = StatsCells(rows[r]);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
@@ -15,6 +16,7 @@
 
 #include "app/casetree.h"
 #include "app/casetreemodel.h"
+#include "app/coretexts.h"
 #include "app/frmstats.h"
 #include "app/messages.h"
 #include "app/shell.h"
@@ -66,7 +68,8 @@ private:
     const TOutcomes& outcomes_;
 };
 
-QString OutcomeText(TOutcome o) { return QString::fromUtf8(OutcomeName(o)); }
+// In the script in use: the names are the core's fixed texts.
+QString OutcomeText(TOutcome o) { return CoreText(OutcomeName(o)); }
 
 }  // namespace
 
@@ -84,6 +87,7 @@ void SetPendingDaysSetting(const std::string& appFolder, int days) {
 
 TOutcomes::TOutcomes(MRecordBase* store, TCaseTree* tree, QWidget* window)
     : QObject(window), store_(store), tree_(tree), window_(window) {
+    if (window_) window_->installEventFilter(this);
     if (auto* view = tree_->findChild<QTreeView*>())
         view->setItemDelegate(new TOutcomeMarkDelegate(*this, view));
     Reload();
@@ -116,6 +120,7 @@ void TOutcomes::AddToMenu(QMenu* popup) {
     int key = 1;
     for (TOutcome o : kinds) {
         QAction* mark = menu->addAction(OutcomeText(o));
+        named_.push_back({mark, o});
         mark->setObjectName(QString("mnuOutcome%1").arg(key));
         mark->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + key)));
         mark->setShortcutVisibleInContextMenu(true);
@@ -124,6 +129,7 @@ void TOutcomes::AddToMenu(QMenu* popup) {
         tree_->addAction(mark);
         connect(mark, &QAction::triggered, this, [this, o] { MarkSelected(o); });
         QAction* only = filter->addAction(OutcomeText(o));
+        named_.push_back({only, o});
         only->setObjectName(QString("mnuOutcomeFilter%1").arg(key));
         connect(only, &QAction::triggered, this, [this, o] { FilterTree(o); });
         ++key;
@@ -142,6 +148,14 @@ void TOutcomes::AddToMenu(QMenu* popup) {
     QAction* stats = menu->addAction(tr("统计…"));
     stats->setObjectName("mnuOutcomeStats");
     connect(stats, &QAction::triggered, this, [this] { ShowStats(); });
+}
+
+bool TOutcomes::eventFilter(QObject* watched, QEvent* e) {
+    // The outcome names follow a change of the script as the window's texts do.
+    if (e->type() == QEvent::LanguageChange)
+        for (const auto& [action, o] : named_)
+            if (action) action->setText(OutcomeText(o));
+    return QObject::eventFilter(watched, e);
 }
 
 void TOutcomes::BindCommentView(QTextEdit* view, std::function<int()> current) {

@@ -14,6 +14,7 @@
 
 #include "store/outcome.h"
 
+class QAction;
 class QMenu;
 class QTextEdit;
 class QWidget;
@@ -58,7 +59,11 @@ public:
     // Reads every case's outcome again (after a maintenance command).
     void Reload();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    std::vector<std::pair<QPointer<QAction>, TOutcome>> named_;
     MRecordBase* store_;
     TCaseTree* tree_;
     QWidget* window_;
