@@ -15,6 +15,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -29,6 +31,7 @@
 #include "app/frmwnl.h"
 #include "app/maintenance.h"
 #include "app/messages.h"
+#include "app/outcomes.h"
 #include "app/richtext_qt.h"
 #include "app/shell.h"
 #include "app/skinmenu.h"
@@ -273,6 +276,14 @@ void TFrmMain::BuildTreeMenu() {
     mnuShowAll = Named(PopGuaLi->addAction(QString()), "mnuShowAll");
     PopGuaLi->addSeparator();
     mnuRefresh = Named(PopGuaLi->addAction(QString()), "mnuRefresh");
+    PopGuaLi->addSeparator();
+    outcomes_ = new TOutcomes(store_, tree_, this);
+    outcomes_->AddToMenu(PopGuaLi);
+    outcomes_->BindCommentView(findChild<QTextEdit*>("RedtPingYu"), [this] { return session_.record.id; });
+    outcomes_->settingsWritten = [this] {
+        if (ini_) ini_->Reload();
+    };
+    connect(tree_, &TCaseTree::loadingFinished, outcomes_, &TOutcomes::Reload);
     PopGuaLi->addSeparator();
     mnuCaseCount = Named(PopGuaLi->addAction(QString()), "mnuCaseCount");
 
@@ -543,6 +554,11 @@ void TFrmMain::ShowStoredCases() {
         noteCount_ = last;
         statusBar()->showMessage(CountNote());
     }
+    outcomes_->Reload();
+    // A copy a sync service left when both computers changed the cases.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) OfferConflictCopies(MaintenanceOf());
+    });
 }
 
 void TFrmMain::NameDefaultCategories() {

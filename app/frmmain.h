@@ -29,6 +29,7 @@ namespace qd {
 
 class CIniFile;
 class MRecordBase;
+class TOutcomes;
 class TCaseFolderGuard;
 class TChartShare;
 struct TMaintenance;
@@ -48,6 +49,7 @@ public:
     // The parts.
     TCastPanel& Panel() const { return *panel_; }
     TCaseTree& CaseTree() const { return *tree_; }
+    TOutcomes& Outcomes() const { return *outcomes_; }
     TResultViews& Views() const { return *views_; }
     TCaseCommands& Cases() const { return *cases_; }
     TCaseSearch& Search() const { return *search_; }
@@ -147,6 +149,7 @@ private:
     TCastPanel* panel_ = nullptr;
     TCaseCommands* cases_ = nullptr;
     TCaseSearch* search_ = nullptr;
+    TOutcomes* outcomes_ = nullptr;
     TSkinMenu* skins_ = nullptr;
     TCaseFolderGuard* guard_ = nullptr;
     TChartShare* share_ = nullptr;

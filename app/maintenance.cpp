@@ -16,6 +16,7 @@
 #include "app/translations.h"
 #include "base/os.h"
 #include "store/commands.h"
+#include "store/merge.h"
 #include "store/record_base.h"
 
 namespace qd {
@@ -254,6 +255,26 @@ bool ImportCommand(const TMaintenance& m) {
     }
     Notice(m.window, CoreMessage(r->text) + CoreText(StoreText(TStoreText::RestartPlease)));
     EndProgram(m);
+    return true;
+}
+
+bool OfferConflictCopies(const TMaintenance& m) {
+    if (!m.store || (m.busy && m.busy->IsSet())) return false;
+    const std::vector<std::string> copies = FindConflictCopies(m.store->AppFolder());
+    if (copies.empty()) return false;
+    const std::string& copy = copies.front();
+    const std::string name = copy.substr(copy.find_last_of('/') + 1);
+    if (!AskYes(m.window, CoreMessage(FillText(TStoreText::ConflictCopyFound, {name})),
+                TTexts::tr("添加db文件"), TMsgIcon::Information))
+        return false;
+    const auto r = RunOnOwnStore(m, TTexts::tr("添加db文件"), TTexts::tr("正在导入案例，请稍候……"),
+                                 TOwnStore::Open, [copy](MRecordBase& own, const TCommandOptions& o) {
+                                     return command::MergeConflictCopy(own, copy, o);
+                                 });
+    if (!r) return false;
+    TellResult(m.window, *r);
+    if (!r->Done()) return false;
+    if (r->count > 0) EndProgram(m);
     return true;
 }
 

@@ -46,6 +46,11 @@ bool RestoreCommand(const TMaintenance& m);
 bool DeleteAllCommand(const TMaintenance& m);
 bool CompactCommand(const TMaintenance& m);
 bool ImportCommand(const TMaintenance& m);
+// A sync service's conflict copy of the database in dat/ (store/merge.h):
+// asks, merges the cases the store lacks, sets the copy aside and, when
+// cases came in, ends the program as an import does. False when there is
+// none, the user declined or the merge failed.
+bool OfferConflictCopies(const TMaintenance& m);
 bool ExportCommand(const TMaintenance& m);
 // The restore's steps once the user agreed and chose `folder`: a backup
 // without save.txt is used only after a second question; a successful

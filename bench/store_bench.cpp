@@ -42,6 +42,9 @@
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/commands.h"
+#include "store/merge.h"
+#include "store/outcome.h"
+#include "store/outcome_stats.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
@@ -796,5 +799,140 @@ void BM_SaveNewCase(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_SaveNewCase)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---------------------------------------------------------------- statistics
+
+// A case database of QD_BENCH_CASES cases (100 000 unless set), every case
+// with an outcome, made once into bench-cache/ and reused.
+const std::string& StatsDatabase() {
+    static const std::string db = [] {
+        int cases = kCases;
+        if (const char* n = std::getenv("QD_BENCH_CASES")) cases = std::atoi(n);
+        const std::string home = QD_BENCH_CACHE "/stats-" + std::to_string(cases) + "-v1/";
+        const std::string path = home + "dat/Quadrelle.db";
+        if (!fs::exists(home + "ready")) {
+            fs::remove_all(home);
+            fs::create_directories(home + "dat");
+            MakeEmptyDatabase(path, home);
+            qd::TCaseValues values;
+            InsertRows(path, cases, [&values](int k) -> const qd::TCaseValues& {
+                values = qd::RecordToValues(BenchRecord(k), k + 1);
+                return values;
+            });
+            qd::MRecordBase s;
+            s.OpenDatabase(path, home);
+            qd::COutcomeTable::Ensure(s);
+            s.CloseFile();
+            CSqlite c(path);
+            c.Exec(
+                "insert into case_outcome select id, case id % 7 when 0 then '部分应验' when 1 then '未应验' "
+                "when 2 then '待验' else '应验' end, '2020-01-01', '', '2020-01-01T00:00:00Z' from case_data;");
+            std::ofstream(home + "ready") << "v1\n";
+        }
+        return path;
+    }();
+    return db;
+}
+
+// The statistics by category and the use position's strength, every case
+// cast again, beside the raw counting of outcomes by category (no cast).
+void BM_Stats(benchmark::State& state) {
+    const std::string& db = StatsDatabase();
+    const std::string home = db.substr(0, db.size() - std::string("dat/Quadrelle.db").size());
+    qd::MRecordBase s;
+    s.OpenExisting(db, home, false);
+    qd::TStatsRequest request;
+    request.by = {qd::TStatField::Category, qd::TStatField::Strength};
+    int counted = 0;
+    const double base = ResetPeakMemory();
+    Paired(
+        state, Nothing,
+        [&] {
+            qd::TStatTable t;
+            counted = qd::command::ComputeOutcomeStats(s, request, t).count;
+        },
+        [&] {
+            CSqlite c(db);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(*c,
+                               "select d.className, o.outcome, count(*) from case_outcome o "
+                               "join case_data d on d.id=o.caseId group by 1, 2;",
+                               -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int(st, 2));
+            sqlite3_finalize(st);
+        });
+    state.counters["peak_mb"] = PeakGrowthMb(base);
+    state.counters["cases"] = counted;
+}
+BENCHMARK(BM_Stats)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------- merge
+
+// Two case databases of 100 000 cases sharing 80 000 (cases 0 … 99 999 and
+// 20 000 … 119 999), made once into bench-cache/.
+struct TMergePair {
+    std::string a, b;
+};
+const TMergePair& MergePair() {
+    static const TMergePair pair = [] {
+        const std::string dir = QD_BENCH_CACHE "/merge-100000-v1/";
+        TMergePair p{dir + "a.db", dir + "b.db"};
+        if (!fs::exists(dir + "ready")) {
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            qd::TCaseValues values;
+            for (const auto& [db, from] : {std::make_pair(p.a, 0), std::make_pair(p.b, 20000)}) {
+                MakeEmptyDatabase(db, dir);
+                InsertRows(db, kCases, [&values, from = from](int k) -> const qd::TCaseValues& {
+                    values = qd::RecordToValues(BenchRecord(from + k), k + 1);
+                    return values;
+                });
+            }
+            std::ofstream(dir + "ready") << "v1\n";
+        }
+        return p;
+    }();
+    return pair;
+}
+
+// qdl db merge of the second into the first (20 000 cases added with their
+// comment files, 80 000 passed over), beside a plain insert … where not
+// exists over the same fields, with the index that makes it possible.
+void BM_Merge(benchmark::State& state) {
+    const TMergePair& p = MergePair();
+    const std::string home = Realistic().work + "merge/";
+    const std::string db = home + "dat/Quadrelle.db";
+    int added = 0;
+    Bulk(
+        state,
+        [&] {
+            fs::remove_all(home);
+            fs::create_directories(home + "dat");
+            fs::create_directories(home + "Quadrelle_f");
+            fs::copy_file(p.a, db);
+        },
+        [&] {
+            qd::MRecordBase s;
+            s.OpenDatabase(db, home);
+            added = qd::command::MergeDatabase(s, p.b).count;
+        },
+        [&] {
+            CSqlite c(db);
+            c.Exec(("attach database '" + p.b + "' as other;").c_str());
+            c.Exec("begin;");
+            c.Exec("create index qd_key on case_data(dateY, dateNum, name);");
+            c.Exec(
+                "insert into case_data select o.id + 100000, o.name, o.sex, o.className, o.dateY, o.dateNum, "
+                "o.dateStyle, o.addrInd, o.addrName, o.addrNum, o.remarkFile, o.tag1, o.tag2, o.event, "
+                "o.keStyle, o.otherKe, o.masterDate, o.remarkText from other.case_data o where not exists "
+                "(select 1 from main.case_data m where m.dateY=o.dateY and m.dateNum=o.dateNum and "
+                "m.name=o.name and m.dateStyle=o.dateStyle and m.addrName=o.addrName and m.event=o.event "
+                "and m.remarkText=o.remarkText);");
+            c.Exec("drop index qd_key;");
+            c.Exec("commit;");
+        });
+    state.counters["added"] = added;
+}
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "base/os.h"
 #include "cli/command.h"
+#include "cli/db_merge.h"
+#include "cli/db_outcome.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/commands.h"
@@ -23,7 +25,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qdl db --home DIR info|list|check|export OUT [--category NAME]...|import FILE|compact|"
-    "backup PARENT|backup --auto [--keep N]|restore FOLDER [--incomplete]|search KEYWORD...";
+    "backup PARENT|backup --auto [--keep N]|restore FOLDER [--incomplete]|search KEYWORD...|"
+    "outcome ID 应验|部分|未应|待验|清除 [--date D] [--note TEXT]|stats [--by FIELD[,FIELD]] [--format text|csv|json]|"
+    "merge OTHER_FOLDER|conflicts";
 
 // Messages may name files: with the separators of this system.
 int Refuse(const std::string& message) {
@@ -169,18 +173,24 @@ int Search(MRecordBase& s, const Args& args) {
 
 // How much of the case folder each command needs (see store/folder_lock.h).
 TFolderLockMode LockModeOf(const std::string& command) {
-    if (command == "import") return TFolderLockMode::Write;
+    if (command == "import" || command == "outcome" || command == "merge") return TFolderLockMode::Write;
     if (command == "compact" || command == "restore") return TFolderLockMode::Exclusive;
     return TFolderLockMode::Read;
 }
 
 // The commands that make a case database where there is none: what they
 // bring is the first cases of the folder.
-bool MakesDatabase(const std::string& command) { return command == "import" || command == "restore"; }
+bool MakesDatabase(const std::string& command) {
+    return command == "import" || command == "restore" || command == "merge";
+}
 
 }  // namespace
 
-int RunDb(const Args& args) {
+int RunDb(const Args& given) {
+    // "qdl db outcome --home DIR …" reads as "qdl db --home DIR outcome …".
+    Args args = given;
+    if (args.size() >= 3 && args[0] != "--home" && args[1] == "--home")
+        std::swap(args[0], args[1]), std::swap(args[1], args[2]);
     // Help before anything is checked or locked: "qdl db --help" and
     // "qdl db --home DIR --help" alike.
     const auto help = [](const std::string& a) { return a == "--help" || a == "-h"; };
@@ -195,9 +205,11 @@ int RunDb(const Args& args) {
     const Args rest(args.begin() + 3, args.end());
     const bool known = command == "info" || command == "list" || command == "check" || command == "export" ||
                        command == "import" || command == "compact" || command == "backup" ||
-                       command == "restore" || command == "search";
+                       command == "restore" || command == "search" || command == "outcome" ||
+                       command == "stats" || command == "merge" || command == "conflicts";
     if (!known) return BadInput("unknown db command '" + command + "'");
-    const bool noArgs = command == "info" || command == "list" || command == "check" || command == "compact";
+    const bool noArgs = command == "info" || command == "list" || command == "check" ||
+                        command == "compact" || command == "conflicts";
     if (noArgs && !rest.empty()) return BadInput(kUsage);
     if (command == "search" && rest.empty()) return BadInput(kUsage);
 
@@ -237,6 +249,10 @@ int RunDb(const Args& args) {
     if (command == "compact") return Present(command::CompactDatabase(store, PrintProgress()));
     if (command == "backup") return Backup(store, rest);
     if (command == "search") return Search(store, rest);
+    if (command == "outcome") return DbOutcome(store, rest);
+    if (command == "stats") return DbStats(store, rest);
+    if (command == "merge") return DbMerge(store, rest);
+    if (command == "conflicts") return DbConflicts(store);
     return Restore(store, rest);
 }
 

@@ -5,6 +5,7 @@
 #include "base/os.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
+#include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
@@ -139,7 +140,7 @@ TCommandResult DeleteCase(MRecordBase& store, int id, const TCommandOptions& opt
     TRecordData row;
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
-    if (!store.DeleteCaseInBatch(id)) {
+    if (!store.DeleteCaseInBatch(id) || !COutcomeTable::Remove(store, id)) {
         return Undo(store);
     }
     // The file goes only when no other row names it (an earlier edition

@@ -8,6 +8,7 @@
 #include "store/case_rows.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
+#include "store/outcome.h"
 #include "store/record_base.h"
 
 namespace qd {
@@ -21,17 +22,32 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
     int shown = -1;
     bool stepFailed = false;
     bool keep = copy.keepIds;
+    // Each case's outcome goes with it, under its new id.
+    COutcomeCarry outcomes;
+    if (!outcomes.Begin(source, target)) {
+        error = command::FailedFrom(target.LastErrorKind() != TCommandError::None ? target : source,
+                                    TCommandError::Database);
+        return -1;
+    }
     const TRecordVisitor step = [&](TRecordData& r) {
         // The id read: adding the case gives `r` its new one.
         const long long readId = r.id;
         if (copy.only && std::find(copy.only->begin(), copy.only->end(), r.category) == copy.only->end())
             return true;
+        if (copy.skip && copy.skip(r)) {
+            ++copy.skipped;
+            return true;
+        }
         if (copy.before && !copy.before(r)) {
             stepFailed = true;
             return false;
         }
         const int newId = keep ? (target.InsertCaseInBatch(r) ? r.id : -1) : target.AddCaseInBatch(r);
         if (newId < 0) {
+            stepFailed = true;
+            return false;
+        }
+        if (!outcomes.Carry(static_cast<int>(readId), newId)) {
             stepFailed = true;
             return false;
         }

@@ -32,6 +32,10 @@ struct TCaseCopy {
     // Called before each case is stored; may change it (its comment file
     // name). False fails the copy, with the reason in the target's error.
     std::function<bool(TRecordData&)> before;
+    // True for a case the target holds already: it is passed over and
+    // counted in `skipped` (a merge).
+    std::function<bool(const TRecordData&)> skip;
+    int skipped = 0;
     // Called after each case is stored with its new id; false fails the copy.
     std::function<bool(TRecordData&, int newId)> after;
 };

@@ -42,6 +42,7 @@ enum class TCommandError {
     OutsideFolder,     // a link leads out of the application folder
     Files,             // copying, creating, renaming or removing a file failed
     Database,          // SQLite failed; `text` says how in Chinese
+    InvalidInput,      // a value the command cannot store (a date, a note too long)
 };
 
 struct TCommandResult {

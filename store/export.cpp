@@ -8,6 +8,7 @@
 #include "store/backup.h"
 #include "store/case_copy.h"
 #include "store/command_support.h"
+#include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/sql_copy.h"
 #include "store/store_files.h"
@@ -30,6 +31,11 @@ int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, 
     int added = -1;
     switch (CopyPlainRows(store, target, copy, added)) {
         case TSqlCopy::kDone:
+            // The outcomes follow the numbering the copy gave.
+            if (!COutcomeTable::CopyByRank(store, target, copy.lowestId, copy.only)) {
+                error = FailedFrom(target, TCommandError::Database);
+                return -1;
+            }
             if (target.BeginBatch() && target.SetCategories(copy.seen) && target.WriteLastId(added) &&
                 target.EndBatch())
                 return added;

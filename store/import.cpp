@@ -11,13 +11,18 @@
 #include "store/case_rows.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
+#include "store/merge.h"
+#include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/work_files.h"
 
 namespace qd::command {
 
-TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
+namespace {
+
+TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const TCommandOptions& options,
+                             bool merge) {
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, true});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -65,6 +70,31 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
         return FailedFrom(source, TCommandError::Database);
     }
     const int firstNew = store.GetLastId() + 1;
+    CCaseKeys held;
+    int outcomesTaken = 0;
+    if (merge) {
+        if (!held.Load(store)) {
+            endWork();
+            return FailedFrom(store, TCommandError::Database);
+        }
+        // A case held already takes the incoming outcome when that changed
+        // later (or it has none): the newer word on whether it came true.
+        copy.skip = [&](const TRecordData& r) {
+            const TCaseKey key = CaseKeyOf(r);
+            if (held.Insert(key)) return false;
+            const int heldId = held.IdOf(key);
+            TCaseOutcome theirs, ours;
+            if (heldId > 0 && COutcomeTable::Read(source, r.id, theirs) == 1 &&
+                COutcomeTable::Read(store, heldId, ours) >= 0 &&
+                (ours.outcome == TOutcome::None || theirs.changedAt > ours.changedAt) &&
+                (theirs.outcome != ours.outcome || theirs.settledOn != ours.settledOn ||
+                 theirs.note != ours.note)) {
+                theirs.caseId = heldId;
+                if (COutcomeTable::Write(store, theirs)) ++outcomesTaken;
+            }
+            return true;
+        };
+    }
 
     // Comment files are written under a temporary name and put in place
     // only once the cases are committed, so that a failed or killed import
@@ -103,9 +133,14 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
         out = FailedFrom(store, TCommandError::Database);
     }
     source.EndBatch();
-    bool ok = added > 0 && store.SetCategories(copy.seen);
-    if (added > 0 && !ok) out = FailedFrom(store, TCommandError::Database);
-    if (added == 0) out = Refused(TCommandError::NothingToDo, StoreText(TStoreText::ImportEmpty));
+    // A merge that only took newer outcomes commits them.
+    const bool changed = added > 0 || (added == 0 && outcomesTaken > 0);
+    bool ok = changed && store.SetCategories(copy.seen);
+    if (changed && !ok) out = FailedFrom(store, TCommandError::Database);
+    if (!changed && added == 0)
+        out = Refused(TCommandError::NothingToDo,
+                      copy.skipped > 0 ? FillText(TStoreText::MergeSkipped, {std::to_string(copy.skipped)})
+                                       : StoreText(TStoreText::ImportEmpty));
     bool committed = false;
     if (ok) {
         committed = ok = store.EndBatch();
@@ -138,7 +173,10 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
                 return true;
             });
             store.BeginBatch();
-            for (int id = firstNew; id <= lastNew; ++id) store.DeleteCaseInBatch(id);
+            for (int id = firstNew; id <= lastNew; ++id) {
+                store.DeleteCaseInBatch(id);
+                COutcomeTable::Remove(store, id);
+            }
             store.EndBatch();
         }
         // What was staged and not placed (also of cases rolled back).
@@ -156,7 +194,21 @@ TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const
     }
     endWork();
     Progress(options, TStoreText::ImportProgress, 100);
-    return Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
+    TCommandResult done = Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
+    if (merge) done.text += "\n" + FillText(TStoreText::MergeSkipped, {std::to_string(copy.skipped)});
+    if (outcomesTaken > 0)
+        done.text += "\n" + FillText(TStoreText::MergeOutcomes, {std::to_string(outcomesTaken)});
+    return done;
+}
+
+}  // namespace
+
+TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
+    return ImportOrMerge(store, file, options, false);
+}
+
+TCommandResult MergeDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
+    return ImportOrMerge(store, file, options, true);
 }
 
 }  // namespace qd::command

@@ -22,5 +22,13 @@ namespace command {
 TCommandResult ImportDatabase(MRecordBase& store, const std::string& file,
                               const TCommandOptions& options = {});
 
+// The same, passing over every case the store holds already (same moment,
+// place, name, question and comment text, store/merge.h), and each case
+// the file holds twice after its first: merging the same file twice adds
+// nothing the second time. Done with count = cases added and the text
+// "共导入 N 个案例！\n跳过重复 M 个。"; NothingToDo when every case was held.
+TCommandResult MergeDatabase(MRecordBase& store, const std::string& file,
+                             const TCommandOptions& options = {});
+
 }  // namespace command
 }  // namespace qd

@@ -6,6 +6,7 @@
 #include "store/command_support.h"
 #include "store/comment_folder.h"
 #include "store/legacy_convert.h"
+#include "store/outcome_commands.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
@@ -90,7 +91,8 @@ TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn,
 }
 
 TCommandResult CheckCaseStore(MRecordBase& store) {
-    if (store.CheckIntegrity()) return Done(0, "");
+    // Undamaged pages may still hold outcomes of cases gone: a note.
+    if (store.CheckIntegrity()) return Done(0, CheckOutcomes(store).text);
     return store.IsDamaged() ? DamagedResult() : FailedFrom(store, TCommandError::Database);
 }
 

@@ -220,9 +220,11 @@ public:
     const std::string& AppFolder() const { return appFolder_; }
 
 private:
-    friend class CCaseReader;  // store/case_rows.cpp reads through the connection
-    friend class CCaseRow;     // and names comment files as ReadCase does
-    friend class CSqlCopy;     // store/sql_copy.cpp copies inside SQLite
+    friend class CCaseReader;    // store/case_rows.cpp reads through the connection
+    friend class CCaseRow;       // and names comment files as ReadCase does
+    friend class CSqlCopy;       // store/sql_copy.cpp copies inside SQLite
+    friend class COutcomeTable;  // store/outcome.cpp: the outcomes of the cases
+    friend class COutcomeCarry;
 
     // How the outermost batch ended.
     enum class TBatchEnd { kCommitted, kIdNotRecorded, kNotCommitted };

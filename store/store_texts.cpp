@@ -113,6 +113,19 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::DeletedAll,              "成功删除所有记录，请重新打开软件！"},
 
     {TStoreText::LegacyConverted,         "已经把旧版数据库转换到新版，共转换 %1 个案例！"},
+
+    {TStoreText::OutcomeSet,              "案例 %1 记为“%2”。"},
+    {TStoreText::OutcomeCleared,          "案例 %1 的应验记录已清除。"},
+    {TStoreText::OutcomeNoteTooLong,      "应验说明太长，最多100个汉字！"},
+    {TStoreText::OutcomeBadDate,          "应验日期应写成“年-月-日”，如2024-05-01，年份在1900到2200之间！"},
+    {TStoreText::OutcomeOrphans,          "有 %1 条应验记录的案例已经不存在，统计时不计。"},
+    {TStoreText::OutcomeInvalid,          "有 %1 条应验记录无法识别，统计时不计。"},
+    {TStoreText::StatsProgress,           "统计进度：%1％"},
+    {TStoreText::StatsUncast,             "有 %1 个案例无法起课，统计时不计。"},
+    {TStoreText::MergeSkipped,            "跳过重复 %1 个。"},
+    {TStoreText::ConflictCopyFound,       "案例文件夹里有同步服务留下的冲突副本“%1”：两台电脑都改过案例。要把其中的新案例合并进来，并把副本移开吗？"},
+    {TStoreText::ConflictCopyMoved,       "冲突副本已合并，并已移到%1。"},
+    {TStoreText::MergeOutcomes,           "有 %1 个已有案例采用了较新的应验记录。"},
 };
 // clang-format on
 

@@ -121,6 +121,20 @@ enum class TStoreText {
     // The legacy case file.
     LegacyConverted,  // %1 cases
 
+    // Outcomes and their statistics.
+    OutcomeSet,      // %1 case id, %2 outcome
+    OutcomeCleared,  // %1 case id
+    OutcomeNoteTooLong,
+    OutcomeBadDate,
+    OutcomeOrphans,     // %1 rows
+    OutcomeInvalid,     // %1 rows
+    StatsProgress,      // %1 percent
+    StatsUncast,        // %1 cases
+    MergeSkipped,       // %1 cases
+    ConflictCopyFound,  // %1 file
+    ConflictCopyMoved,  // %1 file
+    MergeOutcomes,      // %1 cases
+
     kCount
 };
 

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>QObject</name>
+    <message>
+        <source>（不分组）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>qd</name>
     <message>
         <source>澜川霁岚术 1.6</source>
@@ -1278,6 +1285,49 @@
     </message>
 </context>
 <context>
+    <name>qd::TFrmStats</name>
+    <message>
+        <source>统计</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存为CSV…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分组：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>交叉：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在统计…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存为CSV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>统计.csv</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>qd::TFrmWnl</name>
     <message>
         <source>澜川万年历</source>
@@ -1520,6 +1570,41 @@
     <name>qd::TMessages</name>
     <message>
         <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>qd::TOutcomes</name>
+    <message>
+        <source>应验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除应验记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未记录应验的案例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>久未应验的待验案例…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>统计…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>久未应验的待验案例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起课已超过多少天：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>QObject</name>
+    <message>
+        <source>（不分组）</source>
+        <translation>（不分組）</translation>
+    </message>
+</context>
+<context>
     <name>qd</name>
     <message>
         <source>澜川霁岚术 1.6</source>
@@ -1284,6 +1291,49 @@
     </message>
 </context>
 <context>
+    <name>qd::TFrmStats</name>
+    <message>
+        <source>统计</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>存为CSV…</source>
+        <translation>存為CSV…</translation>
+    </message>
+    <message>
+        <source>分组：</source>
+        <translation>分組：</translation>
+    </message>
+    <message>
+        <source>交叉：</source>
+        <translation>交叉：</translation>
+    </message>
+    <message>
+        <source>正在统计…</source>
+        <translation>正在統計…</translation>
+    </message>
+    <message>
+        <source>存为CSV</source>
+        <translation>存為CSV</translation>
+    </message>
+    <message>
+        <source>统计.csv</source>
+        <translation>統計.csv</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV 檔案 (*.csv)</translation>
+    </message>
+    <message>
+        <source>无法写入文件！</source>
+        <translation>無法寫入檔案！</translation>
+    </message>
+</context>
+<context>
     <name>qd::TFrmWnl</name>
     <message>
         <source>澜川万年历</source>
@@ -1532,6 +1582,41 @@
     <message>
         <source>错误</source>
         <translation>錯誤</translation>
+    </message>
+</context>
+<context>
+    <name>qd::TOutcomes</name>
+    <message>
+        <source>应验</source>
+        <translation>應驗</translation>
+    </message>
+    <message>
+        <source>只显示</source>
+        <translation>只顯示</translation>
+    </message>
+    <message>
+        <source>清除应验记录</source>
+        <translation>清除應驗記錄</translation>
+    </message>
+    <message>
+        <source>未记录应验的案例</source>
+        <translation>未記錄應驗的案例</translation>
+    </message>
+    <message>
+        <source>久未应验的待验案例…</source>
+        <translation>久未應驗的待驗案例…</translation>
+    </message>
+    <message>
+        <source>统计…</source>
+        <translation>統計…</translation>
+    </message>
+    <message>
+        <source>久未应验的待验案例</source>
+        <translation>久未應驗的待驗案例</translation>
+    </message>
+    <message>
+        <source>起课已超过多少天：</source>
+        <translation>起課已超過多少天：</translation>
     </message>
 </context>
 <context>

@@ -15,8 +15,8 @@
 //                                    finished: as `check`, and no case lost,
 //                                    no finished step undone, no comment file
 //                                    named by two cases
-// The signature covers what each case holds but not its id, so a compacted
-// store has the signature it had before.
+// The signature covers what each case holds, its outcome included, but not
+// its id, so a compacted store has the signature it had before.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "base/encoding.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
+#include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 
@@ -55,6 +56,16 @@ int Make(const std::string& home, int n, const std::string& name) {
         r.commentFile = name + "_" + std::to_string(i);
         r.comment = "评语" + name + std::to_string(i) + std::string(200, 'x');
         if (s.AddCaseInBatch(r) < 0) return 1;
+        // Every third case with an outcome, which every command must carry.
+        if (i % 3 == 0) {
+            qd::TCaseOutcome o;
+            o.caseId = r.id;
+            o.outcome = static_cast<qd::TOutcome>(1 + i % 4);
+            o.settledOn = "2020-01-02";
+            o.note = name + std::to_string(i);
+            o.changedAt = "2020-01-02T03:04:05Z";
+            if (!qd::COutcomeTable::Write(s, o)) return 1;
+        }
     }
     if (!s.EndBatch()) return 1;
     return s.RebuildCommentFiles() ? 0 : 1;
@@ -87,7 +98,10 @@ int Check(const std::string& db, const std::string& home, bool comments) {
     std::vector<std::string> lines;
     int missing = 0;
     const bool read = qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
-                          lines.push_back(qd::CaseNodeText(r) + "|" + r.category + "|" + r.comment);
+                          qd::TCaseOutcome o;
+                          qd::COutcomeTable::Read(s, r.id, o);
+                          lines.push_back(qd::CaseNodeText(r) + "|" + r.category + "|" + r.comment + "|" +
+                                          qd::OutcomeName(o.outcome) + "|" + o.settledOn + "|" + o.note);
                           if (comments && qd::FileSize(s.CommentFilePath(r.commentFile)) <= 0) {
                               if (++missing <= 3)
                                   std::printf("no comment file for %s\n", r.commentFile.c_str());

@@ -5,7 +5,7 @@
 # points. After each kill the next command's start-up opening finishes or
 # undoes the work, and the case folder must pass SQLite's integrity check,
 # hold exactly the old or exactly the new cases, and have a non-empty
-# comment file for every case. An export file or a backup marked complete
+# comment file for every case, and each case its outcome. An export file or a backup marked complete
 # must be whole, and so must the automatic backups and the copy of the old
 # cases a restore or compaction keeps in backups/ (a compaction that
 # replaced the database must have made it).

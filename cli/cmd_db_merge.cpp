@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// qdl db merge: the cases of another folder or database this one lacks;
+// qdl db conflicts: the copies a file-sync service left beside it.
+#include <iostream>
+
+#include "base/os.h"
+#include "cli/db_merge.h"
+#include "store/import.h"
+#include "store/merge.h"
+#include "store/record_base.h"
+#include "store/store_files.h"
+#include "store/store_tables.h"
+
+namespace qd::cli {
+
+namespace {
+
+// Progress texts go to stderr, each once.
+TCommandOptions Progress() {
+    TCommandOptions o;
+    o.progress = [last = std::string()](int, const std::string& text) mutable {
+        if (text == last) return;
+        last = text;
+        std::cerr << text << '\n';
+    };
+    return o;
+}
+
+}  // namespace
+
+int DbMerge(MRecordBase& store, const Args& a) {
+    if (a.size() != 1) return BadInput("usage: qdl db --home DIR merge OTHER_FOLDER|FILE.db");
+    std::string file = a[0];
+    if (IsFolder(file)) file = WithSlash(file) + "dat/" + kDatabaseFile;
+    const std::string name = file.substr(file.find_last_of('/') + 1);
+    const bool conflict = IsConflictCopyName(name) && FolderOf(file) == FolderOf(store.DatabasePath());
+    const TCommandResult r = conflict ? command::MergeConflictCopy(store, file, Progress())
+                                      : command::MergeDatabase(store, file, Progress());
+    // Nothing new to take is no failure of a merge.
+    if (!r.text.empty()) std::cout << os::DisplayPath(r.text) << '\n';
+    return r.Done() || r.error == TCommandError::NothingToDo ? kOk : kRefused;
+}
+
+int DbConflicts(MRecordBase& store) {
+    for (const std::string& f : FindConflictCopies(store.AppFolder()))
+        std::cout << os::DisplayPath(f) << '\n';
+    return kOk;
+}
+
+}  // namespace qd::cli

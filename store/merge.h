@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One library on two computers: which cases a store holds already (the
+// same moment, place, name, question and comment text), and the copies of
+// the database a file-sync service leaves beside it when both computers
+// changed it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/request.h"
+#include "store/command_result.h"
+
+namespace qd {
+
+class CCaseRow;
+class MRecordBase;
+
+// A 64-bit fingerprint of what makes two cases the same case.
+using TCaseKey = uint64_t;
+TCaseKey CaseKeyOf(const TRecordData& r);
+TCaseKey CaseKeyOf(const CCaseRow& row);
+
+// The fingerprints of a store's cases with their ids: 12 bytes a case,
+// never the cases.
+class CCaseKeys {
+public:
+    bool Load(MRecordBase& store);
+    // True when the key was new; `id` 0 for a case not yet stored.
+    bool Insert(TCaseKey key, int id = 0) { return keys_.emplace(key, id).second; }
+    bool Contains(TCaseKey key) const { return keys_.count(key) != 0; }
+    // The id of the held case with the key, 0 when none (or not stored).
+    int IdOf(TCaseKey key) const {
+        const auto it = keys_.find(key);
+        return it == keys_.end() ? 0 : it->second;
+    }
+    size_t Size() const { return keys_.size(); }
+
+private:
+    std::unordered_map<TCaseKey, int> keys_;
+};
+
+// The conflict copies of the case database in the application folder's
+// dat/: Quadrelle.sync-conflict-*.db (Syncthing), "Quadrelle (conflicted
+// copy …).db" (Dropbox and its like), "Quadrelle (1).db" (Nextcloud,
+// OneDrive, a second download); full paths, sorted.
+std::vector<std::string> FindConflictCopies(const std::string& appFolder);
+bool IsConflictCopyName(const std::string& name);
+
+namespace command {
+
+// Merges the cases of the conflict copy `file` the store lacks
+// (MergeDatabase, store/import.h), then sets the copy aside into backups/
+// of the application folder under its own name, so that it is not found
+// again. Done also when every case was held already (count 0).
+TCommandResult MergeConflictCopy(MRecordBase& store, const std::string& file,
+                                 const TCommandOptions& options = {});
+
+}  // namespace command
+}  // namespace qd

@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/outcome.h"
+
+#include <sqlite3.h>
+
+#include "store/outcome_tables.h"
+#include "store/record_base.h"
+#include "store/store_texts.h"
+
+namespace qd {
+
+namespace {
+
+std::string ColumnText(sqlite3_stmt* st, int i) {
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i)) : std::string();
+}
+
+void BindText(sqlite3_stmt* st, int i, const std::string& s) {
+    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// Resets a cached statement when its use ends.
+struct CReset {
+    sqlite3_stmt* st;
+    ~CReset() {
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    }
+};
+
+constexpr const char* kCreateSql =
+    "create table if not exists case_outcome(caseId integer primary key, outcome text not null, "
+    "settledOn text not null default '', note text not null default '', changedAt text not null default '');";
+
+int DaysInMonth(int y, int m) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+TCaseOutcome NoOutcome(int caseId) {
+    TCaseOutcome o;
+    o.caseId = caseId;
+    return o;
+}
+
+TOutcome OutcomeOfColumn(sqlite3_stmt* st, int i) {
+    TOutcome o = TOutcome::None;
+    OutcomeFromText(ColumnText(st, i), o);
+    return o;
+}
+
+void ReadRow(sqlite3_stmt* st, TCaseOutcome& out) {
+    out.caseId = sqlite3_column_int(st, 0);
+    out.outcome = OutcomeOfColumn(st, 1);
+    out.settledOn = ColumnText(st, 2);
+    out.note = ColumnText(st, 3);
+    out.changedAt = ColumnText(st, 4);
+}
+
+}  // namespace
+
+const char* OutcomeName(TOutcome o) { return OutcomeNames(o).name; }
+const char* OutcomeShortName(TOutcome o) { return OutcomeNames(o).shortName; }
+
+bool OutcomeFromText(std::string_view text, TOutcome& o) {
+    for (int k = 1; k < kOutcomeCount; ++k) {
+        const TOutcomeNames& n = OutcomeNames(static_cast<TOutcome>(k));
+        if (text == n.name || text == n.shortName || text == n.traditional || text == n.traditionalShort) {
+            o = static_cast<TOutcome>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsOutcomeDate(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
+    int v[3] = {};
+    const size_t from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k) {
+        for (size_t i = from[k]; i < from[k] + len[k]; ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+            v[k] = v[k] * 10 + (t[i] - '0');
+        }
+    }
+    return v[0] >= 1900 && v[0] <= 2200 && v[1] >= 1 && v[1] <= 12 && v[2] >= 1 &&
+           v[2] <= DaysInMonth(v[0], v[1]);
+}
+
+bool COutcomeTable::Exists(MRecordBase& store) { return store.TableExists("case_outcome"); }
+
+int COutcomeTable::CaseExists(MRecordBase& store, int caseId) {
+    bool own;
+    if (!store.Acquire(own)) return -1;
+    int answer = -1;
+    if (sqlite3_stmt* st = store.Prepare("select 1 from case_data where id=?;")) {
+        CReset use{st};
+        sqlite3_bind_int(st, 1, caseId);
+        const int rc = sqlite3_step(st);
+        answer = rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+        if (answer < 0) store.SetSqliteError();
+    }
+    store.Release(own);
+    return answer;
+}
+
+bool COutcomeTable::Ensure(MRecordBase& store) {
+    if (!store.WriteAllowed()) return false;
+    bool own;
+    bool ok = !store.BatchLost() && store.Acquire(own);
+    if (ok) {
+        ok = store.Exec(kCreateSql);
+        if (!ok) store.SetSqliteError();
+        store.Release(own);
+    }
+    return ok;
+}
+
+int COutcomeTable::Read(MRecordBase& store, int caseId, TCaseOutcome& out) {
+    if (!Exists(store)) {
+        out = NoOutcome(caseId);
+        return store.IsDamaged() ? -1 : 0;
+    }
+    return ReadOn(store, caseId, out);
+}
+
+int COutcomeTable::ReadOn(MRecordBase& store, int caseId, TCaseOutcome& out) {
+    bool own;
+    if (!store.Acquire(own)) return -1;
+    int answer = -1;
+    if (sqlite3_stmt* st = store.Prepare(
+            "select caseId, outcome, settledOn, note, changedAt from case_outcome where caseId=?;")) {
+        CReset use{st};
+        sqlite3_bind_int(st, 1, caseId);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            ReadRow(st, out);
+            answer = out.outcome == TOutcome::None ? 0 : 1;
+        } else if (rc == SQLITE_DONE) {
+            answer = 0;
+        } else {
+            store.SetSqliteError();
+        }
+    }
+    store.Release(own);
+    if (answer == 0) out = NoOutcome(caseId);
+    return answer;
+}
+
+bool COutcomeTable::Write(MRecordBase& store, const TCaseOutcome& e) {
+    if (e.outcome == TOutcome::None) return Remove(store, e.caseId);
+    return Ensure(store) && WriteOn(store, e);
+}
+
+bool COutcomeTable::WriteOn(MRecordBase& store, const TCaseOutcome& e) {
+    bool own;
+    if (!store.Acquire(own)) return false;
+    bool ok = false;
+    if (sqlite3_stmt* st =
+            store.Prepare("insert or replace into case_outcome(caseId, outcome, settledOn, note, changedAt) "
+                          "values (?, ?, ?, ?, ?);")) {
+        CReset use{st};
+        sqlite3_bind_int(st, 1, e.caseId);
+        BindText(st, 2, OutcomeName(e.outcome));
+        BindText(st, 3, e.settledOn);
+        BindText(st, 4, e.note);
+        BindText(st, 5, e.changedAt);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        if (!ok) store.SetSqliteError();
+    }
+    store.Release(own);
+    return ok;
+}
+
+bool COutcomeTable::Remove(MRecordBase& store, int caseId) {
+    if (!Exists(store)) return !store.IsDamaged();
+    if (!store.WriteAllowed()) return false;
+    bool own;
+    if (!store.Acquire(own)) return false;
+    bool ok = false;
+    if (sqlite3_stmt* st = store.Prepare("delete from case_outcome where caseId=?;")) {
+        CReset use{st};
+        sqlite3_bind_int(st, 1, caseId);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        if (!ok) store.SetSqliteError();
+    }
+    store.Release(own);
+    return ok;
+}
+
+bool COutcomeTable::ForEach(MRecordBase& store, const std::function<bool(const TCaseOutcome&)>& visit) {
+    if (!Exists(store)) return !store.IsDamaged();
+    bool own;
+    if (!store.Acquire(own)) return false;
+    bool ok = false;
+    sqlite3_stmt* st = nullptr;
+    // A statement of its own: a visitor may read single outcomes meanwhile.
+    if (sqlite3_prepare_v2(
+            store.db_,
+            "select caseId, outcome, settledOn, note, changedAt from case_outcome order by caseId;", -1, &st,
+            nullptr) == SQLITE_OK) {
+        TCaseOutcome row;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ReadRow(st, row);
+            if (!visit(row)) {
+                rc = SQLITE_DONE;
+                break;
+            }
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    if (!ok) store.SetSqliteError();
+    sqlite3_finalize(st);
+    store.Release(own);
+    return ok;
+}
+
+bool COutcomeTable::Check(MRecordBase& store, TOutcomeCheck& out) {
+    out = {};
+    if (!Exists(store)) return !store.IsDamaged();
+    bool own;
+    if (!store.Acquire(own)) return false;
+    bool ok = false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(store.db_,
+                           "select o.caseId, o.outcome, o.settledOn, o.note, o.changedAt, "
+                           "exists(select 1 from case_data d where d.id=o.caseId) from case_outcome o;",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        TCaseOutcome row;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ReadRow(st, row);
+            ++out.rows;
+            if (sqlite3_column_int(st, 5) == 0) ++out.orphans;
+            const bool dateOk = row.settledOn.empty() || IsOutcomeDate(row.settledOn);
+            if (row.outcome == TOutcome::None || !dateOk) ++out.invalid;
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    if (!ok) store.SetSqliteError();
+    sqlite3_finalize(st);
+    store.Release(own);
+    return ok;
+}
+
+bool COutcomeTable::RemoveOrphans(MRecordBase& store) {
+    if (!Exists(store)) return !store.IsDamaged();
+    if (!store.WriteAllowed()) return false;
+    bool own;
+    if (!store.Acquire(own)) return false;
+    const bool ok = store.Exec("delete from case_outcome where caseId not in (select id from case_data);");
+    if (!ok) store.SetSqliteError();
+    store.Release(own);
+    return ok;
+}
+
+bool COutcomeTable::CopyByRank(MRecordBase& source, MRecordBase& target, long long low,
+                               const std::vector<std::string>* only) {
+    if (!Exists(source)) return !source.IsDamaged();
+    if (source.InBatch() || target.InBatch() || !Ensure(target)) return false;
+    bool own;
+    if (!target.Acquire(own)) return false;
+    std::string wanted;
+    if (only) {
+        wanted = " and className in (";
+        for (size_t k = 0; k < only->size(); ++k) wanted += k ? ",?" : "?";
+        wanted += only->empty() ? "null)" : ")";
+    }
+    // Ids only: the numbering runs over two integers a row.
+    const std::string sql =
+        "insert into main.case_outcome(caseId, outcome, settledOn, note, changedAt) "
+        "select r.n, o.outcome, o.settledOn, o.note, o.changedAt from "
+        "(select id, row_number() over (order by id) as n from qd_outcomes.case_data where id>=?1" +
+        wanted + ") r join qd_outcomes.case_outcome o on o.caseId=r.id;";
+    bool ok = false;
+    sqlite3_stmt* attach = nullptr;
+    if (sqlite3_prepare_v2(target.db_, "attach database ?1 as qd_outcomes;", -1, &attach, nullptr) ==
+        SQLITE_OK) {
+        BindText(attach, 1, source.DatabasePath());
+        if (sqlite3_step(attach) == SQLITE_DONE) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(target.db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_int64(st, 1, low);
+                if (only)
+                    for (size_t k = 0; k < only->size(); ++k)
+                        BindText(st, static_cast<int>(k + 2), (*only)[k]);
+                ok = sqlite3_step(st) == SQLITE_DONE;
+            }
+            if (!ok) target.SetSqliteError();
+            sqlite3_finalize(st);
+            if (!target.Exec("detach database qd_outcomes;") && ok) {
+                target.SetSqliteError();
+                ok = false;
+            }
+        } else {
+            target.SetSqliteError();
+        }
+    } else {
+        target.SetSqliteError();
+    }
+    sqlite3_finalize(attach);
+    target.Release(own);
+    return ok;
+}
+
+bool COutcomeCarry::Begin(MRecordBase& source, MRecordBase& target) {
+    source_ = &source;
+    target_ = &target;
+    active_ = false;
+    if (!COutcomeTable::Exists(source)) return !source.IsDamaged();
+    bool own;
+    if (!source.Acquire(own)) return false;
+    bool any = false, ok = false;
+    if (sqlite3_stmt* st = source.Prepare("select exists(select 1 from case_outcome);")) {
+        CReset use{st};
+        ok = sqlite3_step(st) == SQLITE_ROW;
+        any = ok && sqlite3_column_int(st, 0) != 0;
+        if (!ok) source.SetSqliteError();
+    }
+    source.Release(own);
+    if (!ok) return false;
+    if (!any) return true;
+    active_ = true;
+    return COutcomeTable::Ensure(target);
+}
+
+bool COutcomeCarry::Carry(int sourceId, int newId) {
+    if (!active_) return true;
+    TCaseOutcome e;
+    const int read = COutcomeTable::ReadOn(*source_, sourceId, e);
+    if (read < 0) return false;
+    if (read == 0) return true;
+    e.caseId = newId;
+    return COutcomeTable::WriteOn(*target_, e);
+}
+
+}  // namespace qd

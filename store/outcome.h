@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whether a case's judgement came true: its outcome, the day it was
+// settled, a short note and when the entry last changed. Kept in a table of
+// its own, `case_outcome`, made on first use, so that a reader that knows
+// only case_data and case_extra opens the file as before. A case without a
+// row has no outcome.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qd {
+
+class MRecordBase;
+
+enum class TOutcome {
+    None,         // nothing recorded (no row)
+    Fulfilled,    // 应验
+    Partial,      // 部分应验
+    Unfulfilled,  // 未应验
+    Pending,      // 待验
+};
+constexpr int kOutcomeCount = 5;
+
+// The name stored and shown ("应验" …; "" for None).
+const char* OutcomeName(TOutcome o);
+// Its short form as typed ("应验", "部分", "未应", "待验").
+const char* OutcomeShortName(TOutcome o);
+// Either form, also the Traditional one; false for any other text.
+bool OutcomeFromText(std::string_view text, TOutcome& o);
+// 应验, 部分应验 and 未应验 are settled; 待验 waits.
+inline bool IsSettled(TOutcome o) {
+    return o == TOutcome::Fulfilled || o == TOutcome::Partial || o == TOutcome::Unfulfilled;
+}
+
+// The longest note, in GBK bytes.
+constexpr size_t kOutcomeNoteBytes = 200;
+
+struct TCaseOutcome {
+    int caseId = 0;
+    TOutcome outcome = TOutcome::None;
+    std::string settledOn;  // YYYY-MM-DD, or "" (待验)
+    std::string note;       // UTF-8
+    std::string changedAt;  // YYYY-MM-DDTHH:MM:SSZ, UTC: comparable across computers
+};
+
+// A YYYY-MM-DD date of years 1900–2200 that the calendar has.
+bool IsOutcomeDate(std::string_view text);
+
+// What the integrity check finds in the table.
+struct TOutcomeCheck {
+    int rows = 0;     // rows of the table (0 without it)
+    int orphans = 0;  // rows whose case is gone
+    int invalid = 0;  // rows with an outcome or a date no command writes
+};
+
+// The table's reads and writes, on the store's connection (a friend of
+// MRecordBase). Writes join the store's open batch when there is one.
+class COutcomeTable {
+public:
+    static bool Exists(MRecordBase& store);
+    // 1 when case_data has a row with the id, 0 when not, -1 on a read error.
+    static int CaseExists(MRecordBase& store, int caseId);
+    // Creates the table when missing; false with the reason kept.
+    static bool Ensure(MRecordBase& store);
+    // 1 read, 0 no outcome, -1 a read error.
+    static int Read(MRecordBase& store, int caseId, TCaseOutcome& out);
+    // Stores the entry (None removes the row).
+    static bool Write(MRecordBase& store, const TCaseOutcome& entry);
+    static bool Remove(MRecordBase& store, int caseId);
+    // The same, the table known to exist (a copy's loop).
+    static int ReadOn(MRecordBase& store, int caseId, TCaseOutcome& out);
+    static bool WriteOn(MRecordBase& store, const TCaseOutcome& entry);
+    // Every row in case id order, also those of cases gone; false on a read
+    // error. A missing table has no rows.
+    static bool ForEach(MRecordBase& store, const std::function<bool(const TCaseOutcome&)>& visit);
+    static bool Check(MRecordBase& store, TOutcomeCheck& out);
+    // Removes the rows whose case is gone.
+    static bool RemoveOrphans(MRecordBase& store);
+    // Copies the outcomes of the rows a plain insert-select copied from
+    // `source` into `target` (store/sql_copy.cpp): the copied rows, ids
+    // `low` and above whose category is one of `only` (all when null), got
+    // the ids 1, 2 … in id order. Neither store in a batch.
+    static bool CopyByRank(MRecordBase& source, MRecordBase& target, long long low,
+                           const std::vector<std::string>* only);
+};
+
+// Carries outcomes along a row-by-row copy (store/case_copy.cpp): each
+// copied case's outcome, if it has one, under its new id. Both stores in a
+// batch; nothing is done when the source has no outcomes.
+class COutcomeCarry {
+public:
+    // False when the source's table cannot be read (the reason in the
+    // source's error) or the target's made (in the target's).
+    bool Begin(MRecordBase& source, MRecordBase& target);
+    bool Carry(int sourceId, int newId);
+    bool Active() const { return active_; }
+
+private:
+    MRecordBase* source_ = nullptr;
+    MRecordBase* target_ = nullptr;
+    bool active_ = false;
+};
+
+}  // namespace qd

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Outcomes in the window: marking cases from the tree and the comment view,
+// the marks, showing the cases of one outcome, and the statistics window,
+// whose table is the one qdl db stats prints.
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+#include "app/casetree.h"
+#include "app/frmstats.h"
+#include "app/maintenance.h"
+#include "app/outcomes.h"
+#include "app_fixture.h"
+#include "base/encoding.h"
+#include "store/record_base.h"
+#include "tests/outcome_fixture.h"
+
+using namespace qd;
+using namespace qdtest;
+
+class TOutcomesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        home_ = dir_->path() + "/";
+        QDir(home_).mkpath("dat");
+        QDir(home_).mkpath("Quadrelle_f");
+        store_ = std::make_unique<MRecordBase>();
+        QCOMPARE(store_->OpenDatabase((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString()),
+                 TOpenResult::Opened);
+        QVERIFY(test::FillOutcomeFixture(*store_, false));
+        window_ = std::make_unique<QWidget>();
+        tree_ = new TCaseTree(store_.get(), window_.get());
+        outcomes_ = new TOutcomes(store_.get(), tree_, window_.get());
+        tree_->BuildTree({1, 2, 3, 4, 5, 6, 7});
+        QTRY_VERIFY(!tree_->Busy());
+    }
+    void cleanup() {
+        window_.reset();
+        store_.reset();
+        dir_.reset();
+    }
+
+    void marksFiltersAndCounts() {
+        TScriptedMessenger msgs;
+        // Ctrl+1 … Ctrl+4 on the comment view mark the case on screen; a
+        // digit alone is text.
+        auto* comment = new QTextEdit(window_.get());
+        int onScreen = 1;
+        outcomes_->BindCommentView(comment, [&onScreen] { return onScreen; });
+        window_->show();
+        comment->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTest::keyClick(comment, Qt::Key_1);
+        QCOMPARE(outcomes_->MarkOf(1), TOutcome::None);
+        QTest::keyClick(comment, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(outcomes_->MarkOf(1), TOutcome::Fulfilled);
+        // The others from the tree's selection.
+        for (size_t k = 1; k < std::size(test::kOutcomeFixture); ++k) {
+            const TOutcome o = test::kOutcomeFixture[k].outcome;
+            if (o == TOutcome::None) continue;
+            QVERIFY(tree_->SelectCase(int(k + 1)));
+            QVERIFY(outcomes_->MarkSelected(o));
+            QCOMPARE(outcomes_->MarkOf(int(k + 1)), o);
+        }
+        QVERIFY(msgs.log.isEmpty());
+
+        // Only the cases of one outcome, and those without one.
+        QVERIFY(outcomes_->FilterTree(TOutcome::Fulfilled));
+        QTRY_VERIFY(!tree_->Busy());
+        std::vector<int> shown = tree_->ShownIds();
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, (std::vector<int>{1, 4, 6}));
+        QVERIFY(outcomes_->FilterTree(TOutcome::None));
+        QTRY_VERIFY(!tree_->Busy());
+        QCOMPARE(tree_->ShownIds(), std::vector<int>{7});
+
+        // The statistics table, computed off the GUI thread, is qdl's.
+        TFrmStats* stats = outcomes_->ShowStats();
+        QVERIFY(stats);
+        stats->SetGrouping({TStatField::Category, TStatField::Strength});
+        QSignalSpy done(stats, &TFrmStats::computed);
+        QVERIFY(stats->Compute());
+        QVERIFY(done.wait(30000));
+        QCOMPARE(stats->TableCsv(), QString::fromUtf8(test::kOutcomeFixtureCsv));
+        auto* table = stats->findChild<QTableWidget*>("TblStats");
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 6);
+        QCOMPARE(table->item(2, 0)->text(), QStringLiteral("求财"));
+        QCOMPARE(table->item(2, 7)->text(), QStringLiteral("0.500"));
+
+        QProcess qdl;
+        qdl.start(QStringLiteral(QD_QDL),
+                  {"db", "--home", home_, "stats", "--by", "category,strength", "--format", "csv"});
+        QVERIFY(qdl.waitForFinished(60000));
+        QCOMPARE(qdl.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(qdl.readAllStandardOutput()), stats->TableCsv());
+    }
+
+    // A copy a sync service left is offered, merged and set aside.
+    void conflictCopyIsMerged() {
+        TScriptedMessenger msgs;
+        TScriptedShell shell;
+        const std::string copy = (home_ + "dat/Quadrelle (1).db").toStdString();
+        QVERIFY(store_->CopyDatabaseTo(copy));
+        {
+            MRecordBase other;
+            QCOMPARE(other.OpenDatabase(copy, home_.toStdString()), TOpenResult::Opened);
+            TRecordData r = test::OutcomeFixtureRecord(0);
+            WriteGbkField(r.request.name, "办公室");
+            QVERIFY(other.AddCase(r) > 0);
+        }
+        msgs.answers = {true};
+        QVERIFY(OfferConflictCopies(TMaintenance{window_.get(), store_.get(), nullptr, nullptr, {}}));
+        QCOMPARE(shell.ended, 1);
+        QVERIFY(msgs.log.size() >= 2);
+        QVERIFY(msgs.log.front().question);
+        MRecordBase after;
+        QCOMPARE(after.OpenExisting((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString(), false),
+                 TDatabaseCheck::Usable);
+        QCOMPARE(after.CountCases(), 8);
+        QVERIFY(QFile::exists(home_ + "backups/Quadrelle (1).db"));
+        QVERIFY(!QFile::exists(home_ + "dat/Quadrelle (1).db"));
+        // Nothing left to offer.
+        QVERIFY(!OfferConflictCopies(TMaintenance{window_.get(), store_.get(), nullptr, nullptr, {}}));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString home_;
+    std::unique_ptr<MRecordBase> store_;
+    std::unique_ptr<QWidget> window_;
+    TCaseTree* tree_ = nullptr;
+    TOutcomes* outcomes_ = nullptr;
+};
+
+QTEST_MAIN(TOutcomesTest)
+#include "tst_outcomes.moc"

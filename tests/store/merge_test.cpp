@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One library on two computers: a merge takes only the cases a store
+// lacks, and a sync service's conflict copy is found, merged and set aside.
+#include <set>
+
+#include "store/merge.h"
+#include "store/outcome_commands.h"
+#include "store/store_files.h"
+#include "store_helpers.h"
+
+namespace qd::test {
+
+namespace {
+
+// Cases from..to-1 named 名<i>, each with its own moment and comment.
+void AddCases(MRecordBase& s, int from, int to) {
+    ASSERT_TRUE(s.BeginBatch());
+    for (int i = from; i < to; ++i) {
+        TRecordData r = Record("名" + std::to_string(i), 2000 + i % 20, 1 + i % 12, 1 + i % 28);
+        r.commentFile = "c" + std::to_string(i);
+        r.comment = "评语" + std::to_string(i);
+        ASSERT_GT(s.AddCaseInBatch(r), 0);
+    }
+    ASSERT_TRUE(s.EndBatch());
+    ASSERT_TRUE(s.RebuildCommentFiles());
+}
+
+std::multiset<std::string> Names(const std::string& db) {
+    const auto rows = RawRows(db, "select name from case_data");
+    return {rows.begin(), rows.end()};
+}
+
+}  // namespace
+
+class MergeTest : public StoreTest {};
+
+TEST_F(MergeTest, SharingEightyPercentGivesTheUnionTwiceTheSame) {
+    const std::string other = Home() + "other/";
+    std::filesystem::create_directories(os::U8Path(other + "dat"));
+    {
+        MRecordBase b;
+        ASSERT_EQ(b.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        AddCases(b, 20, 120);
+        // One case both hold with another comment is another case.
+        TRecordData changed = Record("名5", 2005, 6, 6);
+        changed.comment = "改过的评语";
+        ASSERT_GT(b.AddCase(changed), 0);
+        TOutcomeEntry e;
+        e.outcome = TOutcome::Fulfilled;
+        ASSERT_TRUE(command::SetCaseOutcome(b, 90, e, 0).Done());  // 名109, new here
+        ASSERT_TRUE(command::SetCaseOutcome(b, 1, e, 0).Done());   // 名20, held
+    }
+    MRecordBase s;
+    OpenStore(s);
+    AddCases(s, 0, 100);
+    const TCommandResult first = command::MergeDatabase(s, other + "dat/Quadrelle.db");
+    ASSERT_TRUE(first.Done()) << first.text;
+    EXPECT_EQ(first.count, 21);
+    EXPECT_EQ(first.text, "共导入 21 个案例！\n跳过重复 80 个。\n有 1 个已有案例采用了较新的应验记录。");
+    std::multiset<std::string> want;
+    for (int i = 0; i < 120; ++i) want.insert("名" + std::to_string(i));
+    want.insert("名5");
+    EXPECT_EQ(Names(DbPath()), want);
+    // The new case's outcome came along; the held case without one takes
+    // the other's.
+    EXPECT_EQ(RawRows(DbPath(),
+                      "select d.name, o.outcome from case_outcome o join case_data d on d.id=o.caseId "
+                      "order by d.name"),
+              (std::vector<std::string>{"名109|应验", "名20|应验"}));
+
+    const TCommandResult second = command::MergeDatabase(s, other + "dat/Quadrelle.db");
+    EXPECT_EQ(second.error, TCommandError::NothingToDo);
+    EXPECT_EQ(second.text, "跳过重复 101 个。");
+    EXPECT_EQ(Names(DbPath()), want);
+
+    // An outcome set later on the other computer wins over this one's; an
+    // older one does not.
+    TOutcomeEntry here, there;
+    here.outcome = TOutcome::Pending;
+    there.outcome = TOutcome::Partial;
+    ASSERT_TRUE(command::SetCaseOutcome(s, 31, here, 1000).Done());  // 名30
+    ASSERT_TRUE(command::SetCaseOutcome(s, 41, here, 3000).Done());  // 名40
+    {
+        MRecordBase b;
+        ASSERT_EQ(b.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        ASSERT_TRUE(command::SetCaseOutcome(b, 11, there, 2000).Done());  // 名30
+        ASSERT_TRUE(command::SetCaseOutcome(b, 21, there, 2000).Done());  // 名40
+    }
+    const TCommandResult third = command::MergeDatabase(s, other + "dat/Quadrelle.db");
+    ASSERT_TRUE(third.Done()) << third.text;
+    EXPECT_EQ(third.count, 0);
+    EXPECT_EQ(third.text, "共导入 0 个案例！\n跳过重复 101 个。\n有 1 个已有案例采用了较新的应验记录。");
+    EXPECT_EQ(RawRows(DbPath(),
+                      "select caseId, outcome from case_outcome where caseId in (31, 41) order by caseId"),
+              (std::vector<std::string>{"31|部分应验", "41|待验"}));
+    EXPECT_EQ(Names(DbPath()), want);
+}
+
+TEST_F(MergeTest, ConflictCopyIsFoundMergedAndSetAside) {
+    MRecordBase s;
+    OpenStore(s);
+    AddCases(s, 0, 10);
+    // What the other computer saved meanwhile, as the sync service left it.
+    ASSERT_TRUE(s.CopyDatabaseTo(Home() + "dat/Quadrelle (1).db"));
+    {
+        MRecordBase c;
+        ASSERT_EQ(c.OpenDatabase(Home() + "dat/Quadrelle (1).db", Home()), TOpenResult::Opened);
+        TRecordData r = Record("办公室");
+        ASSERT_GT(c.AddCase(r), 0);
+    }
+    WriteFile(Home() + "dat/Quadrelle.sync-conflict-20240501-101010-ABCDEF.db", "");
+    WriteFile(Home() + "dat/Quadrelle (2) old.db", "");
+    WriteFile(Home() + "dat/Quadrelle (x).db", "");
+    for (const char* name : {"Quadrelle (conflicted copy 2024-05-01).db", "Quadrelle (12).db"})
+        EXPECT_TRUE(IsConflictCopyName(name)) << name;
+    EXPECT_EQ(FindConflictCopies(Home()),
+              (std::vector<std::string>{Home() + "dat/Quadrelle (1).db",
+                                        Home() + "dat/Quadrelle.sync-conflict-20240501-101010-ABCDEF.db"}));
+
+    const TCommandResult r = command::MergeConflictCopy(s, Home() + "dat/Quadrelle (1).db");
+    ASSERT_TRUE(r.Done()) << r.text;
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(s.CountCases(), 11);
+    EXPECT_FALSE(PathExists(Home() + "dat/Quadrelle (1).db"));
+    EXPECT_TRUE(PathExists(Home() + "backups/Quadrelle (1).db"));
+    EXPECT_EQ(r.path, Home() + "backups/Quadrelle (1).db");
+    EXPECT_EQ(FindConflictCopies(Home()).size(), 1u);
+}
+
+}  // namespace qd::test

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Outcomes of cases: the command, every maintenance command carrying them,
+// and the statistics over a hand-counted fixture.
+#include <map>
+
+#include "store/outcome_commands.h"
+#include "store/outcome_stats.h"
+#include "store/store_files.h"
+#include "store_helpers.h"
+#include "tests/outcome_fixture.h"
+
+namespace qd::test {
+
+namespace {
+
+// name → "outcome|settledOn|note" of every outcome whose case exists.
+std::map<std::string, std::string> OutcomesByName(const std::string& db) {
+    std::map<std::string, std::string> out;
+    for (const std::string& row : RawRows(db,
+                                          "select d.name, o.outcome, o.settledOn, o.note from case_outcome o "
+                                          "join case_data d on d.id=o.caseId")) {
+        const size_t bar = row.find('|');
+        out[row.substr(0, bar)] = row.substr(bar + 1);
+    }
+    return out;
+}
+
+TCommandResult Mark(MRecordBase& s, int id, TOutcome o, const std::string& date = "",
+                    const std::string& note = "") {
+    TOutcomeEntry e;
+    e.outcome = o;
+    e.settledOn = date;
+    e.note = note;
+    return command::SetCaseOutcome(s, id, e, std::time(nullptr));
+}
+
+}  // namespace
+
+class OutcomeTest : public StoreTest {
+protected:
+    // 520 cases in three categories, every 37th with an outcome, every
+    // fifth deleted (three of those with one) so that a compaction renumbers.
+    void Prepare(MRecordBase& s) {
+        OpenStore(s);
+        FillStore(s, 520, {"求财", "结婚", "阴宅"});
+        const TOutcome kinds[] = {TOutcome::Fulfilled, TOutcome::Partial, TOutcome::Unfulfilled,
+                                  TOutcome::Pending};
+        for (int id = 1; id <= 520; id += 37)
+            ASSERT_TRUE(Mark(s, id, kinds[id % 4], "2020-01-0" + std::to_string(1 + id % 9),
+                             "说明" + std::to_string(id))
+                            .Done());
+        // Rows gone behind the commands' back: their outcomes stay behind
+        // in the table, and no copy may carry them.
+        ASSERT_TRUE(s.BeginBatch());
+        for (int id = 2; id <= 520; id += 5) ASSERT_TRUE(s.DeleteCaseInBatch(id));
+        ASSERT_TRUE(s.EndBatch());
+        before_ = OutcomesByName(DbPath());
+        ASSERT_EQ(before_.size(), 12u);
+    }
+    std::map<std::string, std::string> before_;
+};
+
+TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
+    MRecordBase s;
+    OpenStore(s);
+    FillStore(s, 3, {"求财"});
+    // The table is made on first use only: a store without outcomes is
+    // the file it always was.
+    EXPECT_TRUE(RawRows(DbPath(), "select name from sqlite_master where name='case_outcome'").empty());
+
+    const TCommandResult set = Mark(s, 2, TOutcome::Partial, "2024-05-01", "应了一半");
+    ASSERT_TRUE(set.Done()) << set.text;
+    EXPECT_EQ(set.text, "案例 2 记为“部分应验”。");
+    TCaseOutcome o;
+    ASSERT_EQ(command::ReadCaseOutcome(s, 2, o).count, 1);
+    EXPECT_EQ(o.outcome, TOutcome::Partial);
+    EXPECT_EQ(o.settledOn, "2024-05-01");
+    EXPECT_EQ(o.note, "应了一半");
+    EXPECT_EQ(o.changedAt.size(), 20u);
+    EXPECT_EQ(o.changedAt.back(), 'Z');
+
+    // A settled outcome without a date takes today's; 待验 keeps none.
+    ASSERT_TRUE(Mark(s, 1, TOutcome::Fulfilled).Done());
+    ASSERT_EQ(command::ReadCaseOutcome(s, 1, o).count, 1);
+    EXPECT_TRUE(IsOutcomeDate(o.settledOn)) << o.settledOn;
+    ASSERT_TRUE(Mark(s, 1, TOutcome::Pending, "2024-05-01").Done());
+    ASSERT_EQ(command::ReadCaseOutcome(s, 1, o).count, 1);
+    EXPECT_EQ(o.settledOn, "");
+
+    struct {
+        int id;
+        std::string date, note;
+        TCommandError error;
+    } const refusals[] = {
+        {9, "", "", TCommandError::CaseGone},
+        {1, "2024-02-30", "", TCommandError::InvalidInput},
+        {1, "1899-12-31", "", TCommandError::InvalidInput},
+        {1, "2024-5-1", "", TCommandError::InvalidInput},
+        {1, "",
+         std::string(101, 'x') +
+             std::string(
+                 "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"),
+         TCommandError::InvalidInput},
+    };
+    for (const auto& r : refusals) {
+        const TCommandResult got = Mark(s, r.id, TOutcome::Fulfilled, r.date, r.note);
+        EXPECT_EQ(got.status, TCommandStatus::Refused) << r.date;
+        EXPECT_EQ(got.error, r.error) << r.date;
+    }
+    EXPECT_EQ(UtcStamp(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(UtcStamp(1700000000), "2023-11-14T22:13:20Z");
+
+    // Clearing removes the row; deleting a case removes its outcome.
+    ASSERT_TRUE(Mark(s, 1, TOutcome::None).Done());
+    EXPECT_EQ(command::ReadCaseOutcome(s, 1, o).count, 0);
+    ASSERT_TRUE(command::DeleteCase(s, 2).Done());
+    EXPECT_TRUE(RawRows(DbPath(), "select caseId from case_outcome").empty());
+
+    // The integrity check names rows of cases gone and values no command
+    // writes, and stays done.
+    RawExec(DbPath(), "insert into case_outcome values (77, '应验', '', '', ''), (3, '大概', '', '', '');");
+    const TCommandResult check = command::CheckCaseStore(s);
+    EXPECT_TRUE(check.Done());
+    EXPECT_NE(check.text.find("有 1 条应验记录的案例已经不存在"), std::string::npos) << check.text;
+    EXPECT_NE(check.text.find("有 1 条应验记录无法识别"), std::string::npos) << check.text;
+
+    // Refused on a store opened for reading.
+    MRecordBase reader;
+    ASSERT_EQ(reader.OpenExisting(DbPath(), Home(), true), TDatabaseCheck::Usable);
+    EXPECT_FALSE(Mark(reader, 3, TOutcome::Fulfilled).Done());
+}
+
+TEST_F(OutcomeTest, ExportAndCompactionCarryThemUnderTheNewIds) {
+    MRecordBase s;
+    Prepare(s);
+    // Both copy paths: inside SQLite, and through the reader once a row
+    // needs it (an empty comment reads back as the default text).
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain" : "reader");
+        if (!plain) RawExec(DbPath(), "update case_data set remarkText='' where id=4;");
+        const std::string all = Home() + (plain ? "all1.db" : "all2.db");
+        ASSERT_EQ(ExportDatabase(s, all, {}, true, {}, false), 416) << s.LastError();
+        EXPECT_EQ(OutcomesByName(all), before_);
+        const std::string some = Home() + (plain ? "some1.db" : "some2.db");
+        ASSERT_GT(ExportDatabase(s, some, {"结婚"}, false, {}, false), 0) << s.LastError();
+        std::map<std::string, std::string> wanted;
+        for (const auto& [name, o] : before_) {
+            const int i = std::stoi(name.substr(3));  // 名<i>: case i+1, category i mod 3
+            if (i % 3 == 1) wanted[name] = o;
+        }
+        EXPECT_EQ(OutcomesByName(some), wanted);
+    }
+    ASSERT_EQ(CompactDatabase(s, {}, false), 416) << s.LastError();
+    EXPECT_EQ(OutcomesByName(DbPath()), before_);
+    EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"12"});
+}
+
+TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
+    MRecordBase s;
+    Prepare(s);
+    const std::string exported = Home() + "e.db";
+    ASSERT_EQ(ExportDatabase(s, exported, {}, true, {}, false), 416);
+
+    // A backup holds them; a restore brings them back with their ids.
+    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << s.LastError();
+    EXPECT_EQ(OutcomesByName(Home() + "bk/Quadrelle.db"), before_);
+    ASSERT_TRUE(DeleteAllData(s, false)) << s.LastError();
+    {
+        MRecordBase fresh;
+        OpenStore(fresh);
+        EXPECT_TRUE(RawRows(DbPath(), "select name from sqlite_master where name='case_outcome'").empty());
+    }
+    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << s.LastError();
+    EXPECT_EQ(OutcomesByName(DbPath()), before_);
+    const auto ids = RawRows(DbPath(), "select caseId from case_outcome order by caseId limit 2");
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "38"}));
+
+    // An import adds them under the ids its cases get.
+    ASSERT_EQ(ImportDatabase(s, exported, {}, false), 416) << s.LastError();
+    EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"24"});
+    EXPECT_EQ(RawRows(DbPath(),
+                      "select count(*) from case_outcome o join case_data d on d.id=o.caseId "
+                      "where o.caseId>520"),
+              std::vector<std::string>{"12"});
+    const auto check = command::CheckCaseStore(s);
+    EXPECT_TRUE(check.Done());
+    EXPECT_EQ(check.text, "");
+}
+
+TEST_F(OutcomeTest, StatisticsMatchAHandCountedFixture) {
+    MRecordBase s;
+    OpenStore(s);
+    ASSERT_TRUE(FillOutcomeFixture(s));
+    auto table = [&](std::vector<TStatField> by) {
+        TStatsRequest request;
+        request.by = std::move(by);
+        TStatTable t;
+        EXPECT_TRUE(command::ComputeOutcomeStats(s, request, t).Done());
+        return StatsCsv(t);
+    };
+    EXPECT_EQ(table({}), "案例,应验,部分应验,未应验,待验,命中率\n6,3,1,1,1,0.700\n");
+    EXPECT_EQ(table({TStatField::Category}),
+              "类别,案例,应验,部分应验,未应验,待验,命中率\n"
+              "结婚,2,1,0,0,1,1.000\n"
+              "求财,4,2,1,1,0,0.625\n"
+              "合计,6,3,1,1,1,0.700\n");
+    EXPECT_EQ(table({TStatField::Strength}),
+              "用爻旺衰,案例,应验,部分应验,未应验,待验,命中率\n"
+              "旺,3,2,0,1,0,0.667\n"
+              "相,1,0,1,0,0,0.500\n"
+              "休,2,1,0,0,1,1.000\n"
+              "合计,6,3,1,1,1,0.700\n");
+    EXPECT_EQ(table({TStatField::Category, TStatField::Strength}), kOutcomeFixtureCsv);
+    EXPECT_EQ(table({TStatField::Topic, TStatField::Year}),
+              "所问,年,案例,应验,部分应验,未应验,待验,命中率\n"
+              "求财,2006,2,1,1,0,0,0.750\n"
+              "求财,2010,2,1,0,1,0,0.500\n"
+              "婚恋,2006,1,0,0,0,1,\n"
+              "婚恋,2010,1,1,0,0,0,1.000\n"
+              "合计,,6,3,1,1,1,0.700\n");
+    EXPECT_EQ(table({TStatField::Position, TStatField::Phase}),
+              "用爻,旺行,案例,应验,部分应验,未应验,待验,命中率\n"
+              "将神,木,3,2,0,1,0,0.667\n"
+              "将神,土,3,1,1,0,1,0.750\n"
+              "合计,,6,3,1,1,1,0.700\n");
+    TStatTable t;
+    TStatsRequest request;
+    request.by = {TStatField::Month};
+    ASSERT_TRUE(command::ComputeOutcomeStats(s, request, t).Done());
+    EXPECT_NE(
+        StatsJson(t).find("{\"month\":\"3\",\"cases\":2,\"fulfilled\":1,\"partial\":0,\"unfulfilled\":0,"
+                          "\"pending\":1,\"rate\":1.000}"),
+        std::string::npos)
+        << StatsJson(t);
+}
+
+}  // namespace qd::test
