@@ -1,5 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The IANA time zone of a place, and the name its people give their clock.
+//
+// Computes: the zone of a place (by the zone it names, else by its province:
+//   香港, 澳门, 台湾省 their own, every other province Asia/Shanghai) and the
+//   name of a zone's clock (北京时间, 香港时间, 澳门时间, 台北时间).
+// Given:    a province name or a stored place text beginning with one, an
+//   optional explicit zone; a zone name.
+// Returned: an IANA zone name; the clock's name, empty for other zones.
 #pragma once
 
 #include <string>

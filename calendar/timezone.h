@@ -1,9 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Clock time where a moment happened: a clock time in an IANA time zone
-// turned into the calendar's own clock (UTC+8) by the zone's rules, summer
-// time included. The rules are the IANA database, read by Howard Hinnant's
-// date/tz library; where the build has no such database, every zone is
-// refused and only the UTC+8 clock is known.
+// Clock time where a moment happened.
+//
+// Computes: a clock time in an IANA time zone turned into the calendar's own
+//   clock (UTC+8) by the zone's rules, summer time included; whether a zone
+//   exists; the refusal of a clock time that never happened there (the
+//   spring gap) and the choice of one that happened twice (the autumn
+//   overlap).
+// Given:    an IANA zone name (Asia/Shanghai), a civil record of the clock
+//   time there, whether the second of a repeated time is meant.
+// Returned: TZoneResult; the UTC+8 record, the UTC offset in minutes, and
+//   whether summer time applied or the time was ambiguous. Where the build
+//   has no zone database every zone is refused (ZoneRulesAvailable).
+// References: the IANA time zone database, read by Howard Hinnant's date/tz
+//   library.
 #pragma once
 
 #include <string>

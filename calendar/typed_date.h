@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A date as a user types it: 2025-03-13, 2025/3/13, 2025 3 13, 2025年3月13日,
-// a lunar one with 农历 before it or 闰 before a leap month (农历2025年闰6月1日).
+// A date as a user types it.
+//
+// Computes: the year, month, day and calendar of a typed date: 2025-03-13,
+//   2025/3/13, 2025 3 13, 2025年3月13日, or a lunar one with 农历 before it
+//   and 闰 before a leap month (农历2025年闰6月1日).
+// Given:    the text as typed (UTF-8).
+// Returned: TTypedDate, or false for a text that is no date of these forms
+//   (whether the date exists is the calendar's question).
 #pragma once
 
 #include <string_view>

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings that change a chart, declared once: their dat/set.ini keys,
-// defaults and ranges, the settings dialog's labels and choices, the qdl cast
-// options, and the short text a saved case keeps them in with the clock
-// time and zone it was cast at.
+// The settings that change a chart, declared once.
+//
+// Computes: the dat/set.ini keys, defaults and ranges of the cast settings,
+//   the settings dialog's labels and choices, the qdl cast options, and the
+//   short text a saved case keeps them in with the clock time and zone it
+//   was cast at ("v1 idate=1 yj=1 gui=0 wang=0 tz=… local=…").
+// Given:    settings records, a kept text of a case row (tag1).
+// Returned: the table rows, setting values in their ranges, the kept text
+//   (at most 100 bytes) or false for a text that is none (older cases).
 #pragma once
 
 #include <cstdint>
