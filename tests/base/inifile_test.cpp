@@ -242,7 +242,8 @@ TEST_F(IniFileTest, OnlyARegularFileIsReadOrWritten) {
     std::ostringstream kept;
     kept << in.rdbuf();
     EXPECT_EQ(kept.str(), "[set]\r\nmine=1\r\n");
-#ifndef _WIN32
+    // Emscripten's file system makes a plain file for mkfifo: no FIFO there.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     fs::remove(path_);
     ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
     CIniFile fifo;
