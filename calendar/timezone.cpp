@@ -11,6 +11,9 @@
 #include <chrono>
 #include <exception>
 #endif
+#if QD_ZONE_TEXT_DB
+#include "base/os.h"
+#endif
 
 namespace qd {
 
@@ -29,6 +32,15 @@ std::string Format(const char* format, Args... args) {
 // cannot read, and nothing is thrown beyond this file.
 const date::time_zone* Zone(std::string_view name) {
     if (name.empty()) return nullptr;
+#if QD_ZONE_TEXT_DB
+    // This build reads the IANA text database shipped in tzdata/ beside
+    // the program; the library's default is the user's download folder.
+    static const bool installed = [] {
+        date::set_install(os::ShippedDataFolder() + "tzdata");
+        return true;
+    }();
+    (void)installed;
+#endif
     try {
         return date::locate_zone(name);
     } catch (const std::exception&) {
