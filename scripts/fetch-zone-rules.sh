@@ -84,14 +84,17 @@ case "$what" in
     }
     rm -rf "$dest"
     mkdir -p "$dest"
-    # The files tz.cpp reads; "version" names the release.
-    for f in africa antarctica asia australasia europe northamerica southamerica etcetera backward version; do
-      cp "$src/$f" "$dest/$f"
+    # The files tz.cpp reads, without their comment lines: the library
+    # prints an indented comment it meets outside a zone on the program's
+    # standard error. "version" names the release.
+    for f in africa antarctica asia australasia europe northamerica southamerica etcetera backward; do
+      grep -v '^[[:space:]]*#' "$src/$f" >"$dest/$f"
     done
+    cp "$src/version" "$dest/version"
     cp "$cldr" "$dest/windowsZones.xml"
     cat >"$dest/README.txt" <<EOF
 The IANA time zone database $(cat "$dest/version") (public domain), from
-Debian's source package tzdata, and windowsZones.xml from the Unicode CLDR
+Debian's source package tzdata with the comment lines left out, and windowsZones.xml from the Unicode CLDR
 (Unicode License), from Debian's unicode-cldr-core. Gathered by
 scripts/fetch-zone-rules.sh; the program reads its zone rules here.
 EOF
