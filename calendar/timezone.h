@@ -26,7 +26,7 @@ enum class TZoneResult {
     kOk,
     kUnknownZone,  // the database names no such zone
     kSkipped,      // the clock time never happened there (clocks went forward)
-    kNoDatabase,   // this build knows no zone rules
+    kNoDatabase,   // this build knows no zone rules, or cannot read them
 };
 
 struct TZoneTime {
@@ -40,7 +40,8 @@ struct TZoneTime {
     TDateTime gapFrom{}, gapTo{};
 };
 
-// Whether this build reads zone rules at all.
+// Whether this build reads zone rules and finds them (the Windows program
+// reads them from tzdata/ beside it).
 bool ZoneRulesAvailable();
 bool ZoneExists(std::string_view zone);
 
