@@ -70,9 +70,14 @@ case "$what" in
       echo "fetch-zone-rules: no src/tz.cpp in $src" >&2
       exit 1
     }
-    rm -rf "$dest"
-    mkdir -p "$(dirname "$dest")"
-    cp -r "$src" "$dest"
+    # Copied again only when it is another version: fresh timestamps would
+    # rebuild tz.cpp and everything that includes its headers.
+    if [ "$(cat "$dest/.from" 2>/dev/null)" != "$src" ]; then
+      rm -rf "$dest"
+      mkdir -p "$(dirname "$dest")"
+      cp -r "$src" "$dest"
+      echo "$src" >"$dest/.from"
+    fi
     ;;
   tzdata)
     # shellcheck disable=SC2046
