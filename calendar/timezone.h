@@ -10,7 +10,8 @@
 //   time there, whether the second of a repeated time is meant.
 // Returned: TZoneResult; the UTC+8 record, the UTC offset in minutes, and
 //   whether summer time applied or the time was ambiguous. Where the build
-//   has no zone database every zone is refused (ZoneRulesAvailable).
+//   has no zone database, or cannot read it (the Windows program without
+//   its tzdata/ folder), every zone is refused (ZoneRulesAvailable).
 // References: the IANA time zone database, read by Howard Hinnant's date/tz
 //   library.
 #pragma once
