@@ -11,6 +11,9 @@
 #include <chrono>
 #include <exception>
 #endif
+#if QD_ZONE_TEXT_DB
+#include "base/os.h"
+#endif
 
 namespace qd {
 
@@ -25,10 +28,29 @@ std::string Format(const char* format, Args... args) {
 
 #if QD_ZONE_RULES
 
+// Whether the zone database can be read, tried once. A program whose
+// database is missing (the Windows program without its tzdata/ folder)
+// casts on the UTC+8 clock as a build without rules does.
+bool DatabaseReadable() {
+    static const bool readable = [] {
+#if QD_ZONE_TEXT_DB
+        // This build reads the IANA text database shipped in tzdata/ beside
+        // the program; the library's default is the user's download folder.
+        date::set_install(os::ShippedDataFolder() + "tzdata");
+#endif
+        try {
+            return !date::get_tzdb().zones.empty();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }();
+    return readable;
+}
+
 // The zone, or null; the library throws for an unknown name or a database it
 // cannot read, and nothing is thrown beyond this file.
 const date::time_zone* Zone(std::string_view name) {
-    if (name.empty()) return nullptr;
+    if (name.empty() || !DatabaseReadable()) return nullptr;
     try {
         return date::locate_zone(name);
     } catch (const std::exception&) {
@@ -55,7 +77,13 @@ TDateTime Civil(date::local_seconds s) {
 
 }  // namespace
 
-bool ZoneRulesAvailable() { return QD_ZONE_RULES != 0; }
+bool ZoneRulesAvailable() {
+#if QD_ZONE_RULES
+    return DatabaseReadable();
+#else
+    return false;
+#endif
+}
 
 bool ZoneExists(std::string_view zone) {
 #if QD_ZONE_RULES
@@ -69,6 +97,7 @@ bool ZoneExists(std::string_view zone) {
 TZoneResult LocalToUtc8(std::string_view zone, const TDateTime& local, bool second, TZoneTime& out) {
 #if QD_ZONE_RULES
     out = TZoneTime{};
+    if (!DatabaseReadable()) return TZoneResult::kNoDatabase;
     const date::time_zone* tz = Zone(zone);
     if (!tz) return TZoneResult::kUnknownZone;
     const date::local_seconds ls = LocalSeconds(local);

@@ -10,7 +10,8 @@
 //   time there, whether the second of a repeated time is meant.
 // Returned: TZoneResult; the UTC+8 record, the UTC offset in minutes, and
 //   whether summer time applied or the time was ambiguous. Where the build
-//   has no zone database every zone is refused (ZoneRulesAvailable).
+//   has no zone database, or cannot read it (the Windows program without
+//   its tzdata/ folder), every zone is refused (ZoneRulesAvailable).
 // References: the IANA time zone database, read by Howard Hinnant's date/tz
 //   library.
 #pragma once
@@ -26,7 +27,7 @@ enum class TZoneResult {
     kOk,
     kUnknownZone,  // the database names no such zone
     kSkipped,      // the clock time never happened there (clocks went forward)
-    kNoDatabase,   // this build knows no zone rules
+    kNoDatabase,   // this build knows no zone rules, or cannot read them
 };
 
 struct TZoneTime {
@@ -40,7 +41,8 @@ struct TZoneTime {
     TDateTime gapFrom{}, gapTo{};
 };
 
-// Whether this build reads zone rules at all.
+// Whether this build reads zone rules and finds them (the Windows program
+// reads them from tzdata/ beside it).
 bool ZoneRulesAvailable();
 bool ZoneExists(std::string_view zone);
 

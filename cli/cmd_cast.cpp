@@ -491,7 +491,7 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     TCastClock clock;
     // Without zone rules a place's zone is no reason to refuse: the moment
     // stays on the UTC+8 clock, as before zones were known.
-    if (!o.zoneGiven && !ZoneRulesAvailable()) o.zone.clear();
+    if (!o.zoneGiven && !o.zone.empty() && !ZoneRulesAvailable()) o.zone.clear();
     if (!o.zone.empty() && !o.direct) {
         TDateTime local = o.moment;
         if (o.lunar) {

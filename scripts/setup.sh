@@ -28,7 +28,8 @@ PACKAGES=(
   # run-time need) and the window's translations (lupdate, lrelease).
   python3 opencc qt6-l10n-tools qt6-tools-dev
   # The core's Windows build, tested under wine, and its libc++ build.
-  g++-mingw-w64-x86-64-posix wine wine64 googletest
+  # icotool makes the Windows programs' icon at configure time.
+  g++-mingw-w64-x86-64-posix wine wine64 googletest icoutils
   clang libc++-dev libc++abi-dev
 )
 

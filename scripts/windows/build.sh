@@ -45,6 +45,10 @@ cp -u /usr/share/qt6/translations/qtbase_zh_{CN,TW}.qm "$qt/translations/"
 # SQLite and GoogleTest are built from source for Windows.
 sqlite=$build/deps/sqlite-3.40.0
 step "SQLite source" "$repo/scripts/fetch-sqlite.sh" "$sqlite"
+# Zone rules: date/tz's source from Debian's source package, and the IANA
+# text database the program reads from tzdata/ beside it.
+step "date/tz source" "$repo/scripts/fetch-zone-rules.sh" source "$build/deps/date"
+step "zone database" "$repo/scripts/fetch-zone-rules.sh" tzdata "$build/bin/tzdata"
 
 # Qt's toolchain file adds its prefix to the places a cross build may
 # take libraries from, and loads the MinGW toolchain file.
@@ -54,6 +58,7 @@ cross_build() {
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DQUADRELLE_SQLITE_SOURCE="$sqlite" \
+    -DQUADRELLE_DATE_TZ_SOURCE="$build/deps/date" \
     -DQUADRELLE_GTEST_SOURCE=/usr/src/googletest \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null

@@ -26,6 +26,9 @@ for exe in quadrelle qdl; do
   $mingw-strip -o "$stage/$exe.exe" "$build/bin/$exe.exe"
 done
 cp -r "$repo/data/dat" "$repo/data/skins" "$stage/"
+# The zone rules the program reads (scripts/fetch-zone-rules.sh tzdata).
+[ -f "$build/bin/tzdata/version" ] || { echo "package: no $build/bin/tzdata (zone rules)" >&2; exit 1; }
+cp -r "$build/bin/tzdata" "$stage/"
 cp "$repo/packaging/windows/qt.conf" "$stage/"
 
 # Qt: the four modules, the Windows platform and its native style, and
