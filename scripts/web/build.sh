@@ -36,9 +36,19 @@ fi
 # (optimised links), and its loader takes Node 20's fetch for a browser's.
 export NODE_PATH=/usr/share/nodejs
 NODE="$(command -v node);--no-experimental-fetch"
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+# The zone rules: date/tz's source and the IANA text database, both from
+# Debian's source packages; without them the page casts on UTC+8 only.
+ZONE_OPTIONS=(-DQUADRELLE_DATE_TZ_SOURCE= -DQUADRELLE_WEB_TZDATA=)
+if "$ROOT/scripts/fetch-zone-rules.sh" source "$BUILD/deps/date" >/dev/null &&
+   "$ROOT/scripts/fetch-zone-rules.sh" tzdata "$BUILD/deps/tzdata" >/dev/null; then
+  rm -f "$BUILD/deps/tzdata/windowsZones.xml"  # read on Windows only
+  ZONE_OPTIONS=(-DQUADRELLE_DATE_TZ_SOURCE="$BUILD/deps/date" -DQUADRELLE_WEB_TZDATA="$BUILD/deps/tzdata")
+else
+  echo "web: no zone rules (Debian's source packages could not be fetched); the page casts on UTC+8 only" >&2
+fi
+if [ ! -f "$BUILD/CMakeCache.txt" ] || ! grep -q "^QUADRELLE_WEB_TZDATA:PATH=${ZONE_OPTIONS[1]#*=}\$" "$BUILD/CMakeCache.txt"; then
   emcmake cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
-    -DQUADRELLE_GUI=OFF -DQUADRELLE_TESTS=ON \
+    -DQUADRELLE_GUI=OFF -DQUADRELLE_TESTS=ON "${ZONE_OPTIONS[@]}" \
     -DQUADRELLE_SQLITE_SOURCE="$BUILD/deps/sqlite" \
     -DQUADRELLE_GTEST_SOURCE=/usr/src/googletest \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE" >/dev/null
