@@ -231,7 +231,10 @@ TEST_F(IniFileTest, BatchedWritesReachTheFileOnlyOnSave) {
 TEST_F(IniFileTest, OnlyARegularFileIsReadOrWritten) {
     const fs::path outside = dir_ / "user_document.txt";
     std::ofstream(outside, std::ios::binary) << "[set]\r\nmine=1\r\n";
-    fs::create_symlink(outside, path_);
+    std::error_code linkError;
+    fs::create_symlink(outside, path_, linkError);
+    // Wine and some Windows accounts cannot make links: nothing to follow there.
+    if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
     CIniFile ini(path_);
     EXPECT_FALSE(ini.ErrorText().empty());
     EXPECT_EQ(ini.ReadString("set", "mine", "none"), "none");

@@ -138,7 +138,7 @@ TEST(QdlScript, EveryPrintingCommandFollows) {
 
 TEST(QdlScript, PlacesAndCaseListsFollow) {
     const Locale neutral(nullptr, "C.UTF-8");
-    const std::string shipped = " --home " + std::string(QD_BIN_DIR);
+    const std::string shipped = " --home " QD_SOURCE_DIR "/data";
     const QdlResult provinces = RunQdl("places --script tw" + shipped);
     EXPECT_TRUE(Has(provinces.out, "\n臺灣省\n")) << provinces.out;
     EXPECT_FALSE(Has(provinces.out, "台湾省")) << provinces.out;
