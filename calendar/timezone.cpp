@@ -94,6 +94,16 @@ bool ZoneExists(std::string_view zone) {
 #endif
 }
 
+std::string ZoneRulesVersion() {
+#if QD_ZONE_RULES
+    if (!DatabaseReadable()) return {};
+    const std::string& version = date::get_tzdb().version;
+    return version == "unknown" ? std::string{} : version;
+#else
+    return {};
+#endif
+}
+
 TZoneResult LocalToUtc8(std::string_view zone, const TDateTime& local, bool second, TZoneTime& out) {
 #if QD_ZONE_RULES
     out = TZoneTime{};

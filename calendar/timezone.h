@@ -45,6 +45,9 @@ struct TZoneTime {
 // reads them from tzdata/ beside it).
 bool ZoneRulesAvailable();
 bool ZoneExists(std::string_view zone);
+// The release of the rules read ("2026f"), or "" where none are read or
+// the zone files do not name it.
+std::string ZoneRulesVersion();
 
 // `local` is a civil clock time in `zone`. Of a clock time that happened
 // twice (clocks went back) the first is taken unless `second` is set.

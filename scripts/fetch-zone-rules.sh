@@ -7,10 +7,13 @@
 #       howardhinnant-date, the version of the installed headers), unpacked
 #       at DEST; the build compiles its src/tz.cpp (QUADRELLE_DATE_TZ_SOURCE).
 #   scripts/fetch-zone-rules.sh tzdata DEST
-#       The IANA time zone database as text (Debian source package tzdata)
-#       and CLDR's windowsZones.xml (package unicode-cldr-core), gathered in
-#       DEST: the tzdata/ folder shipped beside the Windows program.
-# The downloads are kept in ~/.cache/quadrelle/zone-rules/ and reused.
+#       The IANA time zone database as text, from this machine's tzdata
+#       package (its tzdata.zi, the very rules its zone files were made from,
+#       spelt out by scripts/zone-rules-from-zi.py), and CLDR's
+#       windowsZones.xml (package unicode-cldr-core), gathered in DEST: the
+#       tzdata/ folder shipped beside the Windows program and in the page.
+#       tests/tools/check_zone_rules.sh checks it against the zone files.
+# The source downloads are kept in ~/.cache/quadrelle/zone-rules/ and reused.
 # apt-get source needs a deb-src entry: scripts/windows/enable-deb-src.sh
 # adds one when the machine has none.
 set -euo pipefail
@@ -60,10 +63,9 @@ versions() {
   apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p'
 }
 
-"$PWD/scripts/windows/enable-deb-src.sh" >&2
-
 case "$what" in
   source)
+    "$PWD/scripts/windows/enable-deb-src.sh" >&2
     # shellcheck disable=SC2046
     src=$(fetch howardhinnant-date $(versions howardhinnant-date libhowardhinnant-date-dev | awk '!seen[$0]++'))
     [ -f "$src/src/tz.cpp" ] || {
@@ -80,28 +82,24 @@ case "$what" in
     fi
     ;;
   tzdata)
-    # shellcheck disable=SC2046
-    src=$(fetch tzdata $(versions tzdata tzdata | awk '!seen[$0]++'))
+    zi=/usr/share/zoneinfo/tzdata.zi
+    [ -f "$zi" ] || {
+      echo "fetch-zone-rules: $zi missing (apt-get install tzdata)" >&2
+      exit 1
+    }
     cldr=/usr/share/unicode/cldr/common/supplemental/windowsZones.xml
     [ -f "$cldr" ] || {
       echo "fetch-zone-rules: $cldr missing (apt-get install unicode-cldr-core)" >&2
       exit 1
     }
     rm -rf "$dest"
-    mkdir -p "$dest"
-    # The files tz.cpp reads, without their comment lines: the library
-    # prints an indented comment it meets outside a zone on the program's
-    # standard error. "version" names the release.
-    for f in africa antarctica asia australasia europe northamerica southamerica etcetera backward; do
-      grep -v '^[[:space:]]*#' "$src/$f" >"$dest/$f"
-    done
-    cp "$src/version" "$dest/version"
+    python3 "$PWD/scripts/zone-rules-from-zi.py" "$zi" "$dest"
     cp "$cldr" "$dest/windowsZones.xml"
     cat >"$dest/README.txt" <<EOF
-The IANA time zone database $(cat "$dest/version") (public domain), from
-Debian's source package tzdata with the comment lines left out, and windowsZones.xml from the Unicode CLDR
-(Unicode License), from Debian's unicode-cldr-core. Gathered by
-scripts/fetch-zone-rules.sh; the program reads its zone rules here.
+The IANA time zone database $(cat "$dest/version") (public domain), from Debian's tzdata package
+(/usr/share/zoneinfo/tzdata.zi, spelt out in full in the file "africa"), and windowsZones.xml from the
+Unicode CLDR (Unicode License), from Debian's unicode-cldr-core. Gathered by scripts/fetch-zone-rules.sh;
+the program reads its zone rules here.
 EOF
     ;;
   *) usage ;;

@@ -63,6 +63,9 @@ windows() {
   zone=$(zone_source "$ROOT/build-win/deps/date")
   if [ "$zone" != "-DQUADRELLE_DATE_TZ_SOURCE=" ]; then
     step "windows tzdata" "$ROOT/scripts/fetch-zone-rules.sh" tzdata "$ROOT/build-win/bin/tzdata"
+    # The same text the page carries: every zone as the Linux build reads it.
+    step "zone rules match Linux" "$ROOT/tests/tools/check_zone_rules.sh" "$ROOT/build-win/deps/date" \
+      "$ROOT/build-win/bin/tzdata" "$ROOT/build-win/zone-check"
   fi
   step "windows configure" cmake --no-warn-unused-cli -S . -B build-win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

@@ -91,6 +91,19 @@ TEST(Timezone, RefusalSaysWhy) {
     EXPECT_EQ(UtcOffsetText(-570), "UTC−9:30");
 }
 
+// The Windows program and the page carry their own copy of the rules; one
+// older than the Linux build's would cast some moments differently.
+TEST(Timezone, CarriedRulesAreTheBuildMachinesRelease) {
+    if (!ZoneRulesAvailable()) GTEST_SKIP() << "this build reads no zone rules";
+    const std::string version = ZoneRulesVersion();
+    if (version.empty()) GTEST_SKIP() << "the system's zone files name no release";
+#ifdef QD_HOST_ZONE_RULES
+    EXPECT_EQ(version, QD_HOST_ZONE_RULES);
+#else
+    GTEST_SKIP() << "the build machine's release is unknown";
+#endif
+}
+
 TEST(PlaceZone, ByProvinceOrItsOwn) {
     EXPECT_EQ(PlaceZone("北京市东城区"), "Asia/Shanghai");
     EXPECT_EQ(PlaceZone("香港"), "Asia/Hong_Kong");
