@@ -62,6 +62,9 @@ rm -rf "$SITE"
 mkdir -p "$SITE/icons"
 cp "$ROOT"/web/site/* "$SITE"/
 cp "$BUILD"/bin/qdl_web.js "$BUILD"/bin/qdl_web.wasm "$SITE"/
+# The cities abroad, fetched by the page beside the module (web/CMakeLists.txt).
+mkdir -p "$SITE/dat"
+cp "$ROOT/data/dat/abroad.txt" "$SITE/dat/"
 # What the case worker imports (index.mjs, its two modules, the .wasm) and
 # SQLite's licence texts.
 mkdir -p "$SITE/sqlite"

@@ -43,6 +43,10 @@ const LINKS = [
   'date=2024-06-15&time=10:30&yuejiang=1&gui=1&wang=1&noble=2&earth=7&general=3&script=simplified',
   'date=2024-06-15&time=10:30&zone=9&idate=0&script=simplified',
   'date=2024-06-15&time=10:30&zone=-5&idate=1&longitude=-74&latitude=40.7&script=tw',
+  // A city abroad (its table fetched beside the module) and summer time.
+  'date=2024-06-15&time=10:30&place=温哥华&idate=1&script=tw',
+  'date=1988-07-01&time=11:30&place=北京市东城区&script=simplified',
+  'date=2024-06-15&time=10:30&zone=America/Vancouver&longitude=-123.12&latitude=49.28&script=hk',
   'date=2023-02-30&time=10:00&script=simplified',
   'date=2024-03-01&time=10:00&lunar=1&leap=1&script=simplified',
   'date=2024-06-15&time=25:00&script=simplified',
@@ -104,7 +108,7 @@ for (const link of LINKS) {
 console.log(`links: ${LINKS.length} opened, ${refused} refused by both, ${failures} differ`);
 
 // What a link brings is shown as text, never as markup.
-await open(LINKS[29]);
+await open(LINKS.find((l) => l.includes('<img')));
 check(await evaluate(`document.querySelectorAll('#result img, #result script').length === 0 &&
   document.getElementById('view').textContent.includes('<img src=x>')`), 'a link\'s markup reached the page');
 

@@ -524,7 +524,12 @@ async function start() {
   showTexts();
   wire();
   say(T('正在载入…'));
+  // The cities abroad travel beside the module, fetched while it starts;
+  // without them (an old cache, a failed fetch) only China's places are found.
+  const abroad = fetch('dat/abroad.txt').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
   qdl = await createQdl();
+  const table = await abroad;
+  if (table) qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(table));
   say('');
   if (location.hash.length > 1) castFragment();
   else fillNow();
