@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(d.bcolor, TColor(0xC0CCD0));
         QCOMPARE(d.skinname, std::string("Mx1"));
         WriteFileText(QString::fromStdString(path),
-                      "[window]\r\nskinname=Jade\r\n[winpos]\r\nsheng=35\r\ntreewid=-4\r\n"
+                      "[window]\r\nskinname=Jade\r\n[winpos]\r\nsheng=-2\r\ntreewid=-4\r\n"
                       "[minggao]\r\nfsize=0\r\n[tree]\r\nshowStyle=2\r\nsort=5\r\n");
         ini.Reload();
         TWindowConfig c = ReadWindowConfig(ini);
