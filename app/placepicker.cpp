@@ -187,6 +187,13 @@ void TPlacePicker::CboProvClick() {
     const bool whole = country ? ReadCountryPlaces(Abroad(), file, p, places, &bad)
                                : ReadProvincePlaces(file, section, places, &bad);
     const size_t shipped = country ? country->cities.size() : 0;
+    // A user's own place: the zone it names, else its province's, or
+    // abroad the zone of the country's shipped city nearest to it.
+    const auto ownZone = [&](const std::string& name, float longitude, float latitude) {
+        const std::string named = ReadPlaceZone(file, section, name);
+        if (!country) return PlaceZone(section, named);
+        return named.empty() ? NearestZone(*country, longitude, latitude) : named;
+    };
     for (size_t i = 0; i < places.size(); ++i) {
         const TPlace& c = places[i];
         lon_.push_back(c.longitude);
@@ -199,16 +206,19 @@ void TPlacePicker::CboProvClick() {
             continue;
         }
         CboCity->addItem(PlaceNameText(c.name), Q(c.name));
-        const std::string named = ReadPlaceZone(file, section, c.name);
-        if (country)
-            zones_.push_back(named.empty() ? NearestZone(*country, c.longitude, c.latitude) : named);
-        else
-            zones_.push_back(PlaceZone(section, named));
+        zones_.push_back(ownZone(c.name, c.longitude, c.latitude));
     }
     // A broken value ends the reading of this province, as a failed
-    // conversion does; the cities read so far stay.
-    if (!whole && !bad.empty())
+    // conversion does: the cities read so far stay, and the broken one is
+    // listed without coordinates (it casts at 120° east, 30° north).
+    if (!whole && !bad.empty()) {
+        const std::vector<std::string> keys = file.Keys(section);
+        if (const size_t at = places.size() - shipped; at < keys.size()) {
+            CboCity->addItem(PlaceNameText(keys[at]), Q(keys[at]));
+            zones_.push_back(ownZone(keys[at], 120.0f, 30.0f));
+        }
         ShowBox(window(), tr("'%1' 不是有效的整数值").arg(Q(bad)), tr("错误"), TMsgIcon::Error);
+    }
     if (CboCity->count() > 0) CboCity->setCurrentIndex(0);
     ShowPosition();
 }
