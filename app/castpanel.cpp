@@ -233,7 +233,8 @@ void TCastPanel::BuildControls() {
     // Some styles give buttons and lists a minimum width that would overflow
     // the narrow panel; here they share its width instead.
     for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (c == UpYear || qobject_cast<QLabel*>(c)) continue;
+        // The arrows keep their width: ignored, the calendar's was cut to a sliver.
+        if (c == UpYear || c == BtnDateCal || qobject_cast<QLabel*>(c)) continue;
         c->setMinimumWidth(1);
         QSizePolicy sp = c->sizePolicy();
         sp.setHorizontalPolicy(QSizePolicy::Ignored);

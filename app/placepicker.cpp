@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringListModel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -91,6 +92,9 @@ TPlacePicker::TPlacePicker(const QString& appFolder, QWidget* parent)
     connect(EdtPlace, &QLineEdit::textEdited, this, &TPlacePicker::EdtPlaceEdited);
     connect(hits, qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& i) {
         if (i.row() >= 0 && size_t(i.row()) < hits_.size()) SelectPlaceHit(hits_[size_t(i.row())]);
+        // The completer puts the cursor at the end after this: the province
+        // first, in the narrow box.
+        QTimer::singleShot(0, EdtPlace, [this] { EdtPlace->setCursorPosition(0); });
     });
     v->addWidget(EdtPlace);
 
@@ -230,7 +234,9 @@ void TPlacePicker::ShowPosition() {
         LblPosition->setToolTip(QString());
         return;
     }
-    LblPosition->setText(Q(CoordinateLabel(lon_[size_t(city)], lat_[size_t(city)], CurrentScript())));
+    // Longitude over latitude: the panel is too narrow for both on a line.
+    LblPosition->setText(
+        Q(CoordinateLabel(lon_[size_t(city)], lat_[size_t(city)], CurrentScript())).replace(' ', '\n'));
     LblPosition->setToolTip(tr("时区：%1").arg(Q(Zone(city))));
 }
 

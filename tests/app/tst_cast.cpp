@@ -637,7 +637,7 @@ private slots:
         Cast(2024, 6, 15, 10, 30);
         QCOMPARE(ui_.CboCity->currentText(), QStringLiteral("温哥华"));
         const auto* position = Find<QLabel>(*w_, "LblPosition");
-        QCOMPARE(position->text(), QStringLiteral("西经123°7′ 北纬49°15′"));
+        QCOMPARE(position->text(), QStringLiteral("西经123°7′\n北纬49°15′"));
         QCOMPARE(position->toolTip(), QStringLiteral("时区：America/Vancouver"));
         const TCastRequest& r = w_->Record().request;
         QCOMPARE(

@@ -758,8 +758,9 @@ private slots:
         box->completer()->setCurrentRow(0);
         emit box->completer()->activated(box->completer()->currentIndex());
         QCOMPARE(ui.CboProv->currentText() + QStringLiteral(" · ") + ui.CboCity->currentText(), sydney);
-        QCOMPARE(w.findChild<QLabel*>("LblPosition")->text(),
-                 CoreText("东经") + QStringLiteral("151°12′ ") + CoreText("南纬") + QStringLiteral("33°52′"));
+        QCOMPARE(
+            w.findChild<QLabel*>("LblPosition")->text(),
+            CoreText("东经") + QStringLiteral("151°12′\n") + CoreText("南纬") + QStringLiteral("33°52′"));
         msgs.answers = {true};
         QVERIFY(w.close());
     }
