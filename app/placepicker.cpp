@@ -13,7 +13,6 @@
 #include <QStringListModel>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "app/appfolder.h"
 #include "app/coretexts.h"
@@ -40,25 +39,6 @@ std::string StoredName(const TAbroadCity& x) {
     if (!x.chinese.empty()) return x.chinese;
     if (x.ascii.empty() || GbkToUtf8(Utf8ToGbk(x.name)) == x.name) return x.name;
     return x.ascii;
-}
-
-// The zone of the shipped city of `country` nearest to a position: where
-// a user's own place abroad names none, its clock is most likely theirs.
-std::string NearestZone(const TAbroadCountry& country, float longitude, float latitude) {
-    std::string zone = kCalendarZone;
-    double best = 1e300;
-    const double shrink = std::cos(double(latitude) * 3.14159265358979323846 / 180.0);
-    for (const TAbroadCity& x : country.cities) {
-        double dx = std::fabs(double(x.longitude - longitude));
-        if (dx > 180) dx = 360 - dx;
-        dx *= shrink;
-        const double dy = double(x.latitude - latitude);
-        if (dx * dx + dy * dy < best) {
-            best = dx * dx + dy * dy;
-            zone = x.zone;
-        }
-    }
-    return zone;
 }
 
 }  // namespace
@@ -191,13 +171,6 @@ void TPlacePicker::CboProvClick() {
     const bool whole = country ? ReadCountryPlaces(Abroad(), file, p, places, &bad)
                                : ReadProvincePlaces(file, section, places, &bad);
     const size_t shipped = country ? country->cities.size() : 0;
-    // A user's own place: the zone it names, else its province's, or
-    // abroad the zone of the country's shipped city nearest to it.
-    const auto ownZone = [&](const std::string& name, float longitude, float latitude) {
-        const std::string named = ReadPlaceZone(file, section, name);
-        if (!country) return PlaceZone(section, named);
-        return named.empty() ? NearestZone(*country, longitude, latitude) : named;
-    };
     for (size_t i = 0; i < places.size(); ++i) {
         const TPlace& c = places[i];
         lon_.push_back(c.longitude);
@@ -210,7 +183,7 @@ void TPlacePicker::CboProvClick() {
             continue;
         }
         CboCity->addItem(PlaceNameText(c.name), Q(c.name));
-        zones_.push_back(ownZone(c.name, c.longitude, c.latitude));
+        zones_.push_back(OwnPlaceZone(Abroad(), file, p, c));
     }
     // A broken value ends the reading of this province, as a failed
     // conversion does: the cities read so far stay, and the broken one is
@@ -219,7 +192,7 @@ void TPlacePicker::CboProvClick() {
         const std::vector<std::string> keys = file.Keys(section);
         if (const size_t at = places.size() - shipped; at < keys.size()) {
             CboCity->addItem(PlaceNameText(keys[at]), Q(keys[at]));
-            zones_.push_back(ownZone(keys[at], 120.0f, 30.0f));
+            zones_.push_back(OwnPlaceZone(Abroad(), file, p, TPlace{keys[at]}));
         }
         ShowBox(window(), tr("'%1' 不是有效的整数值").arg(Q(bad)), tr("错误"), TMsgIcon::Error);
     }
