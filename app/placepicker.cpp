@@ -161,6 +161,7 @@ void TPlacePicker::CboProvClick() {
         lat_.push_back(30.0f);
         zones_.push_back(kCalendarZone);
         CboCity->setCurrentIndex(0);
+        ShowPosition();
         return;
     }
     const CIniFile file(S(appFolder_) + kPlacesFile);

@@ -639,6 +639,8 @@ private slots:
         const auto* position = Find<QLabel>(*w_, "LblPosition");
         QCOMPARE(position->text(), QStringLiteral("西经123°7′\n北纬49°15′"));
         QCOMPARE(position->toolTip(), QStringLiteral("时区：America/Vancouver"));
+        w_->Panel().SelectPlace(kUnknownProvince, 0);
+        QCOMPARE(position->text(), QStringLiteral("东经120°0′\n北纬30°0′"));
         const TCastRequest& r = w_->Record().request;
         QCOMPARE(
             QStringLiteral("%1-%2-%3 %4:%5").arg(r.year).arg(r.month).arg(r.day).arg(r.hour).arg(r.minute),
