@@ -6,7 +6,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,7 +25,9 @@
 #include "app/coretexts.h"
 #include "app/dialogs.h"
 #include "app/messages.h"
+#include "app/placepicker.h"
 #include "app/places.h"
+#include "app/translations.h"
 #include "app/widgets.h"
 #include "base/encoding.h"
 #include "base/fold.h"
@@ -161,40 +161,8 @@ void TCastPanel::BuildControls() {
         ShowDateText();
     });
 
-    // One box over the places of every province: part of a name (都江) or
-    // its pinyin initials (djy).
-    EdtPlace = Named(new QLineEdit(this), "EdtPlace");
-    EdtPlace->setClearButtonEnabled(true);
-    hitList_ = new QStringListModel(this);
-    auto* hits = new QCompleter(hitList_, EdtPlace);
-    hits->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    hits->setMaxVisibleItems(16);
-    EdtPlace->setCompleter(hits);
-    connect(EdtPlace, &QLineEdit::textEdited, this, &TCastPanel::EdtPlaceEdited);
-    connect(hits, qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& i) {
-        if (i.row() >= 0 && size_t(i.row()) < hits_.size()) SelectPlaceHit(hits_[size_t(i.row())]);
-    });
-    v->addWidget(EdtPlace);
-
-    combo(CboProv, "CboProv");
-    combo(CboCity, "CboCity");
-    CboCity->addItem(tr("未知地"));
-    // A province has up to some hundred places: typing part of a name
-    // offers the places that contain it. What is typed only picks a place.
-    CboCity->setEditable(true);
-    CboCity->setInsertPolicy(QComboBox::NoInsert);
-    auto* finder = new QCompleter(CboCity->model(), CboCity);
-    finder->setFilterMode(Qt::MatchContains);
-    finder->setCaseSensitivity(Qt::CaseInsensitive);
-    finder->setCompletionMode(QCompleter::PopupCompletion);
-    finder->setMaxVisibleItems(16);
-    CboCity->setCompleter(finder);
-    connect(CboCity->lineEdit(), &QLineEdit::editingFinished, this, &TCastPanel::CityTyped);
-    connect(CboProv, &QComboBox::activated, this, [this] {
-        EdtPlace->clear();
-        CboProvClick();
-    });
-    connect(CboCity, &QComboBox::activated, EdtPlace, &QLineEdit::clear);
+    Place = Named(new TPlacePicker(appFolder_, this), "Place");
+    v->addWidget(Place);
 
     LblName = new QLabel(this);
     v->addWidget(LblName);
@@ -265,7 +233,8 @@ void TCastPanel::BuildControls() {
     // Some styles give buttons and lists a minimum width that would overflow
     // the narrow panel; here they share its width instead.
     for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (c == UpYear || qobject_cast<QLabel*>(c)) continue;
+        // The arrows keep their width: ignored, the calendar's was cut to a sliver.
+        if (c == UpYear || c == BtnDateCal || qobject_cast<QLabel*>(c)) continue;
         c->setMinimumWidth(1);
         QSizePolicy sp = c->sizePolicy();
         sp.setHorizontalPolicy(QSizePolicy::Ignored);
@@ -273,19 +242,39 @@ void TCastPanel::BuildControls() {
     }
     for (QWidget* b : {static_cast<QWidget*>(SbtoSave), static_cast<QWidget*>(BtoNewGua)})
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    // The hits are longer than the narrow box.
-    hits->popup()->setMinimumWidth(220);
     SetTabOrder();
 }
 
 void TCastPanel::SetTabOrder() {
     // Top to bottom; the year's arrows are for the mouse, the year is typed.
     for (QWidget* arrow : UpYear->findChildren<QWidget*>()) arrow->setFocusPolicy(Qt::NoFocus);
-    QWidget* const order[] = {EdtDate,     EdtYear,     CboM,       CboD,      CboH,        CboMinute,
-                              RdoGong,     RdoNong,     ChkRun,     EdtPlace,  CboProv,     CboCity,
-                              EdtName,     EdtEvent,    CboGuiShen, CboDiFen,  CboSelJiang, BtnPai,
-                              SbtoSave,    BtoNewGua,   SbtoNow,    SbtoOther, BtnTopic[0], BtnTopic[1],
-                              BtnTopic[2], BtnTopic[3], BtnTopic[4]};
+    QWidget* const order[] = {EdtDate,
+                              EdtYear,
+                              CboM,
+                              CboD,
+                              CboH,
+                              CboMinute,
+                              RdoGong,
+                              RdoNong,
+                              ChkRun,
+                              Place->SearchBox(),
+                              Place->ProvinceBox(),
+                              Place->CityBox(),
+                              EdtName,
+                              EdtEvent,
+                              CboGuiShen,
+                              CboDiFen,
+                              CboSelJiang,
+                              BtnPai,
+                              SbtoSave,
+                              BtoNewGua,
+                              SbtoNow,
+                              SbtoOther,
+                              BtnTopic[0],
+                              BtnTopic[1],
+                              BtnTopic[2],
+                              BtnTopic[3],
+                              BtnTopic[4]};
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 
@@ -305,15 +294,16 @@ void TCastPanel::keyPressEvent(QKeyEvent* e) {
 
 void TCastPanel::FillLists() {
     // The items' texts come from RetranslateLists; the counts are fixed.
-    const std::pair<QComboBox*, int> lists[] = {
-        {CboM, 12},      {CboD, 31},     {CboH, 24},        {CboMinute, 60},
-        {CboGuiShen, 3}, {CboDiFen, 12}, {CboSelJiang, 13}, {CboProv, kProvinceCount}};
+    const std::pair<QComboBox*, int> lists[] = {{CboM, 12},       {CboD, 31},      {CboH, 24},
+                                                {CboMinute, 60},  {CboGuiShen, 3}, {CboDiFen, 12},
+                                                {CboSelJiang, 13}};
     for (const auto& [box, count] : lists) {
         box->clear();
         for (int i = 0; i < count; ++i) box->addItem(QString());
     }
     RetranslateLists();
     FitDayList();
+    Place->FillProvinces();
 }
 
 int TCastPanel::DaysInPanelMonth() const {
@@ -419,16 +409,6 @@ void TCastPanel::RetranslateLists() {
     }
     set(CboSelJiang, 0, tr("月将"));
     for (int i = 0; i < 12; ++i) set(CboSelJiang, i + 1, tr("%1将").arg(CoreText(BranchName((i + 1) % 12))));
-    // The provinces and places in the script; the places file keeps their
-    // names, which the city items hold as their data.
-    for (int i = 0; i < kProvinceCount - 1; ++i) set(CboProv, i, PlaceNameText(kProvinces[i]));
-    set(CboProv, kProvinceCount - 1, CoreText(kProvinces[kProvinceCount - 1]));
-    for (int i = 0; i < CboCity->count(); ++i) {
-        const QVariant name = CboCity->itemData(i);
-        if (name.isValid()) CboCity->setItemText(i, PlaceNameText(S(name.toString())));
-    }
-    if (CboProv->currentIndex() == kProvinceCount - 1 && CboCity->count() == 1)
-        CboCity->setItemText(0, tr("未知地"));
 }
 
 void TCastPanel::RetranslateUi() {
@@ -436,9 +416,6 @@ void TCastPanel::RetranslateUi() {
     RdoGong->setText(tr("公历 "));
     RdoNong->setText(tr("农历 "));
     ChkRun->setText(tr("农历闰月 "));
-    EdtPlace->setPlaceholderText(tr("查找地名"));
-    EdtPlace->setToolTip(tr("输入地名的一部分或拼音首字母，如：都江、djy"));
-    CboCity->setToolTip(tr("选择邻近城市"));
     LblName->setText(tr("姓名"));
     LblEvent->setText(tr("占问事宜"));
     LblGuiShen->setText(tr("起贵神方式"));
@@ -462,13 +439,6 @@ void TCastPanel::RetranslateUi() {
     if (EdtEvent->text() == shownEvent_) EdtEvent->setText(event);
     shownName_ = name;
     shownEvent_ = event;
-    // The place search's hits name their provinces in the script too.
-    if (!hits_.empty() && EdtPlace->text() == EdtPlace->property("chosen").toString()) {
-        const QString text = HitLabel(hits_.front());
-        EdtPlace->setText(text);
-        EdtPlace->setCursorPosition(0);
-        EdtPlace->setProperty("chosen", text);
-    }
 }
 
 void TCastPanel::changeEvent(QEvent* e) {
@@ -476,148 +446,26 @@ void TCastPanel::changeEvent(QEvent* e) {
     if (e->type() == QEvent::LanguageChange) RetranslateUi();
 }
 
-QString TCastPanel::HitLabel(const TPlaceHit& hit) {
-    return PlaceNameText(kProvinces[hit.province]) + QStringLiteral(" · ") + PlaceNameText(hit.place.name);
-}
-
 void TCastPanel::ResetSelections() {
     CboSelJiang->setCurrentIndex(0);
     SbtoNowClick();
     CboGuiShen->setCurrentIndex(0);
     CboDiFen->setCurrentIndex(0);
-    lon_.assign(1, 120.0f);
-    lat_.assign(1, 30.0f);
+    Place->ResetCoordinates();
 }
 
 // ---------------------------------------------------------------- places
 
-void TCastPanel::CboProvClick() {
-    const int p = CboProv->currentIndex();
-    if (p < 0) return;
-    lon_.clear();
-    lat_.clear();
-    CboCity->clear();
-    if (p == CboProv->count() - 1) {
-        CboCity->addItem(tr("未知地"));
-        CboCity->setCurrentIndex(0);
-        lon_.push_back(120.0f);
-        lat_.push_back(30.0f);
-        return;
-    }
-    const CIniFile places(S(appFolder_) + "dat/dili.ini");
-    const std::string section = kProvinces[p];
-    for (const std::string& city : places.Keys(section)) {
-        CboCity->addItem(PlaceNameText(city), Q(city));
-        const std::string v = places.ReadString(section, city, kDefaultCoordinate);
-        float lo = 120.0f, la = 30.0f;
-        if (!ParseCoordinate(v, &lo, &la)) {
-            // A broken value ends the reading of this province, as a failed
-            // conversion does; the cities read so far stay.
-            ShowBox(window(), tr("'%1' 不是有效的整数值").arg(Q(v)), tr("错误"), TMsgIcon::Error);
-            return;
-        }
-        lon_.push_back(lo);
-        lat_.push_back(la);
-    }
-    if (CboCity->count() > 0) CboCity->setCurrentIndex(0);
-}
-
-void TCastPanel::CityTyped() { SettleCity(false); }
-
-bool TCastPanel::SettleCity(bool tell) {
-    // A place's full name picks it; else part of a name picks the first place
-    // holding it, the one the completion list offers first (Enter after
-    // "晋江" means 晋江市). A place of another province is looked for over
-    // all of them; a name of none stays as typed, never becoming the place
-    // chosen before.
-    const QString text = CboCity->currentText().trimmed();
-    const QString chosen = CboCity->itemText(CboCity->currentIndex());
-    if (text == chosen) return true;
-    const int typed = text.isEmpty() ? CboCity->currentIndex() : FindPlaceItem(*CboCity, text);
-    if (typed >= 0) {
-        CboCity->setCurrentIndex(typed);
-        CboCity->setEditText(CboCity->itemText(typed));
-        EdtPlace->clear();
-        return true;
-    }
-    const std::vector<TPlaceHit> found = FindPlaces(text);
-    if (!found.empty()) {
-        SelectPlaceHit(found.front());
-        return true;
-    }
-    if (tell) TellUnknownPlace(text);
-    return false;
-}
-
-bool TCastPanel::SettlePlace(bool tell) {
-    const QString text = EdtPlace->text().trimmed();
-    // Empty, or the hit chosen and still shown: the boxes below hold the place.
-    if (text.isEmpty() || text == EdtPlace->property("chosen").toString()) return SettleCity(tell);
-    const std::vector<TPlaceHit> found = FindPlaces(text);
-    if (found.empty()) {
-        if (tell) TellUnknownPlace(text);
-        return false;
-    }
-    SelectPlaceHit(found.front());
-    return true;
-}
-
-void TCastPanel::TellUnknownPlace(const QString& text) {
-    ShowBox(window(), tr("没有找到“%1”这个地名！").arg(text), tr("地名错误"), TMsgIcon::Warning);
-}
-
-void TCastPanel::EdtPlaceEdited(const QString& text) {
-    // The best fifty: a part as short as 市 is in thousands of names.
-    hits_ = FindPlaces(text);
-    if (hits_.size() > 50) hits_.resize(50);
-    QStringList lines;
-    for (const TPlaceHit& h : hits_) lines << HitLabel(h);
-    hitList_->setStringList(lines);
-    if (!lines.isEmpty()) EdtPlace->completer()->complete();
-}
-
-void TCastPanel::SelectPlaceHit(const TPlaceHit& hit) {
-    CboProv->setCurrentIndex(hit.province);
-    CboProvClick();
-    const int city = CboCity->findData(Q(hit.place.name));
-    if (city >= 0) CboCity->setCurrentIndex(city);
-    hits_ = {hit};
-    const QString text = HitLabel(hit);
-    EdtPlace->setText(text);
-    EdtPlace->setCursorPosition(0);  // the province first, in the narrow box
-    EdtPlace->setProperty("chosen", text);
-}
-
-const CPlaceIndex& TCastPanel::Places() {
-    // Read on first use: most casts are made without a search.
-    if (!places_) places_ = std::make_unique<CPlaceIndex>(CIniFile(S(appFolder_) + kPlacesFile));
-    return *places_;
-}
-
-void TCastPanel::ReloadPlaces() { places_.reset(); }
-
-std::vector<TPlaceHit> TCastPanel::FindPlaces(const QString& text) { return Places().Find(S(text)); }
-
-QString TCastPanel::CityName(int item) const {
-    const QVariant name = CboCity->itemData(item);
-    return name.isValid() ? name.toString() : CboCity->itemText(item);
-}
-
-float TCastPanel::Longitude(int city) const {
-    return city >= 0 && city < int(lon_.size()) ? lon_[city] : 120.0f;
-}
-float TCastPanel::Latitude(int city) const {
-    return city >= 0 && city < int(lat_.size()) ? lat_[city] : 30.0f;
-}
-int TCastPanel::Province() const { return CboProv->currentIndex(); }
-int TCastPanel::City() const { return CboCity->currentIndex(); }
-
-void TCastPanel::SelectPlace(int province, int city) {
-    EdtPlace->clear();
-    CboProv->setCurrentIndex(province);
-    CboProvClick();
-    if (CboCity->count() > 0) CboCity->setCurrentIndex(city >= 0 && city < CboCity->count() ? city : 0);
-}
+void TCastPanel::CboProvClick() { Place->CboProvClick(); }
+void TCastPanel::CityTyped() { Place->CityTyped(); }
+void TCastPanel::EdtPlaceEdited(const QString& text) { Place->EdtPlaceEdited(text); }
+void TCastPanel::SelectPlaceHit(const TPlaceHit& hit) { Place->SelectPlaceHit(hit); }
+void TCastPanel::ReloadPlaces() { Place->ReloadPlaces(); }
+float TCastPanel::Longitude(int city) const { return Place->Longitude(city); }
+float TCastPanel::Latitude(int city) const { return Place->Latitude(city); }
+int TCastPanel::Province() const { return Place->Province(); }
+int TCastPanel::City() const { return Place->City(); }
+void TCastPanel::SelectPlace(int province, int city) { Place->SelectPlace(province, city); }
 
 // ---------------------------------------------------------------- moment
 
@@ -701,10 +549,7 @@ void TCastPanel::ShowRequest(const TCastRequest& q) {
     CboGuiShen->setCurrentIndex(q.noble);
     CboSelJiang->setCurrentIndex(q.general);
     CboDiFen->setCurrentIndex(q.earth == 0 ? 11 : q.earth - 1);
-    EdtPlace->clear();
-    CboProv->setCurrentIndex(q.province);
-    CboProvClick();
-    CboCity->setCurrentIndex(CboCity->count() > q.city ? q.city : 0);
+    Place->SelectPlace(q.province, q.city);
 }
 
 void TCastPanel::ShowSaveKind(bool stored) {
@@ -783,33 +628,26 @@ void TCastPanel::ReadPanelAndCast() {
 
     // A place typed that names none is refused: casting for the place
     // chosen before would move the moment by many minutes unseen.
-    if (!SettlePlace(true)) {
-        EdtPlace->text().trimmed().isEmpty() ? CboCity->setFocus() : EdtPlace->setFocus();
-        return;
-    }
-    r.province = int16_t(CboProv->currentIndex());
-    r.city = int16_t(CboCity->currentIndex());
+    if (!Place->SettlePlace(true)) return;
+    r.province = int16_t(Place->Province());
+    r.city = int16_t(Place->City());
     // A province without cities has no selection: the request takes the
     // default place, 120° east and 30° north.
-    r.longitude = Longitude(r.city);
-    r.latitude = Latitude(r.city);
+    r.longitude = Place->Longitude(r.city);
+    r.latitude = Place->Latitude(r.city);
 
     WriteGbkField(r.name, name);
     WriteGbkField(r.question, question);
     r.filled = 1;
     // The place is stored as the places file names it, whatever the script.
-    const int province = CboProv->currentIndex();
-    if (province != CboProv->count() - 1)
-        WriteGbkField(r.place, kProvinces[province] + S(CityName(CboCity->currentIndex())));
-    else
-        WriteGbkField(r.place, kProvinces[kProvinceCount - 1]);
+    WriteGbkField(r.place, Place->PlaceText());
 
     TCastClock clock;
-    if (!ClockOfPlace(r, clock)) return;
+    if (!ClockOfPlace(r, Place->Zone(r.city), clock)) return;
     if (CastRecord(session_, w, clock.zone.empty() ? nullptr : &clock)) emit castSucceeded();
 }
 
-bool TCastPanel::ClockOfPlace(TCastRequest& r, TCastClock& clock) {
+bool TCastPanel::ClockOfPlace(TCastRequest& r, const std::string& zone, TCastClock& clock) {
     QWidget* const w = window();
     if (!session_.engine || r.direct != 0) return true;
     MYiDateEx& calendar = session_.engine->Calendar();
@@ -825,18 +663,23 @@ bool TCastPanel::ClockOfPlace(TCastRequest& r, TCastClock& clock) {
     } else if (!IsValidDate(local)) {
         return true;  // refused by the engine
     }
-    const std::string zone = PlaceZone(ReadGbkField(r.place));
     TZoneTime at;
     TZoneResult result = LocalToUtc8(zone, local, false, at);
     if (result == TZoneResult::kOk && at.ambiguous &&
         !AskYes(w, tr("这个时刻在当地出现了两次（时钟拨回）。取前一次吗？\n选“否”取后一次。"), tr("提示"),
                 TMsgIcon::Warning))
         result = LocalToUtc8(zone, local, true, at);
-    if (result == TZoneResult::kSkipped) {
-        ShowBox(w, CoreMessage(ZoneRefusalText(result, zone, local, at)), tr("日期错误"), TMsgIcon::Warning);
+    // Without zone rules a place of China's clocks stays on the UTC+8 clock,
+    // as it always was; a place abroad, or a zone its own place names that
+    // does not exist, would be cast hours off unseen and is refused.
+    const bool refused = result == TZoneResult::kSkipped || result == TZoneResult::kUnknownZone ||
+                         (result == TZoneResult::kNoDatabase && ZoneClockName(zone).empty());
+    if (refused) {
+        // Built in the script piece by piece: the numbers run into the pieces.
+        ShowBox(w, QString::fromStdString(ZoneRefusalText(result, zone, local, at, CurrentScript())),
+                result == TZoneResult::kSkipped ? tr("日期错误") : tr("时区错误"), TMsgIcon::Warning);
         return false;
     }
-    // Without zone rules the moment stays on the UTC+8 clock, as it always was.
     if (result != TZoneResult::kOk) return true;
     if (!(at.utc8 == local)) {
         if (r.lunar) {

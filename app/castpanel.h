@@ -8,8 +8,7 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "calendar/datetime.h"
 #include "calendar/places_search.h"
@@ -19,19 +18,18 @@
 
 class QCheckBox;
 class QComboBox;
-class QCompleter;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStringListModel;
 class QToolButton;
 
 namespace qd {
 
 struct TCastSession;
 class TGbkLengthValidator;
+class TPlacePicker;
 class TUpDown;
 
 // What a toolbar button steps the last cast's moment by.
@@ -59,17 +57,13 @@ public:
     // "日时": the direct cast by day and hour.
     void SbtoOtherClick();
     void UpYearClick();
-    // Loads the chosen province's cities and their coordinates.
+    // The place (app/placepicker.h): the chosen province's cities, the
+    // city box's typed text, the search box and its hits, a changed places
+    // file.
     void CboProvClick();
-    // Settles the city box's typed text: a city's name, or part of one,
-    // selects it; a place of another province selects that province and
-    // place. Text that names no place stays, and the cast refuses it.
     void CityTyped();
-    // The search box over every place: the hits for its text, listed as
-    // "省 · 市"; choosing one selects its province and place.
     void EdtPlaceEdited(const QString& text);
     void SelectPlaceHit(const TPlaceHit& hit);
-    // The places file changed (the places dialog): the search reads it again.
     void ReloadPlaces();
     // Needs a cast on screen; casts the stepped moment as a Gregorian one.
     void StepAndCast(TStep step);
@@ -89,7 +83,8 @@ public:
 
     int Province() const;
     int City() const;
-    // A province, its cities, then a city; one out of range selects the first.
+    // A province, its cities, then a city; one out of range selects the
+    // first, a province beyond the list 未知地.
     void SelectPlace(int province, int city);
     // Coordinates of a city of the chosen province; 120° east, 30° north
     // for a city that has none.
@@ -118,7 +113,7 @@ private:
     // `clock`; a clock time that never happened there is refused (false),
     // one that happened twice is asked about. A moment the engine will
     // refuse anyway is left to it.
-    bool ClockOfPlace(TCastRequest& r, TCastClock& clock);
+    bool ClockOfPlace(TCastRequest& r, const std::string& zone, TCastClock& clock);
     // The days of the panel's month (civil, or lunar by the year's layout)
     // and the day list cut or filled to them.
     int DaysInPanelMonth() const;
@@ -134,29 +129,11 @@ private:
     // Every fixed text in the script: labels, buttons, tips, list items.
     void RetranslateUi();
     void RetranslateLists();
-    // A hit of the place search as listed: "省 · 市", the province in the script.
-    static QString HitLabel(const TPlaceHit& hit);
-    // The places whose names hold `text`, typed in either script.
-    std::vector<TPlaceHit> FindPlaces(const QString& text);
-    // A city item's name as the places file writes it (the item shows it
-    // in the script).
-    QString CityName(int item) const;
     void SetTabOrder();
-    // The place typed in the search box or the city box, settled before a
-    // cast; false, after telling the user when `tell`, when it names none.
-    bool SettlePlace(bool tell);
-    bool SettleCity(bool tell);
-    void TellUnknownPlace(const QString& text);
-    // Every place of the places file, read at the first search.
-    const CPlaceIndex& Places();
 
     QString appFolder_;
     TCastSession& session_;
-    std::vector<float> lon_{120.0f}, lat_{30.0f};
-    std::unique_ptr<CPlaceIndex> places_;
-    std::vector<TPlaceHit> hits_;  // what the search box lists
-    bool showingDate_ = false;     // the date field is being taken into the panel
-    QStringListModel* hitList_ = nullptr;
+    bool showingDate_ = false;  // the date field is being taken into the panel
 
     QString shownName_, shownEvent_;  // the fields' first texts as last shown
 
@@ -169,8 +146,7 @@ private:
     QComboBox *CboM = nullptr, *CboD = nullptr, *CboH = nullptr, *CboMinute = nullptr;
     QRadioButton *RdoGong = nullptr, *RdoNong = nullptr;
     QCheckBox* ChkRun = nullptr;
-    QLineEdit* EdtPlace = nullptr;
-    QComboBox *CboProv = nullptr, *CboCity = nullptr;
+    TPlacePicker* Place = nullptr;
     QLineEdit *EdtName = nullptr, *EdtEvent = nullptr;
     TGbkLengthValidator *NameLimit = nullptr, *EventLimit = nullptr;
     QComboBox *CboGuiShen = nullptr, *CboDiFen = nullptr, *CboSelJiang = nullptr;

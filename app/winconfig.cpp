@@ -27,8 +27,10 @@ TWindowConfig ReadWindowConfig(const CIniFile& ini) {
     c.treewid = std::max(30, ini.ReadInteger("winpos", "treewid", c.treewid));
     c.treewidKept = ini.KeyExists("winpos", "treewid");
     c.pinghei = std::max(20, ini.ReadInteger("winpos", "pinghei", c.pinghei));
-    c.sheng = ini.ReadInteger("winpos", "sheng", kProvinceCount - 1);
-    if (c.sheng < 0 || c.sheng >= kProvinceCount) c.sheng = kProvinceCount - 1;
+    // A country abroad follows 未知地 in the list; the panel takes an index
+    // beyond its list as 未知地.
+    c.sheng = ini.ReadInteger("winpos", "sheng", kUnknownProvince);
+    if (c.sheng < 0) c.sheng = kUnknownProvince;
     c.shi = ini.ReadInteger("winpos", "shi", c.shi);
     c.showStyle = ini.ReadInteger("tree", "showStyle", c.showStyle);
     c.sort = ini.ReadInteger("tree", "sort", c.sort);

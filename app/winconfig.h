@@ -29,7 +29,7 @@ struct TWindowConfig {
     int treewid = 180;  // case tree width, at least 30
     bool treewidKept = false;
     int pinghei = 80;  // comment view height, at least 20
-    int sheng = 0;     // province index; the last province when missing or out of range
+    int sheng = 0;     // province or country index; 未知地 when missing or negative
     int shi = 0;       // city index, checked against the cities when applied
     // [minggao]: the result view's base font and background
     std::string fname = "宋体";

@@ -18,6 +18,8 @@ class CIniFile;
 
 constexpr int kProvinceCount = 35;  // the last is 未知地, not a section of the file
 extern const char* const kProvinces[kProvinceCount];
+// The index of 未知地 (120° east, 30° north); the countries abroad follow it.
+constexpr int kUnknownProvince = kProvinceCount - 1;
 
 // The places file, relative to the application folder.
 constexpr const char* kPlacesFile = "dat/dili.ini";

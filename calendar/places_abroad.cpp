@@ -9,6 +9,7 @@
 #include "base/fold.h"
 #include "base/localize.h"
 #include "base/os.h"
+#include "calendar/place_zone.h"
 
 namespace qd {
 
@@ -122,6 +123,32 @@ bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int pr
     for (const TAbroadCity& x : c->cities) places.push_back({x.Label(), x.longitude, x.latitude});
     places.insert(places.end(), own.begin(), own.end());
     return whole;
+}
+
+std::string OwnPlaceZone(const CAbroadPlaces& abroad, const CIniFile& file, int province,
+                         const TPlace& place) {
+    const TAbroadCountry* country = abroad.Country(province);
+    if (!country) {
+        if (province < 0 || province >= kUnknownProvince) return kCalendarZone;
+        return PlaceZone(kProvinces[province], ReadPlaceZone(file, kProvinces[province], place.name));
+    }
+    std::string zone = ReadPlaceZone(file, country->chinese, place.name);
+    if (!zone.empty()) return zone;
+    // Nearest on a plane whose east-west degrees shrink with the latitude:
+    // enough to tell the cities of one country apart.
+    const double shrink = std::cos(double(place.latitude) * 3.14159265358979323846 / 180.0);
+    double best = HUGE_VAL;
+    for (const TAbroadCity& x : country->cities) {
+        double dx = std::fabs(double(x.longitude) - double(place.longitude));
+        if (dx > 180) dx = 360 - dx;
+        dx *= shrink;
+        const double dy = double(x.latitude) - double(place.latitude);
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            zone = x.zone;
+        }
+    }
+    return zone.empty() ? std::string(kCalendarZone) : zone;
 }
 
 std::string CoordinateLabel(float longitude, float latitude, TScript script) {

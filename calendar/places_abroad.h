@@ -96,6 +96,15 @@ private:
 bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int province,
                        std::vector<TPlace>& places, std::string* badValue = nullptr);
 
+// The zone of a place of the window's lists that is no shipped city abroad
+// (a province's place, or the user's own under a province or a country):
+// the zone the user named for it (ReadPlaceZone), else its province's
+// (PlaceZone), or abroad that of the country's shipped city nearest to it,
+// whose clock it most likely keeps. `province` as ReadCountryPlaces takes
+// it, or an index of kProvinces.
+std::string OwnPlaceZone(const CAbroadPlaces& abroad, const CIniFile& file, int province,
+                         const TPlace& place);
+
 // "东经120°0′ 北纬30°0′", "西经123°7′ 南纬33°52′": a position as the
 // program shows it, east and north or west and south, degrees and whole
 // minutes, in the script given.

@@ -102,7 +102,9 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
             // Folded, so that a name typed or kept in Traditional characters
             // (騰衝, a user's own 臺中) compares with the other script's.
             const std::string folded = FoldToSimplified(places[city].name);
-            TEntry e{{province, int(city), places[city], TPlaceMatch::Part, kProvinces[province], {}},
+            // A user's own place may name its zone; the others are their province's.
+            TEntry e{{province, int(city), places[city], TPlaceMatch::Part, kProvinces[province],
+                      ReadPlaceZone(file, kProvinces[province], places[city].name)},
                      Lower(folded),
                      InitialsOf(im, folded)};
             entries_.push_back(std::move(e));
@@ -146,6 +148,20 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
                 entries_.push_back({hit, Lower(x.name), {}});
                 if (!x.ascii.empty()) entries_.push_back({hit, Lower(x.ascii), {}});
             }
+        }
+    }
+    // The user's own places under a country follow its shipped cities in
+    // its list, with the zone they name or their nearest city's.
+    for (size_t country = 0; country < countries.size(); ++country) {
+        const TAbroadCountry& c = countries[country];
+        const int province = kFirstAbroadProvince + int(country);
+        ReadProvincePlaces(file, c.chinese, places);
+        for (size_t k = 0; k < places.size(); ++k) {
+            const std::string folded = FoldToSimplified(places[k].name);
+            const TPlaceHit hit{province,  int(c.cities.size() + k),
+                                places[k], TPlaceMatch::Part,
+                                c.chinese, OwnPlaceZone(*abroad, file, province, places[k])};
+            entries_.push_back({hit, Lower(folded), InitialsOf(im, folded)});
         }
     }
 }

@@ -49,7 +49,7 @@ struct TPlaceHit {
     TPlace place;       // name and the coordinates a cast uses
     TPlaceMatch match = TPlaceMatch::Part;
     std::string section;  // the province's name, or the country's Chinese name
-    std::string zone;     // the IANA zone of a city abroad, empty for China's places
+    std::string zone;     // the IANA zone of a place abroad or the one a user's own place names; else empty
 };
 
 // Every place of every province of a places file, read once, for a search
@@ -59,7 +59,8 @@ class CPlaceIndex {
 public:
     // With `abroad`, its cities are found too (by the Chinese name in either
     // script and its initials, by GeoNames' name and its ASCII form), after
-    // China's places of the same match.
+    // China's places of the same match, and then the user's own places
+    // under a country.
     explicit CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad = nullptr);
 
     // The places whose name equals, starts with or contains `text`, or

@@ -14,6 +14,7 @@
 #if QD_ZONE_TEXT_DB
 #include "base/os.h"
 #endif
+#include "base/localize.h"
 
 namespace qd {
 
@@ -144,19 +145,22 @@ TZoneResult LocalToUtc8(std::string_view zone, const TDateTime& local, bool seco
 }
 
 std::string ZoneRefusalText(TZoneResult result, std::string_view zone, const TDateTime& local,
-                            const TZoneTime& answer) {
+                            const TZoneTime& answer, TScript script) {
+    const auto t = [script](const char* text) { return Localized(text, script); };
     switch (result) {
         case TZoneResult::kOk: return {};
-        case TZoneResult::kUnknownZone: return "没有这个时区：" + std::string(zone);
-        case TZoneResult::kNoDatabase: return "本程序没有时区数据，只能按北京时间起课";
+        case TZoneResult::kUnknownZone: return t("没有这个时区：") + std::string(zone);
+        case TZoneResult::kNoDatabase: return t("本程序没有时区数据，只能按北京时间起课");
         case TZoneResult::kSkipped:
             // The clocks went forward over it: 1991-04-14 02:30 in Asia/Shanghai.
-            return Format("%d年%d月%d日%d时%d分", local.year, local.month, local.day, local.hour,
+            // Each piece is converted whole: run together with the numbers,
+            // the window could not tell the pieces apart.
+            return Format(t("%d年%d月%d日%d时%d分"), local.year, local.month, local.day, local.hour,
                           local.minute) +
-                   "在当地不存在：时钟" +
-                   Format("%d时%d分拨快到%d时%d分", answer.gapFrom.hour, answer.gapFrom.minute,
+                   t("在当地不存在：时钟") +
+                   Format(t("%d时%d分拨快到%d时%d分"), answer.gapFrom.hour, answer.gapFrom.minute,
                           answer.gapTo.hour, answer.gapTo.minute) +
-                   "（夏令时开始或改时区）";
+                   t("（夏令时开始或改时区）");
     }
     return {};
 }

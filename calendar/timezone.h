@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/script.h"
+
 #include "calendar/datetime.h"
 
 namespace qd {
@@ -53,10 +55,10 @@ std::string ZoneRulesVersion();
 // twice (clocks went back) the first is taken unless `second` is set.
 TZoneResult LocalToUtc8(std::string_view zone, const TDateTime& local, bool second, TZoneTime& out);
 
-// The refusal as a text for the user (Simplified; its pieces are fixed
-// texts and numbers).
+// The refusal as a text for the user, its fixed pieces in `script` (the
+// numbers and the zone's name as they are).
 std::string ZoneRefusalText(TZoneResult result, std::string_view zone, const TDateTime& local,
-                            const TZoneTime& answer);
+                            const TZoneTime& answer, TScript script = TScript::Simplified);
 
 // "UTC+8", "UTC−7", "UTC+5:30" (with the minus sign U+2212).
 std::string UtcOffsetText(int offsetMinutes);

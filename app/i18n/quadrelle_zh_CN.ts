@@ -172,10 +172,6 @@
 <context>
     <name>qd::TCastPanel</name>
     <message>
-        <source>未知地</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1日</source>
         <translation type="unfinished"></translation>
     </message>
@@ -237,18 +233,6 @@
     </message>
     <message>
         <source>农历闰月 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>查找地名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输入地名的一部分或拼音首字母，如：都江、djy</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择邻近城市</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -332,22 +316,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;%1&apos; 不是有效的整数值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有找到“%1”这个地名！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>地名错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>存旧</source>
         <translation type="unfinished"></translation>
     </message>
@@ -390,6 +358,10 @@
     </message>
     <message>
         <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时区错误</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1605,6 +1577,45 @@
     </message>
     <message>
         <source>起课已超过多少天：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>qd::TPlacePicker</name>
+    <message>
+        <source>未知地</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 不是有效的整数值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时区：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有找到“%1”这个地名！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地名错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找地名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入地名的一部分或拼音首字母，如：都江、djy、温哥华、London</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择邻近城市</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

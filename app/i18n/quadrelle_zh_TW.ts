@@ -174,10 +174,6 @@
 <context>
     <name>qd::TCastPanel</name>
     <message>
-        <source>未知地</source>
-        <translation>未知地</translation>
-    </message>
-    <message>
         <source>%1日</source>
         <translation>%1日</translation>
     </message>
@@ -240,18 +236,6 @@
     <message>
         <source>农历闰月 </source>
         <translation>農曆閏月 </translation>
-    </message>
-    <message>
-        <source>查找地名</source>
-        <translation>查詢地名</translation>
-    </message>
-    <message>
-        <source>输入地名的一部分或拼音首字母，如：都江、djy</source>
-        <translation>輸入地名的一部分或拼音首字母，如：都江、djy</translation>
-    </message>
-    <message>
-        <source>选择邻近城市</source>
-        <translation>選擇鄰近城市</translation>
     </message>
     <message>
         <source>姓名</source>
@@ -334,22 +318,6 @@
         <translation>要問的事情。</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; 不是有效的整数值</source>
-        <translation>&apos;%1&apos; 不是有效的整數值</translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation>錯誤</translation>
-    </message>
-    <message>
-        <source>没有找到“%1”这个地名！</source>
-        <translation>沒有找到“%1”這個地名！</translation>
-    </message>
-    <message>
-        <source>地名错误</source>
-        <translation>地名錯誤</translation>
-    </message>
-    <message>
         <source>存旧</source>
         <translation>存舊</translation>
     </message>
@@ -394,6 +362,10 @@
     <message>
         <source>提示</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>时区错误</source>
+        <translation>時區錯誤</translation>
     </message>
     <message>
         <source>请先排一个正确的盘！</source>
@@ -1617,6 +1589,45 @@
     <message>
         <source>起课已超过多少天：</source>
         <translation>起課已超過多少天：</translation>
+    </message>
+</context>
+<context>
+    <name>qd::TPlacePicker</name>
+    <message>
+        <source>未知地</source>
+        <translation>未知地</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 不是有效的整数值</source>
+        <translation>&apos;%1&apos; 不是有效的整數值</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>时区：%1</source>
+        <translation>時區：%1</translation>
+    </message>
+    <message>
+        <source>没有找到“%1”这个地名！</source>
+        <translation>沒有找到“%1”這個地名！</translation>
+    </message>
+    <message>
+        <source>地名错误</source>
+        <translation>地名錯誤</translation>
+    </message>
+    <message>
+        <source>查找地名</source>
+        <translation>查詢地名</translation>
+    </message>
+    <message>
+        <source>输入地名的一部分或拼音首字母，如：都江、djy、温哥华、London</source>
+        <translation>輸入地名的一部分或拼音首字母，如：都江、djy、溫哥華、London</translation>
+    </message>
+    <message>
+        <source>选择邻近城市</source>
+        <translation>選擇鄰近城市</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,7 @@
 #include "app/casetreemodel.h"
 #include "app/frmfenlei.h"
 #include "app/frmmain.h"
+#include "app/places.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
@@ -581,6 +582,38 @@ private slots:
         QVERIFY(w_->statusBar()->currentMessage().isEmpty());
         QVERIFY(store_->ReadCase(oldId, row));
         QCOMPARE(QString::fromStdString(row.castSettings), QStringLiteral(" "));
+    }
+
+    // A case cast in Vancouver reopens there: the country and the city in
+    // the boxes, the clock time there in the panel, the same chart.
+    void aCaseCastAbroadReopensAtItsPlace() {
+        ShowWindow();
+        auto* box = w_->findChild<QLineEdit*>(QStringLiteral("EdtPlace"));
+        box->setText(QStringLiteral("温哥华"));
+        w_->Panel().SetPanelMoment(2024, 6, 15, 10, 30);
+        ui_.EdtName->setText(QStringLiteral("李四"));
+        w_->Panel().BtnPaiClick();
+        QVERIFY(w_->CastShown());
+        const QString chart = ui_.RedtVelmark->toPlainText();
+        w_->Cases().SaveCurrentCase();
+        const int id = w_->Cases().CurrentCaseId();
+        TRecordData row;
+        QVERIFY(store_->ReadCase(id, row));
+        QCOMPARE(ReadGbkField(row.request.place), std::string("加拿大温哥华"));
+        QCOMPARE(row.request.province, int16_t(ui_.CboProv->findText(QStringLiteral("加拿大"))));
+
+        w_->Panel().SelectPlace(ProvinceIndex("北京市"), 0);
+        w_->Panel().SetPanelMoment(2004, 1, 1, 0, 0);
+        Select(id);
+        w_->Cases().OpenSelectedCase();
+        QCOMPARE(ui_.CboProv->currentText(), QStringLiteral("加拿大"));
+        QCOMPARE(ui_.CboCity->currentText(), QStringLiteral("温哥华"));
+        QCOMPARE(ui_.CboD->currentIndex() + 1, 15);
+        QCOMPARE(ui_.CboH->currentIndex(), 10);
+        QCOMPARE(ui_.RedtVelmark->toPlainText(), chart);
+        // Cast again from the panel: the same moment, in Vancouver's zone.
+        w_->Panel().BtnPaiClick();
+        QCOMPARE(ui_.RedtVelmark->toPlainText(), chart);
     }
 
     void deleteAsksWithNoAsDefaultAndRemovesNodeAndFile() {

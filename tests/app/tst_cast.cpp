@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -20,6 +23,7 @@
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "calendar/places_abroad.h"
 
 using namespace qd;
 using namespace qdtest;
@@ -513,7 +517,8 @@ private slots:
         // By any part of the name, or by the pinyin initials; best first.
         QCOMPARE(hits(QStringLiteral("都江")), QStringList{QStringLiteral("四川省 · 都江堰市")});
         QCOMPARE(hits(QStringLiteral("DJY")), QStringList{QStringLiteral("四川省 · 都江堰市")});
-        QCOMPARE(hits(QStringLiteral("市")).size(), 4);
+        // China's places before the cities abroad (胡志明市).
+        QCOMPARE(hits(QStringLiteral("市")).mid(0, 5).filter(QStringLiteral("省 · ")).size(), 4);
         QCOMPARE(hits(QStringLiteral("成都")).first(), QStringLiteral("四川省 · 成都市"));
         // Choosing a hit sets the province and the place; the cast takes its longitude.
         hits(QStringLiteral("漠河"));
@@ -586,6 +591,126 @@ private slots:
                                     &lon, &lat));
             QCOMPARE(w_->Record().request.longitude, lon);
         }
+    }
+
+    // The countries follow 未知地 in the province box (the table beside the
+    // program: the test's folder has none); the search box finds their
+    // cities by Chinese name, pinyin initials and English name, and a cast
+    // there takes the clock time of the city's zone. Vancouver keeps summer
+    // time (UTC−7): 10:30 there is 01:30 of the next day on the UTC+8 clock,
+    // the same moment qdl casts for that zone.
+    void citiesAbroadAreFoundAndCastAtTheirClockTime() {
+        QVERIFY(ui_.CboProv->count() > kFirstAbroadProvince + 200);
+        QCOMPARE(ui_.CboProv->itemText(kUnknownProvince), QStringLiteral("未知地"));
+        QCOMPARE(ui_.CboProv->itemText(kFirstAbroadProvince), QStringLiteral("安道尔"));
+        auto* box = Find<QLineEdit>(*w_, "EdtPlace");
+        struct Case {
+            const char *typed, *hit, *place, *clock;
+        };
+        for (const Case& c : {Case{"wgh", "加拿大 · 温哥华", "加拿大温哥华", "(当地时间 UTC−7 夏令时)"},
+                              Case{"温哥华", "加拿大 · 温哥华", "加拿大温哥华", "(当地时间 UTC−7 夏令时)"},
+                              Case{"Vancouver", "加拿大 · 温哥华", "加拿大温哥华", "(当地时间 UTC−7 夏令时)"},
+                              Case{"吉隆坡", "马来西亚 · 吉隆坡", "马来西亚吉隆坡", "(当地时间 UTC+8)"},
+                              Case{"London", "英国 · 伦敦", "英国伦敦", "(当地时间 UTC+1 夏令时)"},
+                              Case{"悉尼", "澳大利亚 · 悉尼", "澳大利亚悉尼", "(当地时间 UTC+10)"}}) {
+            const QString typed = QString::fromUtf8(c.typed);
+            box->setText(typed);
+            w_->Panel().EdtPlaceEdited(typed);
+            QCompleter* hits = box->completer();
+            QVERIFY2(hits->model()->rowCount() > 0, c.typed);
+            QCOMPARE(hits->model()->index(0, 0).data().toString(), QString::fromUtf8(c.hit));
+            hits->setCurrentRow(0);
+            emit hits->activated(hits->currentIndex());
+            QCOMPARE(ui_.CboProv->currentText() + QStringLiteral(" · ") + ui_.CboCity->currentText(),
+                     QString::fromUtf8(c.hit));
+            Cast(2024, 6, 15, 10, 30);
+            QVERIFY2(w_->CastShown(), c.typed);
+            QCOMPARE(ReadGbkField(w_->Record().request.place), std::string(c.place));
+            QVERIFY2(ui_.RedtVelmark->toPlainText().contains(QStringLiteral("10时30分") +
+                                                             QString::fromUtf8(c.clock)),
+                     qPrintable(ui_.RedtVelmark->toPlainText().left(160)));
+        }
+
+        // Vancouver, west and north, in its zone; the case keeps the clock.
+        w_->Panel().SelectPlace(ui_.CboProv->findText(QStringLiteral("加拿大")), 0);
+        box->setText(QStringLiteral("Vancouver"));
+        Cast(2024, 6, 15, 10, 30);
+        QCOMPARE(ui_.CboCity->currentText(), QStringLiteral("温哥华"));
+        const auto* position = Find<QLabel>(*w_, "LblPosition");
+        QCOMPARE(position->text(), QStringLiteral("西经123°7′\n北纬49°15′"));
+        QCOMPARE(position->toolTip(), QStringLiteral("时区：America/Vancouver"));
+        w_->Panel().SelectPlace(kUnknownProvince, 0);
+        QCOMPARE(position->text(), QStringLiteral("东经120°0′\n北纬30°0′"));
+        const TCastRequest& r = w_->Record().request;
+        QCOMPARE(
+            QStringLiteral("%1-%2-%3 %4:%5").arg(r.year).arg(r.month).arg(r.day).arg(r.hour).arg(r.minute),
+            QStringLiteral("2024-6-16 1:30"));
+        QCOMPARE(r.longitude, -123.119f);
+        QVERIFY2(QString::fromStdString(w_->Record().castSettings)
+                     .endsWith(QStringLiteral("tz=America/Vancouver local=2024-06-15T10:30")),
+                 w_->Record().castSettings.c_str());
+        QProcess qdl;
+        qdl.start(QStringLiteral(QD_QDL),
+                  {"cast", "--zone", "America/Vancouver", "--date", "2024-06-15", "--time", "10:30",
+                   "--longitude", "-123.12", "--latitude", "49.28"});
+        QVERIFY(qdl.waitForFinished(60000));
+        QCOMPARE(qdl.exitCode(), 0);
+        const auto pillars = [](const QString& chart) {
+            for (const QString& line : chart.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+                if (line.startsWith(QStringLiteral("干支:"))) return line.trimmed();
+            return QString();
+        };
+        const QString expected = pillars(QString::fromUtf8(qdl.readAllStandardOutput()));
+        QCOMPARE(expected, QStringLiteral("干支:甲辰年  庚午月  辛亥日  己丑时"));
+        QCOMPARE(pillars(ui_.RedtVelmark->toPlainText()), expected);
+    }
+
+    // A user's own place casts in the zone it names (the places dialog
+    // keeps it in "<section>·时区"): one in 新疆 on Ürümqi's clock (UTC+6),
+    // one under a country; an own place abroad that names none takes the
+    // zone of the country's nearest shipped city, and a zone the rules do
+    // not know is refused rather than cast on another clock.
+    void ownPlacesCastInTheirOwnZone() {
+        WriteFileText(folder_ + "dat/dili.ini",
+                      QByteArray::fromStdString(Utf8ToGbk(
+                          "[新疆]\r\n自家=87:37*43:49\r\n乌鲁木齐市=87:37*43:49\r\n"
+                          "[新疆·时区]\r\n自家=Asia/Urumqi\r\n"
+                          "[加拿大]\r\n外婆家=-124:0*49:10\r\n舅舅家=-79:23*43:39\r\n火星站=-79:23*43:39\r\n"
+                          "[加拿大·时区]\r\n外婆家=America/Vancouver\r\n火星站=Mars/Olympus_Mons\r\n")));
+        w_->Panel().ReloadPlaces();
+        struct Case {
+            const char *typed, *place, *clock, *utc8;
+        };
+        for (const Case& c :
+             {Case{"自家", "新疆自家", "10时30分(当地时间 UTC+6)", "2024-6-15 12:30"},
+              Case{"乌鲁木齐市", "新疆乌鲁木齐市", "10时30分(北京时间)", "2024-6-15 10:30"},
+              Case{"外婆家", "加拿大外婆家", "10时30分(当地时间 UTC−7 夏令时)", "2024-6-16 1:30"},
+              Case{"舅舅家", "加拿大舅舅家", "10时30分(当地时间 UTC−4 夏令时)", "2024-6-15 22:30"}}) {
+            const int country = ui_.CboProv->findText(QStringLiteral("加拿大"));
+            w_->Panel().SelectPlace(QByteArray(c.place).startsWith("新疆") ? ProvinceIndex("新疆") : country,
+                                    0);
+            ui_.CboCity->setEditText(QString::fromUtf8(c.typed));
+            Cast(2024, 6, 15, 10, 30);
+            QVERIFY2(w_->CastShown(), c.typed);
+            QCOMPARE(ReadGbkField(w_->Record().request.place), std::string(c.place));
+            QVERIFY2(ui_.RedtVelmark->toPlainText().contains(QString::fromUtf8(c.clock)),
+                     qPrintable(ui_.RedtVelmark->toPlainText().left(160)));
+            const TCastRequest& r = w_->Record().request;
+            QCOMPARE(QStringLiteral("%1-%2-%3 %4:%5")
+                         .arg(r.year)
+                         .arg(r.month)
+                         .arg(r.day)
+                         .arg(r.hour)
+                         .arg(r.minute),
+                     QString::fromUtf8(c.utc8));
+        }
+        msgs_->log.clear();
+        ui_.CboCity->setEditText(QStringLiteral("火星站"));
+        Cast(2024, 6, 15, 10, 30);
+        QVERIFY(!w_->CastShown());
+        const auto* m = msgs_->Find(QStringLiteral("没有这个时区：Mars/Olympus_Mons"));
+        QVERIFY(m);
+        QCOMPARE(m->caption, QStringLiteral("时区错误"));
     }
 
     void settingsApplyToTheNextCastOnly() {

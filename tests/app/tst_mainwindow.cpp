@@ -21,6 +21,7 @@
 #include "app/winconfig.h"
 #include "app_fixture.h"
 #include "base/inifile.h"
+#include "calendar/places_abroad.h"
 #include "store/record_base.h"
 
 using namespace qd;
@@ -76,7 +77,9 @@ private slots:
         QCOMPARE(w.geometry(), QRect(10, 10, 400, 400));
         QCOMPARE(w.TreeWidth(), 180);
         QCOMPARE(w.CommentHeight(), 80);
-        QCOMPARE(ui.CboProv->count(), 35);
+        // China's provinces, 未知地, then the countries abroad.
+        QVERIFY(ui.CboProv->count() > kFirstAbroadProvince + 200);
+        QCOMPARE(ui.CboProv->currentIndex(), kUnknownProvince);
         QCOMPARE(ui.CboProv->currentText(), QStringLiteral("未知地"));
         QCOMPARE(ui.CboCity->currentIndex(), 0);
         QCOMPARE(ui.CboCity->currentText(), QStringLiteral("未知地"));
@@ -147,7 +150,7 @@ private slots:
         QCOMPARE(d.bcolor, TColor(0xC0CCD0));
         QCOMPARE(d.skinname, std::string("Mx1"));
         WriteFileText(QString::fromStdString(path),
-                      "[window]\r\nskinname=Jade\r\n[winpos]\r\nsheng=35\r\ntreewid=-4\r\n"
+                      "[window]\r\nskinname=Jade\r\n[winpos]\r\nsheng=-2\r\ntreewid=-4\r\n"
                       "[minggao]\r\nfsize=0\r\n[tree]\r\nshowStyle=2\r\nsort=5\r\n");
         ini.Reload();
         TWindowConfig c = ReadWindowConfig(ini);
@@ -227,6 +230,43 @@ private slots:
         again.show();
         QTRY_VERIFY(again.isMaximized());
         CloseYes(again, msgs);
+    }
+
+    // A country abroad chosen at the close is chosen again at the next
+    // start, with its city; an index beyond the list (a table no longer
+    // there) opens at 未知地.
+    void aCountryAbroadIsKeptOverARestart() {
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        const QString folder = NewAppFolder(dir);
+        const std::string config = (folder + "dat/qdlinit.ini").toStdString();
+        int canada = -1;
+        {
+            TFrmMain w(folder);
+            const TMainUi ui(w);
+            w.show();
+            canada = ui.CboProv->findText(QStringLiteral("加拿大"));
+            QVERIFY(canada >= kFirstAbroadProvince);
+            w.Panel().SelectPlace(canada, 0);
+            ui.CboCity->setCurrentIndex(ui.CboCity->findText(QStringLiteral("温哥华")));
+            CloseYes(w, msgs);
+        }
+        QCOMPARE(CIniFile(config).ReadInteger("winpos", "sheng", -1), canada);
+        {
+            TFrmMain w(folder);
+            const TMainUi ui(w);
+            w.show();
+            QCOMPARE(ui.CboProv->currentText(), QStringLiteral("加拿大"));
+            QCOMPARE(ui.CboCity->currentText(), QStringLiteral("温哥华"));
+            CloseYes(w, msgs);
+        }
+        CIniFile(config).WriteInteger("winpos", "sheng", 9999);
+        TFrmMain w(folder);
+        const TMainUi ui(w);
+        w.show();
+        QCOMPARE(ui.CboProv->currentIndex(), kUnknownProvince);
+        QCOMPARE(ui.CboCity->currentText(), QStringLiteral("未知地"));
+        CloseYes(w, msgs);
     }
 
     void aGeometryKeptAtAnotherScaleOpensOnScreen() {

@@ -698,6 +698,73 @@ private slots:
         }
     }
 
+    // A clock time in the spring gap is refused and one of the autumn
+    // overlap asked about wholly in the script (the numbers run into the
+    // refusal's pieces); the chart says which of the two it took. The
+    // countries and cities abroad show in the script, 悉尼 as 雪梨 in Taiwan.
+    void zoneMessagesAndCitiesAbroadReadInTheScript_data() {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QString>("forbidden");
+        QTest::addColumn<QString>("sydney");
+        QTest::newRow("繁體（台灣）") << int(TScript::Taiwan) << "tw"
+                                      << "澳洲 · 雪梨";
+        QTest::newRow("繁體（香港）") << int(TScript::HongKong) << "hk"
+                                      << "澳洲 · 悉尼";
+    }
+    void zoneMessagesAndCitiesAbroadReadInTheScript() {
+        QFETCH(int, script);
+        QFETCH(QString, forbidden);
+        QFETCH(QString, sydney);
+        QTemporaryDir dir;
+        TScriptedMessenger msgs;
+        UseScript(TScript(script));
+        TFrmMain w(NewAppFolder(dir));
+        const TMainUi ui(w);
+        w.show();
+        w.Panel().SelectPlace(ProvinceIndex("北京市"), 0);
+        // Mainland clocks went from 02:00 to 03:00 on 1991-04-14.
+        w.Panel().SetPanelMoment(1991, 4, 14, 2, 30);
+        w.Panel().BtnPaiClick();
+        QVERIFY(!w.CastShown());
+        QVERIFY(!msgs.log.isEmpty());
+        QCOMPARE(
+            msgs.log.last().text,
+            QStringLiteral("1991年4月14日2時30分在當地不存在：時鐘2時0分撥快到3時0分（夏令時開始或改時區）"));
+        QCOMPARE(msgs.log.last().caption, QStringLiteral("日期錯誤"));
+        // And back from 02:00 to 01:00 on 1991-09-15: "否" takes the later.
+        msgs.answers = {false};
+        w.Panel().SetPanelMoment(1991, 9, 15, 1, 30);
+        w.Panel().BtnPaiClick();
+        QVERIFY(w.CastShown());
+        QVERIFY(msgs.log.last().question);
+        QVERIFY(msgs.log.last().text.startsWith(QStringLiteral("這個時刻在當地出現了兩次")));
+        QVERIFY2(
+            ui.RedtVelmark->toPlainText().contains(QStringLiteral("1時30分(北京時間，重複時刻的後一次)")),
+            qPrintable(ui.RedtVelmark->toPlainText().left(160)));
+        QCOMPARE(w.Record().request.hour, int16_t(1));  // UTC+8 after the clocks went back
+        for (const auto& m : msgs.log) {
+            QCOMPARE(test::Strays(S(m.text), S(forbidden)), std::string());
+            QCOMPARE(test::Strays(S(m.caption), S(forbidden)), std::string());
+        }
+
+        auto* box = w.findChild<QLineEdit*>("EdtPlace");
+        for (const char* typed : {"悉尼", "雪梨", "Sydney"}) {
+            box->setText(QString::fromUtf8(typed));
+            w.Panel().EdtPlaceEdited(box->text());
+            const QAbstractItemModel* hits = box->completer()->model();
+            QVERIFY2(hits->rowCount() > 0, typed);
+            QCOMPARE(hits->index(0, 0).data().toString(), sydney);
+        }
+        box->completer()->setCurrentRow(0);
+        emit box->completer()->activated(box->completer()->currentIndex());
+        QCOMPARE(ui.CboProv->currentText() + QStringLiteral(" · ") + ui.CboCity->currentText(), sydney);
+        QCOMPARE(
+            w.findChild<QLabel*>("LblPosition")->text(),
+            CoreText("东经") + QStringLiteral("151°12′\n") + CoreText("南纬") + QStringLiteral("33°52′"));
+        msgs.answers = {true};
+        QVERIFY(w.close());
+    }
+
     void coreTextsFollowTheScript() {
         UseScript(TScript::Taiwan);
         // The store's texts: fixed, assembled around numbers, and with parts

@@ -796,6 +796,53 @@ TEST_F(PlacesFile, ACountryListsShippedCitiesThenTheUsersOwn) {
     EXPECT_FALSE(ReadCountryPlaces(abroad, CIniFile(path_), 3, places));
 }
 
+// A user's own place keeps the zone it names, under a province or a
+// country; one abroad that names none keeps the clock of the country's
+// nearest shipped city. The search finds the own places abroad too, with
+// the index the country's list gives them.
+TEST_F(PlacesFile, OwnPlacesCarryTheirZones) {
+    Write(
+        "[新疆]\r\n自家=87:37*43:49\r\n乌鲁木齐市=87:37*43:49\r\n[新疆·时区]\r\n自家=Asia/Urumqi\r\n"
+        "[加拿大]\r\n外婆家=-124:0*49:0\r\n舅舅家=-79:23*43:39\r\n[加拿大·时区]\r\n外婆家=America/Vancouver\r\n");
+    const CAbroadPlaces abroad(QD_SOURCE_DIR "/data/dat/abroad.txt");
+    const TAbroadCountry* canada = abroad.CountryNamed("CA");
+    ASSERT_NE(canada, nullptr);
+    const int province = kFirstAbroadProvince + int(canada - abroad.Countries().data());
+    const CIniFile file(path_);
+    const struct {
+        int province;
+        const char* name;
+        const char* zone;
+    } cases[] = {
+        {ProvinceIndex("新疆"), "自家", "Asia/Urumqi"},
+        {ProvinceIndex("新疆"), "乌鲁木齐市", "Asia/Shanghai"},
+        {ProvinceIndex("香港"), "自家", "Asia/Hong_Kong"},
+        {province, "外婆家", "America/Vancouver"},
+        {province, "舅舅家", "America/Toronto"},
+        {kUnknownProvince, "未知地", "Asia/Shanghai"},
+    };
+    const CPlaceIndex index(file, &abroad);
+    for (const auto& c : cases) {
+        TPlace place{c.name};
+        ParseCoordinate(
+            file.ReadString(province == c.province ? "加拿大" : "新疆", c.name, kDefaultCoordinate),
+            &place.longitude, &place.latitude);
+        EXPECT_EQ(OwnPlaceZone(abroad, file, c.province, place), c.zone) << c.name;
+    }
+    for (const char* own : {"外婆家", "舅舅家", "自家"}) {
+        const std::vector<TPlaceHit> hits = index.Find(own);
+        ASSERT_FALSE(hits.empty()) << own;
+        EXPECT_EQ(hits[0].place.name, own);
+        if (hits[0].province != province) continue;
+        EXPECT_EQ(hits[0].section, "加拿大");
+        EXPECT_EQ(hits[0].city, int(canada->cities.size()) + (std::string(own) == "舅舅家"));
+    }
+    EXPECT_EQ(index.Find("wpj").at(0).zone, "America/Vancouver");
+    EXPECT_EQ(index.Find("舅舅家").at(0).zone, "America/Toronto");
+    EXPECT_EQ(index.Find("自家").at(0).zone, "Asia/Urumqi");
+    EXPECT_EQ(index.Find("乌鲁木齐").at(0).zone, "");  // its province's
+}
+
 TEST(Provinces, IndexOfAName) {
     EXPECT_EQ(ProvinceIndex("福建省"), 0);
     EXPECT_EQ(ProvinceIndex("澳门"), 33);
