@@ -110,19 +110,25 @@ TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
     EXPECT_EQ(UtcStamp(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(UtcStamp(1700000000), "2023-11-14T22:13:20Z");
 
-    // Clearing removes the row; deleting a case removes its outcome.
+    // Clearing keeps only the case's last change (a merge then knows the
+    // clearing is newer); deleting a case removes its row.
     ASSERT_TRUE(Mark(s, 1, TOutcome::None).Done());
     EXPECT_EQ(command::ReadCaseOutcome(s, 1, o).count, 0);
+    EXPECT_TRUE(IsChangeStamp(o.changedAt)) << o.changedAt;
     ASSERT_TRUE(command::DeleteCase(s, 2).Done());
-    EXPECT_TRUE(RawRows(DbPath(), "select caseId from case_outcome").empty());
+    EXPECT_EQ(RawRows(DbPath(), "select caseId, outcome, settledOn, note from case_outcome"),
+              std::vector<std::string>{"1|||"});
+    EXPECT_TRUE(command::CheckCaseStore(s).text.empty());
 
     // The integrity check names rows of cases gone and values no command
-    // writes, and stays done.
-    RawExec(DbPath(), "insert into case_outcome values (77, '应验', '', '', ''), (3, '大概', '', '', '');");
+    // writes (an outcome, a stamp), and stays done.
+    RawExec(DbPath(),
+            "insert into case_outcome values (77, '应验', '', '', ''), (3, '大概', '', '', '');"
+            "update case_outcome set changedAt='昨天' where caseId=1;");
     const TCommandResult check = command::CheckCaseStore(s);
     EXPECT_TRUE(check.Done());
     EXPECT_NE(check.text.find("有 1 条应验记录的案例已经不存在"), std::string::npos) << check.text;
-    EXPECT_NE(check.text.find("有 1 条应验记录无法识别"), std::string::npos) << check.text;
+    EXPECT_NE(check.text.find("有 2 条应验记录无法识别"), std::string::npos) << check.text;
 
     // Refused on a store opened for reading.
     MRecordBase reader;
@@ -175,7 +181,9 @@ TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
     const auto ids = RawRows(DbPath(), "select caseId from case_outcome order by caseId limit 2");
     EXPECT_EQ(ids, (std::vector<std::string>{"1", "38"}));
 
-    // An import adds them under the ids its cases get.
+    // An import adds them under the ids its cases get (another version of
+    // each case, undated: both stay).
+    RawExec(exported, "update case_data set remarkText=remarkText||'。';");
     ASSERT_EQ(ImportDatabase(s, exported, {}, false), 416) << s.LastError();
     EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"24"});
     EXPECT_EQ(RawRows(DbPath(),
