@@ -38,9 +38,10 @@ std::string SkippedText(int duplicates, bool merge) {
 }
 
 // One held case takes the incoming version's comment and outcome with its
-// last change; the row, the outcome and the comment file together or none
-// (the old file comes back when the row cannot be committed).
-bool TakeNewer(MRecordBase& store, MRecordBase& source, const TTakeNewer& t) {
+// last change, inside the open batch; a new comment is staged under its
+// work name and its file named in `placed`.
+bool TakeNewer(MRecordBase& store, MRecordBase& source, const TTakeNewer& t,
+               std::vector<std::string>& placed) {
     TRecordData theirs, ours;
     TCaseOutcome outcome;
     if (source.ReadCaseChecked(t.sourceId, theirs) != 1 ||
@@ -48,73 +49,82 @@ bool TakeNewer(MRecordBase& store, MRecordBase& source, const TTakeNewer& t) {
         store.SetError(source.LastError(), TCommandError::Database);
         return false;
     }
-    if (!store.BeginBatch()) {
-        store.AbortBatch();
-        return false;
-    }
     bool nameGiven = false;
     const int read = store.ReadCaseChecked(t.heldId, ours, &nameGiven);
-    if (read == 0) {
-        // Gone meanwhile: nothing to replace.
-        store.AbortBatch();
-        return true;
-    }
-    std::string path, old;
-    bool hadOld = false;
-    bool ok = read == 1;
-    if (ok && t.comment) {
+    if (read == 0) return true;  // gone meanwhile: nothing to replace
+    if (read < 0) return false;
+    if (t.comment) {
         if (nameGiven) {
             CCommentNames names;
-            ok = names.Load(store, CommentNameStemOf(ours));
-            if (ok) ours.commentFile = names.NewName(ours);
+            if (!names.Load(store, CommentNameStemOf(ours))) return false;
+            ours.commentFile = names.NewName(ours);
         }
         ours.comment = theirs.comment;
-        ok = ok && store.UpdateCaseInBatch(t.heldId, ours);
-        path = store.CommentFilePath(ours.commentFile);
-        hadOld = ok && os::ReadRegularFile(path, old, kMaxCommentBytes);
+        if (!store.UpdateCaseInBatch(t.heldId, ours)) return false;
+        const std::string path = store.Comments().FileOf(ours.commentFile);
+        if (path.empty() || !store.Comments().WriteComment(path + kImportedSuffix, theirs.comment,
+                                                           CCommentFolder::TFile::Staged)) {
+            store.SetError(StoreText(TStoreText::CommentWrite), TCommandError::CommentFile);
+            return false;
+        }
+        placed.push_back(path);
     }
     outcome.caseId = t.heldId;
-    ok = ok && COutcomeTable::Write(store, outcome);
-    if (ok && t.comment && (path.empty() || !store.Comments().WriteComment(path, theirs.comment))) {
-        store.SetError(StoreText(TStoreText::CommentWrite), TCommandError::CommentFile);
-        ok = false;
-    }
-    if (!ok) {
-        store.AbortBatch();
-        return false;
-    }
-    if (!store.EndBatch()) {
-        if (t.comment) hadOld ? store.Comments().Write(path, old) : store.Comments().Remove(path);
-        return false;
-    }
-    return true;
+    return COutcomeTable::Write(store, outcome);
 }
 
 // The held cases that lose to a version changed later elsewhere: the store
 // as it is goes to a "还原前" safety copy first, which keeps every version
-// replaced. Done with the texts to add to the import's; the incoming
-// versions that lost stay in the file imported, which is never changed.
+// replaced; then all of them in one transaction. Their old comment files
+// go before the commit and the new ones take their names after it, so that
+// a kill on the way leaves files the start-up makes again from the plain
+// comments the database holds, old or new (the work's marker is set). Done
+// with the texts to add to the import's; the incoming versions that lost
+// stay in the file imported, which is never changed.
 TCommandResult TakeNewerVersions(MRecordBase& store, MRecordBase& source,
                                  const std::vector<TTakeNewer>& newer, const TCommandOptions& options) {
     const TCommandResult safety = SaveSafetyCopy(store, std::time(nullptr), options.script);
     if (!safety.Done()) return safety;
-    int comments = 0, outcomes = 0;
-    for (const TTakeNewer& t : newer) {
-        if (!TakeNewer(store, source, t)) {
-            TCommandResult out = FailedFrom(store, TCommandError::Database);
-            out.text += "\n" + safety.text;
-            out.safetyCopy = safety.path;
-            return out;
+    const CCommentFolder comments = store.Comments();
+    std::vector<std::string> placed;
+    int taken[2] = {0, 0};  // outcomes only, comments
+    bool ok = store.BeginBatch() && source.BeginBatch();
+    for (size_t k = 0; ok && k < newer.size(); ++k) {
+        ok = TakeNewer(store, source, newer[k], placed);
+        ++taken[newer[k].comment ? 1 : 0];
+    }
+    source.EndBatch();
+    if (ok && !placed.empty() &&
+        (placed.size() > kFlushOneByOne || !os::FlushFileSystemOf(comments.Path()))) {
+        for (const std::string& path : placed) SyncPath(path + kImportedSuffix);
+    }
+    for (size_t k = 0; ok && k < placed.size(); ++k) ok = comments.Remove(placed[k]);
+    const bool committed = ok && store.EndBatch();
+    if (!committed) {
+        store.AbortBatch();
+        // The old files come back from the safety copy, which has them all.
+        const std::string kept = WithSlash(safety.path) + kCommentFolder + "/";
+        for (const std::string& path : placed) {
+            comments.Remove(path + kImportedSuffix);
+            if (!PathExists(path)) comments.CopyIn(kept + path.substr(path.find_last_of('/') + 1), path);
         }
-        ++(t.comment ? comments : outcomes);
+        TCommandResult out = FailedFrom(store, TCommandError::Database);
+        out.text += "\n" + safety.text;
+        out.safetyCopy = safety.path;
+        return out;
     }
+    bool named = true;
+    for (const std::string& path : placed) named = comments.Rename(path + kImportedSuffix, path) && named;
+    if (!placed.empty()) SyncPath(comments.Path());
+    // A file that could not take its name is made again from the comment.
+    if (!named) store.RebuildCommentFiles();
     std::string text;
-    if (comments > 0) text = FillText(TStoreText::MergeComments, {std::to_string(comments)});
-    if (outcomes > 0) {
+    if (taken[1] > 0) text = FillText(TStoreText::MergeComments, {std::to_string(taken[1])});
+    if (taken[0] > 0) {
         if (!text.empty()) text += "\n";
-        text += FillText(TStoreText::MergeOutcomes, {std::to_string(outcomes)});
+        text += FillText(TStoreText::MergeOutcomes, {std::to_string(taken[0])});
     }
-    TCommandResult out = Done(comments + outcomes, text + "\n" + safety.text);
+    TCommandResult out = Done(taken[0] + taken[1], text + "\n" + safety.text);
     out.safetyCopy = safety.path;
     return out;
 }
