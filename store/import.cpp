@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <unordered_map>
 
 #include "base/os.h"
 #include "store/backup.h"
@@ -28,7 +29,8 @@ namespace {
 struct TTakeNewer {
     int heldId;
     int sourceId;
-    bool comment;  // the comment differs (else only the outcome)
+    bool comment;           // the comment differs (else only the outcome)
+    std::string changedAt;  // the incoming version's last change
 };
 
 // "跳过重复 N 个。": an import says it only when it passed over any.
@@ -189,6 +191,7 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     // the new cases are in, after a safety copy has kept it. Where neither
     // version's last change is known, both are kept.
     std::vector<TTakeNewer> newer;
+    std::unordered_map<int, size_t> newerOf;  // held id → its entry in `newer`
     copy.skip = [&](const TRecordData& r) {
         const TCaseKey key = CaseKeyOf(r), identity = CaseIdentityOf(r);
         int heldId = 0;
@@ -215,7 +218,17 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
             theirs.outcome != ours.outcome || theirs.settledOn != ours.settledOn || theirs.note != ours.note;
         if (sameComment && !outcomeDiffers) return true;
         switch (NewerOf(ours.changedAt, theirs.changedAt)) {
-            case TNewer::Theirs: newer.push_back({heldId, static_cast<int>(r.id), !sameComment}); break;
+            case TNewer::Theirs: {
+                // The file may hold several later versions of one case: the
+                // latest of them.
+                const auto [at, first] = newerOf.emplace(heldId, newer.size());
+                TTakeNewer take{heldId, static_cast<int>(r.id), !sameComment, theirs.changedAt};
+                if (first)
+                    newer.push_back(std::move(take));
+                else if (NewerOf(newer[at->second].changedAt, take.changedAt) == TNewer::Theirs)
+                    newer[at->second] = std::move(take);
+                break;
+            }
             // An earlier state of the held case: a duplicate.
             case TNewer::Ours: break;
             case TNewer::Unknown:

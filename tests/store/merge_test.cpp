@@ -155,7 +155,8 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
         ASSERT_TRUE(COutcomeTable::Touch(store, id, at));
     };
     // Case 1 changed here first, there later; case 2 the other way round;
-    // case 3 changed there only, with an outcome.
+    // case 3 changed there only, with an outcome; case 4 there twice, kept
+    // as two cases (the later one counts).
     rewrite(s, 1, "家里改的", "2024-01-01T08:00:00Z");
     rewrite(s, 2, "家里后改的", "2024-03-01T08:00:00Z");
     {
@@ -167,10 +168,16 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
         TOutcomeEntry e;
         e.outcome = TOutcome::Fulfilled;
         ASSERT_TRUE(command::SetCaseOutcome(b, 3, e, 1717000000).Done());  // 2024-05-29
+        rewrite(b, 4, "第一版", "2024-02-01T08:00:00Z");
+        TRecordData second;
+        ASSERT_TRUE(b.ReadCase(4, second));
+        second.comment = "第二版";
+        ASSERT_EQ(b.AddCase(second), 5);
+        ASSERT_TRUE(COutcomeTable::Touch(b, 5, "2024-04-01T08:00:00Z"));
     }
     const TCommandResult r = command::MergeDatabase(s, other + "dat/Quadrelle.db");
     ASSERT_TRUE(r.Done()) << r.text;
-    EXPECT_EQ(Report(r), "共导入 0 个案例！\n跳过重复 2 个。\n有 2 个已有案例采用了较新的评语。");
+    EXPECT_EQ(Report(r), "共导入 0 个案例！\n跳过重复 2 个。\n有 3 个已有案例采用了较新的评语。");
     EXPECT_EQ(s.CountCases(), 4);
     auto comment = [&](MRecordBase& store, int id) {
         TRecordData c;
@@ -183,7 +190,7 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
     EXPECT_EQ(comment(s, 1), "办公室后改的");
     EXPECT_EQ(comment(s, 2), "家里后改的");
     EXPECT_EQ(comment(s, 3), "办公室改的");
-    EXPECT_EQ(comment(s, 4), "评语3");
+    EXPECT_EQ(comment(s, 4), "第二版");
     TCaseOutcome o;
     ASSERT_EQ(COutcomeTable::Read(s, 3, o), 1);
     EXPECT_EQ(o.outcome, TOutcome::Fulfilled);
@@ -203,7 +210,7 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
 
     const TCommandResult again = command::MergeDatabase(s, other + "dat/Quadrelle.db");
     EXPECT_EQ(again.error, TCommandError::NothingToDo);
-    EXPECT_EQ(again.text, "跳过重复 4 个。");
+    EXPECT_EQ(again.text, "跳过重复 5 个。");
     EXPECT_EQ(comment(s, 1), "办公室后改的");
 }
 
