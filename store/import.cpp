@@ -33,6 +33,14 @@ struct TTakeNewer {
     std::string changedAt;  // the incoming version's last change
 };
 
+// A case's outcome row where the table is known to exist or not.
+int OutcomeOf(MRecordBase& db, bool hasTable, int id, TCaseOutcome& out) {
+    if (hasTable) return COutcomeTable::ReadOn(db, id, out);
+    out = TCaseOutcome{};
+    out.caseId = id;
+    return 0;
+}
+
 // "跳过重复 N 个。": an import says it only when it passed over any.
 std::string SkippedText(int duplicates, bool merge) {
     return merge || duplicates > 0 ? FillText(TStoreText::MergeSkipped, {std::to_string(duplicates)})
@@ -192,6 +200,8 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     // version's last change is known, both are kept.
     std::vector<TTakeNewer> newer;
     std::unordered_map<int, size_t> newerOf;  // held id → its entry in `newer`
+    // Asked once: a table the copy makes meanwhile holds no held case's row.
+    const bool sourceOutcomes = COutcomeTable::Exists(source), storeOutcomes = COutcomeTable::Exists(store);
     copy.skip = [&](const TRecordData& r) {
         const TCaseKey key = CaseKeyOf(r), identity = CaseIdentityOf(r);
         int heldId = 0;
@@ -211,8 +221,8 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         TCaseOutcome theirs, ours;
         // Unreadable outcomes (the copy then fails on its own): a differing
         // comment stays beside the held one.
-        if (COutcomeTable::Read(source, static_cast<int>(r.id), theirs) < 0 ||
-            COutcomeTable::Read(store, heldId, ours) < 0)
+        if (OutcomeOf(source, sourceOutcomes, static_cast<int>(r.id), theirs) < 0 ||
+            OutcomeOf(store, storeOutcomes, heldId, ours) < 0)
             return sameComment;
         const bool outcomeDiffers =
             theirs.outcome != ours.outcome || theirs.settledOn != ours.settledOn || theirs.note != ours.note;
