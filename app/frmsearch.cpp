@@ -20,6 +20,7 @@
 #include "app/messages.h"
 #include "app/places.h"
 #include "store/case_text.h"
+#include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/search.h"
 
@@ -87,6 +88,25 @@ TFrmSearch::TFrmSearch(TSearchCriteria& criteria, MRecordBase& store, QWidget* p
     cls->addWidget(ChkClass);
     form->addRow(tr("类别"), cls);
 
+    // Whether the case came true, and between which days it was settled.
+    CboOutcome = new QComboBox(this);
+    CboOutcome->addItem(tr("不限"), -1);
+    for (TOutcome o : {TOutcome::Fulfilled, TOutcome::Partial, TOutcome::Unfulfilled, TOutcome::Pending})
+        CboOutcome->addItem(CoreText(OutcomeName(o)), static_cast<int>(o));
+    CboOutcome->addItem(tr("未记录"), static_cast<int>(TOutcome::None));
+    form->addRow(tr("应验"), CboOutcome);
+    auto* settled = new QHBoxLayout;
+    LedtSettled1 = new QLineEdit(this);
+    LedtSettled2 = new QLineEdit(this);
+    for (QLineEdit* e : {LedtSettled1, LedtSettled2}) {
+        e->setMaxLength(10);
+        e->setPlaceholderText(QStringLiteral("2024-05-01"));
+    }
+    settled->addWidget(LedtSettled1);
+    settled->addWidget(new QLabel(tr("到"), this));
+    settled->addWidget(LedtSettled2);
+    form->addRow(tr("应验日期从"), settled);
+
     auto* name = new QHBoxLayout;
     LedtName = new QLineEdit(this);
     LedtName->setMaxLength(20);
@@ -146,6 +166,10 @@ void TFrmSearch::FormShow() {
     CboClass->setEditText(c.categoryMode != 0 ? Q(c.category) : QString());
     LedtComment->setText(c.commentGiven ? Q(c.comment) : QString());
     LedtQuestion->setText(c.questionGiven ? Q(c.question) : QString());
+    const int outcome = CboOutcome->findData(c.outcomeGiven ? static_cast<int>(c.outcome) : -1);
+    CboOutcome->setCurrentIndex(outcome >= 0 ? outcome : 0);
+    LedtSettled1->setText(c.settledGiven ? Q(c.settledFrom) : QString());
+    LedtSettled2->setText(c.settledGiven ? Q(c.settledTo) : QString());
 }
 
 void TFrmSearch::BtoAllClick() {
@@ -160,6 +184,9 @@ void TFrmSearch::BtoAllClick() {
     ChkName->setChecked(false);
     ChkClass->setChecked(false);
     CboProv->setCurrentIndex(0);
+    CboOutcome->setCurrentIndex(0);
+    LedtSettled1->clear();
+    LedtSettled2->clear();
 }
 
 bool TFrmSearch::CollectCriteria() {
@@ -203,6 +230,25 @@ bool TFrmSearch::CollectCriteria() {
     c.commentGiven = c.comment.empty() ? 0 : 1;
     c.question = LedtQuestion->text().trimmed().toStdString();
     c.questionGiven = c.question.empty() ? 0 : 1;
+
+    const int outcome = CboOutcome->currentData().toInt();
+    c.outcomeGiven = outcome >= 0 ? 1 : 0;
+    c.outcome = outcome >= 0 ? static_cast<TOutcome>(outcome) : TOutcome::None;
+    const std::string from = LedtSettled1->text().trimmed().toStdString();
+    const std::string to = LedtSettled2->text().trimmed().toStdString();
+    if ((!from.empty() && !IsOutcomeDate(from)) || (!to.empty() && !IsOutcomeDate(to))) {
+        ShowBox(this, tr("应验日期应写成“年-月-日”，如2024-05-01，年份在1900到2200之间"), tr("日期错误"),
+                TMsgIcon::Warning);
+        return false;
+    }
+    // YYYY-MM-DD: the order of the texts is the order of the days.
+    if (!from.empty() && !to.empty() && to < from) {
+        ShowBox(this, tr("结束日期必须不早于起始日期"), tr("日期错误"), TMsgIcon::Warning);
+        return false;
+    }
+    c.settledGiven = from.empty() && to.empty() ? 0 : 1;
+    c.settledFrom = from;
+    c.settledTo = to;
     return true;
 }
 

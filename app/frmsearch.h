@@ -45,6 +45,9 @@ public:
     QLineEdit *LedtY1 = nullptr, *LedtY2 = nullptr;
     QLineEdit *LedtComment = nullptr, *LedtQuestion = nullptr, *LedtName = nullptr;
     QComboBox* CboClass = nullptr;
+    // 不限, the four outcomes, 未记录 (item data: -1, then the TOutcome).
+    QComboBox* CboOutcome = nullptr;
+    QLineEdit *LedtSettled1 = nullptr, *LedtSettled2 = nullptr;  // YYYY-MM-DD
     QCheckBox *ChkClass = nullptr, *ChkName = nullptr;
     QProgressBar* AniBusy = nullptr;
     QPushButton *BtoAll = nullptr, *BtnSearch = nullptr, *BtoCancel = nullptr;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "app/storetask.h"
+#include "app/translations.h"
 #include "store/record_base.h"
 
 namespace qd {
@@ -28,7 +30,7 @@ namespace qd {
 class TStatsChart : public QWidget {
 public:
     explicit TStatsChart(QWidget* parent) : QWidget(parent) { setMinimumHeight(160); }
-    void SetTable(const TStatTable* t) {
+    void SetTable(const TStatTable& t) {
         table_ = t;
         update();
     }
@@ -37,8 +39,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().base());
-        if (!table_ || table_->rows.empty()) return;
-        const auto& rows = table_->rows;
+        if (table_.rows.empty()) return;
+        const auto& rows = table_.rows;
         const QFontMetrics fm(font());
         const int labelWidth = [&] {
             int w = 0;
@@ -72,35 +74,40 @@ private:
         for (const std::string& k : r.keys) keys << QString::fromStdString(k);
         return keys.join(QStringLiteral(" · "));
     }
-    const TStatTable* table_ = nullptr;
+    TStatTable table_;  // in the script shown
 };
 
 namespace {
 
-void FillFields(QComboBox* box, bool none) {
-    if (none) box->addItem(QObject::tr("（不分组）"), -1);
+void FillFields(QComboBox* box) {
+    box->addItem(QString(), -1);
+    for (int k = 0; k < kStatFieldCount; ++k) box->addItem(QString(), k);
+}
+
+// The items keep their places (and the choice) when the script changes.
+void NameFields(QComboBox* box) {
+    box->setItemText(0, TFrmStats::tr("（不分组）"));
     for (int k = 0; k < kStatFieldCount; ++k)
-        box->addItem(CoreText(StatFieldInfo(static_cast<TStatField>(k)).title), k);
+        box->setItemText(k + 1, CoreText(StatFieldInfo(static_cast<TStatField>(k)).title));
 }
 
 }  // namespace
 
 TFrmStats::TFrmStats(MRecordBase* store, QWidget* parent) : QDialog(parent), store_(store) {
     setObjectName("TFrmStats");
-    setWindowTitle(tr("统计"));
     resize(720, 560);
     CboStatsBy1 = new QComboBox(this);
     CboStatsBy1->setObjectName("CboStatsBy1");
     CboStatsBy2 = new QComboBox(this);
     CboStatsBy2->setObjectName("CboStatsBy2");
-    FillFields(CboStatsBy1, true);
-    FillFields(CboStatsBy2, true);
+    FillFields(CboStatsBy1);
+    FillFields(CboStatsBy2);
     CboStatsBy1->setCurrentIndex(1);
-    BtnStatsRun = new QPushButton(tr("统计"), this);
+    BtnStatsRun = new QPushButton(this);
     BtnStatsRun->setObjectName("BtnStatsRun");
-    BtnStatsCopy = new QPushButton(tr("复制"), this);
+    BtnStatsCopy = new QPushButton(this);
     BtnStatsCopy->setObjectName("BtnStatsCopy");
-    BtnStatsSave = new QPushButton(tr("存为CSV…"), this);
+    BtnStatsSave = new QPushButton(this);
     BtnStatsSave->setObjectName("BtnStatsSave");
     TblStats = new QTableWidget(this);
     TblStats->setObjectName("TblStats");
@@ -112,9 +119,11 @@ TFrmStats::TFrmStats(MRecordBase* store, QWidget* parent) : QDialog(parent), sto
     LblStatsNote->setObjectName("LblStatsNote");
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("分组："), this));
+    LblStatsBy1 = new QLabel(this);
+    LblStatsBy2 = new QLabel(this);
+    top->addWidget(LblStatsBy1);
     top->addWidget(CboStatsBy1);
-    top->addWidget(new QLabel(tr("交叉："), this));
+    top->addWidget(LblStatsBy2);
     top->addWidget(CboStatsBy2);
     top->addWidget(BtnStatsRun);
     top->addStretch();
@@ -131,6 +140,29 @@ TFrmStats::TFrmStats(MRecordBase* store, QWidget* parent) : QDialog(parent), sto
     connect(BtnStatsRun, &QPushButton::clicked, this, [this] { Compute(); });
     connect(BtnStatsCopy, &QPushButton::clicked, this, [this] { CopyClick(); });
     connect(BtnStatsSave, &QPushButton::clicked, this, [this] { SaveClick(); });
+    RetranslateUi();
+}
+
+void TFrmStats::RetranslateUi() {
+    setWindowTitle(tr("统计"));
+    NameFields(CboStatsBy1);
+    NameFields(CboStatsBy2);
+    BtnStatsRun->setText(tr("统计"));
+    BtnStatsCopy->setText(tr("复制"));
+    BtnStatsSave->setText(tr("存为CSV…"));
+    LblStatsBy1->setText(tr("分组："));
+    LblStatsBy2->setText(tr("交叉："));
+}
+
+void TFrmStats::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::LanguageChange) {
+        RetranslateUi();
+        if (Computing())
+            LblStatsNote->setText(tr("正在统计…"));
+        else
+            ShowTable();
+    }
+    QDialog::changeEvent(e);
 }
 
 TFrmStats::~TFrmStats() {
@@ -172,12 +204,12 @@ bool TFrmStats::Compute() {
                 if (r.Done())
                     Show(*table, r.text);
                 else
-                    LblStatsNote->setText(QString::fromStdString(r.text));
+                    LblStatsNote->setText(CoreMessage(r.text));
             });
         },
         [this](const std::string& error) {
             BtnStatsRun->setEnabled(true);
-            if (!error.empty()) LblStatsNote->setText(QString::fromStdString(error));
+            if (!error.empty()) LblStatsNote->setText(CoreMessage(error));
             emit computed();
         });
     return true;
@@ -185,6 +217,14 @@ bool TFrmStats::Compute() {
 
 void TFrmStats::Show(const TStatTable& t, const std::string& note) {
     table_ = t;
+    note_ = note;
+    ShowTable();
+}
+
+void TFrmStats::ShowTable() {
+    // Titles, value names and "合计" in the script in use; categories as
+    // the user named them.
+    const TStatTable t = InScript(table_, CurrentScript());
     const std::vector<std::string> titles = StatsTitles(t);
     std::vector<TStatRow> rows = t.rows;
     rows.push_back(StatsTotalRow(t));
@@ -192,7 +232,7 @@ void TFrmStats::Show(const TStatTable& t, const std::string& note) {
     TblStats->setColumnCount(static_cast<int>(titles.size()));
     TblStats->setRowCount(static_cast<int>(rows.size()));
     QStringList header;
-    for (const std::string& s : titles) header << CoreText(s);
+    for (const std::string& s : titles) header << QString::fromStdString(s);
     TblStats->setHorizontalHeaderLabels(header);
     for (size_t r = 0; r < rows.size(); ++r) {
         const std::vector<std::string> cells = StatsCells(rows[r]);
@@ -203,11 +243,13 @@ void TFrmStats::Show(const TStatTable& t, const std::string& note) {
         }
     }
     TblStats->resizeColumnsToContents();
-    ChartStats->SetTable(&table_);
-    LblStatsNote->setText(QString::fromStdString(note));
+    ChartStats->SetTable(t);
+    LblStatsNote->setText(CoreMessage(note_));
 }
 
-QString TFrmStats::TableCsv() const { return QString::fromStdString(StatsCsv(table_)); }
+QString TFrmStats::TableCsv() const {
+    return QString::fromStdString(StatsCsv(InScript(table_, CurrentScript())));
+}
 
 void TFrmStats::CopyClick() { QApplication::clipboard()->setText(TableCsv()); }
 

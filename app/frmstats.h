@@ -33,22 +33,29 @@ public:
     bool Compute();
     bool Computing() const;
     // The table shown, as CSV (the same text qdl db stats --format csv
-    // prints).
+    // prints in the same script).
     QString TableCsv() const;
     const TStatTable& Table() const { return table_; }
 
 signals:
     void computed();
 
+protected:
+    // A change of the script: every text again, the table shown included.
+    void changeEvent(QEvent* e) override;
+
 private:
+    void RetranslateUi();
     void Show(const TStatTable& t, const std::string& note);
+    void ShowTable();
     void CopyClick();
     void SaveClick();
     std::vector<TStatField> Grouping() const;
 
     MRecordBase* store_;
     std::unique_ptr<TStoreTask> task_;
-    TStatTable table_;
+    TStatTable table_;  // as computed (Simplified); shown in the script in use
+    std::string note_;
     QComboBox* CboStatsBy1 = nullptr;
     QComboBox* CboStatsBy2 = nullptr;
     QPushButton* BtnStatsRun = nullptr;
@@ -57,6 +64,8 @@ private:
     QTableWidget* TblStats = nullptr;
     TStatsChart* ChartStats = nullptr;
     QLabel* LblStatsNote = nullptr;
+    QLabel* LblStatsBy1 = nullptr;
+    QLabel* LblStatsBy2 = nullptr;
 };
 
 }  // namespace qd

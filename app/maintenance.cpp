@@ -274,7 +274,8 @@ bool OfferConflictCopies(const TMaintenance& m) {
     if (!r) return false;
     TellResult(m.window, *r);
     if (!r->Done()) return false;
-    if (r->count > 0) EndProgram(m);
+    // New cases, or held ones that took a version changed later.
+    if (r->count > 0 || !r->safetyCopy.empty()) EndProgram(m);
     return true;
 }
 

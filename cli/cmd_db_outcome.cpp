@@ -77,7 +77,9 @@ int DbStats(MRecordBase& store, const Args& a) {
     TStatTable table;
     const TCommandResult r = command::ComputeOutcomeStats(store, request, table);
     if (!r.Done()) return Show(r);
-    std::cout << (format == "csv" ? StatsCsv(table) : format == "json" ? StatsJson(table) : StatsText(table));
+    // Text and CSV in the run's script; JSON keeps the stored names.
+    const TStatTable shown = InScript(table, OutputScript());
+    std::cout << (format == "csv" ? StatsCsv(shown) : format == "json" ? StatsJson(table) : StatsText(shown));
     if (!r.text.empty()) std::cerr << r.text << '\n';
     return kOk;
 }

@@ -2,10 +2,13 @@
 
 #include "store/case_commands.h"
 
+#include <ctime>
+
 #include "base/os.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
 #include "store/outcome.h"
+#include "store/outcome_commands.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
@@ -112,6 +115,10 @@ TCommandResult UpdateCase(MRecordBase& store, int id, TRecordData& r, const std:
     if (!store.UpdateCaseInBatch(id, updated)) {
         return Undo(store);
     }
+    // A changed comment is the case's last change, which decides between
+    // two versions of it when libraries are merged.
+    if (updated.comment != row.comment && !COutcomeTable::Touch(store, id, UtcStamp(std::time(nullptr))))
+        return Undo(store);
     // The old comment comes back if the row cannot be committed.
     std::string old;
     const bool hadOld = os::ReadRegularFile(path, old, kMaxCommentBytes);

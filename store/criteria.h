@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "store/outcome.h"
+
 namespace qd {
 
 struct TSearchCriteria {
@@ -24,6 +26,15 @@ struct TSearchCriteria {
     uint8_t commentGiven = 0;
     uint8_t sexGiven = 0;  // cleared by every search
     uint8_t yearsGiven = 0;
+    // Whether the case came true (store/outcome.h): `outcome`, None for the
+    // cases without one.
+    uint8_t outcomeGiven = 0;
+    TOutcome outcome = TOutcome::None;
+    // Settled between the two days (YYYY-MM-DD, both included; an empty
+    // one leaves that end open): only cases with a settled date.
+    uint8_t settledGiven = 0;
+    std::string settledFrom;
+    std::string settledTo;
 };
 
 }  // namespace qd

@@ -3,10 +3,13 @@
 #include "store/import.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <unordered_map>
 
 #include "base/os.h"
+#include "store/backup.h"
 #include "store/case_copy.h"
 #include "store/case_rows.h"
 #include "store/command_support.h"
@@ -15,11 +18,126 @@
 #include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_tables.h"
 #include "store/work_files.h"
 
 namespace qd::command {
 
 namespace {
+
+// A held case that takes the incoming version, changed later.
+struct TTakeNewer {
+    int heldId;
+    int sourceId;
+    bool comment;           // the comment differs (else only the outcome)
+    std::string changedAt;  // the incoming version's last change
+};
+
+// A case's outcome row where the table is known to exist or not.
+int OutcomeOf(MRecordBase& db, bool hasTable, int id, TCaseOutcome& out) {
+    if (hasTable) return COutcomeTable::ReadOn(db, id, out);
+    out = TCaseOutcome{};
+    out.caseId = id;
+    return 0;
+}
+
+// "跳过重复 N 个。": an import says it only when it passed over any.
+std::string SkippedText(int duplicates, bool merge) {
+    return merge || duplicates > 0 ? FillText(TStoreText::MergeSkipped, {std::to_string(duplicates)})
+                                   : std::string();
+}
+
+// One held case takes the incoming version's comment and outcome with its
+// last change, inside the open batch; a new comment is staged under its
+// work name and its file named in `placed`.
+bool TakeNewer(MRecordBase& store, MRecordBase& source, const TTakeNewer& t,
+               std::vector<std::string>& placed) {
+    TRecordData theirs, ours;
+    TCaseOutcome outcome;
+    if (source.ReadCaseChecked(t.sourceId, theirs) != 1 ||
+        COutcomeTable::Read(source, t.sourceId, outcome) < 0) {
+        store.SetError(source.LastError(), TCommandError::Database);
+        return false;
+    }
+    bool nameGiven = false;
+    const int read = store.ReadCaseChecked(t.heldId, ours, &nameGiven);
+    if (read == 0) return true;  // gone meanwhile: nothing to replace
+    if (read < 0) return false;
+    if (t.comment) {
+        if (nameGiven) {
+            CCommentNames names;
+            if (!names.Load(store, CommentNameStemOf(ours))) return false;
+            ours.commentFile = names.NewName(ours);
+        }
+        ours.comment = theirs.comment;
+        if (!store.UpdateCaseInBatch(t.heldId, ours)) return false;
+        const std::string path = store.Comments().FileOf(ours.commentFile);
+        if (path.empty() || !store.Comments().WriteComment(path + kImportedSuffix, theirs.comment,
+                                                           CCommentFolder::TFile::Staged)) {
+            store.SetError(StoreText(TStoreText::CommentWrite), TCommandError::CommentFile);
+            return false;
+        }
+        placed.push_back(path);
+    }
+    outcome.caseId = t.heldId;
+    return COutcomeTable::Write(store, outcome);
+}
+
+// The held cases that lose to a version changed later elsewhere: the store
+// as it is goes to a "还原前" safety copy first, which keeps every version
+// replaced; then all of them in one transaction. Their old comment files
+// go before the commit and the new ones take their names after it, so that
+// a kill on the way leaves files the start-up makes again from the plain
+// comments the database holds, old or new (the work's marker is set). Done
+// with the texts to add to the import's; the incoming versions that lost
+// stay in the file imported, which is never changed.
+TCommandResult TakeNewerVersions(MRecordBase& store, MRecordBase& source,
+                                 const std::vector<TTakeNewer>& newer, const TCommandOptions& options) {
+    const TCommandResult safety = SaveSafetyCopy(store, std::time(nullptr), options.script);
+    if (!safety.Done()) return safety;
+    const CCommentFolder comments = store.Comments();
+    std::vector<std::string> placed;
+    int taken[2] = {0, 0};  // outcomes only, comments
+    bool ok = store.BeginBatch() && source.BeginBatch();
+    for (size_t k = 0; ok && k < newer.size(); ++k) {
+        ok = TakeNewer(store, source, newer[k], placed);
+        ++taken[newer[k].comment ? 1 : 0];
+    }
+    source.EndBatch();
+    if (ok && !placed.empty() &&
+        (placed.size() > kFlushOneByOne || !os::FlushFileSystemOf(comments.Path()))) {
+        for (const std::string& path : placed) SyncPath(path + kImportedSuffix);
+    }
+    for (size_t k = 0; ok && k < placed.size(); ++k) ok = comments.Remove(placed[k]);
+    const bool committed = ok && store.EndBatch();
+    if (!committed) {
+        store.AbortBatch();
+        // The old files come back from the safety copy, which has them all.
+        const std::string kept = WithSlash(safety.path) + kCommentFolder + "/";
+        for (const std::string& path : placed) {
+            comments.Remove(path + kImportedSuffix);
+            if (!PathExists(path)) comments.CopyIn(kept + path.substr(path.find_last_of('/') + 1), path);
+        }
+        TCommandResult out = FailedFrom(store, TCommandError::Database);
+        out.text += "\n" + safety.text;
+        out.safetyCopy = safety.path;
+        return out;
+    }
+    bool named = true;
+    for (const std::string& path : placed) named = comments.Rename(path + kImportedSuffix, path) && named;
+    if (!placed.empty()) SyncPath(comments.Path());
+    // A file that could not take its name is made again from the comment.
+    if (!named) store.RebuildCommentFiles();
+    std::string text;
+    if (taken[1] > 0) text = FillText(TStoreText::MergeComments, {std::to_string(taken[1])});
+    if (taken[0] > 0) {
+        if (!text.empty()) text += "\n";
+        text += FillText(TStoreText::MergeOutcomes, {std::to_string(taken[0])});
+    }
+    TCommandResult out = Done(taken[0] + taken[1], text + "\n" + safety.text);
+    out.safetyCopy = safety.path;
+    return out;
+}
 
 TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const TCommandOptions& options,
                              bool merge) {
@@ -71,30 +189,68 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     }
     const int firstNew = store.GetLastId() + 1;
     CCaseKeys held;
-    int outcomesTaken = 0;
-    if (merge) {
-        if (!held.Load(store)) {
-            endWork();
-            return FailedFrom(store, TCommandError::Database);
-        }
-        // A case held already takes the incoming outcome when that changed
-        // later (or it has none): the newer word on whether it came true.
-        copy.skip = [&](const TRecordData& r) {
-            const TCaseKey key = CaseKeyOf(r);
-            if (held.Insert(key)) return false;
-            const int heldId = held.IdOf(key);
-            TCaseOutcome theirs, ours;
-            if (heldId > 0 && COutcomeTable::Read(source, r.id, theirs) == 1 &&
-                COutcomeTable::Read(store, heldId, ours) >= 0 &&
-                (ours.outcome == TOutcome::None || theirs.changedAt > ours.changedAt) &&
-                (theirs.outcome != ours.outcome || theirs.settledOn != ours.settledOn ||
-                 theirs.note != ours.note)) {
-                theirs.caseId = heldId;
-                if (COutcomeTable::Write(store, theirs)) ++outcomesTaken;
-            }
-            return true;
-        };
+    if (!held.Load(store)) {
+        endWork();
+        return FailedFrom(store, TCommandError::Database);
     }
+    // A case the store holds already is passed over. Where the same case
+    // (its moment, place, name and question) differs in its comment or
+    // outcome, the version changed later wins: the store's is replaced once
+    // the new cases are in, after a safety copy has kept it. Where neither
+    // version's last change is known, both are kept.
+    std::vector<TTakeNewer> newer;
+    std::unordered_map<int, size_t> newerOf;  // held id → its entry in `newer`
+    // Asked once: a table the copy makes meanwhile holds no held case's row.
+    const bool sourceOutcomes = COutcomeTable::Exists(source), storeOutcomes = COutcomeTable::Exists(store);
+    copy.skip = [&](const TRecordData& r) {
+        const TCaseKey key = CaseKeyOf(r), identity = CaseIdentityOf(r);
+        int heldId = 0;
+        bool sameComment = true;
+        if (held.Insert(key)) {
+            heldId = held.SoleIdOf(identity);
+            if (heldId == 0) {
+                held.AddIdentity(identity);
+                return false;
+            }
+            sameComment = false;
+        } else {
+            heldId = held.IdOf(key);
+        }
+        // A case the file holds twice, or one just added: passed over.
+        if (heldId <= 0) return true;
+        TCaseOutcome theirs, ours;
+        // Unreadable outcomes (the copy then fails on its own): a differing
+        // comment stays beside the held one.
+        if (OutcomeOf(source, sourceOutcomes, static_cast<int>(r.id), theirs) < 0 ||
+            OutcomeOf(store, storeOutcomes, heldId, ours) < 0)
+            return sameComment;
+        const bool outcomeDiffers =
+            theirs.outcome != ours.outcome || theirs.settledOn != ours.settledOn || theirs.note != ours.note;
+        if (sameComment && !outcomeDiffers) return true;
+        switch (NewerOf(ours.changedAt, theirs.changedAt)) {
+            case TNewer::Theirs: {
+                // The file may hold several later versions of one case: the
+                // latest of them.
+                const auto [at, first] = newerOf.emplace(heldId, newer.size());
+                TTakeNewer take{heldId, static_cast<int>(r.id), !sameComment, theirs.changedAt};
+                if (first)
+                    newer.push_back(std::move(take));
+                else if (NewerOf(newer[at->second].changedAt, take.changedAt) == TNewer::Theirs)
+                    newer[at->second] = std::move(take);
+                break;
+            }
+            // An earlier state of the held case: a duplicate.
+            case TNewer::Ours: break;
+            case TNewer::Unknown:
+                // Two versions nobody dated: both stay.
+                if (!sameComment) {
+                    held.AddIdentity(identity);
+                    return false;
+                }
+                break;
+        }
+        return true;
+    };
 
     // Comment files are written under a temporary name and put in place
     // only once the cases are committed, so that a failed or killed import
@@ -133,14 +289,15 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         out = FailedFrom(store, TCommandError::Database);
     }
     source.EndBatch();
-    // A merge that only took newer outcomes commits them.
-    const bool changed = added > 0 || (added == 0 && outcomesTaken > 0);
+    // Passed over: the duplicates and the versions that replace held ones.
+    const int duplicates = copy.skipped - static_cast<int>(newer.size());
+    const bool changed = added > 0;
     bool ok = changed && store.SetCategories(copy.seen);
     if (changed && !ok) out = FailedFrom(store, TCommandError::Database);
-    if (!changed && added == 0)
+    if (!changed && added == 0 && newer.empty())
         out = Refused(TCommandError::NothingToDo,
-                      copy.skipped > 0 ? FillText(TStoreText::MergeSkipped, {std::to_string(copy.skipped)})
-                                       : StoreText(TStoreText::ImportEmpty));
+                      copy.skipped > 0 ? SkippedText(duplicates, merge) : StoreText(TStoreText::ImportEmpty));
+    if (!changed && added == 0 && !newer.empty()) ok = true;
     bool committed = false;
     if (ok) {
         committed = ok = store.EndBatch();
@@ -148,7 +305,6 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     } else {
         store.AbortBatch();
     }
-    source.CloseFile();
     // Each committed new row's file (its name without the work suffix).
     const int lastNew = store.GetLastId();
     auto eachNewFile = [&](const std::function<bool(const std::string&)>& visit) {
@@ -181,6 +337,7 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         }
         // What was staged and not placed (also of cases rolled back).
         RemoveStagedFiles(store);
+        source.CloseFile();
         endWork();
         return out;
     }
@@ -192,12 +349,25 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         });
         SyncPath(comments.Path());
     }
+    TCommandResult done = Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
+    const std::string skipped = SkippedText(duplicates, merge);
+    if (!skipped.empty()) done.text += "\n" + skipped;
+    if (!newer.empty()) {
+        const TCommandResult taken = TakeNewerVersions(store, source, newer, options);
+        if (!taken.Done()) {
+            source.CloseFile();
+            endWork();
+            TCommandResult failed = taken;
+            failed.count = added;
+            failed.text = done.text + "\n" + taken.text;
+            return failed;
+        }
+        done.text += "\n" + taken.text;
+        done.safetyCopy = taken.safetyCopy;
+    }
+    source.CloseFile();
     endWork();
     Progress(options, TStoreText::ImportProgress, 100);
-    TCommandResult done = Done(added, FillText(TStoreText::Imported, {std::to_string(added)}));
-    if (merge) done.text += "\n" + FillText(TStoreText::MergeSkipped, {std::to_string(copy.skipped)});
-    if (outcomesTaken > 0)
-        done.text += "\n" + FillText(TStoreText::MergeOutcomes, {std::to_string(outcomesTaken)});
     return done;
 }
 

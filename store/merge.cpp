@@ -34,14 +34,30 @@ private:
     TCaseKey h_ = 1469598103934665603ULL;
 };
 
+// The identity, and with a comment the whole key.
 TCaseKey KeyOf(int year, int month, int day, int hour, int minute, bool lunar, bool leap,
                std::string_view place, std::string_view name, std::string_view question,
-               std::string_view comment) {
+               const std::string_view* comment) {
     CKeyHash h;
     h.Number(year), h.Number(month), h.Number(day), h.Number(hour), h.Number(minute);
     h.Number(lunar ? 1 : 0), h.Number(leap ? 1 : 0);
-    h.Text(place), h.Text(name), h.Text(question), h.Text(comment);
+    h.Text(place), h.Text(name), h.Text(question);
+    if (comment) h.Text(*comment);
     return h.Value();
+}
+
+TCaseKey KeyOfRecord(const TRecordData& r, bool withComment) {
+    const TCastRequest& q = r.request;
+    const std::string_view comment = r.comment;
+    return KeyOf(q.year, q.month, q.day, q.hour, q.minute, q.lunar != 0, q.leap != 0, ReadGbkField(q.place),
+                 ReadGbkField(q.name), ReadGbkField(q.question), withComment ? &comment : nullptr);
+}
+
+TCaseKey KeyOfRow(const CCaseRow& row, bool withComment) {
+    const TCaseTime t = row.Time();
+    const std::string_view comment = row.Comment();
+    return KeyOf(row.Year(), t.month, t.day, t.hour, t.minute, row.Lunar(), row.Leap(), row.Place(),
+                 row.Name(), row.Question(), withComment ? &comment : nullptr);
 }
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -51,27 +67,34 @@ bool EndsWith(std::string_view s, std::string_view p) {
 
 }  // namespace
 
-TCaseKey CaseKeyOf(const TRecordData& r) {
-    const TCastRequest& q = r.request;
-    return KeyOf(q.year, q.month, q.day, q.hour, q.minute, q.lunar != 0, q.leap != 0, ReadGbkField(q.place),
-                 ReadGbkField(q.name), ReadGbkField(q.question), r.comment);
-}
+TCaseKey CaseKeyOf(const TRecordData& r) { return KeyOfRecord(r, true); }
+TCaseKey CaseKeyOf(const CCaseRow& row) { return KeyOfRow(row, true); }
+TCaseKey CaseIdentityOf(const TRecordData& r) { return KeyOfRecord(r, false); }
+TCaseKey CaseIdentityOf(const CCaseRow& row) { return KeyOfRow(row, false); }
 
-TCaseKey CaseKeyOf(const CCaseRow& row) {
-    const TCaseTime t = row.Time();
-    return KeyOf(row.Year(), t.month, t.day, t.hour, t.minute, row.Lunar(), row.Leap(), row.Place(),
-                 row.Name(), row.Question(), row.Comment());
+void CCaseKeys::AddIdentity(TCaseKey identity, int id) {
+    const auto [it, added] = identities_.emplace(identity, id);
+    if (!added) it->second = -1;
 }
 
 bool CCaseKeys::Load(MRecordBase& store) {
     keys_.clear();
+    identities_.clear();
     const int count = store.CountCases();
-    if (count > 0) keys_.reserve(static_cast<size_t>(count));
+    if (count > 0) keys_.reserve(static_cast<size_t>(count)), identities_.reserve(static_cast<size_t>(count));
     // Every column: the fields read as a copy reads them.
     return ForEachCaseRow(store, EveryCase(), kAllColumns, [&](const CCaseRow& row) {
                keys_.emplace(CaseKeyOf(row), row.Id());
+               AddIdentity(CaseIdentityOf(row), row.Id());
                return true;
            }) == TReadEnd::kComplete;
+}
+
+TNewer NewerOf(const std::string& ours, const std::string& theirs) {
+    // The stamps are UTC in one fixed layout: their order as texts is the
+    // order of the times; an unknown one ("") is older than any known.
+    if (ours == theirs) return TNewer::Unknown;
+    return theirs > ours ? TNewer::Theirs : TNewer::Ours;
 }
 
 bool IsConflictCopyName(const std::string& name) {

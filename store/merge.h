@@ -18,13 +18,19 @@ namespace qd {
 class CCaseRow;
 class MRecordBase;
 
-// A 64-bit fingerprint of what makes two cases the same case.
+// A 64-bit fingerprint of what makes two cases the same case: the moment,
+// place, name, question and comment text. An import passes over a case
+// whose key the store holds.
 using TCaseKey = uint64_t;
 TCaseKey CaseKeyOf(const TRecordData& r);
 TCaseKey CaseKeyOf(const CCaseRow& row);
+// The same without the comment: two versions of one case whose comments
+// differ (changed on one computer) share it.
+TCaseKey CaseIdentityOf(const TRecordData& r);
+TCaseKey CaseIdentityOf(const CCaseRow& row);
 
-// The fingerprints of a store's cases with their ids: 12 bytes a case,
-// never the cases.
+// The fingerprints of a store's cases with their ids: about 24 bytes a
+// case, never the cases.
 class CCaseKeys {
 public:
     bool Load(MRecordBase& store);
@@ -36,11 +42,29 @@ public:
         const auto it = keys_.find(key);
         return it == keys_.end() ? 0 : it->second;
     }
+    // A case with the identity; `id` 0 for one not yet stored.
+    void AddIdentity(TCaseKey identity, int id = 0);
+    // The stored case that alone has the identity; 0 when none, several
+    // or one not stored.
+    int SoleIdOf(TCaseKey identity) const {
+        const auto it = identities_.find(identity);
+        return it == identities_.end() || it->second < 0 ? 0 : it->second;
+    }
     size_t Size() const { return keys_.size(); }
 
 private:
     std::unordered_map<TCaseKey, int> keys_;
+    std::unordered_map<TCaseKey, int> identities_;  // -1: several cases
 };
+
+// Which of two versions of one case is kept when they differ only in their
+// comment or outcome (ours held by the store, theirs incoming).
+enum class TNewer {
+    Ours,    // ours changed later, or only ours has a known last change
+    Theirs,  // theirs changed later, or only theirs has a known last change
+    Unknown  // neither has a known last change, or both the same
+};
+TNewer NewerOf(const std::string& oursChangedAt, const std::string& theirsChangedAt);
 
 // The conflict copies of the case database in the application folder's
 // dat/: Quadrelle.sync-conflict-*.db (Syncthing), "Quadrelle (conflicted

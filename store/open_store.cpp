@@ -73,6 +73,8 @@ TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn,
     }
     std::string notes;
     CleanUpInterruptedWork(store);
+    // The store's own tables of an earlier layout are brought up to date.
+    if (!COutcomeTable::Upgrade(store)) return FailedFrom(store, TCommandError::Database);
     // primaryId below the highest id (an earlier program killed between the
     // insert and the update of primaryId) would make every new case collide
     // with a stored one: it is raised once, and said once.

@@ -92,6 +92,19 @@ bool IsOutcomeDate(std::string_view t) {
            v[2] <= DaysInMonth(v[0], v[1]);
 }
 
+bool IsChangeStamp(std::string_view t) {
+    // YYYY-MM-DDTHH:MM:SSZ
+    if (t.size() != 20 || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t[19] != 'Z') return false;
+    if (!IsOutcomeDate(t.substr(0, 10))) return false;
+    int v[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const char a = t[11 + 3 * k], b = t[12 + 3 * k];
+        if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+        v[k] = (a - '0') * 10 + (b - '0');
+    }
+    return v[0] < 24 && v[1] < 60 && v[2] < 60;
+}
+
 bool COutcomeTable::Exists(MRecordBase& store) { return store.TableExists("case_outcome"); }
 
 int COutcomeTable::CaseExists(MRecordBase& store, int caseId) {
@@ -139,22 +152,47 @@ int COutcomeTable::ReadOn(MRecordBase& store, int caseId, TCaseOutcome& out) {
         sqlite3_bind_int(st, 1, caseId);
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
+            // A row without an outcome still tells the last change.
             ReadRow(st, out);
             answer = out.outcome == TOutcome::None ? 0 : 1;
+            if (answer == 0) out.settledOn.clear(), out.note.clear();
         } else if (rc == SQLITE_DONE) {
             answer = 0;
+            out = NoOutcome(caseId);
         } else {
             store.SetSqliteError();
         }
     }
     store.Release(own);
-    if (answer == 0) out = NoOutcome(caseId);
     return answer;
 }
 
 bool COutcomeTable::Write(MRecordBase& store, const TCaseOutcome& e) {
-    if (e.outcome == TOutcome::None) return Remove(store, e.caseId);
+    if (e.outcome == TOutcome::None && e.changedAt.empty()) return Remove(store, e.caseId);
+    if (e.outcome == TOutcome::None && (!e.settledOn.empty() || !e.note.empty())) {
+        TCaseOutcome bare = NoOutcome(e.caseId);
+        bare.changedAt = e.changedAt;
+        return Ensure(store) && WriteOn(store, bare);
+    }
     return Ensure(store) && WriteOn(store, e);
+}
+
+bool COutcomeTable::Touch(MRecordBase& store, int caseId, const std::string& changedAt) {
+    if (!Ensure(store)) return false;
+    bool own;
+    if (!store.Acquire(own)) return false;
+    bool ok = false;
+    if (sqlite3_stmt* st =
+            store.Prepare("insert into case_outcome(caseId, outcome, changedAt) values (?, '', ?) "
+                          "on conflict(caseId) do update set changedAt=excluded.changedAt;")) {
+        CReset use{st};
+        sqlite3_bind_int(st, 1, caseId);
+        BindText(st, 2, changedAt);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        if (!ok) store.SetSqliteError();
+    }
+    store.Release(own);
+    return ok;
 }
 
 bool COutcomeTable::WriteOn(MRecordBase& store, const TCaseOutcome& e) {
@@ -238,13 +276,38 @@ bool COutcomeTable::Check(MRecordBase& store, TOutcomeCheck& out) {
             ReadRow(st, row);
             ++out.rows;
             if (sqlite3_column_int(st, 5) == 0) ++out.orphans;
+            // A row without an outcome holds a last change and nothing else.
+            const bool known = row.outcome != TOutcome::None || sqlite3_column_bytes(st, 1) == 0;
+            const bool bare = row.outcome == TOutcome::None;
             const bool dateOk = row.settledOn.empty() || IsOutcomeDate(row.settledOn);
-            if (row.outcome == TOutcome::None || !dateOk) ++out.invalid;
+            const bool stampOk = row.changedAt.empty() ? !bare : IsChangeStamp(row.changedAt);
+            const bool bareOk = !bare || (row.settledOn.empty() && row.note.empty());
+            if (!known || !dateOk || !stampOk || !bareOk) ++out.invalid;
         }
         ok = rc == SQLITE_DONE;
     }
     if (!ok) store.SetSqliteError();
     sqlite3_finalize(st);
+    store.Release(own);
+    return ok;
+}
+
+bool COutcomeTable::Upgrade(MRecordBase& store) {
+    if (!Exists(store)) return !store.IsDamaged();
+    bool own;
+    if (!store.Acquire(own)) return false;
+    bool has = false, ok = false;
+    if (sqlite3_stmt* st = store.Prepare(
+            "select count(*) from pragma_table_info('case_outcome') where lower(name)='changedat';")) {
+        CReset use{st};
+        ok = sqlite3_step(st) == SQLITE_ROW;
+        has = ok && sqlite3_column_int(st, 0) > 0;
+    }
+    if (ok && !has) {
+        ok = store.WriteAllowed() &&
+             store.Exec("alter table case_outcome add column changedAt text not null default '';");
+    }
+    if (!ok) store.SetSqliteError();
     store.Release(own);
     return ok;
 }
@@ -335,7 +398,8 @@ bool COutcomeCarry::Carry(int sourceId, int newId) {
     TCaseOutcome e;
     const int read = COutcomeTable::ReadOn(*source_, sourceId, e);
     if (read < 0) return false;
-    if (read == 0) return true;
+    // A row without an outcome carries the case's last change.
+    if (read == 0 && e.changedAt.empty()) return true;
     e.caseId = newId;
     return COutcomeTable::WriteOn(*target_, e);
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a case's judgement came true: its outcome, the day it was
-// settled, a short note and when the entry last changed. Kept in a table of
-// its own, `case_outcome`, made on first use, so that a reader that knows
-// only case_data and case_extra opens the file as before. A case without a
-// row has no outcome.
+// settled, a short note, and when the case last changed (its comment or its
+// outcome). Kept in a table of its own, `case_outcome`, made on first use,
+// so that a reader that knows only case_data and case_extra opens the file
+// as before. A case without a row has no outcome and no known last change
+// (older than any known one); a row with an empty outcome holds only the
+// last change (a comment changed, an outcome cleared).
 #pragma once
 
 #include <functional>
@@ -43,8 +45,13 @@ struct TCaseOutcome {
     TOutcome outcome = TOutcome::None;
     std::string settledOn;  // YYYY-MM-DD, or "" (待验)
     std::string note;       // UTF-8
-    std::string changedAt;  // YYYY-MM-DDTHH:MM:SSZ, UTC: comparable across computers
+    // The case's last change, YYYY-MM-DDTHH:MM:SSZ in UTC, comparable as
+    // text across computers; "" when unknown.
+    std::string changedAt;
 };
+
+// A stamp as UtcStamp writes it (store/outcome_commands.h).
+bool IsChangeStamp(std::string_view text);
 
 // A YYYY-MM-DD date of years 1900–2200 that the calendar has.
 bool IsOutcomeDate(std::string_view text);
@@ -53,7 +60,7 @@ bool IsOutcomeDate(std::string_view text);
 struct TOutcomeCheck {
     int rows = 0;     // rows of the table (0 without it)
     int orphans = 0;  // rows whose case is gone
-    int invalid = 0;  // rows with an outcome or a date no command writes
+    int invalid = 0;  // rows with an outcome, a date or a stamp no command writes
 };
 
 // The table's reads and writes, on the store's connection (a friend of
@@ -65,18 +72,25 @@ public:
     static int CaseExists(MRecordBase& store, int caseId);
     // Creates the table when missing; false with the reason kept.
     static bool Ensure(MRecordBase& store);
-    // 1 read, 0 no outcome, -1 a read error.
+    // 1 read, 0 no outcome, -1 a read error. `out.changedAt` is the case's
+    // last change also without an outcome.
     static int Read(MRecordBase& store, int caseId, TCaseOutcome& out);
-    // Stores the entry (None removes the row).
+    // Stores the entry; None with a stamp keeps only the last change, None
+    // without one removes the row.
     static bool Write(MRecordBase& store, const TCaseOutcome& entry);
+    // The case's last change becomes `changedAt`, its outcome kept.
+    static bool Touch(MRecordBase& store, int caseId, const std::string& changedAt);
     static bool Remove(MRecordBase& store, int caseId);
     // The same, the table known to exist (a copy's loop).
     static int ReadOn(MRecordBase& store, int caseId, TCaseOutcome& out);
     static bool WriteOn(MRecordBase& store, const TCaseOutcome& entry);
-    // Every row in case id order, also those of cases gone; false on a read
-    // error. A missing table has no rows.
+    // Every row in case id order, also those of cases gone and those without
+    // an outcome; false on a read error. A missing table has no rows.
     static bool ForEach(MRecordBase& store, const std::function<bool(const TCaseOutcome&)>& visit);
     static bool Check(MRecordBase& store, TOutcomeCheck& out);
+    // Brings a table of an earlier layout to this one (a table made without
+    // the last change gets the column, empty); false with the reason kept.
+    static bool Upgrade(MRecordBase& store);
     // Removes the rows whose case is gone.
     static bool RemoveOrphans(MRecordBase& store);
     // Copies the outcomes of the rows a plain insert-select copied from
@@ -88,7 +102,8 @@ public:
 };
 
 // Carries outcomes along a row-by-row copy (store/case_copy.cpp): each
-// copied case's outcome, if it has one, under its new id. Both stores in a
+// copied case's row, if it has one (an outcome or a last change), under its
+// new id. Both stores in a
 // batch; nothing is done when the source has no outcomes.
 class COutcomeCarry {
 public:

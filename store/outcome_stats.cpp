@@ -9,6 +9,7 @@
 
 #include "base/encoding.h"
 #include "base/fold.h"
+#include "base/localize.h"
 #include "engine/cast_settings.h"
 #include "engine/ganzhi.h"
 #include "engine/quadrellemp.h"
@@ -305,10 +306,23 @@ TCommandResult ComputeOutcomeStats(MRecordBase& store, const TStatsRequest& requ
 
 }  // namespace command
 
+TStatTable InScript(const TStatTable& t, TScript script) {
+    TStatTable out = t;
+    out.script = script;
+    if (t.script != TScript::Simplified || script == TScript::Simplified) return out;
+    for (TStatRow& row : out.rows) {
+        for (size_t k = 0; k < row.keys.size() && k < t.by.size(); ++k) {
+            // What the user named stays as named.
+            if (t.by[k] != TStatField::Category) row.keys[k] = std::string(Localized(row.keys[k], script));
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> StatsTitles(const TStatTable& t) {
     std::vector<std::string> titles;
-    for (TStatField f : t.by) titles.emplace_back(StatFieldInfo(f).title);
-    for (const char* c : kStatsCountTitles) titles.emplace_back(c);
+    for (TStatField f : t.by) titles.emplace_back(Localized(StatFieldInfo(f).title, t.script));
+    for (const char* c : kStatsCountTitles) titles.emplace_back(Localized(c, t.script));
     return titles;
 }
 
@@ -324,7 +338,7 @@ std::vector<std::string> StatsCells(const TStatRow& row) {
 TStatRow StatsTotalRow(const TStatTable& t) {
     TStatRow total;
     total.keys.assign(t.by.size(), std::string());
-    if (!total.keys.empty()) total.keys[0] = "合计";
+    if (!total.keys.empty()) total.keys[0] = Localized("合计", t.script);
     total.counts = t.total;
     return total;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/script.h"
 #include "engine/cast_state.h"
 #include "store/command_result.h"
 #include "store/outcome.h"
@@ -60,7 +61,15 @@ struct TStatTable {
     std::vector<TStatRow> rows;  // in the order of the fields' values
     TStatCounts total;
     int uncast = 0;  // cases with an outcome whose moment the engine refused
+    // The script of the titles, the value names and "合计" (InScript);
+    // categories stay as stored.
+    TScript script = TScript::Simplified;
 };
+
+// The table with its fixed texts in `script`: the value names of every
+// field but the category (outcome and topic names, 人元 …, 旺相休囚死, the
+// phases, the rules), and through `script` the titles and "合计".
+TStatTable InScript(const TStatTable& t, TScript script);
 
 // The cast settings a case is cast with again: those it was cast with, kept
 // in its row; those of set.ini for a case saved before cases kept them.

@@ -373,7 +373,29 @@ TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vec
     every.yearsGiven = criteria.yearsGiven != 0;
     every.yearFrom = criteria.yearFrom;
     every.yearTo = criteria.yearTo;
+    // The outcomes first, in id order: only the cases that have one.
+    const bool byOutcome = criteria.outcomeGiven || criteria.settledGiven;
+    std::vector<std::pair<int, TCaseOutcome>> outcomes;
+    if (byOutcome && !COutcomeTable::ForEach(store, [&](const TCaseOutcome& o) {
+            if (o.outcome != TOutcome::None) outcomes.emplace_back(o.caseId, o);
+            return true;
+        }))
+        return FailedFrom(store, TCommandError::Database);
+    auto passesOutcome = [&](int id) {
+        const auto it = std::lower_bound(outcomes.begin(), outcomes.end(), id,
+                                         [](const auto& e, int k) { return e.first < k; });
+        const TCaseOutcome* o = it != outcomes.end() && it->first == id ? &it->second : nullptr;
+        if (criteria.outcomeGiven && (o ? o->outcome : TOutcome::None) != criteria.outcome) return false;
+        if (criteria.settledGiven) {
+            if (!o || o->settledOn.empty()) return false;
+            // YYYY-MM-DD: the order of the texts is the order of the days.
+            if (!criteria.settledFrom.empty() && o->settledOn < criteria.settledFrom) return false;
+            if (!criteria.settledTo.empty() && o->settledOn > criteria.settledTo) return false;
+        }
+        return true;
+    };
     const TReadEnd read = ForEachCaseRow(store, every, CriteriaColumns(criteria), [&](const CCaseRow& row) {
+        if (byOutcome && !passesOutcome(row.Id())) return true;
         if (PassesCriteria(criteria, pieces, row, folder)) AddHit(ids, row.Id());
         return true;
     });

@@ -36,7 +36,8 @@ TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::st
                                    TColumnSet columns, const TRowVisitor& onHit,
                                    const TCommandOptions& options = {});
 
-// The ids of the cases that pass every given condition. Clears
+// The ids of the cases that pass every given condition, their outcome and
+// settled day among them (the outcome table is read first). Clears
 // criteria.sexGiven. Results as FindCasesByKeywords.
 TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vector<int>& ids,
                          const TCommandOptions& options = {});

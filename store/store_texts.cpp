@@ -126,6 +126,7 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::ConflictCopyFound,       "案例文件夹里有同步服务留下的冲突副本“%1”：两台电脑都改过案例。要把其中的新案例合并进来，并把副本移开吗？"},
     {TStoreText::ConflictCopyMoved,       "冲突副本已合并，并已移到%1。"},
     {TStoreText::MergeOutcomes,           "有 %1 个已有案例采用了较新的应验记录。"},
+    {TStoreText::MergeComments,           "有 %1 个已有案例采用了较新的评语。"},
 };
 // clang-format on
 

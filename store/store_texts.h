@@ -134,6 +134,7 @@ enum class TStoreText {
     ConflictCopyFound,  // %1 file
     ConflictCopyMoved,  // %1 file
     MergeOutcomes,      // %1 cases
+    MergeComments,      // %1 cases
 
     kCount
 };

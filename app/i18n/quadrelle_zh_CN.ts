@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
-    <name>QObject</name>
-    <message>
-        <source>（不分组）</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>qd</name>
     <message>
         <source>澜川霁岚术 1.6</source>
@@ -1160,6 +1153,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>不限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应验日期从</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>姓名</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1194,6 +1203,18 @@
     </message>
     <message>
         <source>结束年必须大于或等于起始年</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应验日期应写成“年-月-日”，如2024-05-01，年份在1900到2200之间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束日期必须不早于起始日期</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1258,6 +1279,10 @@
 </context>
 <context>
     <name>qd::TFrmStats</name>
+    <message>
+        <source>（不分组）</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>统计</source>
         <translation type="unfinished"></translation>

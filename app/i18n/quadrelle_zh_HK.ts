@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_HK" sourcelanguage="zh_CN">
 <context>
-    <name>QObject</name>
-    <message>
-        <source>（不分组）</source>
-        <translation>（不分組）</translation>
-    </message>
-</context>
-<context>
     <name>qd</name>
     <message>
         <source>澜川霁岚术 1.6</source>
@@ -1165,6 +1158,22 @@
         <translation>類別</translation>
     </message>
     <message>
+        <source>不限</source>
+        <translation>不限</translation>
+    </message>
+    <message>
+        <source>未记录</source>
+        <translation>未記錄</translation>
+    </message>
+    <message>
+        <source>应验</source>
+        <translation>應驗</translation>
+    </message>
+    <message>
+        <source>应验日期从</source>
+        <translation>應驗日期從</translation>
+    </message>
+    <message>
         <source>姓名</source>
         <translation>姓名</translation>
     </message>
@@ -1201,6 +1210,18 @@
     <message>
         <source>结束年必须大于或等于起始年</source>
         <translation>結束年必須大於或等於起始年</translation>
+    </message>
+    <message>
+        <source>应验日期应写成“年-月-日”，如2024-05-01，年份在1900到2200之间</source>
+        <translation>應驗日期應寫成“年-月-日”，如2024-05-01，年份在1900到2200之間</translation>
+    </message>
+    <message>
+        <source>日期错误</source>
+        <translation>日期錯誤</translation>
+    </message>
+    <message>
+        <source>结束日期必须不早于起始日期</source>
+        <translation>結束日期必須不早於起始日期</translation>
     </message>
     <message>
         <source>没有记录，无从查找。</source>
@@ -1264,6 +1285,10 @@
 </context>
 <context>
     <name>qd::TFrmStats</name>
+    <message>
+        <source>（不分组）</source>
+        <translation>（不分組）</translation>
+    </message>
     <message>
         <source>统计</source>
         <translation>統計</translation>

@@ -366,11 +366,25 @@ private slots:
         shell.files = {s.home + "missing.db"};
         QVERIFY(!ImportCommand(s.m));
         QCOMPARE(msgs.log.last().text, QStringLiteral("不存在这个数据库文件，无法导入！"));
+        // The cases it holds already: passed over and counted, the program
+        // goes on.
+        shell.files = {file};
+        QVERIFY(!ImportCommand(s.m));
+        QCOMPARE(shell.captions.last(), QStringLiteral("all.db (*.db)"));
+        QCOMPARE(msgs.log.last().text, QStringLiteral("跳过重复 2 个。"));
+        QCOMPARE(s.Cases(), 3);
+        QCOMPARE(shell.ended, 0);
+        // With one case of another computer beside them.
+        {
+            MRecordBase e;
+            QCOMPARE(e.OpenDatabase(file.toStdString(), s.home.toStdString()), qd::TOpenResult::Opened);
+            TRecordData r = Case("赵六", "求财", 7);
+            QVERIFY(e.AddCase(r) > 0);
+        }
         shell.files = {file};
         QVERIFY(ImportCommand(s.m));
-        QCOMPARE(shell.captions.last(), QStringLiteral("all.db (*.db)"));
-        QCOMPARE(msgs.log.last().text, QStringLiteral("共导入 2 个案例！请重启软件！"));
-        QCOMPARE(s.Cases(), 5);
+        QCOMPARE(msgs.log.last().text, QStringLiteral("共导入 1 个案例！\n跳过重复 2 个。请重启软件！"));
+        QCOMPARE(s.Cases(), 4);
         QCOMPARE(shell.ended, 1);
     }
 

@@ -2,6 +2,7 @@
 // Outcomes in the window: marking cases from the tree and the comment view,
 // the marks, showing the cases of one outcome, and the statistics window,
 // whose table is the one qdl db stats prints.
+#include <QComboBox>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "app/frmstats.h"
 #include "app/maintenance.h"
 #include "app/outcomes.h"
+#include "app/translations.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "store/record_base.h"
@@ -100,6 +102,51 @@ private slots:
         QVERIFY(qdl.waitForFinished(60000));
         QCOMPARE(qdl.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(qdl.readAllStandardOutput()), stats->TableCsv());
+    }
+
+    // In Traditional the window's fixed texts, the headers, value names and
+    // the total follow the script; a category stays as the user named it.
+    void statisticsFollowTheScript() {
+        for (size_t k = 0; k < std::size(test::kOutcomeFixture); ++k) {
+            if (test::kOutcomeFixture[k].outcome == TOutcome::None) continue;
+            QVERIFY(outcomes_->MarkCase(int(k + 1), test::kOutcomeFixture[k].outcome));
+        }
+        TFrmStats* stats = outcomes_->ShowStats();
+        stats->SetGrouping({TStatField::Category, TStatField::Position});
+        QSignalSpy done(stats, &TFrmStats::computed);
+        QVERIFY(stats->Compute());
+        QVERIFY(done.wait(30000));
+        const QString simplified = stats->TableCsv();
+        auto* table = stats->findChild<QTableWidget*>("TblStats");
+        auto* by = stats->findChild<QComboBox*>("CboStatsBy1");
+        auto column = [&](int c) {
+            QStringList cells;
+            for (int r = 0; r < table->rowCount(); ++r) cells << table->item(r, c)->text();
+            return cells;
+        };
+        QVERIFY(column(1).contains(QStringLiteral("贵神")) || column(1).contains(QStringLiteral("将神")));
+
+        InstallTranslations(*qobject_cast<QApplication*>(QCoreApplication::instance()), TScript::Taiwan);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QStringList header;
+        for (int c = 0; c < table->columnCount(); ++c) header << table->horizontalHeaderItem(c)->text();
+        QCOMPARE(header.join(','), QStringLiteral("類別,用爻,案例,應驗,部分應驗,未應驗,待驗,命中率"));
+        const QStringList positions = column(1);
+        for (const char* simplifiedOnly : {"贵神", "将神"})
+            QVERIFY(!positions.contains(QString::fromUtf8(simplifiedOnly)));
+        QVERIFY(positions.contains(QStringLiteral("貴神")) || positions.contains(QStringLiteral("將神")));
+        QVERIFY(column(0).contains(QStringLiteral("结婚")));
+        QCOMPARE(column(0).last(), QStringLiteral("合計"));
+        QCOMPARE(by->itemText(1), QStringLiteral("類別"));
+        QCOMPARE(stats->windowTitle(), QStringLiteral("統計"));
+        QVERIFY(stats->TableCsv().startsWith(header.join(',') + '\n'));
+        // The numbers are the same.
+        QCOMPARE(stats->TableCsv().count(','), simplified.count(','));
+        InstallTranslations(*qobject_cast<QApplication*>(QCoreApplication::instance()), TScript::Simplified);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(stats->TableCsv(), simplified);
     }
 
     // A copy a sync service left is offered, merged and set aside.

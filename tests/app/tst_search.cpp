@@ -23,6 +23,7 @@
 #include "app/shell.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
+#include "store/outcome_commands.h"
 #include "store/record_base.h"
 
 using namespace qd;
@@ -231,6 +232,52 @@ private slots:
                  }),
                  (V{1, 2, 3, 4, 5}));
         QVERIFY(c.questionGiven && c.commentGiven && !c.yearsGiven);
+    }
+
+    // Whether the case came true and the days it was settled, kept for the
+    // next search; a day typed wrong is refused with a message.
+    void conditionsByOutcomeAndSettledDays() {
+        AddCases();
+        const struct {
+            int id;
+            TOutcome o;
+            const char* day;
+        } marks[] = {{1, TOutcome::Fulfilled, "2024-05-01"},
+                     {2, TOutcome::Fulfilled, "2024-07-01"},
+                     {3, TOutcome::Pending, ""}};
+        for (const auto& m : marks)
+            QVERIFY(command::SetCaseOutcome(*store_, m.id, {m.o, m.day, ""}, 0).Done());
+        TSearchCriteria c{};
+        auto ids = [&](const std::function<void(TFrmSearch&)>& fill) { return Conditional(fill, c); };
+        auto outcome = [](TFrmSearch& d, TOutcome o) {
+            d.CboProv->setCurrentIndex(0);
+            d.CboOutcome->setCurrentIndex(d.CboOutcome->findData(static_cast<int>(o)));
+        };
+        using V = std::vector<int>;
+        QCOMPARE(ids([&](TFrmSearch& d) { outcome(d, TOutcome::Fulfilled); }), (V{1, 2}));
+        QCOMPARE(ids([&](TFrmSearch& d) { outcome(d, TOutcome::Pending); }), V{3});
+        QCOMPARE(ids([&](TFrmSearch& d) { outcome(d, TOutcome::None); }), (V{4, 5}));
+        QCOMPARE(ids([&](TFrmSearch& d) {
+                     outcome(d, TOutcome::Fulfilled);
+                     d.LedtSettled1->setText(QStringLiteral("2024-06-01"));
+                 }),
+                 V{2});
+        QVERIFY(c.outcomeGiven && c.settledGiven);
+        QCOMPARE(c.settledFrom, std::string("2024-06-01"));
+        {
+            TFrmSearch again(c, *store_);
+            QCOMPARE(again.CboOutcome->currentText(), QStringLiteral("应验"));
+            QCOMPARE(again.LedtSettled1->text(), QStringLiteral("2024-06-01"));
+        }
+        QCOMPARE(ids([](TFrmSearch& d) {
+                     d.CboOutcome->setCurrentIndex(0);  // 不限
+                     d.LedtSettled1->clear();
+                     d.LedtSettled2->setText(QStringLiteral("2024-05-31"));
+                 }),
+                 V{1});
+        msgs_->log.clear();
+        QCOMPARE(ids([](TFrmSearch& d) { d.LedtSettled2->setText(QStringLiteral("2024-02-30")); }), V{});
+        QCOMPARE(Count(QStringLiteral("应验日期应写成“年-月-日”，如2024-05-01，年份在1900到2200之间")), 1);
     }
 
     void firstSearchOffersEveryProvinceAndKeepsTheChoice() {

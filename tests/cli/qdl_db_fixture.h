@@ -79,7 +79,8 @@ inline fs::path HomeWithCases(const char* name, int n) {
         r.request.month = 3;
         r.request.day = 7;
         r.commentFile = "c" + std::to_string(i);
-        r.comment = "评语" + std::to_string(i);
+        // Each folder's cases its own: an import passes over cases held.
+        r.comment = "评语" + std::to_string(i) + " " + name;
         EXPECT_GT(s.AddCaseInBatch(r), 0);
     }
     EXPECT_TRUE(s.EndBatch());

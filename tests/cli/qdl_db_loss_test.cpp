@@ -180,7 +180,9 @@ TEST(QdlDbLoss, IdsBehindAreRepairedAndTheirEndRefused) {
 
     qd::test::RawExec(db, "update case_extra set primaryId=2147483646;");
     const auto before = qd::test::Snapshot(home);
-    r = RunQdl(Db(home) + "import " + source.string());
+    // Cases the folder lacks (those imported above would be passed over).
+    const fs::path more = HomeWithCases("qdl_loss_ids_more", 2) / "dat" / "Quadrelle.db";
+    r = RunQdl(Db(home) + "import " + more.string());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "案例编号已经用完，无法保存新的案例，请先整理数据！\n");
     EXPECT_TRUE(qd::test::Snapshot(home) == before);

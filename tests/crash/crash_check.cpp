@@ -2,6 +2,8 @@
 // Helper of the crash-consistency test.
 //   crash_check make HOME N NAME     an application folder with N cases named
 //                                    NAME0, NAME1, … and their comment files
+//   crash_check newer HOME N         every Nth case of HOME gets another comment,
+//                                    changed later (2030) than any of make's
 //   crash_check check HOME           the case folder after a kill: prints
 //                                    "cases N sig S" and fails unless the
 //                                    database passes SQLite's integrity check
@@ -69,6 +71,20 @@ int Make(const std::string& home, int n, const std::string& name) {
     }
     if (!s.EndBatch()) return 1;
     return s.RebuildCommentFiles() ? 0 : 1;
+}
+
+// Another version of every nth case, changed later: a merge takes it.
+int Newer(const std::string& home, int n) {
+    qd::MRecordBase s;
+    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
+    if (!s.BeginBatch()) return 1;
+    for (int id = 1; id <= s.GetLastId(); id += n) {
+        qd::TRecordData r;
+        if (!s.ReadCaseInBatch(id, r)) return 1;
+        r.comment = "后改的" + r.comment;
+        if (!s.UpdateCaseInBatch(id, r) || !qd::COutcomeTable::Touch(s, id, "2030-01-02T03:04:05Z")) return 1;
+    }
+    return s.EndBatch() ? 0 : 1;
 }
 
 bool IntegrityOk(const std::string& db) {
@@ -214,6 +230,7 @@ int Window(const std::string& op, const std::string& home, const std::string& ba
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 4 && a[0] == "make") return Make(a[1], std::stoi(a[2]), a[3]);
+    if (a.size() == 3 && a[0] == "newer") return Newer(a[1], std::stoi(a[2]));
     if (a.size() == 2 && a[0] == "check") return Check(a[1] + "/dat/Quadrelle.db", a[1], true);
     if (a.size() == 2 && a[0] == "check-backup") return Check(a[1] + "/Quadrelle.db", a[1], true);
     if (a.size() == 2 && a[0] == "check-db") return Check(a[1], fs::path(a[1]).parent_path().string(), false);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Crash consistency of the qdl db commands: each of import, export, compact,
-# backup, the automatic backup and restore is killed (SIGKILL) at random
+# Crash consistency of the qdl db commands: each of import, a merge that
+# replaces held cases by versions changed later, export, compact, backup,
+# the automatic backup and restore is killed (SIGKILL) at random
 # points. After each kill the next command's start-up opening finishes or
 # undoes the work, and the case folder must pass SQLite's integrity check,
 # hold exactly the old or exactly the new cases, and have a non-empty
@@ -23,6 +24,8 @@ KILLS=3
 # Fixtures: the folder under test, a database to import, a backup to restore.
 "$CHECK" make "$WORK/base" 800 甲 || exit 1
 "$CHECK" make "$WORK/src" 200 乙 || exit 1
+# The same cases, every 7th changed later elsewhere.
+cp -a "$WORK/base" "$WORK/newer" && "$CHECK" newer "$WORK/newer" 7 || exit 1
 mkdir -p "$WORK/bk"
 "$QDL" db --home "$WORK/src" backup "$WORK/bk" >/dev/null || exit 1
 BACKUP=$(ls -d "$WORK"/bk/*/)
@@ -107,6 +110,7 @@ check_kept() {
 }
 
 run import import "$WORK/src/dat/Quadrelle.db"
+run merge merge "$WORK/newer"
 run export export "$WORK/out/export.db"
 run compact compact
 run backup backup "$WORK/out"

@@ -112,7 +112,9 @@ TEST_F(MaintenanceTest, TheCastSettingsTextTravelsWithEveryCopy) {
     const std::string out = Home() + "out.db";
     ASSERT_EQ(ExportDatabase(s, out, {}, true, Progress(), false), 3);
     EXPECT_EQ(RawRows(out, tags), want);
-    EXPECT_EQ(ImportDatabase(s, out, Progress(), false), 3) << s.LastError();
+    // The cases held are passed over: a copy whose comments differ.
+    ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
+    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 3) << s.LastError();
     EXPECT_EQ(RawRows(DbPath(), "select tag1 from case_data where id=5;"), std::vector<std::string>{kept});
     const std::string backup = Home() + "bk/";
     ASSERT_TRUE(BackupTo(s, backup, false)) << s.LastError();
@@ -124,12 +126,18 @@ TEST_F(MaintenanceTest, TheCastSettingsTextTravelsWithEveryCopy) {
               std::vector<std::string>{"4"});
 }
 
-TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {
+TEST_F(MaintenanceTest, ImportIntoItselfAddsNothingAnotherVersionEveryCase) {
     MRecordBase s;
     OpenStore(s);
     Fill(s, 3, {"求财", "自定义"});
     ASSERT_TRUE(s.SetCategories({"开业"}));
-    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 3) << s.LastError();
+    const TCommandResult itself = command::ImportDatabase(s, DbPath());
+    EXPECT_EQ(itself.error, TCommandError::NothingToDo);
+    EXPECT_EQ(itself.text, "跳过重复 3 个。");
+    EXPECT_EQ(s.CountCases(), 3);
+    EXPECT_FALSE(PathExists(DbPath() + ".source~"));
+    ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
+    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 3) << s.LastError();
     EXPECT_EQ(s.GetLastId(), 6);
     EXPECT_EQ(s.CountCases(), 6);
     EXPECT_EQ(progress_.back(), "导入进度：100％");
@@ -141,8 +149,9 @@ TEST_F(MaintenanceTest, ImportIntoItselfAddsEveryCaseAgain) {
     TRecordData r;
     ASSERT_TRUE(s.ReadCase(4, r));
     EXPECT_EQ(r.commentFile, "名0_200603070905");
-    EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + r.commentFile + ".rtf")), "评语0");
-    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 6);
+    EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + r.commentFile + ".rtf")), "评语0。");
+    ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db", "！"));
+    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 6);
     ASSERT_TRUE(s.ReadCase(7, r));
     EXPECT_EQ(r.commentFile, "名0_200603070905_0");
     ASSERT_TRUE(s.ReadCase(10, r));
@@ -158,7 +167,8 @@ TEST_F(MaintenanceTest, ImportProgressFollowsTheRowsRead) {
     MRecordBase s;
     OpenStore(s);
     Fill(s, 10, {"求财"});
-    ASSERT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 10) << s.LastError();
+    ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
+    ASSERT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 10) << s.LastError();
     EXPECT_NE(std::find(progress_.begin(), progress_.end(), "导入进度：50％"), progress_.end());
 }
 
@@ -342,7 +352,8 @@ TEST_F(MaintenanceTest, CommandsNeedTheirLockMode) {
     EXPECT_EQ(s.LastError(), kFolderInUseText);
     EXPECT_EQ(ExportDatabase(s, Home() + "e.db", {}, true, Progress(), false), 3);
     ASSERT_TRUE(other.TryLock(TFolderLockMode::Read));
-    EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 3);
+    ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
+    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 3);
     EXPECT_EQ(lock.Mode(), TFolderLockMode::Read);
     EXPECT_EQ(CompactDatabase(s, Progress(), false), 0);
     EXPECT_FALSE(RestoreFrom(s, Home() + "bk/", false));

@@ -3,7 +3,9 @@
 // lacks, and a sync service's conflict copy is found, merged and set aside.
 #include <set>
 
+#include "base/rtf.h"
 #include "store/merge.h"
+#include "store/outcome.h"
 #include "store/outcome_commands.h"
 #include "store/store_files.h"
 #include "store_helpers.h"
@@ -25,6 +27,12 @@ void AddCases(MRecordBase& s, int from, int to) {
     ASSERT_TRUE(s.RebuildCommentFiles());
 }
 
+// The result's lines before the safety copy's.
+std::string Report(const TCommandResult& r) {
+    const size_t at = r.text.find("\n原有的案例数据已经保存到");
+    return r.text.substr(0, at);
+}
+
 std::multiset<std::string> Names(const std::string& db) {
     const auto rows = RawRows(db, "select name from case_data");
     return {rows.begin(), rows.end()};
@@ -41,7 +49,7 @@ TEST_F(MergeTest, SharingEightyPercentGivesTheUnionTwiceTheSame) {
         MRecordBase b;
         ASSERT_EQ(b.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
         AddCases(b, 20, 120);
-        // One case both hold with another comment is another case.
+        // One case both hold with another comment, neither dated: both stay.
         TRecordData changed = Record("名5", 2005, 6, 6);
         changed.comment = "改过的评语";
         ASSERT_GT(b.AddCase(changed), 0);
@@ -56,7 +64,9 @@ TEST_F(MergeTest, SharingEightyPercentGivesTheUnionTwiceTheSame) {
     const TCommandResult first = command::MergeDatabase(s, other + "dat/Quadrelle.db");
     ASSERT_TRUE(first.Done()) << first.text;
     EXPECT_EQ(first.count, 21);
-    EXPECT_EQ(first.text, "共导入 21 个案例！\n跳过重复 80 个。\n有 1 个已有案例采用了较新的应验记录。");
+    EXPECT_EQ(Report(first), "共导入 21 个案例！\n跳过重复 79 个。\n有 1 个已有案例采用了较新的应验记录。");
+    // The held case replaced was kept first.
+    EXPECT_FALSE(first.safetyCopy.empty());
     std::multiset<std::string> want;
     for (int i = 0; i < 120; ++i) want.insert("名" + std::to_string(i));
     want.insert("名5");
@@ -89,11 +99,119 @@ TEST_F(MergeTest, SharingEightyPercentGivesTheUnionTwiceTheSame) {
     const TCommandResult third = command::MergeDatabase(s, other + "dat/Quadrelle.db");
     ASSERT_TRUE(third.Done()) << third.text;
     EXPECT_EQ(third.count, 0);
-    EXPECT_EQ(third.text, "共导入 0 个案例！\n跳过重复 101 个。\n有 1 个已有案例采用了较新的应验记录。");
+    EXPECT_EQ(Report(third), "共导入 0 个案例！\n跳过重复 100 个。\n有 1 个已有案例采用了较新的应验记录。");
     EXPECT_EQ(RawRows(DbPath(),
                       "select caseId, outcome from case_outcome where caseId in (31, 41) order by caseId"),
               (std::vector<std::string>{"31|部分应验", "41|待验"}));
     EXPECT_EQ(Names(DbPath()), want);
+}
+
+// "导入db文件" follows the same rule: a folder that shares 80 % of the cases
+// adds the rest and counts the others, twice in a row the same.
+TEST_F(MergeTest, ImportPassesOverTheCasesHeld) {
+    const std::string other = Home() + "other/";
+    std::filesystem::create_directories(os::U8Path(other + "dat"));
+    {
+        MRecordBase b;
+        ASSERT_EQ(b.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        AddCases(b, 20, 120);
+    }
+    MRecordBase s;
+    OpenStore(s);
+    AddCases(s, 0, 100);
+    const TCommandResult first = command::ImportDatabase(s, other + "dat/Quadrelle.db");
+    ASSERT_TRUE(first.Done()) << first.text;
+    EXPECT_EQ(first.text, "共导入 20 个案例！\n跳过重复 80 个。");
+    EXPECT_TRUE(first.safetyCopy.empty());
+    std::multiset<std::string> want;
+    for (int i = 0; i < 120; ++i) want.insert("名" + std::to_string(i));
+    EXPECT_EQ(Names(DbPath()), want);
+    for (int round = 0; round < 2; ++round) {
+        const TCommandResult again = command::ImportDatabase(s, other + "dat/Quadrelle.db");
+        EXPECT_EQ(again.error, TCommandError::NothingToDo);
+        EXPECT_EQ(again.text, "跳过重复 100 个。");
+        EXPECT_EQ(Names(DbPath()), want);
+    }
+}
+
+// The same case with another comment on each computer: the one changed
+// later wins, the other stays in the safety copy (ours) or in the file
+// merged (theirs); merged twice, nothing more changes.
+TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
+    const std::string other = Home() + "other/";
+    std::filesystem::create_directories(os::U8Path(other + "dat"));
+    MRecordBase s;
+    OpenStore(s);
+    AddCases(s, 0, 4);
+    ASSERT_TRUE(s.CopyDatabaseTo(other + "dat/Quadrelle.db"));
+    auto rewrite = [](MRecordBase& store, int id, const std::string& comment, const std::string& at) {
+        TRecordData r;
+        ASSERT_TRUE(store.ReadCase(id, r));
+        r.comment = comment;
+        ASSERT_TRUE(command::UpdateCase(store, id, r, PlainTextToRtf(comment)).Done());
+        TCaseOutcome o;
+        ASSERT_EQ(COutcomeTable::Read(store, id, o), 0);
+        EXPECT_TRUE(IsChangeStamp(o.changedAt)) << o.changedAt;  // 存旧 dated it
+        ASSERT_TRUE(COutcomeTable::Touch(store, id, at));
+    };
+    // Case 1 changed here first, there later; case 2 the other way round;
+    // case 3 changed there only, with an outcome; case 4 there twice, kept
+    // as two cases (the later one counts).
+    rewrite(s, 1, "家里改的", "2024-01-01T08:00:00Z");
+    rewrite(s, 2, "家里后改的", "2024-03-01T08:00:00Z");
+    {
+        MRecordBase b;
+        ASSERT_EQ(b.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        rewrite(b, 1, "办公室后改的", "2024-02-01T08:00:00Z");
+        rewrite(b, 2, "办公室改的", "2024-02-01T08:00:00Z");
+        rewrite(b, 3, "办公室改的", "2024-02-01T08:00:00Z");
+        TOutcomeEntry e;
+        e.outcome = TOutcome::Fulfilled;
+        ASSERT_TRUE(command::SetCaseOutcome(b, 3, e, 1717000000).Done());  // 2024-05-29
+        rewrite(b, 4, "第一版", "2024-02-01T08:00:00Z");
+        TRecordData second;
+        ASSERT_TRUE(b.ReadCase(4, second));
+        second.comment = "第二版";
+        ASSERT_EQ(b.AddCase(second), 5);
+        ASSERT_TRUE(COutcomeTable::Touch(b, 5, "2024-04-01T08:00:00Z"));
+    }
+    const TCommandResult r = command::MergeDatabase(s, other + "dat/Quadrelle.db");
+    ASSERT_TRUE(r.Done()) << r.text;
+    EXPECT_EQ(Report(r), "共导入 0 个案例！\n跳过重复 2 个。\n有 3 个已有案例采用了较新的评语。");
+    EXPECT_EQ(s.CountCases(), 4);
+    auto comment = [&](MRecordBase& store, int id) {
+        TRecordData c;
+        EXPECT_TRUE(store.ReadCase(id, c));
+        std::string file;
+        EXPECT_TRUE(ReadCommentText(store.CommentFilePath(c.commentFile), file));
+        EXPECT_EQ(file, c.comment);
+        return c.comment;
+    };
+    EXPECT_EQ(comment(s, 1), "办公室后改的");
+    EXPECT_EQ(comment(s, 2), "家里后改的");
+    EXPECT_EQ(comment(s, 3), "办公室改的");
+    EXPECT_EQ(comment(s, 4), "第二版");
+    TCaseOutcome o;
+    ASSERT_EQ(COutcomeTable::Read(s, 3, o), 1);
+    EXPECT_EQ(o.outcome, TOutcome::Fulfilled);
+    EXPECT_EQ(o.changedAt, "2024-05-29T16:26:40Z");
+    ASSERT_EQ(COutcomeTable::Read(s, 1, o), 0);
+    EXPECT_EQ(o.changedAt, "2024-02-01T08:00:00Z");
+
+    // The safety copy holds this store's versions that lost, comment files
+    // included.
+    ASSERT_FALSE(r.safetyCopy.empty());
+    MRecordBase kept;
+    ASSERT_EQ(kept.OpenExisting(WithSlash(r.safetyCopy) + "Quadrelle.db", r.safetyCopy, false),
+              TDatabaseCheck::Usable);
+    EXPECT_EQ(comment(kept, 1), "家里改的");
+    EXPECT_EQ(comment(kept, 3), "评语2");
+    EXPECT_TRUE(command::CheckCaseStore(s).text.empty());
+
+    const TCommandResult again = command::MergeDatabase(s, other + "dat/Quadrelle.db");
+    EXPECT_EQ(again.error, TCommandError::NothingToDo);
+    EXPECT_EQ(again.text, "跳过重复 5 个。");
+    EXPECT_EQ(comment(s, 1), "办公室后改的");
 }
 
 TEST_F(MergeTest, ConflictCopyIsFoundMergedAndSetAside) {

@@ -13,12 +13,14 @@ namespace qd::test {
 
 namespace {
 
-// name → "outcome|settledOn|note" of every outcome whose case exists.
+// name → "outcome|settledOn|note|changedAt" of every row whose case
+// exists, also those that keep only the case's last change.
 std::map<std::string, std::string> OutcomesByName(const std::string& db) {
     std::map<std::string, std::string> out;
-    for (const std::string& row : RawRows(db,
-                                          "select d.name, o.outcome, o.settledOn, o.note from case_outcome o "
-                                          "join case_data d on d.id=o.caseId")) {
+    for (const std::string& row :
+         RawRows(db,
+                 "select d.name, o.outcome, o.settledOn, o.note, o.changedAt from case_outcome o "
+                 "join case_data d on d.id=o.caseId")) {
         const size_t bar = row.find('|');
         out[row.substr(0, bar)] = row.substr(bar + 1);
     }
@@ -38,8 +40,9 @@ TCommandResult Mark(MRecordBase& s, int id, TOutcome o, const std::string& date 
 
 class OutcomeTest : public StoreTest {
 protected:
-    // 520 cases in three categories, every 37th with an outcome, every
-    // fifth deleted (three of those with one) so that a compaction renumbers.
+    // 520 cases in three categories, every 37th with an outcome, three
+    // with only a last change (a comment changed), every fifth deleted
+    // (three of those with an outcome) so that a compaction renumbers.
     void Prepare(MRecordBase& s) {
         OpenStore(s);
         FillStore(s, 520, {"求财", "结婚", "阴宅"});
@@ -49,13 +52,15 @@ protected:
             ASSERT_TRUE(Mark(s, id, kinds[id % 4], "2020-01-0" + std::to_string(1 + id % 9),
                              "说明" + std::to_string(id))
                             .Done());
+        for (int id : {3, 4, 5})
+            ASSERT_TRUE(COutcomeTable::Touch(s, id, "2024-01-0" + std::to_string(id) + "T00:00:00Z"));
         // Rows gone behind the commands' back: their outcomes stay behind
         // in the table, and no copy may carry them.
         ASSERT_TRUE(s.BeginBatch());
         for (int id = 2; id <= 520; id += 5) ASSERT_TRUE(s.DeleteCaseInBatch(id));
         ASSERT_TRUE(s.EndBatch());
         before_ = OutcomesByName(DbPath());
-        ASSERT_EQ(before_.size(), 12u);
+        ASSERT_EQ(before_.size(), 15u);
     }
     std::map<std::string, std::string> before_;
 };
@@ -110,19 +115,25 @@ TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
     EXPECT_EQ(UtcStamp(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(UtcStamp(1700000000), "2023-11-14T22:13:20Z");
 
-    // Clearing removes the row; deleting a case removes its outcome.
+    // Clearing keeps only the case's last change (a merge then knows the
+    // clearing is newer); deleting a case removes its row.
     ASSERT_TRUE(Mark(s, 1, TOutcome::None).Done());
     EXPECT_EQ(command::ReadCaseOutcome(s, 1, o).count, 0);
+    EXPECT_TRUE(IsChangeStamp(o.changedAt)) << o.changedAt;
     ASSERT_TRUE(command::DeleteCase(s, 2).Done());
-    EXPECT_TRUE(RawRows(DbPath(), "select caseId from case_outcome").empty());
+    EXPECT_EQ(RawRows(DbPath(), "select caseId, outcome, settledOn, note from case_outcome"),
+              std::vector<std::string>{"1|||"});
+    EXPECT_TRUE(command::CheckCaseStore(s).text.empty());
 
     // The integrity check names rows of cases gone and values no command
-    // writes, and stays done.
-    RawExec(DbPath(), "insert into case_outcome values (77, '应验', '', '', ''), (3, '大概', '', '', '');");
+    // writes (an outcome, a stamp), and stays done.
+    RawExec(DbPath(),
+            "insert into case_outcome values (77, '应验', '', '', ''), (3, '大概', '', '', '');"
+            "update case_outcome set changedAt='昨天' where caseId=1;");
     const TCommandResult check = command::CheckCaseStore(s);
     EXPECT_TRUE(check.Done());
     EXPECT_NE(check.text.find("有 1 条应验记录的案例已经不存在"), std::string::npos) << check.text;
-    EXPECT_NE(check.text.find("有 1 条应验记录无法识别"), std::string::npos) << check.text;
+    EXPECT_NE(check.text.find("有 2 条应验记录无法识别"), std::string::npos) << check.text;
 
     // Refused on a store opened for reading.
     MRecordBase reader;
@@ -152,7 +163,7 @@ TEST_F(OutcomeTest, ExportAndCompactionCarryThemUnderTheNewIds) {
     }
     ASSERT_EQ(CompactDatabase(s, {}, false), 416) << s.LastError();
     EXPECT_EQ(OutcomesByName(DbPath()), before_);
-    EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"12"});
+    EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"15"});
 }
 
 TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
@@ -173,18 +184,44 @@ TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
     ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << s.LastError();
     EXPECT_EQ(OutcomesByName(DbPath()), before_);
     const auto ids = RawRows(DbPath(), "select caseId from case_outcome order by caseId limit 2");
-    EXPECT_EQ(ids, (std::vector<std::string>{"1", "38"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "3"}));
 
-    // An import adds them under the ids its cases get.
+    // An import adds them under the ids its cases get (another version of
+    // each case, undated: both stay).
+    RawExec(exported, "update case_data set remarkText=remarkText||'。';");
     ASSERT_EQ(ImportDatabase(s, exported, {}, false), 416) << s.LastError();
-    EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"24"});
+    EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"30"});
     EXPECT_EQ(RawRows(DbPath(),
                       "select count(*) from case_outcome o join case_data d on d.id=o.caseId "
                       "where o.caseId>520"),
-              std::vector<std::string>{"12"});
+              std::vector<std::string>{"15"});
     const auto check = command::CheckCaseStore(s);
     EXPECT_TRUE(check.Done());
     EXPECT_EQ(check.text, "");
+}
+
+// A table made before cases kept their last change gets the column at the
+// start-up, its rows kept; readers then find every row undated.
+TEST_F(OutcomeTest, StartUpBringsAnEarlierTableUpToDate) {
+    {
+        MRecordBase s;
+        OpenStore(s);
+        FillStore(s, 2, {"求财"});
+    }
+    RawExec(DbPath(),
+            "create table case_outcome(caseId integer primary key, outcome text not null, "
+            "settledOn text not null default '', note text not null default '');"
+            "insert into case_outcome values (1, '应验', '2020-01-02', '');");
+    MRecordBase s;
+    ASSERT_NE(OpenAtStartup(s, DbPath(), Home()), TStartup::Failed) << s.LastError();
+    TCaseOutcome o;
+    ASSERT_EQ(COutcomeTable::Read(s, 1, o), 1);
+    EXPECT_EQ(o.settledOn, "2020-01-02");
+    EXPECT_EQ(o.changedAt, "");
+    ASSERT_TRUE(command::SetCaseOutcome(s, 2, {TOutcome::Pending, "", ""}, 0).Done());
+    EXPECT_EQ(RawRows(DbPath(), "select caseId, changedAt from case_outcome order by caseId"),
+              (std::vector<std::string>{"1|", "2|1970-01-01T00:00:00Z"}));
+    EXPECT_TRUE(command::CheckCaseStore(s).text.empty());
 }
 
 TEST_F(OutcomeTest, StatisticsMatchAHandCountedFixture) {

@@ -226,7 +226,9 @@ TEST_F(RestoreTest, ForeignSchemaStaysBehind) {
         "create view v as select * from case_data;");
     ASSERT_TRUE(command::RestoreFromBackup(s_, folder, false, Now()).Done());
     EXPECT_EQ(SchemaCode(DbPath()), 0);
-    const TCommandResult imported = command::ImportDatabase(s_, Home() + "src/dat/Quadrelle.db");
+    // Another version of each case (an import passes over those it holds).
+    ASSERT_TRUE(OtherVersionOf(s_, Home() + "other.db"));
+    const TCommandResult imported = command::ImportDatabase(s_, Home() + "other.db");
     ASSERT_TRUE(imported.Done()) << imported.text;
     EXPECT_EQ(s_.CountCases(), 6);
 }

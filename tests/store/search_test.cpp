@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keyword and conditional searches over the whole store.
+#include "store/outcome_commands.h"
 #include "store_helpers.h"
 
 namespace qd::test {
@@ -116,6 +117,58 @@ TEST_F(SearchTest, Conditions) {
 
 // A year column another program wrote as text, or as a number no year can
 // be (which reads as 1900), is judged as the case reads it.
+// Whether a case came true and the day it was settled, alone and with the
+// other conditions.
+TEST_F(SearchTest, OutcomeAndSettledDays) {
+    const struct {
+        int id;
+        TOutcome outcome;
+        const char* settled;
+    } marks[] = {
+        {1, TOutcome::Fulfilled, "2024-05-01"},
+        {2, TOutcome::Fulfilled, "2024-06-30"},
+        {3, TOutcome::Pending, ""},
+    };
+    for (const auto& m : marks) {
+        TOutcomeEntry e;
+        e.outcome = m.outcome;
+        e.settledOn = m.settled;
+        ASSERT_TRUE(command::SetCaseOutcome(s_, m.id, e, std::time(nullptr)).Done());
+    }
+    // A cleared outcome leaves only its last change: no outcome.
+    TOutcomeEntry cleared;
+    ASSERT_TRUE(command::SetCaseOutcome(s_, 4, {TOutcome::Unfulfilled, "2024-05-02", ""}, 0).Done());
+    ASSERT_TRUE(command::SetCaseOutcome(s_, 4, cleared, 1).Done());
+    auto by = [](int given, TOutcome o, uint8_t settled = 0, const char* from = "", const char* to = "") {
+        TSearchCriteria c;
+        c.province = -1;
+        c.outcomeGiven = static_cast<uint8_t>(given);
+        c.outcome = o;
+        c.settledGiven = settled;
+        c.settledFrom = from;
+        c.settledTo = to;
+        return c;
+    };
+    const struct {
+        TSearchCriteria c;
+        std::vector<int> ids;
+    } cases[] = {
+        {by(1, TOutcome::Fulfilled), {1, 2}},
+        {by(1, TOutcome::Pending), {3}},
+        {by(1, TOutcome::None), {4}},
+        {by(1, TOutcome::Partial), {}},
+        {by(0, TOutcome::None, 1, "2024-05-01", "2024-05-31"), {1}},
+        {by(0, TOutcome::None, 1, "2024-05-02", ""), {2}},
+        {by(0, TOutcome::None, 1, "", "2024-06-30"), {1, 2}},
+        {by(1, TOutcome::Pending, 1), {}},  // 待验 has no settled day
+    };
+    for (const auto& t : cases) EXPECT_EQ(Find(t.c), t.ids) << t.c.settledFrom << "-" << t.c.settledTo;
+    TSearchCriteria withName = by(1, TOutcome::Fulfilled);
+    withName.nameMode = 2;
+    withName.name = "小张";
+    EXPECT_EQ(Find(withName), std::vector<int>{2});
+}
+
 TEST_F(SearchTest, YearsAsTheCaseReadsThem) {
     RawExec(DbPath(),
             "update case_data set dateY='2004' where id=2; update case_data set dateY=70000 where id=3;"

@@ -101,6 +101,21 @@ inline int ImportDatabase(MRecordBase& s, const std::string& path, const TTextPr
     return Kept(s, r) ? r.count : 0;
 }
 
+// A copy of the store's database at `path` whose every comment reads
+// otherwise: an import adds each of its cases again (an import passes over
+// the cases it holds), where neither side knows a last change.
+inline bool OtherVersionOf(MRecordBase& s, const std::string& path, const std::string& mark = "。") {
+    std::filesystem::remove(os::U8Path(path));
+    if (!s.CopyDatabaseTo(path)) return false;
+    sqlite3* h = nullptr;
+    const std::string sql = "update case_data set remarkText=coalesce(remarkText, '')||'" + mark +
+                            "'; drop table if exists case_outcome;";
+    const bool ok = sqlite3_open(path.c_str(), &h) == SQLITE_OK &&
+                    sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok;
+}
+
 inline int ExportDatabase(MRecordBase& s, const std::string& path, const std::vector<std::string>& categories,
                           bool allCategories, const TTextProgress& progress, bool busy) {
     const TCommandResult r =
