@@ -225,6 +225,7 @@ private:
     friend class CSqlCopy;       // store/sql_copy.cpp copies inside SQLite
     friend class COutcomeTable;  // store/outcome.cpp: the outcomes of the cases
     friend class COutcomeCarry;
+    friend class CCategoryRows;  // store/category_commands.cpp: the categories of the rows
 
     // How the outermost batch ended.
     enum class TBatchEnd { kCommitted, kIdNotRecorded, kNotCommitted };
