@@ -14,4 +14,5 @@
 #include "store/open_store.h"
 #include "store/restore.h"
 #include "store/search.h"
+#include "store/store_info.h"
 #include "store/store_texts.h"

@@ -41,6 +41,12 @@ void AddNote(std::string& notes, const std::string& note) {
 
 }  // namespace
 
+TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolder, TOpenPurpose purpose,
+                             CCaseFolderLock& lock) {
+    store.UseFolderLock(&lock);
+    return OpenCaseStore(store, appFolder, purpose);
+}
+
 TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn, TOpenPurpose purpose) {
     const std::string appFolder = WithSlash(appFolderIn.empty() ? std::string(".") : appFolderIn);
     const std::string path = CaseDatabaseOf(appFolder);
