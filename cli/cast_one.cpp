@@ -37,14 +37,20 @@ namespace qd::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: qdl cast [--date YYYY-MM-DD] [--time HH:MM] [--lunar] [--leap] [--noble 0|1|2]\n"
-    "  [--earth 1..12] [--general 0..12] [--name TEXT] [--question TEXT] [--place TEXT]\n"
-    "  [--longitude DEG] [--latitude DEG] [--zone IANA-NAME] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
-    "  [--fold 1|2] [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
-    "  [--topic wealth|marriage|illness|job|lottery] [--format text|html|json|svg]\n"
-    "  [--script simplified|tw|hk]\n"
-    "  [--batch]  one request per line of standard input, its options over these";
+// The topics' keys as kTopics lists them.
+std::string Usage() {
+    std::string topics;
+    for (const TTopicEntry& t : kTopics) topics += (topics.empty() ? "" : "|") + std::string(t.key);
+    return "usage: qdl cast [--date YYYY-MM-DD] [--time HH:MM] [--lunar] [--leap] [--noble 0|1|2]\n"
+           "  [--earth 1..12] [--general 0..12] [--name TEXT] [--question TEXT] [--place TEXT]\n"
+           "  [--longitude DEG] [--latitude DEG] [--zone IANA-NAME] [--idate 0|1|2] [--yuejiang 0|1] [--gui 0|1]\n"
+           "  [--fold 1|2] [--wang 0|1] [--leftpos N] [--home DIR] [--direct DAY,HOUR,GENERAL,EARTH]\n"
+           "  [--topic " +
+           topics +
+           "] [--format text|html|json|svg]\n"
+           "  [--script simplified|tw|hk]\n"
+           "  [--batch]  one request per line of standard input, its options over these";
+}
 
 // The input panel's limits, in characters.
 constexpr size_t kNameLimit = 10;
@@ -53,8 +59,6 @@ constexpr const char* kNameCleaned =
     "姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！";
 constexpr const char* kQuestionCleaned =
     "占问事宜中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！";
-
-constexpr const char* kTopicNames[5] = {"wealth", "marriage", "illness", "job", "lottery"};
 
 enum class TFormat { Text, Html, Json, Svg };
 
@@ -198,7 +202,7 @@ int ParseOptions(const Args& args, TOptions& o) {
             continue;
         }
         if (opt == "--help" || opt == "-h") {
-            std::cout << kUsage << '\n';
+            std::cout << Usage() << '\n';
             return -1;
         }
         if (!TakesValue(opt)) return BadInput("unknown option '" + opt + "' (see qdl cast --help)");
@@ -254,13 +258,9 @@ int ParseOptions(const Args& args, TOptions& o) {
         } else if (opt == "--direct") {
             ok = ParseDirect(value, o);
         } else if (opt == "--topic") {
-            ok = false;
-            for (int t = 0; t < 5; ++t) {
-                if (value == kTopicNames[t]) {
-                    o.topic = t;
-                    ok = true;
-                }
-            }
+            const std::optional<int> topic = TopicOfKey(value);
+            ok = topic.has_value();
+            if (ok) o.topic = *topic;
         } else if (opt == "--format") {
             ok = value == "text" || value == "html" || value == "json" || value == "svg";
             o.format = value == "html"   ? TFormat::Html
