@@ -3,6 +3,7 @@
 #include "store/open_store.h"
 
 #include "base/os.h"
+#include "store/case_migration.h"
 #include "store/command_support.h"
 #include "store/comment_folder.h"
 #include "store/legacy_convert.h"
@@ -79,6 +80,8 @@ TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn,
     }
     std::string notes;
     CleanUpInterruptedWork(store);
+    // A store of an earlier format takes the steps since (none today).
+    if (const TCommandResult migrated = MigrateCaseStore(store); !migrated.Done()) return migrated;
     // primaryId below the highest id (an earlier program killed between the
     // insert and the update of primaryId) would make every new case collide
     // with a stored one: it is raised once, and said once.
