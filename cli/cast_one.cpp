@@ -13,7 +13,6 @@
 #include "base/os.h"
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
-#include "base/textclean.h"
 #include "calendar/julian.h"
 #include "calendar/place_zone.h"
 #include "calendar/places.h"
@@ -24,6 +23,7 @@
 #include "cli/cast_one.h"
 #include "cli/cast_svg.h"
 #include "cli/command.h"
+#include "engine/cast_check.h"
 #include "engine/cast_settings.h"
 #include "engine/chart.h"
 #include "engine/direct.h"
@@ -52,14 +52,6 @@ std::string Usage() {
            "  [--batch]  one request per line of standard input, its options over these";
 }
 
-// The input panel's limits, in characters.
-constexpr size_t kNameLimit = 10;
-constexpr size_t kQuestionLimit = 100;
-constexpr const char* kNameCleaned =
-    "姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！";
-constexpr const char* kQuestionCleaned =
-    "占问事宜中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！";
-
 enum class TFormat { Text, Html, Json, Svg };
 
 struct TOptions {
@@ -83,13 +75,6 @@ struct TOptions {
     TFormat format = TFormat::Text;
     bool batch = false;
 };
-
-std::string Trim(std::string_view s) {
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const size_t e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
 
 // YYYY-MM-DD with 1 to 4 year digits; whether the day exists is the
 // engine's to say (it refuses with its own text).
@@ -288,13 +273,26 @@ int ParseOptions(const Args& args, TOptions& o) {
     return kOk;
 }
 
-// Name and question are cleaned as the input panel cleans them.
-TCastRequest MakeRequest(TOptions& o) {
-    TCastRequest r{};
-    o.name = Trim(o.name);
-    if (CleanText(o.name, kNameLimit)) std::cerr << Fixed(kNameCleaned) << '\n';
-    o.question = Trim(o.question);
-    if (CleanText(o.question, kQuestionLimit)) std::cerr << Fixed(kQuestionCleaned) << '\n';
+// Name and question are cleaned, and the date checked, as the input panel
+// does it (CheckCastInput); the notes go to standard error. Answers kOk or
+// the exit status of the refusal.
+int MakeRequest(TOptions& o, TCastRequest& r) {
+    r = TCastRequest{};
+    TCastInput input;
+    input.name = o.name;
+    input.question = o.question;
+    // A direct cast takes no date.
+    input.year = o.direct ? kFirstCastYear : o.moment.year;
+    input.lunar = o.lunar;
+    input.leap = o.leap && !o.direct;
+    const TCastInputCheck check = CheckCastInput(input);
+    for (const std::string& note : check.notes) std::cerr << Fixed(note) << '\n';
+    if (check.Refused()) {
+        std::cerr << Fixed(check.errorText) << '\n';
+        return kRefused;
+    }
+    o.name = input.name;
+    o.question = input.question;
     r.filled = 1;
     WriteGbkField(r.name, o.name);
     WriteGbkField(r.question, o.question);
@@ -318,7 +316,7 @@ TCastRequest MakeRequest(TOptions& o) {
         r.directGeneral = static_cast<uint8_t>(o.directGeneral);
         r.directEarth = static_cast<uint8_t>(o.directEarth);
     }
-    return r;
+    return kOk;
 }
 
 void ApplyOverrides(const TOptions& o, const TCastSettings& read, CQuadrellemp& engine) {
@@ -485,7 +483,8 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
     o.question = Fixed(o.question);
     o.place = Fixed(o.place);
     if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kOk : status;
-    TCastRequest request = MakeRequest(o);
+    TCastRequest request;
+    if (const int status = MakeRequest(o, request); status != kOk) return status;
     // Clock time in a zone: the request takes the same instant on the UTC+8
     // clock; a lunar date there is first its civil date.
     TCastClock clock;
@@ -574,8 +573,7 @@ int CastRequestOf(const Args& args, TCastRequest& request) {
     o.question = Fixed(o.question);
     o.place = Fixed(o.place);
     if (const int status = ParseOptions(args, o); status != kOk) return status < 0 ? kBadInput : status;
-    request = MakeRequest(o);
-    return kOk;
+    return MakeRequest(o, request);
 }
 
 std::optional<int> CastModeOf(const Args& args, TCastMode& mode) {
