@@ -9,7 +9,9 @@
 // the list lacks). Names are compared byte for byte, but a category is one
 // category in both scripts: a second spelling of a held name (求財 beside
 // 求财) is refused. Each command that changes cases changes them and the
-// list in one transaction: all of them or none.
+// list in one transaction: all of them or none. A command that writes the
+// list writes it as ListCategories shows it, so a category only cases
+// named joins the list then.
 #pragma once
 
 #include <string>
