@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <map>
 #include <string>
-#include <vector>
 
 class QCheckBox;
 class QListWidget;
@@ -18,8 +17,9 @@ namespace qd {
 class MRecordBase;
 
 // Adds, deletes, renames and reorders categories and moves all cases of one
-// category into another. Case records change in the store at once; the
-// category list is written when the dialog closes with its changed mark set.
+// category into another, each through its store command (the cases and the
+// list change together); closing stores the list as shown when the store's
+// list lacked a category its cases name.
 class TFrmEditClass : public QDialog {
     Q_OBJECT
 public:
@@ -35,9 +35,9 @@ public:
     bool Changed() const { return changed_; }
     // The category of a line (its text up to the first space).
     static QString LineName(const QString& line);
-    // Category names in line order, and the case ids of one category.
+    // Category names in line order, and the number of cases of one category.
     QStringList Names() const;
-    std::vector<int> Cases(const QString& name) const;
+    int Count(const QString& name) const;
 
     void done(int r) override;
 
@@ -46,27 +46,18 @@ public:
     QPushButton *BtoRename = nullptr, *BtoMove = nullptr, *BtoReturn = nullptr;
 
 private:
-    void FillMap();
-    void FillList();
+    // Lists the store's categories anew, the line of `select` selected;
+    // false when they could not be read (the lines then stay).
+    bool FillList(const std::string& select = std::string());
     void SetLine(int row, const std::string& name);
     void MoveLine(int step);
     // The selected line's name, empty when none is selected.
     std::string SelectedName() const;
     // Asks for a name and cleans it; false when cancelled.
     bool AskName(const QString& caption, const QString& prompt, std::string& name);
-    // Sets the category of the cases to `target`; answers the ids that failed.
-    std::vector<int> Recategorize(const std::vector<int>& ids, const std::string& target);
-    int RowOf(const std::string& name) const;
-
-    // Category names in the order of their GBK bytes, the order the stored
-    // files and the list have always used; UTF-8 bytes break ties between
-    // names GBK cannot tell apart.
-    struct TGbkLess {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
 
     MRecordBase& store_;
-    std::map<std::string, std::vector<int>, TGbkLess> map_;
+    std::map<std::string, int> counts_;
     bool changed_ = false;
     bool written_ = false;
 };

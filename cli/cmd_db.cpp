@@ -55,22 +55,21 @@ TCommandOptions PrintProgress() {
 }
 
 int Info(MRecordBase& s) {
-    std::vector<std::string> cats;
-    const int count = s.CountCases();
-    if (count < 0 || !s.GetCategories(cats)) return Refuse(s.LastError());
-    std::cout << "last id: " << s.GetLastId() << '\n' << "cases: " << count << '\n' << "categories:";
-    for (const std::string& c : cats) std::cout << ' ' << c;
+    TStoreInfo info;
+    const TCommandResult r = command::ReadStoreInfo(s, info);
+    if (!r.Done()) return Present(r);
+    std::cout << "last id: " << info.lastId << '\n' << "cases: " << info.cases << '\n' << "categories:";
+    for (const std::string& c : info.categories) std::cout << ' ' << c;
     std::cout << '\n';
     return kOk;
 }
 
 // Every row, also those another program wrote with ids outside 1..last id.
 int List(MRecordBase& s) {
-    const TReadEnd read = ForEachCaseSummary(s, EveryCase(), [](const TCaseSummary& c) {
+    return Present(command::ListCases(s, [](const TCaseSummary& c) {
         std::cout << c.id << ' ' << CaseLineInScript(CaseNodeText(c), OutputScript()) << '\n';
         return true;
-    });
-    return read == TReadEnd::kComplete ? kOk : Refuse(s.LastError());
+    }));
 }
 
 int Export(MRecordBase& s, const Args& a) {
@@ -229,9 +228,8 @@ int RunDb(const Args& given) {
     if (!startup && StartupWorkPending(home)) startup = lock.TryLock(TFolderLockMode::Write);
 
     MRecordBase store;
-    store.UseFolderLock(&lock);
     const TCommandResult opened =
-        command::OpenCaseStore(store, home, startup ? TOpenPurpose::Startup : TOpenPurpose::Read);
+        command::OpenCaseStore(store, home, startup ? TOpenPurpose::Startup : TOpenPurpose::Read, lock);
     // A damaged store is still read by check, list, search and export (its
     // readable rows) and restored over; the rest refuse as the commands say.
     if (!opened.Done() && opened.error != TCommandError::Damaged) return Refuse(opened.text);

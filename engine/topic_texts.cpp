@@ -5,8 +5,6 @@
 
 namespace qd::topic_tables {
 
-const char* const kTopicTitles[5] = {"财运预测", "婚姻预测", "疾病预测", "求职预测", "彩票预测"};
-
 const char* const kWealthHead = "★预测财运，当看将神并配合用爻以定财运好坏。\r\n\r\n";
 const char* const kWealthStrength[3] = {
     "○:财爻旺相，求财易得，公私可求，财多。\r\n\r\n",

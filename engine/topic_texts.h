@@ -11,8 +11,6 @@
 
 namespace qd::topic_tables {
 
-extern const char* const kTopicTitles[5];
-
 // Wealth (财爻 = 将神).
 extern const char* const kWealthHead;
 extern const char* const kWealthStrength[3];

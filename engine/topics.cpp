@@ -120,16 +120,15 @@ std::string LotteryReading(const TCastState& s) {
 }
 
 std::string TopicReading(const TCastState& s, int topic) {
-    switch (topic) {
-        case kTopicWealth: return WealthReading(s);
-        case kTopicMarriage: return MarriageReading(s);
-        case kTopicIllness: return IllnessReading(s);
-        case kTopicJob: return JobReading(s);
-        case kTopicLottery: return LotteryReading(s);
-        default: return {};
-    }
+    return topic >= 0 && topic < kTopicCount ? kTopics[topic].read(s) : std::string();
 }
 
-const char* TopicTitle(int topic) { return topic >= 0 && topic < 5 ? kTopicTitles[topic] : ""; }
+const char* TopicTitle(int topic) { return topic >= 0 && topic < kTopicCount ? kTopics[topic].title : ""; }
+
+std::optional<int> TopicOfKey(std::string_view key) {
+    for (const TTopicEntry& t : kTopics)
+        if (key == t.key) return t.topic;
+    return std::nullopt;
+}
 
 }  // namespace qd

@@ -16,28 +16,6 @@ namespace qd {
 
 namespace {
 
-// Column positions, in creation order.
-enum : size_t {
-    cId,
-    cName,
-    cSex,
-    cClassName,
-    cDateY,
-    cDateNum,
-    cDateStyle,
-    cAddrInd,
-    cAddrName,
-    cAddrNum,
-    cRemarkFile,
-    cTag1,
-    cTag2,
-    cEvent,
-    cKeStyle,
-    cOtherKe,
-    cMasterDate,
-    cRemarkText,
-};
-
 TColumnValue Int(long long v) {
     TColumnValue c;
     c.isInteger = true;
@@ -100,32 +78,32 @@ float DegreesOr(std::string_view text, double limit, float fallback) {
 TCaseValues RecordToValues(const TRecordData& r, int id) {
     const TCastRequest& q = r.request;
     TCaseValues v;
-    v[cId] = Int(id);
-    v[cName] = Text(ReadGbkField(q.name));
-    v[cSex] = Int(q.filled != 0 ? 1 : 0);
-    v[cClassName] = Text(r.category);
-    v[cDateY] = Int(q.year);
-    v[cDateNum] = (CListText() << q.month << q.day << q.hour << q.minute).Value();
-    v[cDateStyle] = Text(q.lunar ? (q.leap ? "1 1" : "1 0") : (q.leap ? "0 1" : "0 0"));
+    v[kColId] = Int(id);
+    v[kColName] = Text(ReadGbkField(q.name));
+    v[kColSex] = Int(q.filled != 0 ? 1 : 0);
+    v[kColClassName] = Text(r.category);
+    v[kColDateY] = Int(q.year);
+    v[kColDateNum] = (CListText() << q.month << q.day << q.hour << q.minute).Value();
+    v[kColDateStyle] = Text(q.lunar ? (q.leap ? "1 1" : "1 0") : (q.leap ? "0 1" : "0 0"));
     CListText addr;
     addr << q.province << q.city;
     for (int32_t e : r.extra) {
         if (e == -1) break;
         addr << e;
     }
-    v[cAddrInd] = addr.Value();
-    v[cAddrName] = Text(ReadGbkField(q.place));
+    v[kColAddrInd] = addr.Value();
+    v[kColAddrName] = Text(ReadGbkField(q.place));
     CListText coordinates;
     coordinates.Fixed6(q.longitude).Fixed6(q.latitude) << 8;
-    v[cAddrNum] = coordinates.Value();
-    v[cRemarkFile] = Text(r.commentFile);
-    v[cTag1] = Text(r.castSettings.empty() ? std::string(" ") : r.castSettings);
-    v[cTag2] = Text(" ");
-    v[cEvent] = Text(ReadGbkField(q.question));
-    v[cKeStyle] = (CListText() << q.direct << q.noble << q.earth << q.general).Value();
-    v[cOtherKe] = (CListText() << q.directGeneral << q.directDay << q.directHour << q.directEarth).Value();
-    v[cMasterDate] = Text(kMasterDate);
-    v[cRemarkText] = Text(r.comment);
+    v[kColAddrNum] = coordinates.Value();
+    v[kColRemarkFile] = Text(r.commentFile);
+    v[kColTag1] = Text(r.castSettings.empty() ? std::string(" ") : r.castSettings);
+    v[kColTag2] = Text(" ");
+    v[kColEvent] = Text(ReadGbkField(q.question));
+    v[kColKeStyle] = (CListText() << q.direct << q.noble << q.earth << q.general).Value();
+    v[kColOtherKe] = (CListText() << q.directGeneral << q.directDay << q.directHour << q.directEarth).Value();
+    v[kColMasterDate] = Text(kMasterDate);
+    v[kColRemarkText] = Text(r.comment);
     return v;
 }
 
@@ -134,52 +112,52 @@ void RecordFromRow(const TCaseRowView& row, TRecordData& r) {
     TCastRequest& q = r.request;
     std::string_view items[7];
 
-    r.id = NumberOr<int32_t>(row[cId], 0);
-    WriteGbkField(q.name, row[cName]);
-    q.filled = FlagOf(row[cSex]);
-    r.category = row[cClassName].empty() ? std::string_view(kDefaultCategory) : row[cClassName];
-    q.year = NumberOr<int16_t>(row[cDateY], 1900);
+    r.id = NumberOr<int32_t>(row[kColId], 0);
+    WriteGbkField(q.name, row[kColName]);
+    q.filled = FlagOf(row[kColSex]);
+    r.category = row[kColClassName].empty() ? std::string_view(kDefaultCategory) : row[kColClassName];
+    q.year = NumberOr<int16_t>(row[kColDateY], 1900);
     {
         int16_t* parts[4] = {&q.month, &q.day, &q.hour, &q.minute};
-        const size_t n = ListItems(row[cDateNum], items, 4);
+        const size_t n = ListItems(row[kColDateNum], items, 4);
         for (size_t i = 0; i < 4; ++i) *parts[i] = i < n ? NumberOr<int16_t>(items[i], 1) : 1;
     }
     {
-        const size_t n = ListItems(row[cDateStyle], items, 2);
+        const size_t n = ListItems(row[kColDateStyle], items, 2);
         q.lunar = n > 0 ? FlagOf(items[0]) : 0;
         q.leap = n > 1 ? FlagOf(items[1]) : 0;
     }
     {
-        const size_t n = ListItems(row[cAddrInd], items, 7);
+        const size_t n = ListItems(row[kColAddrInd], items, 7);
         q.province = n > 0 ? NumberOr<int16_t>(items[0], 0) : 0;
         q.city = n > 1 ? NumberOr<int16_t>(items[1], 0) : 0;
         for (size_t i = 0; i < 5; ++i) r.extra[i] = i + 2 < n ? NumberOr<int32_t>(items[i + 2], -1) : -1;
     }
-    WriteGbkField(q.place, row[cAddrName]);
+    WriteGbkField(q.place, row[kColAddrName]);
     {
-        const size_t n = ListItems(row[cAddrNum], items, 2);
+        const size_t n = ListItems(row[kColAddrNum], items, 2);
         q.longitude = n > 0 ? DegreesOr(items[0], 180, 120) : 120;
         q.latitude = n > 1 ? DegreesOr(items[1], 90, 30) : 30;
     }
     // " " (every case the original program wrote) stays " ": what the row
     // holds is written back as it is.
-    r.castSettings = row[cTag1];
-    r.commentFile = row[cRemarkFile].empty() ? std::string_view(" ") : row[cRemarkFile];
+    r.castSettings = row[kColTag1];
+    r.commentFile = row[kColRemarkFile].empty() ? std::string_view(" ") : row[kColRemarkFile];
     // The fixed text fields end at a zero byte; a question that ends at
     // once reads as an empty one.
-    const std::string_view event = row[cEvent].substr(0, row[cEvent].find('\0'));
+    const std::string_view event = row[kColEvent].substr(0, row[kColEvent].find('\0'));
     WriteGbkField(q.question, event.empty() ? std::string_view(kDefaultQuestion) : event);
     {
         uint8_t* parts[4] = {&q.direct, &q.noble, &q.earth, &q.general};
-        const size_t n = ListItems(row[cKeStyle], items, 4);
+        const size_t n = ListItems(row[kColKeStyle], items, 4);
         for (size_t i = 0; i < 4; ++i) *parts[i] = i < n ? NumberOr<uint8_t>(items[i], 0) : 0;
     }
     {
         uint8_t* parts[4] = {&q.directGeneral, &q.directDay, &q.directHour, &q.directEarth};
-        const size_t n = ListItems(row[cOtherKe], items, 4);
+        const size_t n = ListItems(row[kColOtherKe], items, 4);
         for (size_t i = 0; i < 4; ++i) *parts[i] = i < n ? NumberOr<uint8_t>(items[i], 0) : 0;
     }
-    r.comment = row[cRemarkText].empty() ? std::string_view(kDefaultComment) : row[cRemarkText];
+    r.comment = row[kColRemarkText].empty() ? std::string_view(kDefaultComment) : row[kColRemarkText];
 }
 
 void RecordFromRow(const TCaseRow& row, TRecordData& r) {

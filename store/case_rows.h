@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/request.h"
+#include "store/case_columns.h"
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -63,32 +64,7 @@ TCaseSelection EveryCase(int lowestId = 1);
 // error.
 enum class TReadEnd { kComplete, kStopped, kFailed };
 
-// Columns of case_data by position, as store_tables.h lists them.
-enum TCaseColumn : unsigned {
-    kColId,
-    kColName,
-    kColSex,
-    kColClassName,
-    kColDateY,
-    kColDateNum,
-    kColDateStyle,
-    kColAddrInd,
-    kColAddrName,
-    kColAddrNum,
-    kColRemarkFile,
-    kColTag1,
-    kColTag2,
-    kColEvent,
-    kColKeStyle,
-    kColOtherKe,
-    kColMasterDate,
-    kColRemarkText,
-    kColCount
-};
-// A set of columns to read.
-using TColumnSet = uint32_t;
-constexpr TColumnSet ColumnBit(TCaseColumn c) { return TColumnSet{1} << c; }
-constexpr TColumnSet kAllColumns = (TColumnSet{1} << kColCount) - 1;
+// The columns: TCaseColumn, TColumnSet, ColumnBit, kAllColumns (case_columns.h).
 
 // Month, day, hour and minute as the record holds them.
 struct TCaseTime {

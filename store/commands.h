@@ -4,6 +4,7 @@
 
 #include "store/backup.h"
 #include "store/case_commands.h"
+#include "store/category_commands.h"
 #include "store/command_result.h"
 #include "store/compact.h"
 #include "store/delete_all.h"
@@ -13,4 +14,5 @@
 #include "store/open_store.h"
 #include "store/restore.h"
 #include "store/search.h"
+#include "store/store_info.h"
 #include "store/store_texts.h"

@@ -3,6 +3,7 @@
 #include "store/open_store.h"
 
 #include "base/os.h"
+#include "store/case_migration.h"
 #include "store/command_support.h"
 #include "store/comment_folder.h"
 #include "store/legacy_convert.h"
@@ -41,6 +42,12 @@ void AddNote(std::string& notes, const std::string& note) {
 
 }  // namespace
 
+TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolder, TOpenPurpose purpose,
+                             CCaseFolderLock& lock) {
+    store.UseFolderLock(&lock);
+    return OpenCaseStore(store, appFolder, purpose);
+}
+
 TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn, TOpenPurpose purpose) {
     const std::string appFolder = WithSlash(appFolderIn.empty() ? std::string(".") : appFolderIn);
     const std::string path = CaseDatabaseOf(appFolder);
@@ -73,6 +80,8 @@ TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn,
     }
     std::string notes;
     CleanUpInterruptedWork(store);
+    // A store of an earlier format takes the steps since (none today).
+    if (const TCommandResult migrated = MigrateCaseStore(store); !migrated.Done()) return migrated;
     // The store's own tables of an earlier layout are brought up to date.
     if (!COutcomeTable::Upgrade(store)) return FailedFrom(store, TCommandError::Database);
     // primaryId below the highest id (an earlier program killed between the

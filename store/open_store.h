@@ -8,6 +8,7 @@
 
 namespace qd {
 
+class CCaseFolderLock;
 class MRecordBase;
 
 // <appFolder>dat/Quadrelle.db
@@ -38,6 +39,10 @@ namespace command {
 // for reading and refuses every write, and the window offers the newest
 // automatic backup. Other failures are Failed with the reason.
 TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolder, TOpenPurpose purpose);
+// The same with the caller's lock on the folder attached first: the
+// commands then check it and raise it as they need.
+TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolder, TOpenPurpose purpose,
+                             CCaseFolderLock& lock);
 
 // SQLite's check of every table and index (its quick check). Done when
 // sound; Failed with Damaged when not (the store then refuses every

@@ -225,6 +225,8 @@ private:
     friend class CSqlCopy;       // store/sql_copy.cpp copies inside SQLite
     friend class COutcomeTable;  // store/outcome.cpp: the outcomes of the cases
     friend class COutcomeCarry;
+    friend class CCategoryRows;   // store/category_commands.cpp: the categories of the rows
+    friend class CCaseMigration;  // store/case_migration.cpp: the format number
 
     // How the outermost batch ended.
     enum class TBatchEnd { kCommitted, kIdNotRecorded, kNotCommitted };

@@ -4,29 +4,6 @@
 
 namespace qd {
 
-// clang-format off
-const TColumnDef kCaseColumns[kCaseColumnCount] = {
-    {"id", "integer primary key"},
-    {"name", "char(20)"},
-    {"sex", "integer"},
-    {"className", "char(20)"},
-    {"dateY", "integer"},
-    {"dateNum", "char(30)"},
-    {"dateStyle", "char(5)"},
-    {"addrInd", "char(30)"},
-    {"addrName", "varchar(150)"},
-    {"addrNum", "char(40)"},
-    {"remarkFile", "char(50)"},
-    {"tag1", "varchar(100)"},
-    {"tag2", "varchar(100)"},
-    {"event", "varchar(150)"},
-    {"keStyle", "varchar(15)"},
-    {"otherKe", "varchar(30)"},
-    {"masterDate", "varchar(30)"},
-    {"remarkText", "text"},
-};
-// clang-format on
-
 bool SameSqlName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {

@@ -6,16 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "store/case_columns.h"
+
 namespace qd {
-
-struct TColumnDef {
-    const char* name;
-    const char* type;  // declared type, as the create statement writes it
-};
-
-constexpr size_t kCaseColumnCount = 18;
-// `case_data` in creation and insert order.
-extern const TColumnDef kCaseColumns[kCaseColumnCount];
 
 // True when `a` and `b` name one column: SQL names ignore the letter case
 // of ASCII letters (and only of those).

@@ -57,6 +57,23 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::CaseUpdated,          "已保存编辑后的案例。"},
     {TStoreText::CaseGone,             "这个案例已经不存在了！"},
 
+    {TStoreText::CategoryName,         "类别名不能为空，不能包含\"、*、<、>、?、\\、/、|、'、：和空格，最多10个字！"},
+    {TStoreText::CategoryExists,       "%1：这个类别已经存在，请另外起一个名称！"},
+    {TStoreText::CategoryUnchanged,    "类别名称没有改变，请输入新的名称！"},
+    {TStoreText::CategoryMissing,      "%1：这个类别已经不存在了！"},
+    {TStoreText::CategoryMoveSame,     "同组类别不能移动，请输入已经存在的其他类别名称！"},
+    {TStoreText::CategoryMoveTarget,   "请输入已经存在的类别名称，如果不存在可以先新建一个。"},
+    {TStoreText::CategoryMoveEmpty,    "这个类别没有案例可以移动！"},
+    {TStoreText::CategoryOutOfRange,   "移动超出列表范围！"},
+    {TStoreText::CategoryOrder,        "类别列表中有重复的类别，或者少了案例所属的类别！"},
+    {TStoreText::CategoryAdded,        "新增完成！"},
+    {TStoreText::CategoryRenamed,      "改名完成！"},
+    {TStoreText::CategoryDeleted,      "删除完成！"},
+    {TStoreText::CategoryMoved,        "移动完成！"},
+    {TStoreText::CategoryNotDeleted,   "%1：这个类别的案例没有删除完！"},
+    {TStoreText::CategoryNotRenamed,   "%1：这个类别的案例没有修改完！"},
+    {TStoreText::CategoryNotMoved,     "%1：这个类别的案例没有移动完！"},
+
     {TStoreText::NoKeywords,           "请输入要查找的关键字，多个关键字可以用空格隔开！"},
     {TStoreText::NoHits,               "没有符合的案例！"},
 

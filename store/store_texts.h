@@ -57,6 +57,24 @@ enum class TStoreText {
     CaseUpdated,  // 已保存编辑后的案例。
     CaseGone,
 
+    // The categories.
+    CategoryName,        // a name the cleaning of names would change
+    CategoryExists,      // %1 the category held
+    CategoryUnchanged,   // the new name is the old one
+    CategoryMissing,     // %1 the category
+    CategoryMoveSame,    // the cases' own category as the target
+    CategoryMoveTarget,  // a target that is no category
+    CategoryMoveEmpty,   // a category without cases to move
+    CategoryOutOfRange,  // a line moved out of the list
+    CategoryOrder,       // a list that repeats or lacks a category
+    CategoryAdded,
+    CategoryRenamed,
+    CategoryDeleted,
+    CategoryMoved,
+    CategoryNotDeleted,  // %1 the category
+    CategoryNotRenamed,  // %1 the category
+    CategoryNotMoved,    // %1 the category
+
     // Search.
     NoKeywords,
     NoHits,

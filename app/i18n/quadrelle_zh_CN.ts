@@ -580,10 +580,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>：这个类别已经存在，请另外起一个名称！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请输入新的类别名称：        </source>
         <translation type="unfinished"></translation>
     </message>
@@ -632,15 +628,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>移动超出列表范围！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>新类别</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>新增完成！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -656,14 +644,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>删除完成！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>：这个类别的案例没有删除完！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>没有选择的类别可以修改！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -672,23 +652,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>类别名称没有改变，请输入新的名称！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>改名完成！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>：这个类别的案例没有修改完！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>没有选择的类别可以移动！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>这个类别没有案例可以移动！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -701,22 +665,6 @@
     </message>
     <message>
         <source>请输入要移动到目的类别名称：        </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>同组类别不能移动，请输入已经存在的其他类别名称！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请输入已经存在的类别名称，如果不存在可以先新建一个。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>：这个类别的案例没有移动完！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>移动完成！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

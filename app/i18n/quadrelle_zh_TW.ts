@@ -585,10 +585,6 @@
         <translation>類別名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字元。，已經處理為合適的文字！</translation>
     </message>
     <message>
-        <source>：这个类别已经存在，请另外起一个名称！</source>
-        <translation>：這個類別已經存在，請另外起一個名稱！</translation>
-    </message>
-    <message>
         <source>请输入新的类别名称：        </source>
         <translation>請輸入新的類別名稱：        </translation>
     </message>
@@ -637,16 +633,8 @@
         <translation>請先點選一個類別！</translation>
     </message>
     <message>
-        <source>移动超出列表范围！</source>
-        <translation>移動超出列表範圍！</translation>
-    </message>
-    <message>
         <source>新类别</source>
         <translation>新類別</translation>
-    </message>
-    <message>
-        <source>新增完成！</source>
-        <translation>新增完成！</translation>
     </message>
     <message>
         <source>没有选择的类别可以删除！</source>
@@ -661,14 +649,6 @@
         <translation>注意</translation>
     </message>
     <message>
-        <source>删除完成！</source>
-        <translation>刪除完成！</translation>
-    </message>
-    <message>
-        <source>：这个类别的案例没有删除完！</source>
-        <translation>：這個類別的案例沒有刪除完！</translation>
-    </message>
-    <message>
         <source>没有选择的类别可以修改！</source>
         <translation>沒有選擇的類別可以修改！</translation>
     </message>
@@ -677,24 +657,8 @@
         <translation>確定要修改“%1”這個類別嗎？</translation>
     </message>
     <message>
-        <source>类别名称没有改变，请输入新的名称！</source>
-        <translation>類別名稱沒有改變，請輸入新的名稱！</translation>
-    </message>
-    <message>
-        <source>改名完成！</source>
-        <translation>改名完成！</translation>
-    </message>
-    <message>
-        <source>：这个类别的案例没有修改完！</source>
-        <translation>：這個類別的案例沒有修改完！</translation>
-    </message>
-    <message>
         <source>没有选择的类别可以移动！</source>
         <translation>沒有選擇的類別可以移動！</translation>
-    </message>
-    <message>
-        <source>这个类别没有案例可以移动！</source>
-        <translation>這個類別沒有案例可以移動！</translation>
     </message>
     <message>
         <source>确定要移动“%1”这个类别吗？</source>
@@ -707,22 +671,6 @@
     <message>
         <source>请输入要移动到目的类别名称：        </source>
         <translation>請輸入要移動到目的類別名稱：        </translation>
-    </message>
-    <message>
-        <source>同组类别不能移动，请输入已经存在的其他类别名称！</source>
-        <translation>同組類別不能移動，請輸入已經存在的其他類別名稱！</translation>
-    </message>
-    <message>
-        <source>请输入已经存在的类别名称，如果不存在可以先新建一个。</source>
-        <translation>請輸入已經存在的類別名稱，如果不存在可以先新建一個。</translation>
-    </message>
-    <message>
-        <source>：这个类别的案例没有移动完！</source>
-        <translation>：這個類別的案例沒有移動完！</translation>
-    </message>
-    <message>
-        <source>移动完成！</source>
-        <translation>移動完成！</translation>
     </message>
 </context>
 <context>

@@ -457,7 +457,9 @@ private slots:
         QCOMPARE(stored, (std::vector<std::string>{"婚姻", "Zz", "aa", "啊", "中"}));
     }
 
-    void aRenameThatFailsPartWayKeepsTheFailedCasesOnly() {
+    // A rename, move or delete changes every case of the category and the
+    // list together, or nothing.
+    void aRenameThatFailsChangesNoCase() {
         TStoreSetup s(TCases{{"张三", "求财"}, {"李四", "求财"}, {"王五", "求财"}, {"赵六", "婚姻"}});
         s.store.SetCategories({"求财", "婚姻"});
         // The store refuses to change case 2.
@@ -470,17 +472,16 @@ private slots:
         msgs.answers = {true};
         shell.inputs = {"财运"};
         dlg.BtoRenameClick();
-        QCOMPARE(msgs.log.last().text, QStringLiteral("求财：这个类别的案例没有修改完！"));
+        QVERIFY(msgs.log.last().text.startsWith(QStringLiteral("求财：这个类别的案例没有修改完！\n")));
         QCOMPARE(dlg.Names(), (QStringList{"求财", "婚姻"}));
-        QCOMPARE(dlg.Cases("求财"), std::vector<int>{2});
-        QVERIFY(dlg.Cases("财运").empty());
+        QCOMPARE(dlg.Count("求财"), 3);
         QVERIFY(!dlg.Changed());
-        // The cases that did change are changed in the store.
         TRecordData r;
         QVERIFY(s.store.ReadCase(1, r));
-        QCOMPARE(r.category, std::string("财运"));
-        QVERIFY(s.store.ReadCase(2, r));
         QCOMPARE(r.category, std::string("求财"));
+        std::vector<std::string> stored;
+        s.store.GetCategories(stored);
+        QCOMPARE(stored, (std::vector<std::string>{"求财", "婚姻"}));
     }
 
     void categoryEditor() {
@@ -566,8 +567,8 @@ private slots:
         shell.inputs = {"財運"};  // 财运 in the other script
         dlg.BtoMoveClick();
         QCOMPARE(msgs.log.last().text, QStringLiteral("移动完成！"));
-        QCOMPARE(dlg.Cases("财运"), (std::vector<int>{1, 2, 3}));
-        QVERIFY(dlg.Cases("婚姻").empty());
+        QCOMPARE(dlg.Count("财运"), 3);
+        QCOMPARE(dlg.Count("婚姻"), 0);
 
         // Deleting 旧类 deletes its case.
         dlg.LstClass->setCurrentRow(dlg.Names().indexOf("旧类"));

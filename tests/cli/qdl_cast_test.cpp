@@ -88,6 +88,12 @@ TEST(QdlCast, RefusalsAndBadOptions) {
               "23时起属于次日的子时，次日已超出1900 - 2200年的范围\n");
     EXPECT_EQ(RunCast("--bogus").err, "qdl: unknown option '--bogus' (see qdl cast --help)\n");
     EXPECT_EQ(RunCast("--date 1899-06-01").err, "年份在1900 - 2200之间\n");
+    // A leap month is one of the lunar calendar, as the panel says.
+    const Result leap = RunCast("--date 2023-03-01 --leap");
+    EXPECT_EQ(leap.status, 1);
+    EXPECT_EQ(leap.out, "");
+    EXPECT_EQ(leap.err, "公历没有闰月，请选择农历或者取消农历闰月！\n");
+    EXPECT_EQ(RunCast("--date 2023-02-01 --lunar --leap").status, 0);
 
     for (const char* args : {"--earth 13", "--earth", "--noble 3", "--general 13", "--date 2004-13-01",
                              "--time 24:00", "--format xml", "--topic love", "--direct 甲丑,申,子,午",

@@ -171,13 +171,20 @@ TEST(Topics, TopicDispatchAndTitles) {
     EXPECT_EQ(TopicReading(s, kTopicIllness), IllnessReading(s));
     EXPECT_EQ(TopicReading(s, kTopicJob), JobReading(s));
     EXPECT_EQ(TopicReading(s, kTopicLottery), LotteryReading(s));
-    EXPECT_EQ(TopicReading(s, 5), "");
+    EXPECT_EQ(TopicReading(s, kTopicCount), "");
     EXPECT_STREQ(TopicTitle(kTopicWealth), "财运预测");
     EXPECT_STREQ(TopicTitle(kTopicMarriage), "婚姻预测");
     EXPECT_STREQ(TopicTitle(kTopicIllness), "疾病预测");
     EXPECT_STREQ(TopicTitle(kTopicJob), "求职预测");
     EXPECT_STREQ(TopicTitle(kTopicLottery), "彩票预测");
     EXPECT_STREQ(TopicTitle(-1), "");
+}
+
+// qdl's --topic takes the table's keys; an unknown key is none.
+TEST(Topics, KeysFindTheirTopics) {
+    for (int t = 0; t < kTopicCount; ++t) EXPECT_EQ(TopicOfKey(kTopics[t].key), t) << kTopics[t].key;
+    EXPECT_EQ(TopicOfKey("Wealth"), std::nullopt);
+    EXPECT_EQ(TopicOfKey(""), std::nullopt);
 }
 
 }  // namespace

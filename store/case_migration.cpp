@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/case_migration.h"
+
+#include <sqlite3.h>
+
+#include "store/command_support.h"
+#include "store/record_base.h"
+
+namespace qd {
+
+// The store's format number: the store's friend, as the other units that
+// talk to SQLite are.
+class CCaseMigration {
+public:
+    static bool ReadVersion(MRecordBase& store, int& version) {
+        bool own;
+        if (!store.Acquire(own)) return false;
+        bool ok = false;
+        if (sqlite3_stmt* st = store.Prepare("select verCode from case_extra limit 1;")) {
+            const int rc = sqlite3_step(st);
+            version = rc == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER
+                          ? sqlite3_column_int(st, 0)
+                          : 0;
+            ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+            if (!ok) store.SetSqliteError();
+            sqlite3_reset(st);
+        }
+        store.Release(own);
+        return ok;
+    }
+
+    // Inside the migration's batch.
+    static bool WriteVersion(MRecordBase& store, int version) {
+        if (!store.WriteAllowed() || store.BatchLost()) return false;
+        sqlite3_stmt* st = store.Prepare("update case_extra set verCode=?;");
+        if (!st) return false;
+        sqlite3_bind_int(st, 1, version);
+        const bool ok = sqlite3_step(st) == SQLITE_DONE;
+        if (!ok) store.SetSqliteError();
+        sqlite3_reset(st);
+        return ok;
+    }
+};
+
+namespace command {
+
+TCommandResult MigrateCaseStore(MRecordBase& store, std::span<const TMigrationStep> steps) {
+    int version = 0;
+    if (!CCaseMigration::ReadVersion(store, version)) return FailedFrom(store, TCommandError::Database);
+    size_t next = 0;
+    while (next < steps.size() && (steps[next].toVersion <= version || !steps[next].run)) ++next;
+    if (next == steps.size()) return Done(0, "");
+    if (!store.BeginBatch()) return FailedFrom(store, TCommandError::Database);
+    int ran = 0;
+    for (size_t i = next; i < steps.size(); ++i, ++ran) {
+        if (!steps[i].run(store)) {
+            store.AbortBatch();
+            return FailedFrom(store, TCommandError::Database);
+        }
+    }
+    if (!CCaseMigration::WriteVersion(store, steps.back().toVersion)) {
+        store.AbortBatch();
+        return FailedFrom(store, TCommandError::Database);
+    }
+    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    return Done(ran, "");
+}
+
+}  // namespace command
+}  // namespace qd
