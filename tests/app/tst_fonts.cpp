@@ -2,7 +2,8 @@
 // The fonts of the system, as the program meets them: "字体设置" opens at an
 // installed family and one of its styles, and the chart's four position
 // lines start their columns at one place in the face the program draws and
-// in every Chinese face at hand.
+// in every Chinese face at hand; the AR PL UMing the Windows program ships
+// is loaded only where no Traditional Ming face is installed.
 //
 // On Windows (and under wine) this test asks the system's own font database
 // (GDI, through the minimal platform), where families such as "MS Shell Dlg"
@@ -10,6 +11,8 @@
 // of their own (offscreen).
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -107,6 +110,28 @@ private slots:
         QVERIFY(msgs.log.isEmpty());  // no "设置完成" after a cancel
         msgs.answers = {true};
         QVERIFY(w.close());
+    }
+
+    void theShippedMingFaceIsLoadedOnlyWhereNoneIsInstalled() {
+        // The Windows program ships AR PL UMing beside itself for systems
+        // without MingLiU and PMingLiU.
+        const QString system = QStringLiteral("/usr/share/fonts/truetype/arphic/uming.ttc");
+        if (!QFileInfo::exists(system)) QSKIP("fonts-arphic-uming not installed");
+        QTemporaryDir program;
+        QVERIFY(!LoadShippedMingFace(program.path(), {QStringLiteral("No Such Ming")}));  // no file
+        QVERIFY(QFile::copy(system, program.filePath(QLatin1String(kShippedMingFile))));
+        // A face with styles is installed; a name without styles is none.
+        const QString installed = QFontDatabase::families().value(0);
+        QVERIFY(!LoadShippedMingFace(program.path(), {installed}));
+        QVERIFY(LoadShippedMingFace(program.path(), {QStringLiteral("No Such Ming")}));
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("AR PL UMing TW")));
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("AR PL UMing HK")));
+        // Where the system has a Traditional Ming face, the shipped one
+        // is left alone.
+        bool any = false;
+        for (const QString& f : TaiwanMingFaces() + HongKongMingFaces())
+            any = any || (QFontDatabase::hasFamily(f) && !QFontDatabase::styles(f).isEmpty());
+        if (any) QVERIFY(!LoadShippedMingFace(program.path()));
     }
 
     void theChartsColumnsLineUp() {
