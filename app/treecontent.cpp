@@ -108,7 +108,9 @@ void TTreeRows::PackTexts() {
 
 namespace {
 
-constexpr std::string_view kDirectMark = " 日时 ";
+// " 日时 ": the day and the hour, each as the core writes it, so that the
+// window shows the mark in its script (TreeLineText).
+const std::string kDirectMark = std::string(" ") + "日" + "时" + " ";
 
 std::string DirectNodeText(std::string_view name, const TDirectDay& d, std::string_view question) {
     std::string text(name);
@@ -147,7 +149,7 @@ QString TreeLineText(const QString& line) {
         return CaseLineText(line);
     // The mark, the day and its blank, the hour's branch: each character
     // of them is three bytes in UTF-8.
-    const std::string_view hour = "时";
+    constexpr std::string_view hour = "时";
     const size_t markHour = at - 1 + kDirectMark.size() - 1 - hour.size();
     const size_t dayEnd = at - 1 + kDirectMark.size() + 3 * 3;
     const size_t hourAt = dayEnd + 1 + 3;
