@@ -121,7 +121,9 @@ private slots:
         QVERIFY(!LoadShippedMingFace(program.path(), {QStringLiteral("No Such Ming")}));  // no file
         QVERIFY(QFile::copy(system, program.filePath(QLatin1String(kShippedMingFile))));
         // A face with styles is installed; a name without styles is none.
-        const QString installed = QFontDatabase::families().value(0);
+        QString installed;
+        for (const QString& f : QFontDatabase::families())
+            if (installed.isEmpty() && !QFontDatabase::styles(f).isEmpty()) installed = f;
         QVERIFY(!LoadShippedMingFace(program.path(), {installed}));
         QVERIFY(LoadShippedMingFace(program.path(), {QStringLiteral("No Such Ming")}));
         QVERIFY(QFontDatabase::hasFamily(QStringLiteral("AR PL UMing TW")));
