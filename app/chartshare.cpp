@@ -104,11 +104,11 @@ namespace {
 // is set on one page instead.
 constexpr qreal kOnePageScale = 0.8;
 
-// The document set on one A4 page with the printer's 2 cm margins, at the
-// screen's resolution; when it does not fit at its size it is made smaller,
-// down to kOnePageScale. Null when it needs more than one page even so.
-std::unique_ptr<QTextDocument> OnePageDocument(const QTextDocument* doc, int screenDpi) {
-    const QSizeF page = QPageSize(QPageSize::A4).sizePoints() * (qreal(screenDpi) / 72);
+// The document set on one page (`page`, the writer's printable area in the
+// screen's pixels) with the printer's 2 cm margins, at the screen's
+// resolution; when it does not fit at its size it is made smaller, down to
+// kOnePageScale. Null when it needs more than one page even so.
+std::unique_ptr<QTextDocument> OnePageDocument(const QTextDocument* doc, QSizeF page, int screenDpi) {
     const qreal margin = 2 / 2.54 * screenDpi;
     for (qreal scale = 1; scale >= kOnePageScale - 0.001; scale -= 0.05) {
         std::unique_ptr<QTextDocument> out = PrintableDocument(doc, screenDpi, screenDpi);
@@ -138,7 +138,10 @@ bool WriteChartPdf(const TChartPicture& p, const QString& path, const QString& t
     // alone on a second one. Whatever fits on one page a little smaller is
     // set so; a longer text runs on over pages, set as the printer sets it:
     // one face for every run, the indents (in the screen's pixels) scaled.
-    if (const std::unique_ptr<QTextDocument> one = OnePageDocument(doc.get(), screenDpi))
+    // The page is drawn onto the printable area as a whole, scaled alike
+    // both ways only when it has the area's proportions.
+    const QSizeF page = QSizeF(pdf.width(), pdf.height()) * (qreal(screenDpi) / pdf.resolution());
+    if (const std::unique_ptr<QTextDocument> one = OnePageDocument(doc.get(), page, screenDpi))
         one->print(&pdf);
     else
         PrintableDocument(doc.get(), screenDpi, pdf.resolution())->print(&pdf);
