@@ -80,7 +80,9 @@ private slots:
         // The view's base font, as the configuration names it (宋体), and a
         // family a system lists without styles: the dialog the menu opens
         // shows an installed family at one of its styles, and cancelling it
-        // changes nothing.
+        // changes nothing. Under wine the application's own font is such a
+        // family (MS Shell Dlg), which the dialog looked up first and
+        // crashed on.
         TScriptedMessenger msgs;
         TScriptedShell shell;
         TFrmMain w(folder_);
@@ -101,8 +103,10 @@ private slots:
             dlg->reject();
         });
         const QFont before = ui.RedtVelmark->font();
+        const QFont application = QApplication::font();
         w.findChild<QAction*>(QStringLiteral("mnuFont"))->trigger();
         QVERIFY(opened);
+        QCOMPARE(QApplication::font(), application);
         QVERIFY2(QFontDatabase::hasFamily(shown.family()), qPrintable(shown.family()));
         QVERIFY2(!QFontDatabase::styles(shown.family()).isEmpty(), qPrintable(shown.family()));
         // At the face the view is drawn in, where the system lists it so.
