@@ -150,8 +150,13 @@ private slots:
         QApplication::clipboard()->clear();
         Item(w, "mnuCopyImage")->trigger();
         const QImage copied = QApplication::clipboard()->image();
-        QVERIFY(qAbs(copied.width() - 2 * doc->size().width()) <= 1);
-        QVERIFY(qAbs(copied.height() - 2 * doc->size().height()) <= 1);
+        // (Set as the picture sets it: a bold run without a bold face in
+        // normal weight with an outline, whose lines may wrap elsewhere than
+        // the emboldened ones of the document.)
+        const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+        const QSizeF drawn = PrintableDocument(doc.get(), dpi, dpi)->size();
+        QVERIFY(qAbs(copied.width() - 2 * drawn.width()) <= 1);
+        QVERIFY(qAbs(copied.height() - 2 * drawn.height()) <= 1);
         QVERIFY2(copied.width() >= 2 * 480 && copied.height() >= 2 * 600,
                  qPrintable(QStringLiteral("%1x%2").arg(copied.width()).arg(copied.height())));
         const TInk ink = InkOf(copied);
