@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -103,20 +104,44 @@ void InstallFontSubstitutes() {
         QFont::insertSubstitutions(QString::fromUtf8(n), sans);
     // The Ming faces of Taiwan and Hong Kong draw 內, 強 and 綠 as people
     // there write them. Windows names them in English or in Chinese; UMing
-    // (Linux) and Noto Serif CJK have the regional forms too, and the
-    // mainland faces stand in only where no Traditional face is installed.
-    const QStringList taiwan = QStringList{"新細明體",          "MingLiU",           "細明體",
-                                           "AR PL UMing TW",    "Noto Serif CJK TC", "AR PL UMing HK",
-                                           "Noto Serif CJK HK", "Songti TC",         "Microsoft JhengHei",
-                                           "Noto Sans CJK TC"} +
-                               serif;
-    const QStringList hongKong =
-        QStringList{"細明體_HKSCS", "MingLiU_HKSCS-ExtB", "AR PL UMing HK",    "Noto Serif CJK HK",
-                    "PMingLiU",     "新細明體",           "AR PL UMing TW",    "Noto Serif CJK TC",
-                    "Songti TC",    "Noto Sans CJK HK",   "Microsoft JhengHei"} +
-        serif;
-    QFont::insertSubstitutions(QStringLiteral("PMingLiU"), taiwan);
-    QFont::insertSubstitutions(QStringLiteral("MingLiU_HKSCS"), hongKong);
+    // (Linux, and shipped with the Windows program) and Noto Serif CJK have
+    // the regional forms too, and the sans and mainland faces stand in only
+    // where no Traditional Ming face is installed.
+    QFont::insertSubstitutions(
+        QStringLiteral("PMingLiU"),
+        TaiwanMingFaces() + QStringList{"Microsoft JhengHei", "Noto Sans CJK TC"} + serif);
+    QFont::insertSubstitutions(
+        QStringLiteral("MingLiU_HKSCS"),
+        HongKongMingFaces() + QStringList{"Noto Sans CJK HK", "Microsoft JhengHei"} + serif);
+}
+
+const QStringList& TaiwanMingFaces() {
+    static const QStringList faces{"新細明體",          "MingLiU",           "細明體",
+                                   "AR PL UMing TW",    "Noto Serif CJK TC", "AR PL UMing HK",
+                                   "Noto Serif CJK HK", "Songti TC"};
+    return faces;
+}
+
+const QStringList& HongKongMingFaces() {
+    static const QStringList faces{"細明體_HKSCS",      "MingLiU_HKSCS-ExtB", "AR PL UMing HK",
+                                   "Noto Serif CJK HK", "PMingLiU",           "新細明體",
+                                   "AR PL UMing TW",    "Noto Serif CJK TC",  "Songti TC"};
+    return faces;
+}
+
+const char* const kShippedMingFile = "uming.ttc";
+
+bool LoadShippedMingFace(const QString& folder, QStringList faces) {
+    if (faces.isEmpty()) {
+        faces = TaiwanMingFaces() + HongKongMingFaces();
+        faces << QStringLiteral("PMingLiU") << QStringLiteral("MingLiU_HKSCS");
+    }
+    // Windows lists a name its registry substitutes for another face as a
+    // family without styles: only a face with styles is installed.
+    for (const QString& f : faces)
+        if (QFontDatabase::hasFamily(f) && !QFontDatabase::styles(f).isEmpty()) return false;
+    const QString file = WithSlash(folder) + QLatin1String(kShippedMingFile);
+    return QFileInfo::exists(file) && QFontDatabase::addApplicationFont(file) >= 0;
 }
 
 QFont ScriptFace(const QFont& font) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 
@@ -38,6 +39,18 @@ void SeedFolder(const QString& from, const QString& to);
 // Maps the Windows font names of the configuration files to installed CJK
 // fonts, so that "宋体" renders.
 void InstallFontSubstitutes();
+// The Ming faces with the forms of Taiwan and of Hong Kong, each region's
+// first; the chart of a Traditional script asks for them in this order.
+const QStringList& TaiwanMingFaces();
+const QStringList& HongKongMingFaces();
+// The AR PL UMing file the Windows program ships beside itself (with its
+// licence), since Windows may lack MingLiU and PMingLiU.
+extern const char* const kShippedMingFile;
+// Loads the shipped AR PL UMing from `folder` (the program's) for the
+// program's run when the system has none of `faces`: by default the
+// Traditional Ming faces above with PMingLiU and MingLiU_HKSCS. Answers
+// whether it was loaded.
+bool LoadShippedMingFace(const QString& folder, QStringList faces = {});
 // The face a text of the program is drawn in: in a Traditional script the
 // Song names (宋体) ask for that region's Ming face, whose glyphs have the
 // Traditional forms; other names and the Simplified script are kept. The

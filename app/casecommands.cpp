@@ -123,7 +123,7 @@ void TCaseCommands::UpdateStoredCase(TRecordData& record, bool asked) {
     // The stored copy is the case as stored now, its moment included, so
     // that the next save does not ask about the moment again.
     storedCopy_.request = record.request;
-    if (tree_.UpdateCase(currentId_, Q(CaseNodeText(record)), record.request.filled ? 1 : 0))
+    if (tree_.UpdateCase(currentId_, Q(TreeNodeText(record)), record.request.filled ? 1 : 0))
         TellResult(window_, r);
 }
 
@@ -141,7 +141,7 @@ void TCaseCommands::SaveAsNewCase(TRecordData& record) {
         TellResult(window_, r);
         return;
     }
-    tree_.AddCase(r.id, Q(CaseNodeText(record)), record.request.filled ? 1 : 0, chosen);
+    tree_.AddCase(r.id, Q(TreeNodeText(record)), record.request.filled ? 1 : 0, chosen);
     commentPath_ = Q(r.path);
     currentId_ = r.id;
     storedCase_ = true;

@@ -323,9 +323,9 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
             CTreeRowMaker maker(sort);
             TTreeRows rows;
             size_t read = 0;
-            ForEachCaseSummary(own, which, [&](const TCaseSummary& c) {
+            ForEachTreeCase(own, which, [&](const TCaseSummary& c, const TDirectDay& d) {
                 if (stop) return false;
-                maker.Add(c, rows);
+                maker.Add(c, rows, d);
                 if (++read % kBatchRows == 0) {
                     hand(std::make_shared<TTreeRows>(std::move(rows)), total - std::min(total, read));
                     rows = TTreeRows();

@@ -377,7 +377,7 @@ QVariant TCaseTreeModel::data(const QModelIndex& index, int role) const {
     const TCusTreeItem* it = ItemOf(index);
     switch (role) {
         // A case line's calendar mark in the script of the window's texts.
-        case Qt::DisplayRole: return it ? CaseLineText(Text(index)) : Text(index);
+        case Qt::DisplayRole: return it ? TreeLineText(Text(index)) : Text(index);
         case Qt::DecorationRole:
             if (it) return CaseNodeIcon(it->flag);
             return index.isValid() ? TreeImage(2) : QVariant();

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <algorithm>
 
 #include "app/appfolder.h"
@@ -97,6 +98,33 @@ QImage RenderChartPicture(const TChartPicture& p, qreal scale) {
     return img;
 }
 
+namespace {
+
+// The smallest size at which a chart that overflows its page by a little
+// is set on one page instead.
+constexpr qreal kOnePageScale = 0.8;
+
+// The document set on one page (`page`, the writer's printable area in the
+// screen's pixels) with the printer's 2 cm margins, at the screen's
+// resolution; when it does not fit at its size it is made smaller, down to
+// kOnePageScale. Null when it needs more than one page even so.
+std::unique_ptr<QTextDocument> OnePageDocument(const QTextDocument* doc, QSizeF page, int screenDpi) {
+    const qreal margin = 2 / 2.54 * screenDpi;
+    for (qreal scale = 1; scale >= kOnePageScale - 0.001; scale -= 0.05) {
+        std::unique_ptr<QTextDocument> out = PrintableDocument(doc, screenDpi, screenDpi);
+        QTextFrameFormat frame = out->rootFrame()->frameFormat();
+        frame.setMargin(margin / scale);
+        out->rootFrame()->setFrameFormat(frame);
+        // A page larger by 1/scale, drawn onto the paper's page: the text
+        // comes out `scale` times its size.
+        out->setPageSize(page / scale);
+        if (out->pageCount() == 1) return out;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool WriteChartPdf(const TChartPicture& p, const QString& path, const QString& title) {
     const std::unique_ptr<QTextDocument> doc = ChartPictureDocument(p);
     QPdfWriter pdf(path);
@@ -104,11 +132,19 @@ bool WriteChartPdf(const TChartPicture& p, const QString& path, const QString& t
     pdf.setResolution(300);
     pdf.setTitle(title);
     pdf.setCreator(AppTitle());
-    // Set as the printer sets it: one face for every run, the indents (in
-    // the screen's pixels) scaled.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenDpi = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
-    PrintableDocument(doc.get(), screenDpi, pdf.resolution())->print(&pdf);
+    // A chart nearly fills a page: a short comment after it would stand
+    // alone on a second one. Whatever fits on one page a little smaller is
+    // set so; a longer text runs on over pages, set as the printer sets it:
+    // one face for every run, the indents (in the screen's pixels) scaled.
+    // The page is drawn onto the printable area as a whole, scaled alike
+    // both ways only when it has the area's proportions.
+    const QSizeF page = QSizeF(pdf.width(), pdf.height()) * (qreal(screenDpi) / pdf.resolution());
+    if (const std::unique_ptr<QTextDocument> one = OnePageDocument(doc.get(), page, screenDpi))
+        one->print(&pdf);
+    else
+        PrintableDocument(doc.get(), screenDpi, pdf.resolution())->print(&pdf);
     // QPdfWriter reports no failure of its own: the file tells.
     QFile written(path);
     return written.open(QIODevice::ReadOnly) && written.read(4) == "%PDF";

@@ -37,9 +37,10 @@ struct TChartPicture {
 std::unique_ptr<QTextDocument> ChartPictureDocument(const TChartPicture& p);
 // The picture at `scale` times the screen's pixels, on white.
 QImage RenderChartPicture(const TChartPicture& p, qreal scale = 2);
-// The PDF of the picture's text, in pages of A4, set as the printer sets it
-// (PrintableDocument, app/resultviews.h); false when the file cannot be
-// written.
+// The PDF of the picture's text on A4: on one page when it fits there at
+// no less than four fifths of its size, otherwise in pages set as the
+// printer sets them (PrintableDocument, app/resultviews.h); false when the
+// file cannot be written.
 bool WriteChartPdf(const TChartPicture& p, const QString& path, const QString& title);
 
 class TChartShare : public QObject {

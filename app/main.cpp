@@ -9,6 +9,7 @@
 #include "app/translations.h"
 #include "app/winconfig.h"
 #include "base/inifile.h"
+#include "base/os.h"
 #include "store/record_base.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     const qd::TScript fallback = qd::ScriptOfLocale(QLocale::system().name().toStdString());
     qd::InstallTranslations(
         app, qd::ReadScript(qd::CIniFile((folder + "dat/qdlinit.ini").toStdString()), fallback));
+    // Windows may lack a Ming face with the Traditional forms: the program
+    // then draws in the AR PL UMing it ships.
+    qd::LoadShippedMingFace(QString::fromStdString(qd::os::ProgramFolder()));
     qd::InstallFontSubstitutes();
     qd::TFrmMain w(folder, &store);
     w.show();

@@ -2,6 +2,7 @@
 
 #include "app/resultviews.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -195,8 +196,21 @@ QFont FontDialogStart(const QFont& current) {
 // the font keeps its name when that face is kept.
 static bool ChooseFont(QWidget* parent, const QFont& current, QFont& chosen) {
     const QFont shown = FontDialogStart(current);
+    // Before it turns to `shown`, Qt's dialog selects the application font's
+    // family, and looks up a style of it: a family listed without styles
+    // (Windows' "MS Shell Dlg" under wine) crashes it. Meanwhile the
+    // application font is the one shown.
+    const QFont application = QApplication::font();
+    const QString appFamily = application.families().value(0, application.family());
+    const bool swap = !QFontDatabase::hasFamily(appFamily) || QFontDatabase::styles(appFamily).isEmpty();
+    if (swap) {
+        QFont f = application;
+        f.setFamilies({shown.family()});
+        QApplication::setFont(f);
+    }
     bool ok = false;
     chosen = QFontDialog::getFont(&ok, shown, parent);
+    if (swap) QApplication::setFont(application);
     if (ok && chosen.family() == shown.family()) chosen.setFamilies(current.families());
     // The style name served the dialog only; the weight and slant say it.
     chosen.setStyleName(QString());

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/coretexts.h"
+#include "app/translations.h"
 #include "base/encoding.h"
 #include "base/fold.h"
+#include "base/localize.h"
 #include "calendar/julian.h"
+#include "engine/direct.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/record_base.h"
@@ -98,6 +102,84 @@ void TTreeRows::PackTexts() {
     texts_.clear();
     for (TCusTreeItem& it : items)
         Place(it, std::string_view(old[it.textBlock].data() + it.textAt, it.textLen));
+}
+
+// ---------------------------------------------------------------- node texts
+
+namespace {
+
+// " 日时 ": the day and the hour, each as the core writes it, so that the
+// window shows the mark in its script (TreeLineText).
+const std::string kDirectMark = std::string(" ") + "日" + "时" + " ";
+
+std::string DirectNodeText(std::string_view name, const TDirectDay& d, std::string_view question) {
+    std::string text(name);
+    for (size_t n = GbkLength(name); n < 8; ++n) text += ' ';
+    text += kDirectMark;
+    text += DirectDayItemText(d.dayItem);
+    text += ' ';
+    text += DirectHourItemText(DirectItemOfBranch(d.hourBranch));
+    text += ' ';
+    text += question;
+    return text;
+}
+
+}  // namespace
+
+std::string TreeNodeText(const TCaseSummary& c, const TDirectDay& direct) {
+    return direct.direct ? DirectNodeText(c.name, direct, c.question) : CaseNodeText(c);
+}
+
+std::string TreeNodeText(const TRecordData& r) {
+    const TCastRequest& q = r.request;
+    if (!q.direct) return CaseNodeText(r);
+    return DirectNodeText(ReadGbkField(q.name), TDirectDay{true, q.directDay, q.directHour},
+                          ReadGbkField(q.question));
+}
+
+QString TreeLineText(const QString& line) {
+    const TScript script = CurrentScript();
+    if (script == TScript::Simplified) return line;
+    // A direct cast's line: the name (which holds no blank), its padding,
+    // the mark, the day ("甲子日", the same in every script) and the hour.
+    const std::string text = line.toStdString();
+    size_t at = text.find(' ');
+    if (at != std::string::npos) at = text.find_first_not_of(' ', at);
+    if (at == std::string::npos || at == 0 || text.compare(at - 1, kDirectMark.size(), kDirectMark) != 0)
+        return CaseLineText(line);
+    // The mark, the day and its blank, the hour's branch: each character
+    // of them is three bytes in UTF-8.
+    constexpr std::string_view hour = "时";
+    const size_t markHour = at - 1 + kDirectMark.size() - 1 - hour.size();
+    const size_t dayEnd = at - 1 + kDirectMark.size() + 3 * 3;
+    const size_t hourAt = dayEnd + 1 + 3;
+    if (text.size() < hourAt + hour.size() + 1 || text.compare(markHour, hour.size(), hour) != 0 ||
+        text.compare(hourAt, hour.size(), hour) != 0)
+        return CaseLineText(line);
+    const std::string_view local = Localized(hour, script);
+    std::string out = text.substr(0, markHour);
+    out += local;
+    out += text.substr(markHour + hour.size(), hourAt - markHour - hour.size());
+    out += local;
+    out += text.substr(hourAt + hour.size());
+    return QString::fromStdString(out);
+}
+
+TReadEnd ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
+                         const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit) {
+    // The summary holds no direct-cast fields; the record does. The comment
+    // file's name is read so that the record keeps the stored one rather
+    // than looking for a new one.
+    constexpr TColumnSet kColumns =
+        kSummaryColumns | ColumnBit(kColKeStyle) | ColumnBit(kColOtherKe) | ColumnBit(kColRemarkFile);
+    TCaseSummary s;
+    TRecordData r;
+    return ForEachCaseRow(store, which, kColumns, [&](const CCaseRow& row) {
+        FillSummary(row, s);
+        row.ToRecord(r);
+        const TCastRequest& q = r.request;
+        return visit(s, TDirectDay{q.direct != 0, q.directDay, q.directHour});
+    });
 }
 
 // ---------------------------------------------------------------- keys
@@ -235,14 +317,14 @@ int32_t CTreeRowMaker::Surname(const std::string& name) {
     return at->second;
 }
 
-bool CTreeRowMaker::Add(const TCaseSummary& c, TTreeRows& rows) {
+bool CTreeRowMaker::Add(const TCaseSummary& c, TTreeRows& rows, const TDirectDay& direct) {
     double timeKey = 0;
     int32_t surnameKey = 0;
     if (sort_ != kSortNone) {
         if (!TimeKey(c, timeKey)) return false;
         surnameKey = Surname(c.name);
     }
-    TCusTreeItem& it = rows.Add(CaseNodeText(c), c.category);
+    TCusTreeItem& it = rows.Add(TreeNodeText(c, direct), c.category);
     it.id = c.id;
     it.flag = c.filled;
     it.timeKey = timeKey;
@@ -271,9 +353,9 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
     CTreeRowMaker maker(sort);
     size_t read = 0;
     // Answers whether the case got a row; false from `visit` stops.
-    auto make = [&](const TCaseSummary& c, TTreeRows& rows, bool& made) {
+    auto make = [&](const TCaseSummary& c, const TDirectDay& d, TTreeRows& rows, bool& made) {
         if (stop && stop->load()) return false;
-        made = maker.Add(c, rows);
+        made = maker.Add(c, rows, d);
         if (progress && ++read % kProgressRows == 0) progress(read);
         return true;
     };
@@ -285,11 +367,11 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
         constexpr int32_t kUnlisted = -2, kNoRow = -1;
         std::vector<int32_t> at(size_t(high - low) + 1, kUnlisted);
         for (int id : *which.ids) at[size_t(id - low)] = kNoRow;
-        end = ForEachCaseSummary(store, CaseRange(low, high), [&](const TCaseSummary& c) {
+        end = ForEachTreeCase(store, CaseRange(low, high), [&](const TCaseSummary& c, const TDirectDay& d) {
             int32_t& slot = at[size_t(c.id - low)];
             if (slot == kUnlisted) return true;
             bool made = false;
-            if (!make(c, out, made)) return false;
+            if (!make(c, d, out, made)) return false;
             if (made) slot = int32_t(out.items.size() - 1);
             return true;
         });
@@ -300,9 +382,9 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
             if (at[size_t(id - low)] >= 0) out.items.push_back(byId[size_t(at[size_t(id - low)])]);
         if (sort == kSortNone) out.PackTexts();  // as listed, not as read (a sort packs them too)
     } else {
-        end = ForEachCaseSummary(store, which, [&](const TCaseSummary& c) {
+        end = ForEachTreeCase(store, which, [&](const TCaseSummary& c, const TDirectDay& d) {
             bool made = false;
-            return make(c, out, made);
+            return make(c, d, out, made);
         });
     }
     SortRows(out, sort);

@@ -23,6 +23,29 @@ namespace qd {
 class MRecordBase;
 struct TCaseSelection;
 struct TCaseSummary;
+struct TRecordData;
+enum class TReadEnd;
+
+// A direct cast (日时起课) has no date behind it: the tree shows the day and
+// hour it was cast from, the day list's item and the hour's branch.
+struct TDirectDay {
+    bool direct = false;
+    uint8_t dayItem = 0;
+    uint8_t hourBranch = 0;
+};
+
+// The node text of a case: that of CaseNodeText for a dated case; a direct
+// cast shows " 日时 " and its day and hour ("甲子日 子时") where a dated one
+// shows its calendar mark and moment.
+std::string TreeNodeText(const TCaseSummary& c, const TDirectDay& direct);
+std::string TreeNodeText(const TRecordData& r);
+// A node text in the script of the window's texts: the calendar mark, and
+// the hour of a direct cast.
+QString TreeLineText(const QString& line);
+// Reads the selected cases as the tree shows them: each case's summary with
+// its direct-cast day and hour. As ForEachCaseSummary answers.
+TReadEnd ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
+                         const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit);
 
 // One case of a tree.
 struct TCusTreeItem {
@@ -90,7 +113,7 @@ public:
     explicit CTreeRowMaker(int sort) : sort_(sort) {}
     // Adds the case's row; false when an order needs its time and its lunar
     // date does not convert (the case is then left out).
-    bool Add(const TCaseSummary& c, TTreeRows& rows);
+    bool Add(const TCaseSummary& c, TTreeRows& rows, const TDirectDay& direct = {});
 
 private:
     // The months of a lunar year (month × 2 + leap flag): the civil date of

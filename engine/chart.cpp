@@ -156,22 +156,24 @@ std::string PositionLabel(const TCastState& s, int position) {
     switch (position) {
         case kPosRenYuan: label += Localized(StemName(p.renYuan), t); break;
         case kPosGuiShen:
-            label += CycleNames(p.guiShen, t) + "(" +
-                     Localized(GodName(GodOfBranch(BranchOf(p.guiShen))), t) + ")";
+            label += CycleNames(p.guiShen, t) + "（" +
+                     Localized(GodName(GodOfBranch(BranchOf(p.guiShen))), t) + "）";
             break;
         case kPosJiangShen:
             label +=
-                CycleNames(p.jiangShen, t) + "(" + Localized(GeneralName(BranchOf(p.jiangShen)), t) + ")";
+                CycleNames(p.jiangShen, t) + "（" + Localized(GeneralName(BranchOf(p.jiangShen)), t) + "）";
             break;
         default: label += Localized(BranchName(p.diFen), t); break;
     }
-    if (s.usePosition == position) label += Localized(" 用", t);
+    if (s.usePosition == position) label += Localized("　用", t);
     return label;
 }
 
 std::string PadToGbkBytes(std::string text, size_t width) {
-    const size_t length = GbkLength(text);
-    if (length < width) text.append(width - length, ' ');
+    static constexpr std::string_view kFullWidthBlank = "　";
+    size_t length = GbkLength(text);
+    for (; length + 2 <= width; length += 2) text += kFullWidthBlank;
+    if (length < width) text += ' ';
     return text;
 }
 

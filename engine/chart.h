@@ -23,8 +23,10 @@
 
 namespace qd {
 
-// Label parts of the position lines are padded to this many GBK bytes.
-constexpr size_t kPositionLabelWidth = 20;
+// Label parts of the position lines are padded to this many GBK bytes:
+// twelve full-width cells, one more than the longest label
+// ("贵神：丙寅（青龙）　用").
+constexpr size_t kPositionLabelWidth = 24;
 // The label search skips the header, where name and question stand.
 constexpr int kEmphasisStart = 40;
 
@@ -46,9 +48,14 @@ std::string HeaderText(const TCastState& s);
 std::string PillarLine(const TCastState& s);
 // "月将:子  日空(寅-卯、甲午旬)  四大空亡(水)\r\n"
 std::string GeneralVoidLine(const TCastState& s);
-// "贵神：丙寅(青龙) 用" and the like, unpadded.
+// "贵神：丙寅（青龙）　用" and the like, unpadded. Every character of a label
+// is a full-width one, its parentheses and blanks included: the position
+// text after it then starts at the same place in every face, whatever
+// width the face gives the ASCII signs.
 std::string PositionLabel(const TCastState& s, int position);
-// Appends blanks until the text is `width` GBK bytes long; never cuts.
+// Appends full-width blanks (U+3000, two GBK bytes) until the text is
+// `width` GBK bytes long, and one ASCII blank for an odd remainder; never
+// cuts.
 std::string PadToGbkBytes(std::string text, size_t width);
 // The four position lines, each followed by an empty line.
 std::string PositionLines(const TCastState& s);

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Gathers the cross-built Windows program into one folder with everything it
 # needs at run time (Qt's DLLs and plugins, the MinGW runtime, Qt's Chinese
-# texts, the shipped dat/ and skins/), checks that every DLL it imports is
-# there or part of Windows, and writes from it
+# texts, the shipped dat/ and skins/, the AR PL UMing face), checks that
+# every DLL it imports is there or part of Windows, and writes from it
 #   BUILD/Quadrelle-VERSION-setup.exe    the NSIS installer
 #   BUILD/Quadrelle-VERSION-portable.zip the folder as a portable program
 #
@@ -30,6 +30,13 @@ cp -r "$repo/data/dat" "$repo/data/skins" "$stage/"
 [ -f "$build/bin/tzdata/version" ] || { echo "package: no $build/bin/tzdata (zone rules)" >&2; exit 1; }
 cp -r "$build/bin/tzdata" "$stage/"
 cp "$repo/packaging/windows/qt.conf" "$stage/"
+# AR PL UMing (Debian's fonts-arphic-uming, Arphic Public License) and its
+# licence: the program draws a Traditional chart in it where Windows lacks
+# MingLiU and PMingLiU (LoadShippedMingFace, app/appfolder.h).
+uming=/usr/share/fonts/truetype/arphic/uming.ttc
+[ -f "$uming" ] || { echo "package: no $uming (fonts-arphic-uming)" >&2; exit 1; }
+cp "$uming" "$stage/"
+sed 's/$/\r/' /usr/share/doc/fonts-arphic-uming/copyright >"$stage/uming-license.txt"
 
 # Qt: the four modules, the Windows platform and its native style, and
 # Qt's Chinese texts for the standard dialogs (Simplified and Traditional).

@@ -19,11 +19,13 @@
 #include "app/casetreemodel.h"
 #include "app/frmmain.h"
 #include "app/frmsamename.h"
+#include "app/translations.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
 #include "base/pinyin.h"
 #include "calendar/julian.h"
 #include "calendar/yidate.h"
+#include "engine/direct.h"
 #include "store/case_rows.h"
 #include "store/record_base.h"
 
@@ -521,6 +523,46 @@ private slots:
                        view->viewport()->mapToGlobal(QPoint(40, at.y())));
         QApplication::sendEvent(view->viewport(), &tip);
         QTRY_COMPARE(QToolTip::text(), tree.CaseText(1));
+    }
+
+    void aDirectCastShowsItsDayAndHourNotADate() {
+        // A direct cast (日时起课) keeps the panel's date of its moment, which
+        // it was not cast from: the tree shows the day and hour it was.
+        TRecordData direct = Case("王五", false, 2026, 12, 13, 17, 40, false, "婚姻", "问direct");
+        std::string message;
+        QVERIFY(FillDirectFields(direct.request, 0, DirectDayItem(3), DirectItemOfBranch(7), 0, message));
+        TRecordData dated = Case("张三", false, 2026, 12, 13, 17, 40, false, "婚姻", "问dated");
+        QVERIFY(store_->AddCase(direct) > 0 && store_->AddCase(dated) > 0);
+        const QString directLine = QStringLiteral("王五     日时 丙寅日 午时 问direct");
+        const QString datedLine = QStringLiteral("张三     公2026-12-13 17:40 问dated");
+        QCOMPARE(QString::fromStdString(TreeNodeText(direct)), directLine);
+        QCOMPARE(QString::fromStdString(TreeNodeText(dated)), datedLine);
+
+        // Built on the GUI thread in an order, and loaded whole on a thread.
+        TCaseTree tree(store_.get());
+        tree.SetOrder(kShowList, kSortTimeDesc);
+        tree.BuildTree({1, 2});
+        QCOMPARE(tree.CaseText(1), directLine);
+        QCOMPARE(tree.CaseText(2), datedLine);
+        tree.SetOrder(kShowList, kSortNone);
+        tree.ShowAllCasesClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!tree.Busy(), 30000);
+        QCOMPARE(tree.CaseText(1), directLine);
+
+        // Shown in the window's script: the hour as Taiwan writes it.
+        const QAbstractItemModel* m = Find<QTreeView>(tree, "Tree")->model();
+        auto shown = [&](int id) {
+            for (int row = 0; row < m->rowCount(); ++row)
+                if (m->index(row, 0).data(TCaseTreeModel::kCaseIdRole).toInt() == id)
+                    return m->index(row, 0).data().toString();
+            return QString();
+        };
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        InstallTranslations(*app, TScript::Taiwan);
+        QCOMPARE(shown(1), QStringLiteral("王五     日時 丙寅日 午時 问direct"));
+        QCOMPARE(shown(2), QStringLiteral("张三     公2026-12-13 17:40 问dated"));
+        InstallTranslations(*app, TScript::Simplified);
+        QCOMPARE(shown(1), directLine);
     }
 
     void casePicturesAndTheSelectedMark() {

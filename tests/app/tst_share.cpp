@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sharing the chart: "复制为图片" to the clipboard, "保存为图片…" as PNG and
 // "保存为PDF…", with the cast's heading and, when chosen, the comment.
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QtTest>
 
 #include "app/appfolder.h"
 #include "app/chartshare.h"
 #include "app/frmmain.h"
+#include "app/resultviews.h"
 #include "app_fixture.h"
 
 using namespace qd;
@@ -36,6 +43,35 @@ TInk InkOf(const QImage& img) {
             if (c.blue() > 160 && c.red() < 90 && c.green() < 90) ++ink.blue;
         }
     return ink;
+}
+
+// The number of pages of a PDF that QPdfWriter wrote: its page tree's count.
+int PdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray pdf = f.readAll();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"))
+            .match(QString::fromLatin1(pdf));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The pages the text of `p` takes set as a printer sets it (as
+// QTextDocument::print lays out a document without pages of its own: on
+// the printer's pages at its resolution, with margins of 2 cm).
+int PagesAsPrinted(const TChartPicture& p, const QString& path) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    const int screenDpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+    const std::unique_ptr<QTextDocument> doc =
+        PrintableDocument(ChartPictureDocument(p).get(), screenDpi, pdf.resolution());
+    doc->documentLayout()->setPaintDevice(&pdf);
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setMargin(int(2 / 2.54 * screenDpi));
+    doc->rootFrame()->setFrameFormat(frame);
+    doc->setPageSize(QSizeF(pdf.width(), pdf.height()));
+    return doc->pageCount();
 }
 
 }  // namespace
@@ -114,8 +150,13 @@ private slots:
         QApplication::clipboard()->clear();
         Item(w, "mnuCopyImage")->trigger();
         const QImage copied = QApplication::clipboard()->image();
-        QVERIFY(qAbs(copied.width() - 2 * doc->size().width()) <= 1);
-        QVERIFY(qAbs(copied.height() - 2 * doc->size().height()) <= 1);
+        // (Set as the picture sets it: a bold run without a bold face in
+        // normal weight with an outline, whose lines may wrap elsewhere than
+        // the emboldened ones of the document.)
+        const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+        const QSizeF drawn = PrintableDocument(doc.get(), dpi, dpi)->size();
+        QVERIFY(qAbs(copied.width() - 2 * drawn.width()) <= 1);
+        QVERIFY(qAbs(copied.height() - 2 * drawn.height()) <= 1);
         QVERIFY2(copied.width() >= 2 * 480 && copied.height() >= 2 * 600,
                  qPrintable(QStringLiteral("%1x%2").arg(copied.width()).arg(copied.height())));
         const TInk ink = InkOf(copied);
@@ -159,6 +200,37 @@ private slots:
 
         msgs.answers = {true};
         QVERIFY(w.close());
+    }
+
+    void aChartWithAShortCommentIsOnePage() {
+        // A chart that nearly fills a page of A4 (at the printer's 2 cm
+        // margins), then a comment of one line: one page, not the comment's
+        // line alone on a second one. A long comment runs on over pages.
+        QFont face(QStringLiteral("宋体"));
+        face.setPointSize(12);
+        QTextDocument chart, comment;
+        chart.setDefaultFont(face);
+        comment.setDefaultFont(face);
+        TChartPicture p{QStringLiteral("要问的事情。"), QStringLiteral("未知地　2024年5月1日 09:30"), &chart,
+                        nullptr, 480};
+        QString lines;
+        for (;;) {
+            const QString more = lines + QStringLiteral("贵神：丁亥（天后）　用　木 + 休  驿马\n");
+            chart.setPlainText(more);
+            if (PagesAsPrinted(p, folder_ + "measure.pdf") > 1) break;
+            lines = more;
+        }
+        chart.setPlainText(lines);
+        auto pages = [&](const QString& text) {
+            comment.setPlainText(text);
+            p.comment = text.isEmpty() ? nullptr : &comment;
+            const QString pdf = folder_ + "pages.pdf";
+            QFile::remove(pdf);
+            return WriteChartPdf(p, pdf, p.heading) ? PdfPages(pdf) : -1;
+        };
+        QCOMPARE(pages(QString()), 1);
+        QCOMPARE(pages(QStringLiteral("评语一行")), 1);
+        QVERIFY(pages(QStringLiteral("评语\n").repeated(60)) >= 2);
     }
 };
 

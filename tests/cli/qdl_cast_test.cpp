@@ -66,7 +66,7 @@ TEST(QdlCast, PrintsTheResultView) {
         0u)
         << r.out;
     EXPECT_TRUE(Has(r.out, "\n干支:癸未年  乙丑月  甲辰日  壬申时\n")) << r.out;
-    EXPECT_TRUE(Has(r.out, "\n贵神：丙寅(青龙) 用 木 + 休  ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n贵神：丙寅（青龙）　用　木 + 休  ")) << r.out;
     EXPECT_TRUE(Has(r.out, "※1、怪合身课")) << r.out;
     EXPECT_EQ(r.out.find('\r'), std::string::npos);
     ASSERT_FALSE(r.out.empty());

@@ -66,13 +66,13 @@ TEST(QdlScript, OptionAndLocaleChooseTheScript) {
     const Locale neutral(nullptr, "C.UTF-8");
     const QdlResult plain = RunQdl(kCast);
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_TRUE(Has(plain.out, "\n贵神：丙寅(青龙) 用 木 + 休  驿马 \n")) << plain.out;
+    EXPECT_TRUE(Has(plain.out, "\n贵神：丙寅（青龙）　用　木 + 休  驿马 \n")) << plain.out;
     EXPECT_EQ(RunQdl(kCast + " --script simplified").out, plain.out);
 
     const QdlResult tw = RunQdl(kCast + " --script tw");
     EXPECT_EQ(tw.status, 0) << tw.err;
     EXPECT_EQ(tw.out.rfind("求測人:某人。事宜:要問的事情。\n預測地:未知地\n", 0), 0u) << tw.out;
-    EXPECT_TRUE(Has(tw.out, "\n貴神：丙寅(青龍) 用 木 + 休  驛馬 \n")) << tw.out;
+    EXPECT_TRUE(Has(tw.out, "\n貴神：丙寅（青龍）　用　木 + 休  驛馬 \n")) << tw.out;
     EXPECT_TRUE(Has(tw.out, "，神干再遁:庚，將干再遁:甲\n")) << tw.out;
     // Before the command, with "=", and the last one wins.
     EXPECT_EQ(RunQdl("--script=tw " + kCast).out, tw.out);
@@ -83,9 +83,9 @@ TEST(QdlScript, OptionAndLocaleChooseTheScript) {
         const char* lang;
         const char* expect;  // a line of the chart
     } locales[] = {
-        {nullptr, "zh_TW.UTF-8", "貴神：丙寅(青龍)"}, {nullptr, "zh_HK.UTF-8", "貴神：丙寅(青龍)"},
-        {nullptr, "zh_MO", "貴神：丙寅(青龍)"},       {nullptr, "zh_CN.UTF-8", "贵神：丙寅(青龙)"},
-        {"C", "zh_TW.UTF-8", "贵神：丙寅(青龙)"},     {"zh_TW.UTF-8", "C", "貴神：丙寅(青龍)"},
+        {nullptr, "zh_TW.UTF-8", "貴神：丙寅（青龍）"}, {nullptr, "zh_HK.UTF-8", "貴神：丙寅（青龍）"},
+        {nullptr, "zh_MO", "貴神：丙寅（青龍）"},       {nullptr, "zh_CN.UTF-8", "贵神：丙寅（青龙）"},
+        {"C", "zh_TW.UTF-8", "贵神：丙寅（青龙）"},     {"zh_TW.UTF-8", "C", "貴神：丙寅（青龍）"},
     };
     for (const auto& l : locales) {
         const Locale scoped(l.lcAll, l.lang);

@@ -121,22 +121,26 @@ TEST(Chart, PillarAndVoidLines) {
     EXPECT_EQ(GeneralVoidLine(s), "月将:亥  日空(戌-亥、甲子旬)  四大空亡(水)\r\n");
 }
 
-TEST(Chart, LabelsArePaddedToTwentyBytes) {
-    EXPECT_EQ(PadToGbkBytes("人元：庚", 20), "人元：庚            ");
-    EXPECT_EQ(PadToGbkBytes("贵神：丙寅(青龙) 用", 20), "贵神：丙寅(青龙) 用 ");
-    EXPECT_EQ(PadToGbkBytes("将神：甲戌(河魁) 用1", 20), "将神：甲戌(河魁) 用1");
-    EXPECT_EQ(PadToGbkBytes("将神：甲戌(河魁) 用12", 20), "将神：甲戌(河魁) 用12");
+TEST(Chart, LabelsArePaddedWithFullWidthBlanks) {
+    // Twelve full-width cells: the text after a label starts at one place in
+    // every face, whatever its ASCII widths.
+    EXPECT_EQ(PadToGbkBytes("人元：庚", 24), "人元：庚　　　　　　　　");
+    EXPECT_EQ(PadToGbkBytes("贵神：丙寅（青龙）　用", 24), "贵神：丙寅（青龙）　用　");
+    EXPECT_EQ(PadToGbkBytes("地分：午 用", 24),
+              "地分：午 用　　　　　　 ");  // an odd remainder: one ASCII blank
+    EXPECT_EQ(PadToGbkBytes("将神：甲戌（河魁）　用1", 24), "将神：甲戌（河魁）　用1 ");
+    EXPECT_EQ(PadToGbkBytes("将神：甲戌（河魁）　用12", 24), "将神：甲戌（河魁）　用12");
 
     TCastState s = WorkedState();
     s.request.direct = 1;  // no spirits
     EXPECT_EQ(PositionLines(s),
-              "人元：庚            金 + 死  \r\n\r\n"
-              "贵神：丙寅(青龙) 用 木 + 休  \r\n\r\n"
-              "将神：甲戌(河魁)    土 + 相  \r\n\r\n"
-              "地分：午            火 + 旺  \r\n\r\n");
+              "人元：庚　　　　　　　　金 + 死  \r\n\r\n"
+              "贵神：丙寅（青龙）　用　木 + 休  \r\n\r\n"
+              "将神：甲戌（河魁）　　　土 + 相  \r\n\r\n"
+              "地分：午　　　　　　　　火 + 旺  \r\n\r\n");
     s.usePosition = kPosDiFen;
-    EXPECT_EQ(PositionLabel(s, kPosDiFen), "地分：午 用");
-    EXPECT_EQ(PositionLabel(s, kPosGuiShen), "贵神：丙寅(青龙)");
+    EXPECT_EQ(PositionLabel(s, kPosDiFen), "地分：午　用");
+    EXPECT_EQ(PositionLabel(s, kPosGuiShen), "贵神：丙寅（青龙）");
 }
 
 TEST(Chart, ColoursAndWeights) {
@@ -161,7 +165,7 @@ TEST(Chart, ColoursAndWeights) {
     EXPECT_EQ(at("月将:"), (TCharFormat{kRed, true}));
     EXPECT_EQ(at("霁岚术课式"), (TCharFormat{kBlue, true}));
     EXPECT_EQ(at("地分：午"), (TCharFormat{kBlue, true}));
-    const std::string tail = "地分：午            火 + 旺  病符,丧车 \n\n";
+    const std::string tail = "地分：午　　　　　　　　火 + 旺  病符,丧车 \n\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }

@@ -104,10 +104,10 @@ TEST(Direct, CastsFromTheDirectFields) {
         "干支:　  甲辰日  壬申时\n"
         "月将:子  日空(寅-卯、甲辰旬)  四大空亡(无)\n\n"
         "霁岚术课式：\n\n"
-        "人元：庚            金 + 死  \n\n"
-        "贵神：丙寅(青龙) 用 木 + 休  \n\n"
-        "将神：甲戌(河魁)    土 + 相  \n\n"
-        "地分：午            火 + 旺  \n\n";
+        "人元：庚　　　　　　　　金 + 死  \n\n"
+        "贵神：丙寅（青龙）　用　木 + 休  \n\n"
+        "将神：甲戌（河魁）　　　土 + 相  \n\n"
+        "地分：午　　　　　　　　火 + 旺  \n\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
     // The lesson is looked up with the direct general, day, hour and earth.
     EXPECT_NE(text.find("※1、怪合身课  阴害卦。"), std::string::npos) << text;

@@ -97,7 +97,7 @@ TEST(Quadrellemp, WorkedCastEndToEnd) {
     const std::string text = c.view.Text();
     EXPECT_TRUE(Contains(text, "干支:癸未年  乙丑月  甲辰日  壬申时\n")) << text;
     EXPECT_TRUE(Contains(text, "月将:子  日空(寅-卯、甲辰旬)  四大空亡(无)\n")) << text;
-    EXPECT_TRUE(Contains(text, "贵神：丙寅(青龙) 用 木 + 休  ")) << text;
+    EXPECT_TRUE(Contains(text, "贵神：丙寅（青龙）　用　木 + 休  ")) << text;
     EXPECT_TRUE(Contains(text, "人元再遁:壬，神干再遁:庚，将干再遁:甲\n")) << text;
     // Key 2 (all yang) and lesson 1, found by the general, day, hour and earth.
     EXPECT_TRUE(Contains(text, "※课内纯阳反阴")) << text;

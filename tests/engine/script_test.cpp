@@ -192,8 +192,8 @@ TEST(Script, TraditionalChartKeepsUserTextColumnsAndEmphasis) {
     ASSERT_TRUE(traditional.engine.Cast(r));
     const std::string s = simplified.view.Text(), t = traditional.view.Text();
     EXPECT_EQ(t.rfind("求測人:张三。事宜:要问的事情。\n預測地:未知地\n", 0), 0u) << t;
-    EXPECT_NE(t.find("\n貴神：丙寅(青龍) 用 木 + 休  驛馬 \n"), std::string::npos) << t;
-    EXPECT_NE(t.find("\n人元：庚            金 + 死"), std::string::npos) << t;  // padded to 20 GBK bytes
+    EXPECT_NE(t.find("\n貴神：丙寅（青龍）　用　木 + 休  驛馬 \n"), std::string::npos) << t;
+    EXPECT_NE(t.find("\n人元：庚　　　　　　　　金 + 死"), std::string::npos) << t;  // padded to 24 GBK bytes
 
     // The same lines in the same colours, and the labels red from position 40.
     EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), std::count(t.begin(), t.end(), '\n'));
