@@ -146,19 +146,29 @@ bool ParseDirect(const std::string& s, TOptions& o) {
 // name in the places file (or among the shipped cities abroad) that the
 // place search offers first, as choosing it in the window would; a name no
 // place has keeps 120°, 30°.
-void PlaceFromFile(TOptions& o) {
-    const CIniFile file(WithSlash(o.home) + kPlacesFile);
-    const std::string abroadPath = WithSlash(o.home) + kAbroadFile;
-    const CAbroadPlaces abroad = PathExists(abroadPath) ? CAbroadPlaces(abroadPath) : CAbroadPlaces();
-    for (const TPlaceHit& h : CPlaceIndex(file, &abroad).Find(o.place)) {
+// The search lists China's places before those abroad among equal matches,
+// so the table abroad (tens of milliseconds to read, more in the page) is
+// read only for a name China's places do not have.
+bool PlaceFromIndex(const CPlaceIndex& index, TOptions& o) {
+    for (const TPlaceHit& h : index.Find(o.place)) {
         if (h.match != TPlaceMatch::Exact) break;
         if (!o.hasPosition) {
             o.longitude = h.place.longitude;
             o.latitude = h.place.latitude;
         }
         if (!o.zoneGiven) o.zone = h.zone.empty() ? PlaceZone(h.section) : h.zone;
-        return;
+        return true;
     }
+    return false;
+}
+
+void PlaceFromFile(TOptions& o) {
+    const CIniFile file(WithSlash(o.home) + kPlacesFile);
+    if (PlaceFromIndex(CPlaceIndex(file), o)) return;
+    const std::string abroadPath = WithSlash(o.home) + kAbroadFile;
+    if (!PathExists(abroadPath)) return;
+    const CAbroadPlaces abroad(abroadPath);
+    PlaceFromIndex(CPlaceIndex(file, &abroad), o);
 }
 
 int ParseOptions(const Args& args, TOptions& o) {
