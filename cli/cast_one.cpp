@@ -242,7 +242,7 @@ int ParseOptions(const Args& args, TOptions& o) {
             o.zoneGiven = true;
             ok = ZoneExists(value);
             if (!ok && !ZoneRulesAvailable()) {
-                return BadInput(Fixed(ZoneRefusalText(TZoneResult::kNoDatabase, value, {}, {})));
+                return BadInput(ZoneRefusalText(TZoneResult::kNoDatabase, value, {}, {}, OutputScript()));
             }
         } else if (opt == "--fold") {
             ok = value == "1" || value == "2";
@@ -517,7 +517,8 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
         }
         TZoneTime at;
         const TZoneResult zoned = LocalToUtc8(o.zone, local, o.later, at);
-        if (zoned != TZoneResult::kOk) return BadInput(Fixed(ZoneRefusalText(zoned, o.zone, local, at)));
+        if (zoned != TZoneResult::kOk)
+            return BadInput(ZoneRefusalText(zoned, o.zone, local, at, OutputScript()));
         request.year = at.utc8.year;
         request.month = at.utc8.month;
         request.day = at.utc8.day;

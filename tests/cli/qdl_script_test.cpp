@@ -125,6 +125,14 @@ TEST(QdlScript, EveryPrintingCommandFollows) {
     EXPECT_EQ(solar.err, "不存在這個農曆日期，無法轉換到公曆！\n");
     const QdlResult refused = RunQdl(kCast + " --date 2001-02-29 --script hk");
     EXPECT_EQ(refused.err, "qdl: 不存在這個日期\n");
+    // The spring gap: the clocks went from 2:00 to 3:00 that night.
+    if (RunQdl("zone Asia/Shanghai 2000-01-01 00:00").status == 0) {
+        const std::string gap =
+            "cast --home " + Home() + " --zone Asia/Shanghai --date 1991-04-14 --time 02:30";
+        EXPECT_EQ(RunQdl(gap + " --script hk").err,
+                  "qdl: 1991年4月14日2時30分在當地不存在：時鐘2時0分撥快到3時0分（夏令時開始或改時區）\n");
+        EXPECT_EQ(qd::test::Strays(RunQdl(gap + " --script tw").err, "tw"), "");
+    }
     const QdlResult cleaned = RunQdl(kCast + " --name '張*三' --script tw");
     EXPECT_TRUE(Has(cleaned.err, "姓名中包含")) << cleaned.err;
     EXPECT_TRUE(Has(cleaned.err, "已經處理為合適的文字！")) << cleaned.err;  // Taiwan phrasing
