@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/direct.h"
+#include "engine/ganzhi.h"
 #include "qdl_db_fixture.h"
 #include "run_qdl.h"
 #include "tests/simplified_only.h"
@@ -173,7 +175,21 @@ TEST(QdlScript, PlacesAndCaseListsFollow) {
         r.request.month = 4;
         r.request.day = 10;
         ASSERT_GT(s.AddCase(r), 0);
+        // A direct cast has no date: its day and hour, as the tree shows it.
+        qd::TRecordData d = qd::MakeRecordData();
+        d.request.filled = 1;
+        qd::WriteGbkField(d.request.name, "直排");
+        qd::WriteGbkField(d.request.question, "问事");
+        d.request.direct = 1;
+        d.request.directDay = static_cast<uint8_t>(qd::DirectDayItem(qd::CycleNumber("丙寅")));
+        d.request.directHour = static_cast<uint8_t>(qd::BranchNumber("午"));
+        ASSERT_GT(s.AddCase(d), 0);
     }
+    const QdlResult direct = RunQdl(qd::test::db::Db(home) + "list");
+    EXPECT_TRUE(Has(direct.out, " 直排     日时 丙寅日 午时 问事\n")) << direct.out;
+    EXPECT_TRUE(
+        Has(RunQdl(qd::test::db::Db(home) + "list --script tw").out, " 直排     日時 丙寅日 午時 问事\n"));
+    EXPECT_TRUE(Has(RunQdl(qd::test::db::Db(home) + "search 直排").out, " 直排     日时 丙寅日 午时 问事\n"));
     const QdlResult list = RunQdl(qd::test::db::Db(home) + "list --script tw");
     EXPECT_TRUE(Has(list.out, "农夫     農閏2020-04-10 ")) << list.out;
     EXPECT_TRUE(Has(list.out, "例0      公2006-03-07 ")) << list.out;
