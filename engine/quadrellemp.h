@@ -22,6 +22,8 @@
 
 namespace qd {
 
+class CAbroadPlaces;
+
 // A key of dat/set.ini whose value could not be used: text that is no
 // whole number, or a number outside the key's range (CastSettingTable). The
 // key's default was used.
@@ -64,6 +66,9 @@ public:
     // written in from the next cast on (Simplified until set).
     void SetScript(TScript script) { script_ = script; }
     TScript Script() const { return script_; }
+    // The cities abroad whose script forms the chart's place takes (the
+    // caller's table, which must outlive the casts; nullptr: none).
+    void SetAbroadPlaces(const CAbroadPlaces* abroad) { abroad_ = abroad; }
 
     // Settings that replace those of dat/set.ini for every following cast
     // (used by qdl's options); nullptr returns to the file.
@@ -96,6 +101,7 @@ private:
     std::vector<TSettingsProblem> settingsProblems_;
     TCastSettings override_;
     TScript script_ = TScript::Simplified;
+    const CAbroadPlaces* abroad_ = nullptr;
 };
 
 }  // namespace qd

@@ -198,6 +198,26 @@ TEST(QdlScript, PlacesAndCaseListsFollow) {
     EXPECT_TRUE(Has(hits.out, "农夫     農閏2020-04-10 ")) << hits.out;
 }
 
+// A city abroad, typed alone or as the window stores it (country and city),
+// is named in the script's forms of the table; the JSON changes only in
+// the chart's text.
+TEST(QdlScript, ACityAbroadInTheScript) {
+    const Locale neutral(nullptr, "C.UTF-8");
+    const std::string cast = "cast --home " QD_SOURCE_DIR "/data --date 2024-06-15 --time 10:30 --place ";
+    const QdlResult tw = RunQdl(cast + "悉尼 --script tw");
+    ASSERT_EQ(tw.status, 0) << tw.err;
+    EXPECT_TRUE(Has(tw.out, "\n預測地:雪梨\n")) << tw.out;
+    EXPECT_TRUE(Has(RunQdl(cast + "澳大利亚悉尼 --script tw").out, "\n預測地:澳洲雪梨")) << tw.out;
+    EXPECT_TRUE(Has(RunQdl(cast + "澳大利亚悉尼 --script hk").out, "\n預測地:澳洲悉尼"));
+    EXPECT_TRUE(Has(RunQdl(cast + "悉尼").out, "\n预测地:悉尼"));
+
+    const QdlResult json = RunQdl(cast + "悉尼 --script tw --format json");
+    const QdlResult typed = RunQdl(cast + "雪梨 --script tw --format json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(Has(json.out, "預測地:雪梨")) << json.out;
+    EXPECT_EQ(json.out, typed.out);
+}
+
 TEST(QdlScript, TraditionalCastWithReadingKeepsNoSimplifiedCharacter) {
     const Locale neutral(nullptr, "C.UTF-8");
     ASSERT_GT(qd::test::ForbiddenIn("tw").size(), 2000u);
