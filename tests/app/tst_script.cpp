@@ -761,6 +761,14 @@ private slots:
         QCOMPARE(
             w.findChild<QLabel*>("LblPosition")->text(),
             CoreText("东经") + QStringLiteral("151°12′\n") + CoreText("南纬") + QStringLiteral("33°52′"));
+        // The chart names it so too; the case keeps the Simplified name.
+        w.Panel().SetPanelMoment(2024, 6, 15, 10, 30);
+        w.Panel().BtnPaiClick();
+        QVERIFY(w.CastShown());
+        const QString shown = CoreText("预测地:") + QString(sydney).remove(QStringLiteral(" · ")) + '\n';
+        QVERIFY2(ui.RedtVelmark->toPlainText().contains(shown),
+                 qPrintable(ui.RedtVelmark->toPlainText().left(80)));
+        QCOMPARE(ReadGbkField(w.Record().request.place), std::string("澳大利亚悉尼"));
         msgs.answers = {true};
         QVERIFY(w.close());
     }
