@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "app/appfolder.h"
+#include "app/chartshare.h"
 #include "app/coretexts.h"
 #include "app/dialogs.h"
 #include "app/frmeditclass.h"
@@ -769,6 +770,11 @@ private slots:
         QVERIFY2(ui.RedtVelmark->toPlainText().contains(shown),
                  qPrintable(ui.RedtVelmark->toPlainText().left(80)));
         QCOMPARE(ReadGbkField(w.Record().request.place), std::string("澳大利亚悉尼"));
+        TChartPicture picture;
+        QVERIFY(w.findChild<TChartShare*>()->Picture(picture));
+        QVERIFY2(picture.subheading.startsWith(QString(sydney).remove(QStringLiteral(" · ")) +
+                                               QStringLiteral("　")),
+                 qPrintable(picture.subheading));
         msgs.answers = {true};
         QVERIFY(w.close());
     }
