@@ -7,7 +7,8 @@
 //   section written into the bound view.
 // Given:    a TCastRequest (UTC+8 clock time or a lunar date, 1900..2200,
 //   longitude in degrees east), the cast settings of dat/set.ini or those
-//   set by OverrideSettings, the script of the texts.
+//   set by OverrideSettings, the script of the texts, and the caller's
+//   table of cities abroad for the place's name in that script.
 // Returned: true with State() filled and the view written; false with
 //   ErrorText() saying why (in the script), the view keeping its chart.
 #pragma once
