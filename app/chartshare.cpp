@@ -207,7 +207,13 @@ bool TChartShare::Picture(TChartPicture& p) const {
                      .arg(t.hour, 2, 10, QLatin1Char('0'))
                      .arg(t.minute, 2, 10, QLatin1Char('0'));
     }
-    p.subheading = Q(PlaceText(ReadGbkField(q.place), script)) + QStringLiteral("　") + moment;
+    // The place as the chart prints it, a city abroad in the script's forms.
+    const TCastState& cast = session_.engine->State();
+    const std::string place = ReadGbkField(q.place);
+    p.subheading =
+        Q(!cast.place.empty() && ReadGbkField(cast.request.place) == place ? cast.place
+                                                                           : PlaceText(place, script)) +
+        QStringLiteral("　") + moment;
     p.chart = views_.ChartDocument();
     p.comment = WithComment() ? views_.CommentDocument() : nullptr;
     // As wide as the chart on screen, within what a chat shows well.

@@ -10,16 +10,15 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/coretexts.h"
 #include "app/messages.h"
+#include "app/treecontent.h"
 #include "store/case_rows.h"
-#include "store/case_text.h"
 #include "store/record_base.h"
 
 namespace qd {
 
-std::string SameNameLine(const TCaseSummary& c) {
-    std::string line = CaseNodeText(c);
+std::string SameNameLine(const TCaseSummary& c, const TDirectDay& direct) {
+    std::string line = TreeNodeText(c, direct);
     line.resize(line.size() - c.question.size());  // ends with the blank after the time
     return line + c.category + ' ' + c.question;
 }
@@ -62,10 +61,10 @@ TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWi
     // reading passes over ids without a row.
     QStringList lines;
     lines.reserve(qsizetype(hits_.size()));
-    auto line = [&](const TCaseSummary& c) {
+    auto line = [&](const TCaseSummary& c, const TDirectDay& direct) {
         while (size_t(lines.size()) < hits_.size() && hits_[size_t(lines.size())] != c.id) lines << QString();
         if (size_t(lines.size()) < hits_.size())
-            lines << CaseLineText(QString::fromStdString(SameNameLine(c)));
+            lines << TreeLineText(QString::fromStdString(SameNameLine(c, direct)));
         return true;
     };
     // The searches find ids in ascending order: one pass over the range of
@@ -73,11 +72,13 @@ TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWi
     if (hits_.size() >= 1024 && std::is_sorted(hits_.begin(), hits_.end()) &&
         std::adjacent_find(hits_.begin(), hits_.end()) == hits_.end() &&
         double(hits_.back()) - double(hits_.front()) < 4.0 * double(hits_.size())) {
-        ForEachCaseSummary(store, CaseRange(hits_.front(), hits_.back()), [&](const TCaseSummary& c) {
-            return std::binary_search(hits_.begin(), hits_.end(), c.id) ? line(c) : true;
-        });
+        ForEachTreeCase(store, CaseRange(hits_.front(), hits_.back()),
+                        [&](const TCaseSummary& c, const TDirectDay& direct) {
+                            return std::binary_search(hits_.begin(), hits_.end(), c.id) ? line(c, direct)
+                                                                                        : true;
+                        });
     } else {
-        ForEachCaseSummary(store, ListedCases(hits_), line);
+        ForEachTreeCase(store, ListedCases(hits_), line);
     }
     while (size_t(lines.size()) < hits_.size()) lines << QString();
     LstRecord->setUniformItemSizes(true);

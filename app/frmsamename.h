@@ -15,12 +15,14 @@ namespace qd {
 
 class MRecordBase;
 struct TCaseSummary;
+struct TDirectDay;
 
 // "张三     农闰2004-05-01 09:30 婚姻 问事": the case tree's line of the case
 // (the name padded to 8 GBK bytes, the calendar, the stored date and time,
-// years without a year 0) with its category before the question, so that
-// cases of one name and day are told apart.
-std::string SameNameLine(const TCaseSummary& c);
+// years without a year 0; for a direct cast "日时 丙寅日 午时") with its
+// category before the question, so that cases of one name and day are
+// told apart.
+std::string SameNameLine(const TCaseSummary& c, const TDirectDay& direct);
 
 class TFrmSameName : public QDialog {
     Q_OBJECT

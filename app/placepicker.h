@@ -74,6 +74,9 @@ public:
     // The chosen place as the request stores it: province (or country) and
     // place run together, as the places file names them, or 未知地.
     std::string PlaceText() const;
+    // The table of cities abroad the lists show, read once; it lives as
+    // long as the picker.
+    const CAbroadPlaces& Abroad();
     // Before any choice: the single place 未知地's coordinates.
     void ResetCoordinates();
 
@@ -102,7 +105,6 @@ private:
     void TellUnknownPlace(const QString& text);
     // Every place of the places file and abroad, read at the first search.
     const CPlaceIndex& Places();
-    const CAbroadPlaces& Abroad();
 
     QString appFolder_;
     std::vector<float> lon_{120.0f}, lat_{30.0f};

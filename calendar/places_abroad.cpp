@@ -9,6 +9,7 @@
 #include "base/fold.h"
 #include "base/localize.h"
 #include "base/os.h"
+#include "base/place_names.h"
 #include "calendar/place_zone.h"
 
 namespace qd {
@@ -149,6 +150,35 @@ std::string OwnPlaceZone(const CAbroadPlaces& abroad, const CIniFile& file, int 
         }
     }
     return zone.empty() ? std::string(kCalendarZone) : zone;
+}
+
+std::string PlaceText(const CAbroadPlaces& abroad, std::string_view place, TScript script) {
+    if (script == TScript::Simplified) return std::string(place);
+    std::string shown = PlaceText(place, script);
+    if (shown != place) return shown;
+    const auto cityForm = [&](const TAbroadCountry& c, std::string_view name) -> const std::string* {
+        for (const TAbroadCity& x : c.cities)
+            if (!x.chinese.empty() && (x.chinese == name || x.tw == name || x.hk == name))
+                return &x.Label(script);
+        return nullptr;
+    };
+    // The longest country name that starts it: 几内亚比绍, not 几内亚.
+    const TAbroadCountry* country = nullptr;
+    size_t length = 0;
+    for (const TAbroadCountry& c : abroad.Countries())
+        for (const std::string* form : {&c.chinese, &c.tw, &c.hk})
+            if (form->size() > length && place.substr(0, form->size()) == *form) {
+                country = &c;
+                length = form->size();
+            }
+    if (country) {
+        const std::string_view rest = place.substr(length);
+        const std::string* city = cityForm(*country, rest);
+        return country->Name(script) + (city ? *city : std::string(rest));
+    }
+    for (const TAbroadCountry& c : abroad.Countries())
+        if (const std::string* city = cityForm(c, place)) return *city;
+    return shown;
 }
 
 std::string CoordinateLabel(float longitude, float latitude, TScript script) {

@@ -105,6 +105,14 @@ bool ReadCountryPlaces(const CAbroadPlaces& abroad, const CIniFile& file, int pr
 std::string OwnPlaceZone(const CAbroadPlaces& abroad, const CIniFile& file, int province,
                          const TPlace& place);
 
+// The place of a case as stored, in `script`, as PlaceText of
+// base/place_names.h gives it, and also a shipped city abroad: stored as its
+// country and Chinese name run together ("澳大利亚悉尼", as the window
+// writes it) or by its name alone ("悉尼", as typed with qdl --place), it
+// reads in the script's forms of the table (澳洲雪梨, 雪梨); a place of the
+// user's own after a country keeps its name and takes the country's form.
+std::string PlaceText(const CAbroadPlaces& abroad, std::string_view place, TScript script);
+
 // "东经120°0′ 北纬30°0′", "西经123°7′ 南纬33°52′": a position as the
 // program shows it, east and north or west and south, degrees and whole
 // minutes, in the script given.

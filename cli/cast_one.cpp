@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ struct TOptions {
     int directDay = 0, directHour = 0, directGeneral = 0, directEarth = 0;
     int topic = -1;
     TFormat format = TFormat::Text;
+    // The table of cities abroad when the place was looked up there: the
+    // chart names a city abroad in the script's forms.
+    std::shared_ptr<const CAbroadPlaces> abroad;
     bool batch = false;
 };
 
@@ -167,8 +171,9 @@ void PlaceFromFile(TOptions& o) {
     if (PlaceFromIndex(CPlaceIndex(file), o)) return;
     const std::string abroadPath = WithSlash(o.home) + kAbroadFile;
     if (!PathExists(abroadPath)) return;
-    const CAbroadPlaces abroad(abroadPath);
-    PlaceFromIndex(CPlaceIndex(file, &abroad), o);
+    auto abroad = std::make_shared<const CAbroadPlaces>(abroadPath);
+    PlaceFromIndex(CPlaceIndex(file, abroad.get()), o);
+    o.abroad = std::move(abroad);
 }
 
 int ParseOptions(const Args& args, TOptions& o) {
@@ -242,7 +247,7 @@ int ParseOptions(const Args& args, TOptions& o) {
             o.zoneGiven = true;
             ok = ZoneExists(value);
             if (!ok && !ZoneRulesAvailable()) {
-                return BadInput(Fixed(ZoneRefusalText(TZoneResult::kNoDatabase, value, {}, {})));
+                return BadInput(ZoneRefusalText(TZoneResult::kNoDatabase, value, {}, {}, OutputScript()));
             }
         } else if (opt == "--fold") {
             ok = value == "1" || value == "2";
@@ -517,7 +522,8 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
         }
         TZoneTime at;
         const TZoneResult zoned = LocalToUtc8(o.zone, local, o.later, at);
-        if (zoned != TZoneResult::kOk) return BadInput(Fixed(ZoneRefusalText(zoned, o.zone, local, at)));
+        if (zoned != TZoneResult::kOk)
+            return BadInput(ZoneRefusalText(zoned, o.zone, local, at, OutputScript()));
         request.year = at.utc8.year;
         request.month = at.utc8.month;
         request.day = at.utc8.day;
@@ -542,7 +548,9 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& text) {
         engine.BindResultView(&html);
     else
         engine.BindResultView(&plain);
+    engine.SetAbroadPlaces(o.abroad.get());
     const bool done = engine.Cast(request, &clock);
+    engine.SetAbroadPlaces(nullptr);
     engine.BindResultView(nullptr);
     if (!done) {
         std::cerr << engine.ErrorText() << '\n';

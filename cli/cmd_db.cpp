@@ -7,12 +7,15 @@
 #include <iostream>
 #include <memory>
 
+#include "base/encoding.h"
 #include "base/os.h"
 #include "cli/command.h"
 #include "cli/db_merge.h"
 #include "cli/db_outcome.h"
+#include "engine/direct.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
+#include "store/command_support.h"
 #include "store/commands.h"
 #include "store/folder_lock.h"
 #include "store/record_base.h"
@@ -64,12 +67,35 @@ int Info(MRecordBase& s) {
     return kOk;
 }
 
+// The summary and the direct-cast fields, which the summary lacks.
+constexpr TColumnSet kLineColumns = kSummaryColumns | ColumnBit(kColKeStyle) | ColumnBit(kColOtherKe);
+
+// A case's line as the case tree shows it: a direct cast (日时 cast) has no
+// date behind it and shows the day and hour it was cast from.
+std::string CaseLine(const CCaseRow& row, TCaseSummary& c, TRecordData& r) {
+    FillSummary(row, c);
+    row.ToRecord(r);
+    const TCastRequest& q = r.request;
+    const TScript script = OutputScript();
+    if (!q.direct) return CaseLineInScript(CaseNodeText(c), script);
+    std::string line = c.name;
+    for (size_t n = GbkLength(c.name); n < 8; ++n) line += ' ';
+    line += " 日" + Fixed("时") + ' ' + DirectDayItemText(q.directDay, script) + ' ' +
+            DirectHourItemText(DirectItemOfBranch(q.directHour), script) + ' ' + c.question;
+    return line;
+}
+
 // Every row, also those another program wrote with ids outside 1..last id.
 int List(MRecordBase& s) {
-    return Present(command::ListCases(s, [](const TCaseSummary& c) {
-        std::cout << c.id << ' ' << CaseLineInScript(CaseNodeText(c), OutputScript()) << '\n';
+    TCaseSummary c;
+    TRecordData r;
+    const TReadEnd end = ForEachCaseRow(s, EveryCase(), kLineColumns, [&](const CCaseRow& row) {
+        const std::string line = CaseLine(row, c, r);
+        std::cout << c.id << ' ' << line << '\n';
         return true;
-    }));
+    });
+    if (end == TReadEnd::kFailed) return Present(command::FailedFrom(s, TCommandError::Database));
+    return kOk;
 }
 
 int Export(MRecordBase& s, const Args& a) {
@@ -138,15 +164,16 @@ int Search(MRecordBase& s, const Args& args) {
     // temporary file, not in memory (kept in memory where none can be made).
     constexpr size_t kHeld = 4 << 20;
     TCaseSummary c;
+    TRecordData record;
     std::string hits;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> spill(nullptr, &std::fclose);
     bool spilled = true;
     const TCommandResult r =
-        command::FindCasesByKeywords(s, keywords, kSummaryColumns, [&](const CCaseRow& row) {
-            FillSummary(row, c);
+        command::FindCasesByKeywords(s, keywords, kLineColumns, [&](const CCaseRow& row) {
+            const std::string line = CaseLine(row, c, record);
             hits += std::to_string(c.id);
             hits += ' ';
-            hits += CaseLineInScript(CaseNodeText(c), OutputScript());
+            hits += line;
             hits += '\n';
             if (hits.size() >= kHeld) {
                 if (!spill) spill.reset(std::tmpfile());

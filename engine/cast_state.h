@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/script.h"
 #include "calendar/datetime.h"
@@ -41,6 +42,9 @@ struct TCastState {
     // The script of the chart's fixed texts; a setting of the program, not
     // of set.ini nor of the request, which stays as the user entered it.
     TScript script = TScript::Simplified;
+    // The request's place as the chart prints it, in the script (the
+    // request keeps it as stored); empty: the chart converts it itself.
+    std::string place;
 };
 
 }  // namespace qd

@@ -92,7 +92,7 @@ std::string HeaderText(const TCastState& s) {
     std::string h = Localized("求测人:", t) + ReadGbkField(q.name) + Localized("。事宜:", t) +
                     ReadGbkField(q.question) + "\r\n";
     // The stored place stays Simplified; a shipped one prints in the script.
-    h += Localized("预测地:", t) + PlaceText(ReadGbkField(q.place), t);
+    h += Localized("预测地:", t) + (s.place.empty() ? PlaceText(ReadGbkField(q.place), t) : s.place);
     if (q.direct != 0) return h;
     const std::string beijing = Localized("北京时间", t);
     if (s.clock.zone.empty()) {

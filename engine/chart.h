@@ -6,7 +6,8 @@
 //   the month general with the voids, and the four position lines with their
 //   colour and weight; afterwards the emphasis of the four position labels.
 // Given:    the TCastState of a finished cast (its script decides the fixed
-//   texts, base/localize.h; name, question and place are printed as entered)
+//   texts, base/localize.h; name and question are printed as entered, the
+//   place as the cast named it in the script, TCastState::place)
 //   and the rich-text sink to write into.
 // Returned: texts with "\r\n" line ends, or the sink filled. Widths are GBK
 //   bytes (kPositionLabelWidth).

@@ -4,8 +4,11 @@
 
 #include <climits>
 
+#include "base/encoding.h"
 #include "base/inifile.h"
 #include "base/localize.h"
+#include "base/place_names.h"
+#include "calendar/places_abroad.h"
 #include "engine/cast.h"
 #include "engine/chart.h"
 #include "engine/direct.h"
@@ -143,6 +146,8 @@ bool CQuadrellemp::Cast(const TCastRequest& request, const TCastClock* clock) {
     state_.clock = clock && !clock->zone.empty() ? *clock : TCastClock{};
     state_.settings = ReadSettings(&settingsProblems_);
     state_.script = script_;
+    state_.place = abroad_ ? PlaceText(*abroad_, ReadGbkField(request.place), script_)
+                           : PlaceText(ReadGbkField(request.place), script_);
     // A refused moment leaves the view with the previous chart.
     if (!ComputeCalendarFacts()) {
         error_ = std::string(Localized(error_, script_));

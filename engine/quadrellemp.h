@@ -7,7 +7,8 @@
 //   section written into the bound view.
 // Given:    a TCastRequest (UTC+8 clock time or a lunar date, 1900..2200,
 //   longitude in degrees east), the cast settings of dat/set.ini or those
-//   set by OverrideSettings, the script of the texts.
+//   set by OverrideSettings, the script of the texts, and the caller's
+//   table of cities abroad for the place's name in that script.
 // Returned: true with State() filled and the view written; false with
 //   ErrorText() saying why (in the script), the view keeping its chart.
 #pragma once
@@ -21,6 +22,8 @@
 #include "engine/request.h"
 
 namespace qd {
+
+class CAbroadPlaces;
 
 // A key of dat/set.ini whose value could not be used: text that is no
 // whole number, or a number outside the key's range (CastSettingTable). The
@@ -64,6 +67,9 @@ public:
     // written in from the next cast on (Simplified until set).
     void SetScript(TScript script) { script_ = script; }
     TScript Script() const { return script_; }
+    // The cities abroad whose script forms the chart's place takes (the
+    // caller's table, which must outlive the casts; nullptr: none).
+    void SetAbroadPlaces(const CAbroadPlaces* abroad) { abroad_ = abroad; }
 
     // Settings that replace those of dat/set.ini for every following cast
     // (used by qdl's options); nullptr returns to the file.
@@ -96,6 +102,7 @@ private:
     std::vector<TSettingsProblem> settingsProblems_;
     TCastSettings override_;
     TScript script_ = TScript::Simplified;
+    const CAbroadPlaces* abroad_ = nullptr;
 };
 
 }  // namespace qd

@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "app/appfolder.h"
+#include "app/chartshare.h"
 #include "app/coretexts.h"
 #include "app/dialogs.h"
 #include "app/frmeditclass.h"
@@ -761,6 +762,19 @@ private slots:
         QCOMPARE(
             w.findChild<QLabel*>("LblPosition")->text(),
             CoreText("东经") + QStringLiteral("151°12′\n") + CoreText("南纬") + QStringLiteral("33°52′"));
+        // The chart names it so too; the case keeps the Simplified name.
+        w.Panel().SetPanelMoment(2024, 6, 15, 10, 30);
+        w.Panel().BtnPaiClick();
+        QVERIFY(w.CastShown());
+        const QString shown = CoreText("预测地:") + QString(sydney).remove(QStringLiteral(" · ")) + '\n';
+        QVERIFY2(ui.RedtVelmark->toPlainText().contains(shown),
+                 qPrintable(ui.RedtVelmark->toPlainText().left(80)));
+        QCOMPARE(ReadGbkField(w.Record().request.place), std::string("澳大利亚悉尼"));
+        TChartPicture picture;
+        QVERIFY(w.findChild<TChartShare*>()->Picture(picture));
+        QVERIFY2(picture.subheading.startsWith(QString(sydney).remove(QStringLiteral(" · ")) +
+                                               QStringLiteral("　")),
+                 qPrintable(picture.subheading));
         msgs.answers = {true};
         QVERIFY(w.close());
     }

@@ -23,6 +23,8 @@
 #include "app/shell.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
+#include "engine/direct.h"
+#include "engine/ganzhi.h"
 #include "store/outcome_commands.h"
 #include "store/record_base.h"
 
@@ -497,6 +499,17 @@ private slots:
         QCOMPARE(dlg.LstRecord->item(2)->text(),
                  QStringLiteral("赵六     农闰2023-02-15 09:30 临时保存 问事"));
         QCOMPARE(dlg.LstRecord->item(3)->text(), QStringLiteral("赵六     公2023-02-15 09:30 临时保存 求财"));
+    }
+
+    void hitListShowsADirectCastByItsDayAndHour() {
+        // A direct cast has no date behind it: as in the tree, its day and hour.
+        TRecordData d = Case("直排", 2023, "临时保存");
+        d.request.direct = 1;
+        d.request.directDay = uint8_t(DirectDayItem(CycleNumber("丙寅")));
+        d.request.directHour = uint8_t(BranchNumber("午"));
+        QCOMPARE(store_->AddCase(d), 1);
+        TFrmSameName dlg(*store_, {1});
+        QCOMPARE(dlg.LstRecord->item(0)->text(), QStringLiteral("直排     日时 丙寅日 午时 临时保存 问事"));
     }
 
     void yearsAreSearchedAsFarAsCastsReach() {

@@ -732,6 +732,32 @@ TEST(AbroadPlaces, ShippedCitiesWithTheirZones) {
     EXPECT_TRUE(CPlaceIndex(file).Find("温哥华").empty());
 }
 
+// A case's place abroad in the script: as the window stores it (country and
+// city) and as typed with qdl (the city alone); China's places and the
+// user's own as before.
+TEST(AbroadPlaces, PlaceTextInTheScript) {
+    const CAbroadPlaces abroad(QD_SOURCE_DIR "/data/dat/abroad.txt");
+    ASSERT_FALSE(abroad.Countries().empty()) << abroad.Error();
+    const struct {
+        const char* stored;
+        TScript script;
+        const char* shown;
+    } cases[] = {
+        {"澳大利亚悉尼", TScript::Taiwan, "澳洲雪梨"},
+        {"澳大利亚悉尼", TScript::HongKong, "澳洲悉尼"},
+        {"澳大利亚悉尼", TScript::Simplified, "澳大利亚悉尼"},
+        {"悉尼", TScript::Taiwan, "雪梨"},
+        {"加拿大温哥华", TScript::HongKong, "加拿大温哥華"},
+        // The longest country name: 几内亚比绍, not 几内亚 and a city 比绍比绍.
+        {"几内亚比绍比绍", TScript::Taiwan, "幾內亞比索比紹"},
+        {"澳大利亚我家", TScript::Taiwan, "澳洲我家"},
+        {"台湾省屏东县", TScript::Taiwan, "屏東縣"},
+        {"未知地", TScript::Taiwan, "未知地"},
+        {"火星基地", TScript::Taiwan, "火星基地"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaceText(abroad, c.stored, c.script), c.shown) << c.stored;
+}
+
 // A table with a malformed line is refused whole; a missing one is empty.
 TEST(AbroadPlaces, AMalformedTableGivesNothing) {
     const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_bad.txt";

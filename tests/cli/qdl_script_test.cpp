@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/direct.h"
+#include "engine/ganzhi.h"
 #include "qdl_db_fixture.h"
 #include "run_qdl.h"
 #include "tests/simplified_only.h"
@@ -125,6 +127,14 @@ TEST(QdlScript, EveryPrintingCommandFollows) {
     EXPECT_EQ(solar.err, "不存在這個農曆日期，無法轉換到公曆！\n");
     const QdlResult refused = RunQdl(kCast + " --date 2001-02-29 --script hk");
     EXPECT_EQ(refused.err, "qdl: 不存在這個日期\n");
+    // The spring gap: the clocks went from 2:00 to 3:00 that night.
+    if (RunQdl("zone Asia/Shanghai 2000-01-01 00:00").status == 0) {
+        const std::string gap =
+            "cast --home " + Home() + " --zone Asia/Shanghai --date 1991-04-14 --time 02:30";
+        EXPECT_EQ(RunQdl(gap + " --script hk").err,
+                  "qdl: 1991年4月14日2時30分在當地不存在：時鐘2時0分撥快到3時0分（夏令時開始或改時區）\n");
+        EXPECT_EQ(qd::test::Strays(RunQdl(gap + " --script tw").err, "tw"), "");
+    }
     const QdlResult cleaned = RunQdl(kCast + " --name '張*三' --script tw");
     EXPECT_TRUE(Has(cleaned.err, "姓名中包含")) << cleaned.err;
     EXPECT_TRUE(Has(cleaned.err, "已經處理為合適的文字！")) << cleaned.err;  // Taiwan phrasing
@@ -165,13 +175,47 @@ TEST(QdlScript, PlacesAndCaseListsFollow) {
         r.request.month = 4;
         r.request.day = 10;
         ASSERT_GT(s.AddCase(r), 0);
+        // A direct cast has no date: its day and hour, as the tree shows it.
+        qd::TRecordData d = qd::MakeRecordData();
+        d.request.filled = 1;
+        qd::WriteGbkField(d.request.name, "直排");
+        qd::WriteGbkField(d.request.question, "问事");
+        d.request.direct = 1;
+        d.request.directDay = static_cast<uint8_t>(qd::DirectDayItem(qd::CycleNumber("丙寅")));
+        d.request.directHour = static_cast<uint8_t>(qd::BranchNumber("午"));
+        ASSERT_GT(s.AddCase(d), 0);
     }
+    const QdlResult direct = RunQdl(qd::test::db::Db(home) + "list");
+    EXPECT_TRUE(Has(direct.out, " 直排     日时 丙寅日 午时 问事\n")) << direct.out;
+    EXPECT_TRUE(
+        Has(RunQdl(qd::test::db::Db(home) + "list --script tw").out, " 直排     日時 丙寅日 午時 问事\n"));
+    EXPECT_TRUE(Has(RunQdl(qd::test::db::Db(home) + "search 直排").out, " 直排     日时 丙寅日 午时 问事\n"));
     const QdlResult list = RunQdl(qd::test::db::Db(home) + "list --script tw");
     EXPECT_TRUE(Has(list.out, "农夫     農閏2020-04-10 ")) << list.out;
     EXPECT_TRUE(Has(list.out, "例0      公2006-03-07 ")) << list.out;
     EXPECT_TRUE(Has(RunQdl(qd::test::db::Db(home) + "list").out, "农夫     农闰2020-04-10 "));
     const QdlResult hits = RunQdl(qd::test::db::Db(home) + "search 农夫 --script hk");
     EXPECT_TRUE(Has(hits.out, "农夫     農閏2020-04-10 ")) << hits.out;
+}
+
+// A city abroad, typed alone or as the window stores it (country and city),
+// is named in the script's forms of the table; the JSON changes only in
+// the chart's text.
+TEST(QdlScript, ACityAbroadInTheScript) {
+    const Locale neutral(nullptr, "C.UTF-8");
+    const std::string cast = "cast --home " QD_SOURCE_DIR "/data --date 2024-06-15 --time 10:30 --place ";
+    const QdlResult tw = RunQdl(cast + "悉尼 --script tw");
+    ASSERT_EQ(tw.status, 0) << tw.err;
+    EXPECT_TRUE(Has(tw.out, "\n預測地:雪梨\n")) << tw.out;
+    EXPECT_TRUE(Has(RunQdl(cast + "澳大利亚悉尼 --script tw").out, "\n預測地:澳洲雪梨")) << tw.out;
+    EXPECT_TRUE(Has(RunQdl(cast + "澳大利亚悉尼 --script hk").out, "\n預測地:澳洲悉尼"));
+    EXPECT_TRUE(Has(RunQdl(cast + "悉尼").out, "\n预测地:悉尼"));
+
+    const QdlResult json = RunQdl(cast + "悉尼 --script tw --format json");
+    const QdlResult typed = RunQdl(cast + "雪梨 --script tw --format json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(Has(json.out, "預測地:雪梨")) << json.out;
+    EXPECT_EQ(json.out, typed.out);
 }
 
 TEST(QdlScript, TraditionalCastWithReadingKeepsNoSimplifiedCharacter) {
