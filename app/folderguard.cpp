@@ -17,6 +17,7 @@
 #include "store/folder_lock.h"
 #include "store/open_store.h"
 #include "store/record_base.h"
+#include "store/store_lookups.h"
 
 namespace qd {
 
@@ -110,8 +111,9 @@ void TCaseFolderGuard::StartIntegrityCheck() {
             this, [this] { CheckAnswered(); }, Qt::QueuedConnection);
         return;
     }
-    const std::string path = store_->DatabasePath();
-    const std::string folder = store_->AppFolder();
+    TStorePlace place;
+    command::LocateStore(*store_, place);
+    const std::string &path = place.database, &folder = place.appFolder;
     check_ = QThread::create([this, path, folder] {
         checkFoundDamage_ = FoundDamage(path, folder);
         QMetaObject::invokeMethod(
@@ -161,8 +163,9 @@ TCommandResult TCaseFolderGuard::BackupAtClose(int keep) {
 
     // The command runs on a thread with a store of its own and the window's
     // lock attached; the window's store stays on this thread.
-    const std::string path = store_->DatabasePath();
-    const std::string folder = store_->AppFolder();
+    TStorePlace place;
+    command::LocateStore(*store_, place);
+    const std::string &path = place.database, &folder = place.appFolder;
     CCaseFolderLock* lock = lock_.get();
     const TScript script = CurrentScript();
     const bool ran = RunStoreWork(busy_, window_, tr("自动备份"), tr("正在自动备份案例数据，请稍候……"),
