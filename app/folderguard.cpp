@@ -105,7 +105,7 @@ void TCaseFolderGuard::StartIntegrityCheck() {
     if (!store_ || refused_ || checkStarted_) return;
     checkStarted_ = true;
     // The opening found the damage already: no thread needs to look again.
-    if (store_->IsDamaged()) {
+    if (!command::KnownDamage(*store_).Done()) {
         checkFoundDamage_ = true;
         QMetaObject::invokeMethod(
             this, [this] { CheckAnswered(); }, Qt::QueuedConnection);
@@ -129,7 +129,7 @@ void TCaseFolderGuard::WaitForCheck() {
 bool TCaseFolderGuard::FinishCheck() {
     if (!checkStarted_) return false;
     WaitForCheck();
-    return CheckAnswered() && store_ && store_->IsDamaged();
+    return CheckAnswered() && store_ && !command::KnownDamage(*store_).Done();
 }
 
 bool TCaseFolderGuard::CheckAnswered() {
@@ -141,8 +141,9 @@ bool TCaseFolderGuard::CheckAnswered() {
     // refuses every write, and a passing doubt of the thread is no alarm.
     if (checkFoundDamage_ && store_) {
         const TCommandResult r = command::CheckCaseStore(*store_);
-        damaged = r.error == TCommandError::Damaged || store_->IsDamaged();
-        damageText_ = CoreMessage(r.text.empty() ? store_->LastError() : r.text);
+        const TCommandResult known = command::KnownDamage(*store_);
+        damaged = r.error == TCommandError::Damaged || !known.Done();
+        damageText_ = CoreMessage(r.text.empty() ? known.text : r.text);
         if (damageText_.isEmpty()) damageText_ = CoreText(StoreText(TStoreText::Damaged));
     }
     if (damaged) emit damagedFound();
@@ -159,7 +160,7 @@ TCommandResult TCaseFolderGuard::BackupAtClose(int keep) {
     // The user has been told; a backup of a damaged file would be refused
     // anyway.
     result.error = TCommandError::Damaged;
-    if (checkFoundDamage_ || store_->IsDamaged()) return result;
+    if (checkFoundDamage_ || !command::KnownDamage(*store_).Done()) return result;
 
     // The command runs on a thread with a store of its own and the window's
     // lock attached; the window's store stays on this thread.

@@ -56,7 +56,7 @@ std::optional<TCommandResult> RunOnOwnStore(const TMaintenance& m, const QString
     const std::string &path = place.database, &folder = place.appFolder;
     // The window's store found the file damaged: the work's store checks
     // for itself, so that it refuses to write into it as well.
-    const bool damaged = m.store->IsDamaged();
+    const bool damaged = !command::KnownDamage(*m.store).Done();
     CCaseFolderLock* lock = m.lock;
     const TScript script = CurrentScript();
     TCommandResult result;

@@ -26,6 +26,13 @@ TCommandResult ReadCategoryList(MRecordBase& store, std::vector<std::string>& ou
     return Done(int(out.size()), "");
 }
 
+TCommandResult KnownDamage(const MRecordBase& store) {
+    if (!store.IsDamaged()) return Done(0, "");
+    return Failed(TCommandError::Damaged, store.LastError().empty()
+                                              ? std::string(StoreText(TStoreText::Damaged))
+                                              : store.LastError());
+}
+
 TCommandResult ReadCase(MRecordBase& store, int id, TRecordData& r) {
     const int read = store.ReadCaseChecked(id, r);
     if (read == 0) return Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone));

@@ -31,6 +31,10 @@ TCommandResult LastCaseId(const MRecordBase& store);
 // The stored category list in its order, for the choosers of a category
 // (ListCategories also counts the cases). Failed when it cannot be read.
 TCommandResult ReadCategoryList(MRecordBase& store, std::vector<std::string>& out);
+// Failed with Damaged, with the store's text, when the store has found its
+// database damaged (at its opening or a check) and refuses every write;
+// else Done. Reads nothing.
+TCommandResult KnownDamage(const MRecordBase& store);
 // The row of case `id` without its comment file. Refused with CaseGone when
 // no row has the id; Failed when it cannot be read.
 TCommandResult ReadCase(MRecordBase& store, int id, TRecordData& r);

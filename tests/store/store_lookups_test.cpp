@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The small reads of an open store the window and qdl make through the
 // commands: where it lives, its last id, the category list, one row, and a
-// second connection for a worker thread.
+// second connection for a worker thread, the damage the store knows of.
 #include "store/store_lookups.h"
 #include "store_helpers.h"
 
@@ -53,6 +53,19 @@ TEST_F(StoreLookupsTest, ReadCaseTellsAGoneRowFromAReadFailure) {
     EXPECT_EQ(failed.status, TCommandStatus::Failed);
     EXPECT_NE(failed.error, TCommandError::CaseGone);
     EXPECT_FALSE(failed.text.empty());
+}
+
+TEST_F(StoreLookupsTest, KnownDamageIsTheOpeningsFinding) {
+    EXPECT_TRUE(command::KnownDamage(s_).Done());
+    FillStore(s_, 3, {"求财"});
+    s_.CloseFile();
+    DamagePages(DbPath(), 2, 1);
+    MRecordBase s;
+    ASSERT_EQ(command::OpenCaseStore(s, Home(), TOpenPurpose::Startup).error, TCommandError::Damaged);
+    const TCommandResult known = command::KnownDamage(s);
+    EXPECT_EQ(known.status, TCommandStatus::Failed);
+    EXPECT_EQ(known.error, TCommandError::Damaged);
+    EXPECT_FALSE(known.text.empty());
 }
 
 TEST_F(StoreLookupsTest, AReaderOpensTheSameStoreOrSaysWhyNot) {
