@@ -18,6 +18,7 @@
 #include "store/case_commands.h"
 #include "store/case_text.h"
 #include "store/record_base.h"
+#include "store/store_lookups.h"
 
 namespace qd {
 
@@ -75,7 +76,7 @@ void TCaseCommands::Save(bool confirmed) {
     // A row gone since the case was opened (the category editor deleted
     // it) is no case to ask about: the case is saved as a new one.
     TRecordData row;
-    if (storedCase_ && store_->ReadCaseChecked(currentId_, row) == 0) {
+    if (storedCase_ && command::ReadCase(*store_, currentId_, row).error == TCommandError::CaseGone) {
         storedCase_ = false;
         panel_.ShowSaveKind(false);
     }
@@ -129,7 +130,7 @@ void TCaseCommands::UpdateStoredCase(TRecordData& record, bool asked) {
 
 void TCaseCommands::SaveAsNewCase(TRecordData& record) {
     std::vector<std::string> categories;
-    store_->GetCategories(categories);
+    command::ReadCategoryList(*store_, categories);
     QString chosen;
     if (!ChooseCategory(window_, categories, chosen)) return;
     record.category = chosen.toStdString();

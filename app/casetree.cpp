@@ -21,6 +21,7 @@
 #include "base/encoding.h"
 #include "store/case_rows.h"
 #include "store/record_base.h"
+#include "store/store_lookups.h"
 
 namespace qd {
 
@@ -210,7 +211,7 @@ void TCaseTree::BuildTree(const std::vector<int>& ids) {
     std::vector<std::string> categories;
     TTreeRows rows;
     if (store_) {
-        store_->GetCategories(categories);
+        command::ReadCategoryList(*store_, categories);
         CollectTreeRows(*store_, ListedCases(ids), sort_, rows);
     }
     ShowRows(std::move(categories), std::move(rows));
@@ -265,7 +266,7 @@ bool TCaseTree::RunWhileBusy(TStoreTask::TWork work, TStoreTask::TDone done, std
 
 void TCaseTree::ShowAllCasesClick() {
     if (RefusedWhileBusy()) return;
-    if (!store_ || store_->GetLastId() <= 0) {
+    if (!store_ || command::LastCaseId(*store_).id <= 0) {
         Notice(window(), tr("没有记录，无从查找。"));
         return;
     }
@@ -292,7 +293,7 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
     auto work = [this, sort, shown, ids](MRecordBase& own, const TStoreTask::TPost& post,
                                          const std::atomic<bool>& stop) {
         auto categories = std::make_shared<std::optional<std::vector<std::string>>>(std::in_place);
-        own.GetCategories(**categories);
+        command::ReadCategoryList(own, **categories);
         // The first step empties the tree and takes the category list.
         auto first = [this, shown, categories] {
             if (*categories) ResetContent(std::move(**categories));
@@ -316,8 +317,9 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
         auto settle = [&] {
             if (!stop) post([this] { model_->Settle(); });
         };
-        const size_t total = ids ? ids->size() : size_t(std::max(own.GetLastId(), 0));
-        const TCaseSelection which = ids ? ListedCases(*ids) : NewestCases(own.GetLastId());
+        const int lastId = command::LastCaseId(own).id;
+        const size_t total = ids ? ids->size() : size_t(std::max(lastId, 0));
+        const TCaseSelection which = ids ? ListedCases(*ids) : NewestCases(lastId);
         if (!ids && sort == kSortNone) {
             // Every case newest first, as it is read.
             CTreeRowMaker maker(sort);

@@ -32,11 +32,11 @@
 #include "base/encoding.h"
 #include "base/fold.h"
 #include "base/inifile.h"
-#include "base/textclean.h"
 #include "calendar/julian.h"
 #include "calendar/place_zone.h"
 #include "calendar/timezone.h"
 #include "calendar/typed_date.h"
+#include "engine/cast_check.h"
 #include "engine/ganzhi.h"
 
 namespace qd {
@@ -221,7 +221,7 @@ void TCastPanel::BuildControls() {
 
     auto* topics = new QGridLayout;
     topics->setSpacing(2);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kTopicCount; ++i) {
         BtnTopic[i] = new QPushButton(this);
         BtnTopic[i]->setObjectName(QStringLiteral("BtnTopic%1").arg(i));
         BtnTopic[i]->setAutoDefault(false);
@@ -269,13 +269,13 @@ void TCastPanel::SetTabOrder() {
                               SbtoSave,
                               BtoNewGua,
                               SbtoNow,
-                              SbtoOther,
-                              BtnTopic[0],
-                              BtnTopic[1],
-                              BtnTopic[2],
-                              BtnTopic[3],
-                              BtnTopic[4]};
+                              SbtoOther};
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+    QWidget* previous = order[std::size(order) - 1];
+    for (QPushButton* topic : BtnTopic) {
+        setTabOrder(previous, topic);
+        previous = topic;
+    }
 }
 
 void TCastPanel::keyPressEvent(QKeyEvent* e) {
@@ -429,8 +429,7 @@ void TCastPanel::RetranslateUi() {
     SbtoNow->setToolTip(tr("现在时间"));
     SbtoOther->setText(tr("日时"));
     SbtoOther->setToolTip(tr("日时起课"));
-    const QString topics[5] = {tr("财运"), tr("婚姻"), tr("疾病"), tr("求职"), tr("彩票")};
-    for (int i = 0; i < 5; ++i) BtnTopic[i]->setText(topics[i]);
+    for (int i = 0; i < kTopicCount; ++i) BtnTopic[i]->setText(CoreText(kTopics[i].button));
     RefreshSaveKind();
     RetranslateLists();
     // The fields' first texts are the program's, until the user types over them.
@@ -585,31 +584,37 @@ void TCastPanel::ReadPanelAndCast() {
         EdtDate->setFocus();
         return;
     }
+    // The engine cleans the name and the question and checks the date, as
+    // for qdl; the panel shows what it found.
+    TCastInput input;
+    input.name = S(EdtName->text());
+    input.question = S(EdtEvent->text());
     // Text the field had to cut on input was too long as well.
-    const bool nameCut = NameLimit->TakeCut();
-    const bool eventCut = EventLimit->TakeCut();
-    std::string name = S(EdtName->text().trimmed());
-    if (CleanText(name, 10) || nameCut) {
-        Notice(w, tr("姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！"));
-        EdtName->setText(Q(name));
-    }
-    std::string question = S(EdtEvent->text().trimmed());
-    if (CleanText(question, 100) || eventCut) {
-        Notice(w, tr("占问事宜中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！"));
-        EdtEvent->setText(Q(question));
-    }
+    input.nameCut = NameLimit->TakeCut();
+    input.questionCut = EventLimit->TakeCut();
     bool ok = false;
-    int year = EdtYear->text().trimmed().toInt(&ok);
-    if (!ok) year = 0;
-    if (year < 1900 || year > 2200) {
-        ShowBox(w, tr("年份最大范围1900 - 2200"), tr("年份错误"), TMsgIcon::Warning);
-        EdtYear->setFocus();
-        return;
+    input.year = EdtYear->text().trimmed().toInt(&ok);
+    if (!ok) input.year = 0;
+    input.lunar = RdoNong->isChecked();
+    input.leap = ChkRun->isChecked();
+    const TCastInputCheck check = CheckCastInput(input);
+    for (const std::string& note : check.notes) Notice(w, CoreText(note));
+    if (check.nameCleaned) EdtName->setText(Q(input.name));
+    if (check.questionCleaned) EdtEvent->setText(Q(input.question));
+    switch (check.error) {
+        case TCastInputError::None: break;
+        case TCastInputError::YearOutOfRange:
+            // The panel's own wording of the range, as it always read.
+            ShowBox(w, tr("年份最大范围1900 - 2200"), tr("年份错误"), TMsgIcon::Warning);
+            EdtYear->setFocus();
+            return;
+        case TCastInputError::LeapOnGregorian:
+            ShowBox(w, CoreText(check.errorText), tr("日期错误"), TMsgIcon::Warning);
+            return;
     }
-    if (RdoGong->isChecked() && ChkRun->isChecked()) {
-        ShowBox(w, tr("公历没有闰月，请选择农历或者取消农历闰月！"), tr("日期错误"), TMsgIcon::Warning);
-        return;
-    }
+    const int year = input.year;
+    const std::string& name = input.name;
+    const std::string& question = input.question;
     TCastRequest& r = session_.record.request;
     r.year = int16_t(year);
     UpYear->SetPosition(year - 1900);

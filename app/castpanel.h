@@ -15,6 +15,7 @@
 #include "calendar/typed_date.h"
 #include "engine/cast_settings.h"
 #include "engine/request.h"
+#include "engine/topic_table.h"
 
 class QCheckBox;
 class QComboBox;
@@ -154,7 +155,7 @@ private:
     QToolButton* SbtoSave = nullptr;
     QPushButton* BtoNewGua = nullptr;
     QToolButton *SbtoNow = nullptr, *SbtoOther = nullptr;
-    QPushButton* BtnTopic[5] = {};
+    QPushButton* BtnTopic[kTopicCount] = {};
 };
 
 }  // namespace qd

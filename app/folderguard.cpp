@@ -17,6 +17,7 @@
 #include "store/folder_lock.h"
 #include "store/open_store.h"
 #include "store/record_base.h"
+#include "store/store_lookups.h"
 
 namespace qd {
 
@@ -104,14 +105,15 @@ void TCaseFolderGuard::StartIntegrityCheck() {
     if (!store_ || refused_ || checkStarted_) return;
     checkStarted_ = true;
     // The opening found the damage already: no thread needs to look again.
-    if (store_->IsDamaged()) {
+    if (!command::KnownDamage(*store_).Done()) {
         checkFoundDamage_ = true;
         QMetaObject::invokeMethod(
             this, [this] { CheckAnswered(); }, Qt::QueuedConnection);
         return;
     }
-    const std::string path = store_->DatabasePath();
-    const std::string folder = store_->AppFolder();
+    TStorePlace place;
+    command::LocateStore(*store_, place);
+    const std::string &path = place.database, &folder = place.appFolder;
     check_ = QThread::create([this, path, folder] {
         checkFoundDamage_ = FoundDamage(path, folder);
         QMetaObject::invokeMethod(
@@ -127,7 +129,7 @@ void TCaseFolderGuard::WaitForCheck() {
 bool TCaseFolderGuard::FinishCheck() {
     if (!checkStarted_) return false;
     WaitForCheck();
-    return CheckAnswered() && store_ && store_->IsDamaged();
+    return CheckAnswered() && store_ && !command::KnownDamage(*store_).Done();
 }
 
 bool TCaseFolderGuard::CheckAnswered() {
@@ -139,8 +141,9 @@ bool TCaseFolderGuard::CheckAnswered() {
     // refuses every write, and a passing doubt of the thread is no alarm.
     if (checkFoundDamage_ && store_) {
         const TCommandResult r = command::CheckCaseStore(*store_);
-        damaged = r.error == TCommandError::Damaged || store_->IsDamaged();
-        damageText_ = CoreMessage(r.text.empty() ? store_->LastError() : r.text);
+        const TCommandResult known = command::KnownDamage(*store_);
+        damaged = r.error == TCommandError::Damaged || !known.Done();
+        damageText_ = CoreMessage(r.text.empty() ? known.text : r.text);
         if (damageText_.isEmpty()) damageText_ = CoreText(StoreText(TStoreText::Damaged));
     }
     if (damaged) emit damagedFound();
@@ -157,12 +160,13 @@ TCommandResult TCaseFolderGuard::BackupAtClose(int keep) {
     // The user has been told; a backup of a damaged file would be refused
     // anyway.
     result.error = TCommandError::Damaged;
-    if (checkFoundDamage_ || store_->IsDamaged()) return result;
+    if (checkFoundDamage_ || !command::KnownDamage(*store_).Done()) return result;
 
     // The command runs on a thread with a store of its own and the window's
     // lock attached; the window's store stays on this thread.
-    const std::string path = store_->DatabasePath();
-    const std::string folder = store_->AppFolder();
+    TStorePlace place;
+    command::LocateStore(*store_, place);
+    const std::string &path = place.database, &folder = place.appFolder;
     CCaseFolderLock* lock = lock_.get();
     const TScript script = CurrentScript();
     const bool ran = RunStoreWork(busy_, window_, tr("自动备份"), tr("正在自动备份案例数据，请稍候……"),

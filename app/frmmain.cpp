@@ -42,8 +42,11 @@
 #include "base/inifile.h"
 #include "base/localize.h"
 #include "engine/topics.h"
+#include "store/category_commands.h"
 #include "store/open_store.h"
 #include "store/record_base.h"
+#include "store/store_info.h"
+#include "store/store_lookups.h"
 #include "store/store_tables.h"
 #include "store/store_texts.h"
 
@@ -445,10 +448,10 @@ void TFrmMain::FillMoveMenu() {
     const int id = tree_->MovableCaseId();
     if (store_ && id != -1) {
         std::vector<std::string> categories;
-        store_->GetCategories(categories);
+        command::ReadCategoryList(*store_, categories);
         for (const std::string& c : categories) known << Q(c);
         TRecordData r;
-        if (store_->ReadCase(id, r)) own = Q(r.category);
+        if (command::ReadCase(*store_, id, r).Done()) own = Q(r.category);
     }
     const QStringList targets = tree_->MoveTargets(known, own);
     for (const QString& c : targets) MnuMoveTo->addAction(c);
@@ -540,7 +543,7 @@ void TFrmMain::ReloadCaseStore() {
     // no stored case any more (a restore may give its id to another).
     tree_->StopLoading();
     cases_->ForgetStoredCase();
-    store_->CloseFile();
+    command::CloseCaseStore(*store_);
     const TCommandResult r = command::OpenCaseStore(*store_, S(appFolder_), TOpenPurpose::Startup);
     if (!r.Done()) TellResult(this, r);
     noteCount_ = 0;
@@ -549,7 +552,7 @@ void TFrmMain::ReloadCaseStore() {
 }
 
 void TFrmMain::ShowStoredCases() {
-    const int last = store_->GetLastId();
+    const int last = command::LastCaseId(*store_).id;
     shownIds_.clear();
     for (int id = last; id >= 1 && int(shownIds_.size()) < 1000; --id) shownIds_.push_back(id);
     tree_->BuildTree(shownIds_);
@@ -570,9 +573,10 @@ void TFrmMain::NameDefaultCategories() {
     // The program chose them, so they are written as the user reads, in the
     // script of the window, until a case goes into one or the user changes
     // the list: from then on they are the user's categories, kept as stored.
-    if (!store_ || busy_.IsSet() || store_->CountCases() != 0) return;
-    std::vector<std::string> categories;
-    store_->GetCategories(categories);
+    if (!store_ || busy_.IsSet()) return;
+    TStoreInfo info;
+    if (!command::ReadStoreInfo(*store_, info).Done() || info.cases != 0) return;
+    const std::vector<std::string>& categories = info.categories;
     auto defaults = [](TScript script) {
         std::vector<std::string> out;
         for (const char* c : kDefaultCategories) out.emplace_back(Localized(c, script));
@@ -582,7 +586,7 @@ void TFrmMain::NameDefaultCategories() {
     if (categories == wanted) return;
     for (const TScript s : {TScript::Simplified, TScript::Taiwan, TScript::HongKong})
         if (categories == defaults(s)) {
-            store_->SetCategories(wanted);
+            command::SetCategoryOrder(*store_, wanted);
             return;
         }
 }

@@ -23,6 +23,7 @@
 #include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/search.h"
+#include "store/store_lookups.h"
 
 namespace qd {
 
@@ -147,7 +148,7 @@ TFrmSearch::~TFrmSearch() = default;
 
 void TFrmSearch::FormShow() {
     std::vector<std::string> categories;
-    store_.GetCategories(categories);
+    command::ReadCategoryList(store_, categories);
     for (const std::string& c : categories) CboClass->addItem(Q(c));
     const TSearchCriteria& c = criteria_;
     const int prov = c.province == -1 ? 0 : c.province + 1;
@@ -258,7 +259,7 @@ void TFrmSearch::SetButtonsEnabled(bool on) {
 
 void TFrmSearch::BtnSearchClick() {
     if (Searching() || !CollectCriteria()) return;
-    if (store_.GetLastId() == 0) {
+    if (command::LastCaseId(store_).id == 0) {
         Notice(this, tr("没有记录，无从查找。"));
         return;
     }

@@ -51,10 +51,12 @@ std::optional<TCommandResult> RunOnOwnStore(const TMaintenance& m, const QString
                                             TOwnStore how, const TStoreCommand& command) {
     TBusyMark commandOnly;
     TBusyMark& busy = m.busy ? *m.busy : commandOnly;
-    const std::string path = m.store->DatabasePath(), folder = m.store->AppFolder();
+    TStorePlace place;
+    command::LocateStore(*m.store, place);
+    const std::string &path = place.database, &folder = place.appFolder;
     // The window's store found the file damaged: the work's store checks
     // for itself, so that it refuses to write into it as well.
-    const bool damaged = m.store->IsDamaged();
+    const bool damaged = !command::KnownDamage(*m.store).Done();
     CCaseFolderLock* lock = m.lock;
     const TScript script = CurrentScript();
     TCommandResult result;
@@ -171,7 +173,9 @@ bool RestoreFromFolder(const TMaintenance& m, const QString& folder) {
 
 bool OfferRestoreOfDamaged(const TMaintenance& m, const QString& damage) {
     if (!m.store) return false;
-    const QString backup = Q(NewestAutoBackup(m.store->AppFolder()));
+    TStorePlace place;
+    command::LocateStore(*m.store, place);
+    const QString backup = Q(NewestAutoBackup(place.appFolder));
     if (backup.isEmpty()) {
         ShowBox(m.window, damage, TTexts::tr("错误"), TMsgIcon::Error);
         return false;
@@ -218,7 +222,7 @@ bool DeleteAllCommand(const TMaintenance& m) {
 bool CompactCommand(const TMaintenance& m) {
     if (Refuse(m)) return false;
     // Too few cases: the command says so without a question first.
-    if (m.store->GetLastId() >= kCompactMinimumLastId &&
+    if (command::LastCaseId(*m.store).id >= kCompactMinimumLastId &&
         !AskYes(m.window, CoreText(StoreText(TStoreText::CompactAsk)), TTexts::tr("整理数据"),
                 TMsgIcon::Warning))
         return false;
@@ -260,7 +264,9 @@ bool ImportCommand(const TMaintenance& m) {
 
 bool OfferConflictCopies(const TMaintenance& m) {
     if (!m.store || (m.busy && m.busy->IsSet())) return false;
-    const std::vector<std::string> copies = FindConflictCopies(m.store->AppFolder());
+    TStorePlace place;
+    command::LocateStore(*m.store, place);
+    const std::vector<std::string> copies = FindConflictCopies(place.appFolder);
     if (copies.empty()) return false;
     const std::string& copy = copies.front();
     const std::string name = copy.substr(copy.find_last_of('/') + 1);
@@ -307,7 +313,7 @@ bool ExportChosen(const TMaintenance& m, const QStringList& categories, bool all
 bool ExportCommand(const TMaintenance& m) {
     if (Refuse(m)) return false;
     std::vector<std::string> list;
-    m.store->GetCategories(list);
+    command::ReadCategoryList(*m.store, list);
     QStringList categories;
     for (const std::string& c : list) categories << Q(c);
     QStringList chosen;

@@ -23,6 +23,7 @@
 #include "base/inifile.h"
 #include "store/outcome_commands.h"
 #include "store/record_base.h"
+#include "store/store_lookups.h"
 
 namespace qd {
 
@@ -209,7 +210,9 @@ bool TOutcomes::FilterTree(TOutcome o) {
 
 bool TOutcomes::ShowLongPending() {
     if (!store_ || tree_->RefusedWhileBusy()) return false;
-    const std::string folder = store_->AppFolder();
+    TStorePlace place;
+    command::LocateStore(*store_, place);
+    const std::string& folder = place.appFolder;
     QString days = QString::number(PendingDaysSetting(folder));
     if (!Shell().InputQuery(window_, tr("久未应验的待验案例"), tr("起课已超过多少天："), days)) return false;
     bool ok = false;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "store/record_base.h"
+#include "store/store_lookups.h"
 
 namespace qd {
 
@@ -40,7 +41,9 @@ struct TStoreTask::TFlow {
 
 TStoreTask::TStoreTask(const MRecordBase& like, QObject* context, TWork work, TDone done)
     : alive_(std::make_shared<bool>(true)), flow_(std::make_shared<TFlow>()) {
-    const std::string path = like.DatabasePath(), folder = like.AppFolder();
+    // Taken here: the thread must not read the window's store.
+    TStorePlace place;
+    command::LocateStore(like, place);
     // Every step checks, on the GUI thread, that the task still runs: a
     // stopped task's steps may already wait in the queue.
     TPost post = [this, context, alive = alive_, flow = flow_](std::function<void()> step) {
@@ -53,14 +56,14 @@ TStoreTask::TStoreTask(const MRecordBase& like, QObject* context, TWork work, TD
             },
             Qt::QueuedConnection);
     };
-    thread_ = QThread::create(
-        [this, alive = alive_, path, folder, post, work = std::move(work), done = std::move(done)] {
+    thread_ =
+        QThread::create([this, alive = alive_, place, post, work = std::move(work), done = std::move(done)] {
             std::string error;
             {
                 MRecordBase own;
-                if (own.OpenDatabase(path, folder) == TOpenResult::Failed)
-                    error = own.LastError().empty() ? std::string(StoreText(TStoreText::CreateOrOpen))
-                                                    : own.LastError();
+                const TCommandResult opened = command::OpenReader(own, place);
+                if (!opened.Done())
+                    error = opened.text;
                 else
                     work(own, post, stop_);
             }

@@ -9,6 +9,7 @@
 #include "store/merge.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_lookups.h"
 #include "store/store_tables.h"
 
 namespace qd::cli {
@@ -33,7 +34,9 @@ int DbMerge(MRecordBase& store, const Args& a) {
     std::string file = a[0];
     if (IsFolder(file)) file = WithSlash(file) + "dat/" + kDatabaseFile;
     const std::string name = file.substr(file.find_last_of('/') + 1);
-    const bool conflict = IsConflictCopyName(name) && FolderOf(file) == FolderOf(store.DatabasePath());
+    TStorePlace place;
+    command::LocateStore(store, place);
+    const bool conflict = IsConflictCopyName(name) && FolderOf(file) == FolderOf(place.database);
     const TCommandResult r = conflict ? command::MergeConflictCopy(store, file, Progress())
                                       : command::MergeDatabase(store, file, Progress());
     // Nothing new to take is no failure of a merge.
@@ -42,8 +45,9 @@ int DbMerge(MRecordBase& store, const Args& a) {
 }
 
 int DbConflicts(MRecordBase& store) {
-    for (const std::string& f : FindConflictCopies(store.AppFolder()))
-        std::cout << os::DisplayPath(f) << '\n';
+    TStorePlace place;
+    command::LocateStore(store, place);
+    for (const std::string& f : FindConflictCopies(place.appFolder)) std::cout << os::DisplayPath(f) << '\n';
     return kOk;
 }
 

@@ -15,4 +15,5 @@
 #include "store/restore.h"
 #include "store/search.h"
 #include "store/store_info.h"
+#include "store/store_lookups.h"
 #include "store/store_texts.h"

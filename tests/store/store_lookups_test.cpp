@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The small reads of an open store the window and qdl make through the
+// commands: where it lives, its last id, the category list, one row, and a
+// second connection for a worker thread, the damage the store knows of.
+#include "store/store_lookups.h"
+#include "store_helpers.h"
+
+namespace qd::test {
+
+class StoreLookupsTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        OpenStore(s_);
+    }
+    MRecordBase s_;
+};
+
+TEST_F(StoreLookupsTest, PlaceLastIdAndCategoriesOfTheOpenStore) {
+    TStorePlace place;
+    EXPECT_TRUE(command::LocateStore(s_, place).Done());
+    EXPECT_EQ(place.appFolder, Home());
+    EXPECT_EQ(place.database, DbPath());
+    EXPECT_EQ(command::LastCaseId(s_).id, 0);
+
+    TRecordData r = Record("甲");
+    ASSERT_TRUE(command::SaveNewCase(s_, r, "{\\rtf1 x}").Done());
+    ASSERT_TRUE(s_.SetCategories({"婚姻", "求财"}));
+    EXPECT_EQ(command::LastCaseId(s_).id, r.id);
+    std::vector<std::string> list;
+    const TCommandResult listed = command::ReadCategoryList(s_, list);
+    EXPECT_TRUE(listed.Done());
+    EXPECT_EQ(listed.count, 2);
+    EXPECT_EQ(list, (std::vector<std::string>{"婚姻", "求财"}));
+}
+
+TEST_F(StoreLookupsTest, ReadCaseTellsAGoneRowFromAReadFailure) {
+    TRecordData saved = Record("甲");
+    ASSERT_TRUE(command::SaveNewCase(s_, saved, "{\\rtf1 x}").Done());
+    TRecordData r;
+    const TCommandResult found = command::ReadCase(s_, saved.id, r);
+    EXPECT_TRUE(found.Done());
+    EXPECT_EQ(found.id, saved.id);
+    EXPECT_STREQ(r.request.name, saved.request.name);
+
+    const TCommandResult gone = command::ReadCase(s_, saved.id + 1, r);
+    EXPECT_EQ(gone.status, TCommandStatus::Refused);
+    EXPECT_EQ(gone.error, TCommandError::CaseGone);
+    EXPECT_FALSE(gone.text.empty());
+
+    RawExec(DbPath(), "drop table case_data");
+    const TCommandResult failed = command::ReadCase(s_, saved.id, r);
+    EXPECT_EQ(failed.status, TCommandStatus::Failed);
+    EXPECT_NE(failed.error, TCommandError::CaseGone);
+    EXPECT_FALSE(failed.text.empty());
+}
+
+TEST_F(StoreLookupsTest, KnownDamageIsTheOpeningsFinding) {
+    EXPECT_TRUE(command::KnownDamage(s_).Done());
+    FillStore(s_, 3, {"求财"});
+    s_.CloseFile();
+    DamagePages(DbPath(), 2, 1);
+    MRecordBase s;
+    ASSERT_EQ(command::OpenCaseStore(s, Home(), TOpenPurpose::Startup).error, TCommandError::Damaged);
+    const TCommandResult known = command::KnownDamage(s);
+    EXPECT_EQ(known.status, TCommandStatus::Failed);
+    EXPECT_EQ(known.error, TCommandError::Damaged);
+    EXPECT_FALSE(known.text.empty());
+}
+
+TEST_F(StoreLookupsTest, AReaderOpensTheSameStoreOrSaysWhyNot) {
+    TRecordData saved = Record("甲");
+    ASSERT_TRUE(command::SaveNewCase(s_, saved, "{\\rtf1 x}").Done());
+    TStorePlace place;
+    command::LocateStore(s_, place);
+    MRecordBase reader;
+    ASSERT_TRUE(command::OpenReader(reader, place).Done());
+    EXPECT_EQ(command::LastCaseId(reader).id, saved.id);
+
+    MRecordBase lost;
+    const TCommandResult r = command::OpenReader(lost, {Home() + "none/", Home() + "none/dat/Quadrelle.db"});
+    EXPECT_EQ(r.status, TCommandStatus::Failed);
+    EXPECT_FALSE(r.text.empty());
+}
+
+}  // namespace qd::test
