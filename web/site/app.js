@@ -14,7 +14,6 @@ const KEYS = ['date', 'time', 'lunar', 'leap', 'place', 'longitude', 'latitude',
 const FLAGS = new Set(['lunar', 'leap']);
 // What the page decides itself, never a link.
 const OWN = new Set(['format', 'batch', 'home', 'help']);
-const TOPICS = [['wealth', '财运'], ['marriage', '婚姻'], ['illness', '疾病'], ['job', '工作'], ['lottery', '彩票']];
 const SCRIPTS = ['simplified', 'tw', 'hk'];
 
 const $ = (id) => document.getElementById(id);
@@ -100,13 +99,22 @@ function showTexts() {
   for (const el of document.querySelectorAll('[data-t]')) el.textContent = T(el.dataset.t);
   for (const el of document.querySelectorAll('[data-ph]')) el.placeholder = T(el.dataset.ph);
   $('script').value = script;
+  showTopics();
+}
+
+// The topics' buttons as qdl names them (its one table of topics), once the
+// module is there.
+function showTopics() {
+  if (!qdl || qdl._qd_topics(SCRIPTS.indexOf(script)) !== 0) return;
   const nav = $('topics');
   nav.textContent = '';
-  for (const [key, title] of TOPICS) {
+  const out = qdl._qd_output();
+  const topics = JSON.parse(new TextDecoder().decode(qdl.HEAPU8.slice(out, out + qdl._qd_output_size())));
+  for (const [key, title] of topics) {
     const b = document.createElement('button');
     b.type = 'button';
     b.dataset.topic = key;
-    b.textContent = T(title);
+    b.textContent = title;
     b.addEventListener('click', () => chooseTopic(key));
     nav.append(b);
   }
@@ -528,6 +536,7 @@ async function start() {
   // without them (an old cache, a failed fetch) only China's places are found.
   const abroad = fetch('dat/abroad.txt').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
   qdl = await createQdl();
+  showTopics();
   const table = await abroad;
   if (table) qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(table));
   say('');
