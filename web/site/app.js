@@ -18,6 +18,11 @@ const SCRIPTS = ['simplified', 'tw', 'hk'];
 
 const $ = (id) => document.getElementById(id);
 let qdl = null;
+// Settles once the cities abroad are in the module's files (or could not
+// be had); qdl reads them only for a place, so a chart without one need
+// not wait for them.
+let abroadWritten = null;
+let abroadDone = false;
 let script = 'simplified';
 
 // ---- The door -------------------------------------------------------------
@@ -177,6 +182,10 @@ function say(text) { $('message').textContent = text; }
 
 function castFragment() {
   const pairs = parseFragment(location.hash);
+  if (!abroadDone && pairs.some(([k]) => k === 'place')) {
+    abroadWritten.then(castFragment);
+    return;
+  }
   const chosen = pairs.find(([k]) => k === 'script');
   if (chosen && SCRIPTS.includes(chosen[1]) && chosen[1] !== script) {
     script = chosen[1];
@@ -318,6 +327,10 @@ function findPlaces() {
   list.textContent = '';
   list.hidden = true;
   if (!text) return;
+  if (!abroadDone) {
+    abroadWritten.then(findPlaces);
+    return;
+  }
   const r = runQdl(['--script', script, 'places', '--find', text]);
   const lines = r.out.split('\n').filter((l) => l);
   if (r.status !== 0 || lines.length === 0) return;
@@ -535,13 +548,18 @@ async function start() {
   // The cities abroad travel beside the module, fetched while it starts;
   // without them (an old cache, a failed fetch) only China's places are found.
   const abroad = fetch('dat/abroad.txt').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
-  qdl = await createQdl();
+  const module = createQdl();
+  abroadWritten = Promise.all([module, abroad]).then(([m, table]) => {
+    qdl = m;
+    if (table) qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(table));
+    abroadDone = true;
+  });
+  qdl = await module;
   showTopics();
-  const table = await abroad;
-  if (table) qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(table));
   say('');
   if (location.hash.length > 1) castFragment();
   else fillNow();
+  await abroadWritten;
   document.body.dataset.ready = '1';
   startCases().catch((e) => caseSay(String(e.message || e)));
   // A page back from the browser's back-forward cache lost its worker.
