@@ -125,6 +125,39 @@ console.log(`cast, wasm qdl cast --batch in Node.js: ${(wasmPer * 1000).toFixed(
   `${(wasmPer / nativePer).toFixed(2)}× native; output ${wasmOut === nativeOut ? 'identical' : 'DIFFERS'}`);
 console.log(`cast, the page's way (one qd_run per cast, JSON): ${(perCall * 1000).toFixed(0)} µs CPU`);
 
+// ---- What a page's first casts cost ----------------------------------------
+
+// A fresh module, as a page has it, with the cities abroad written in as the
+// page writes them; the clock, one cast each: what the first chart waits for
+// beyond the cast itself (the zone rules read on first use, the places file
+// read for every cast with a place, the table abroad for a place China's do
+// not hold by that name).
+{
+  const fresh = await createQdl({wasmBinary: fs.readFileSync(path.resolve(site, 'qdl_web.wasm'))});
+  fresh.FS.writeFile('/qdl/dat/abroad.txt', fs.readFileSync(path.resolve(site, 'dat/abroad.txt')));
+  const timed = (args) => {
+    const enc = new TextEncoder();
+    const parts = args.map((a) => enc.encode(a + '\0'));
+    const size = parts.reduce((k, p) => k + p.length, 0);
+    const buf = fresh._malloc(size + 1);
+    let at = buf;
+    for (const p of parts) {
+      fresh.HEAPU8.set(p, at);
+      at += p.length;
+    }
+    const t = performance.now();
+    fresh._qd_run(buf, size);
+    fresh._free(buf);
+    return (performance.now() - t).toFixed(0);
+  };
+  const cast = ['cast', '--date', '2024-06-15', '--time', '10:30', '--format', 'json'];
+  const kinds = [['no place or zone', []], ['--zone Asia/Shanghai, first', ['--zone', 'Asia/Shanghai']],
+    ['--zone again', ['--zone', 'Asia/Shanghai']], ['--place 晋江市', ['--place', '晋江市']],
+    ['--place 福建省晋江市', ['--place', '福建省晋江市']]];
+  console.log('first casts in a fresh module (clock, ms): ' +
+    kinds.map(([what, extra]) => `${what} ${timed([...cast, ...extra])}`).join('; '));
+}
+
 // ---- The first chart after navigation ---------------------------------------
 
 const server = await serveSite(site);

@@ -12,13 +12,16 @@
 
 #include "base/encoding.h"
 #include "base/inifile.h"
+#include "base/localize.h"
 #include "base/os.h"
+#include "base/script.h"
 #include "calendar/places.h"
 #include "calendar/places_search.h"
 #include "cli/cast_batch.h"
 #include "cli/command.h"
 #include "engine/direct.h"
 #include "engine/ganzhi.h"
+#include "engine/topic_table.h"
 #include "store/case_format.h"
 #include "store/comment_names.h"
 #include "store/store_tables.h"
@@ -209,6 +212,22 @@ EMSCRIPTEN_KEEPALIVE int qd_case_options(const char* args, int size) {
     add("general", std::to_string(q.general));
     std::cout << "{\"options\": " << o << "], \"category\": " << qd::cli::JsonString(r.category)
               << ", \"comment\": " << qd::cli::JsonString(r.comment) << "}\n";
+    return qd::cli::kOk;
+}
+
+// The topics a cast can be read for, as qdl cast --topic takes them, each
+// with its button's text in `script` (0 Simplified, 1 Taiwan, 2 Hong Kong):
+// qd_output holds them as a JSON list of [key, text] pairs.
+EMSCRIPTEN_KEEPALIVE int qd_topics(int script) {
+    CCapture capture;
+    if (script < 0 || script > static_cast<int>(qd::TScript::HongKong))
+        return qd::cli::BadInput("no such script");
+    std::string json = "[";
+    for (const qd::TTopicEntry& t : qd::kTopics) {
+        json += std::string(json.size() > 1 ? ", " : "") + "[" + qd::cli::JsonString(t.key) + ", " +
+                qd::cli::JsonString(qd::Localized(t.button, static_cast<qd::TScript>(script))) + "]";
+    }
+    std::cout << json << "]\n";
     return qd::cli::kOk;
 }
 

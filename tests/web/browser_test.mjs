@@ -125,6 +125,18 @@ for (const link of [LINKS[2], LINKS[4], LINKS[8], LINKS[13]]) {
   check(got && got.out === nativeCast(link).out, `same page, then ${link}`);
 }
 
+// The topics' buttons are qdl's: its keys (as qdl cast --help lists them)
+// and its names for them, in the page's script.
+{
+  const help = spawnSync(qdl, ['cast', '--help'], {encoding: 'utf8'}).stdout;
+  const keys = /--topic ([a-z|]+)/.exec(help)[1].split('|');
+  await open(LINKS[0]);
+  const buttons = await evaluate(`[...document.querySelectorAll('#topics button')]
+    .map((b) => [b.dataset.topic, b.textContent])`);
+  check(JSON.stringify(buttons.map(([k]) => k)) === JSON.stringify(keys) &&
+    buttons.some(([k, t]) => k === 'job' && t === '求職'), `topics: ${JSON.stringify(buttons)} for ${keys}`);
+}
+
 // The place search is qdl's: part of a name, pinyin initials, either script
 // (the places file's names are Simplified, as qdl prints them).
 for (const [text, script, want] of [['jj', 'simplified', '福建省 晋江市'], ['晉江', 'tw', '福建省 晋江市'],

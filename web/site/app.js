@@ -14,11 +14,15 @@ const KEYS = ['date', 'time', 'lunar', 'leap', 'place', 'longitude', 'latitude',
 const FLAGS = new Set(['lunar', 'leap']);
 // What the page decides itself, never a link.
 const OWN = new Set(['format', 'batch', 'home', 'help']);
-const TOPICS = [['wealth', '财运'], ['marriage', '婚姻'], ['illness', '疾病'], ['job', '工作'], ['lottery', '彩票']];
 const SCRIPTS = ['simplified', 'tw', 'hk'];
 
 const $ = (id) => document.getElementById(id);
 let qdl = null;
+// Settles once the cities abroad are in the module's files (or could not
+// be had); qdl reads them only for a place, so a chart without one need
+// not wait for them.
+let abroadWritten = null;
+let abroadDone = false;
 let script = 'simplified';
 
 // ---- The door -------------------------------------------------------------
@@ -100,13 +104,22 @@ function showTexts() {
   for (const el of document.querySelectorAll('[data-t]')) el.textContent = T(el.dataset.t);
   for (const el of document.querySelectorAll('[data-ph]')) el.placeholder = T(el.dataset.ph);
   $('script').value = script;
+  showTopics();
+}
+
+// The topics' buttons as qdl names them (its one table of topics), once the
+// module is there.
+function showTopics() {
+  if (!qdl || qdl._qd_topics(SCRIPTS.indexOf(script)) !== 0) return;
   const nav = $('topics');
   nav.textContent = '';
-  for (const [key, title] of TOPICS) {
+  const out = qdl._qd_output();
+  const topics = JSON.parse(new TextDecoder().decode(qdl.HEAPU8.slice(out, out + qdl._qd_output_size())));
+  for (const [key, title] of topics) {
     const b = document.createElement('button');
     b.type = 'button';
     b.dataset.topic = key;
-    b.textContent = T(title);
+    b.textContent = title;
     b.addEventListener('click', () => chooseTopic(key));
     nav.append(b);
   }
@@ -169,6 +182,10 @@ function say(text) { $('message').textContent = text; }
 
 function castFragment() {
   const pairs = parseFragment(location.hash);
+  if (!abroadDone && pairs.some(([k]) => k === 'place')) {
+    abroadWritten.then(castFragment);
+    return;
+  }
   const chosen = pairs.find(([k]) => k === 'script');
   if (chosen && SCRIPTS.includes(chosen[1]) && chosen[1] !== script) {
     script = chosen[1];
@@ -310,6 +327,10 @@ function findPlaces() {
   list.textContent = '';
   list.hidden = true;
   if (!text) return;
+  if (!abroadDone) {
+    abroadWritten.then(findPlaces);
+    return;
+  }
   const r = runQdl(['--script', script, 'places', '--find', text]);
   const lines = r.out.split('\n').filter((l) => l);
   if (r.status !== 0 || lines.length === 0) return;
@@ -527,12 +548,18 @@ async function start() {
   // The cities abroad travel beside the module, fetched while it starts;
   // without them (an old cache, a failed fetch) only China's places are found.
   const abroad = fetch('dat/abroad.txt').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
-  qdl = await createQdl();
-  const table = await abroad;
-  if (table) qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(table));
+  const module = createQdl();
+  abroadWritten = Promise.all([module, abroad]).then(([m, table]) => {
+    qdl = m;
+    if (table) qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(table));
+    abroadDone = true;
+  });
+  qdl = await module;
+  showTopics();
   say('');
   if (location.hash.length > 1) castFragment();
   else fillNow();
+  await abroadWritten;
   document.body.dataset.ready = '1';
   startCases().catch((e) => caseSay(String(e.message || e)));
   // A page back from the browser's back-forward cache lost its worker.
