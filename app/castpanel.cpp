@@ -462,6 +462,8 @@ void TCastPanel::SelectPlaceHit(const TPlaceHit& hit) { Place->SelectPlaceHit(hi
 void TCastPanel::ReloadPlaces() { Place->ReloadPlaces(); }
 float TCastPanel::Longitude(int city) const { return Place->Longitude(city); }
 float TCastPanel::Latitude(int city) const { return Place->Latitude(city); }
+
+const CAbroadPlaces& TCastPanel::AbroadPlaces() const { return Place->Abroad(); }
 int TCastPanel::Province() const { return Place->Province(); }
 int TCastPanel::City() const { return Place->City(); }
 void TCastPanel::SelectPlace(int province, int city) { Place->SelectPlace(province, city); }

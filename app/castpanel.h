@@ -31,6 +31,7 @@ namespace qd {
 struct TCastSession;
 class TGbkLengthValidator;
 class TPlacePicker;
+class CAbroadPlaces;
 class TUpDown;
 
 // What a toolbar button steps the last cast's moment by.
@@ -91,6 +92,9 @@ public:
     // for a city that has none.
     float Longitude(int city) const;
     float Latitude(int city) const;
+    // The shipped cities abroad the place list reads; it lives as long as
+    // the panel.
+    const CAbroadPlaces& AbroadPlaces() const;
 
     // "存旧" in blue while the case on screen is stored, else "存新" in black.
     void ShowSaveKind(bool stored);

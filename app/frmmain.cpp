@@ -32,7 +32,6 @@
 #include "app/maintenance.h"
 #include "app/messages.h"
 #include "app/outcomes.h"
-#include "app/placepicker.h"
 #include "app/richtext_qt.h"
 #include "app/shell.h"
 #include "app/skinmenu.h"
@@ -506,8 +505,7 @@ void TFrmMain::FormShow() {
     session_.engine->SetScript(CurrentScript());
     // The chart names a city abroad in the script: the place list's table,
     // which lives as long as the window.
-    if (auto* picker = panel_->findChild<TPlacePicker*>())
-        session_.engine->SetAbroadPlaces(&picker->Abroad());
+    session_.engine->SetAbroadPlaces(&panel_->AbroadPlaces());
     session_.engine->BindResultView(views_->ResultSink());
     OpenCaseStore();
     connect(styleGroup_, &QActionGroup::triggered, this, &TFrmMain::ShowStyleClick);
