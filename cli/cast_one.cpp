@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/fold.h"
 #include "base/inifile.h"
 #include "base/os.h"
 #include "base/richtext_html.h"
@@ -148,14 +149,17 @@ bool ParseDirect(const std::string& s, TOptions& o) {
 // Answers kOk or the status to exit with.
 // A place named without coordinates takes those of the place of that exact
 // name in the places file (or among the shipped cities abroad) that the
-// place search offers first, as choosing it in the window would; a name no
+// place search offers first, as choosing it in the window would. The form a
+// case keeps and a chart prints, its province or country run together with
+// it (福建省晋江市, 加拿大温哥华), names the place of that section. A name no
 // place has keeps 120°, 30°.
 // The search lists China's places before those abroad among equal matches,
 // so the table abroad (tens of milliseconds to read, more in the page) is
 // read only for a name China's places do not have.
-bool PlaceFromIndex(const CPlaceIndex& index, TOptions& o) {
-    for (const TPlaceHit& h : index.Find(o.place)) {
+bool PlaceFromIndex(const CPlaceIndex& index, std::string_view name, std::string_view section, TOptions& o) {
+    for (const TPlaceHit& h : index.Find(name)) {
         if (h.match != TPlaceMatch::Exact) break;
+        if (!section.empty() && h.section != section) continue;
         if (!o.hasPosition) {
             o.longitude = h.place.longitude;
             o.latitude = h.place.latitude;
@@ -166,14 +170,31 @@ bool PlaceFromIndex(const CPlaceIndex& index, TOptions& o) {
     return false;
 }
 
+// The place after a section name at the start of `place` (in either script).
+bool PlaceInSection(const CPlaceIndex& index, const std::string& place, std::string_view section,
+                    TOptions& o) {
+    const std::string folded = FoldToSimplified(place);
+    if (section.empty() || folded.size() <= section.size() || folded.compare(0, section.size(), section) != 0)
+        return false;
+    return PlaceFromIndex(index, std::string_view(folded).substr(section.size()), section, o);
+}
+
 void PlaceFromFile(TOptions& o) {
     const CIniFile file(WithSlash(o.home) + kPlacesFile);
-    if (PlaceFromIndex(CPlaceIndex(file), o)) return;
+    {
+        const CPlaceIndex china(file);
+        if (PlaceFromIndex(china, o.place, {}, o)) return;
+        for (int p = 0; p < kUnknownProvince; ++p)
+            if (PlaceInSection(china, o.place, kProvinces[p], o)) return;
+    }
     const std::string abroadPath = WithSlash(o.home) + kAbroadFile;
     if (!PathExists(abroadPath)) return;
     auto abroad = std::make_shared<const CAbroadPlaces>(abroadPath);
-    PlaceFromIndex(CPlaceIndex(file, abroad.get()), o);
-    o.abroad = std::move(abroad);
+    o.abroad = abroad;
+    const CPlaceIndex all(file, abroad.get());
+    if (PlaceFromIndex(all, o.place, {}, o)) return;
+    for (const TAbroadCountry& c : abroad->Countries())
+        if (PlaceInSection(all, o.place, c.chinese, o)) return;
 }
 
 int ParseOptions(const Args& args, TOptions& o) {

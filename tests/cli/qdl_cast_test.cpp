@@ -232,17 +232,25 @@ namespace {
 
 // A place named without coordinates casts on the coordinates of the place
 // the search finds by that exact name in the shipped places (the counties
-// once missing, a city abroad); one no place has keeps 120°.
+// once missing, a city abroad), also in the form a case keeps and a link
+// carries, its province or country in front (it fell back to 120°, 30°);
+// one no place has keeps 120°.
 TEST(QdlCast, APlaceNamedCastsOnItsCoordinates) {
     const std::string home = "cast --home " QD_SOURCE_DIR "/data --date 2024-03-01 --time 12:00 --idate 2 ";
-    for (const char* place : {"仙游县", "墨竹工卡县", "噶尔县", "温哥华"}) {
+    const struct {
+        const char* place;
+        const char* found;
+    } cases[] = {{"仙游县", "仙游县"},       {"墨竹工卡县", "墨竹工卡县"}, {"噶尔县", "噶尔县"},
+                 {"温哥华", "温哥华"},       {"福建省晋江市", "晋江市"},   {"福建省晉江市", "晋江市"},
+                 {"北京市东城区", "东城区"}, {"加拿大温哥华", "温哥华"}};
+    for (const auto& [place, find] : cases) {
         const Result found =
-            qd::test::RunQdl(std::string("places --home " QD_SOURCE_DIR "/data --find ") + place);
+            qd::test::RunQdl(std::string("places --home " QD_SOURCE_DIR "/data --find ") + find);
         std::istringstream line(found.out);
         std::string section, name;
         double lon = 0, lat = 0;
         line >> section >> name >> lon >> lat;
-        ASSERT_EQ(name, place) << found.out;
+        ASSERT_EQ(name, find) << found.out;
         char position[80];
         std::snprintf(position, sizeof position, " --longitude %.4f --latitude %.4f", lon, lat);
         const Result named = qd::test::RunQdl(home + "--place " + place);
