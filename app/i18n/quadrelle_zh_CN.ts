@@ -281,26 +281,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>财运</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>婚姻</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>疾病</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>求职</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>彩票</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>某人</source>
         <translation type="unfinished"></translation>
     </message>
@@ -325,23 +305,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已经处理为合适的文本！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>占问事宜中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已经处理为合适的文本！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>年份最大范围1900 - 2200</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>年份错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>公历没有闰月，请选择农历或者取消农历闰月！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

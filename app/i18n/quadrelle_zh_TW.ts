@@ -283,26 +283,6 @@
         <translation>日時起課</translation>
     </message>
     <message>
-        <source>财运</source>
-        <translation>財運</translation>
-    </message>
-    <message>
-        <source>婚姻</source>
-        <translation>婚姻</translation>
-    </message>
-    <message>
-        <source>疾病</source>
-        <translation>疾病</translation>
-    </message>
-    <message>
-        <source>求职</source>
-        <translation>求職</translation>
-    </message>
-    <message>
-        <source>彩票</source>
-        <translation>彩票</translation>
-    </message>
-    <message>
         <source>某人</source>
         <translation>某人</translation>
     </message>
@@ -327,24 +307,12 @@
         <translation>日期錯誤</translation>
     </message>
     <message>
-        <source>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已经处理为合适的文本！</source>
-        <translation>姓名中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字元。已經處理為合適的文字！</translation>
-    </message>
-    <message>
-        <source>占问事宜中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字符。已经处理为合适的文本！</source>
-        <translation>占問事宜中包含：&quot;、*、&lt;、&gt;、?、\、/、|、&apos;、：等字元。已經處理為合適的文字！</translation>
-    </message>
-    <message>
         <source>年份最大范围1900 - 2200</source>
         <translation>年份最大範圍1900 - 2200</translation>
     </message>
     <message>
         <source>年份错误</source>
         <translation>年份錯誤</translation>
-    </message>
-    <message>
-        <source>公历没有闰月，请选择农历或者取消农历闰月！</source>
-        <translation>公曆沒有閏月，請選擇農曆或者取消農曆閏月！</translation>
     </message>
     <message>
         <source>这个时刻在当地出现了两次（时钟拨回）。取前一次吗？
