@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start and its kept state: the show step opens the case
-// store and shows its newest cases, the window's lines of dat/qdlinit.ini are
-// read then (fitted on the screen of today) and written back at the close,
-// and the default categories follow the script while the store is empty.
+// store and shows its newest cases; the window's lines of dat/qdlinit.ini are
+// read then (the geometry fitted to the present screen) and written back at
+// the close; the default categories follow the script while the store is
+// empty.
 
 #include <QActionGroup>
 #include <QGuiApplication>
