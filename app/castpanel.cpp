@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The cast panel's controls, their texts in the script and the keys, the
+// place picker's part and a stored case shown; the moment's lists are in
+// castpanel_moment.cpp, the casting in castpanel_cast.cpp.
 
 #include "app/castpanel.h"
 
-#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,35 +20,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
-#include <algorithm>
 
-#include "app/castsession.h"
 #include "app/coretexts.h"
-#include "app/dialogs.h"
-#include "app/messages.h"
 #include "app/placepicker.h"
-#include "app/places.h"
-#include "app/translations.h"
 #include "app/widgets.h"
 #include "base/encoding.h"
-#include "base/fold.h"
-#include "base/inifile.h"
-#include "calendar/julian.h"
-#include "calendar/place_zone.h"
-#include "calendar/timezone.h"
-#include "calendar/typed_date.h"
-#include "engine/cast_check.h"
-#include "engine/ganzhi.h"
 
 namespace qd {
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-// Hour item h shows the branch of hour h; odd hours begin the next branch.
-int BranchOfHour(int h) { return ((h + 1) / 2 + 1) % 12; }
 
 }  // namespace
 
@@ -292,125 +275,6 @@ void TCastPanel::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 
-void TCastPanel::FillLists() {
-    // The items' texts come from RetranslateLists; the counts are fixed.
-    const std::pair<QComboBox*, int> lists[] = {{CboM, 12},       {CboD, 31},      {CboH, 24},
-                                                {CboMinute, 60},  {CboGuiShen, 3}, {CboDiFen, 12},
-                                                {CboSelJiang, 13}};
-    for (const auto& [box, count] : lists) {
-        box->clear();
-        for (int i = 0; i < count; ++i) box->addItem(QString());
-    }
-    RetranslateLists();
-    FitDayList();
-    Place->FillProvinces();
-}
-
-int TCastPanel::DaysInPanelMonth() const {
-    bool ok = false;
-    const int year = EdtYear->text().trimmed().toInt(&ok);
-    const int month = CboM->currentIndex() + 1;
-    if (!ok || month < 1) return 31;
-    if (!RdoNong->isChecked()) {
-        for (int d = 31; d > 28; --d)
-            if (IsValidDate(TDateTime{int16_t(year), int16_t(month), int16_t(d), 0, 0})) return d;
-        return 28;
-    }
-    // A lunar month has 29 or 30 days, as the year's layout has it.
-    if (!session_.engine || year < 1900 || year > 2200) return 30;
-    TDateTime solar;
-    std::string message;
-    return session_.engine->Calendar().SolarOfLunar(TDateTime{int16_t(year), int16_t(month), 30, 0, 0},
-                                                    ChkRun->isChecked(), solar, message)
-               ? 30
-               : 29;
-}
-
-void TCastPanel::FitDayList() {
-    if (CboD->count() == 0) return;
-    const int days = DaysInPanelMonth();
-    const int chosen = CboD->currentIndex();
-    while (CboD->count() > days) CboD->removeItem(CboD->count() - 1);
-    for (int d = CboD->count() + 1; d <= days; ++d) CboD->addItem(tr("%1日").arg(d));
-    if (chosen >= days) CboD->setCurrentIndex(days - 1);
-}
-
-bool TCastPanel::TypedDateWorks(TTypedDate* out) const {
-    TTypedDate d;
-    if (!ParseTypedDate(EdtDate->text().toStdString(), d) || d.year < 1900 || d.year > 2200) return false;
-    if (!d.lunar) {
-        if (!IsValidDate(TDateTime{int16_t(d.year), int16_t(d.month), int16_t(d.day), 0, 0})) return false;
-    } else if (session_.engine) {
-        TDateTime solar;
-        std::string message;
-        if (!session_.engine->Calendar().SolarOfLunar(
-                TDateTime{int16_t(d.year), int16_t(d.month), int16_t(d.day), 0, 0}, d.leap, solar, message))
-            return false;
-    }
-    if (out) *out = d;
-    return true;
-}
-
-void TCastPanel::MarkTypedDate(bool good) {
-    EdtDate->setStyleSheet(good || EdtDate->text().trimmed().isEmpty() ? QString()
-                                                                       : QStringLiteral("color: red;"));
-    EdtDate->setToolTip(good ? QString() : tr("不存在这个日期"));
-}
-
-bool TCastPanel::ApplyTypedDate() {
-    TTypedDate d;
-    if (!TypedDateWorks(&d)) {
-        MarkTypedDate(false);
-        return false;
-    }
-    showingDate_ = true;
-    (d.lunar ? RdoNong : RdoGong)->setChecked(true);
-    ChkRun->setChecked(d.leap);
-    UpYear->SetPosition(d.year - 1900);
-    EdtYear->setText(QString::number(d.year));
-    CboM->setCurrentIndex(d.month - 1);
-    FitDayList();
-    CboD->setCurrentIndex(d.day - 1);
-    showingDate_ = false;
-    ShowDateText();
-    return true;
-}
-
-void TCastPanel::ShowDateText() {
-    if (showingDate_ || !EdtDate || CboD->count() == 0) return;
-    const TDateTime m = Moment();
-    const QString date = RdoNong->isChecked() ? tr("农历%1年%2%3月%4日")
-                                                    .arg(m.year)
-                                                    .arg(ChkRun->isChecked() ? tr("闰") : QString())
-                                                    .arg(m.month)
-                                                    .arg(m.day)
-                                              : QStringLiteral("%1-%2-%3")
-                                                    .arg(m.year, 4, 10, QChar('0'))
-                                                    .arg(m.month, 2, 10, QChar('0'))
-                                                    .arg(m.day, 2, 10, QChar('0'));
-    EdtDate->setText(date);
-    MarkTypedDate(true);
-}
-
-void TCastPanel::RetranslateLists() {
-    // Each item keeps its place, so that a change of script keeps what is chosen.
-    auto set = [](QComboBox* box, int i, const QString& text) {
-        if (i < box->count()) box->setItemText(i, text);
-    };
-    for (int m = 1; m <= 12; ++m) set(CboM, m - 1, tr("%1月").arg(m));
-    for (int d = 1; d <= 31; ++d) set(CboD, d - 1, tr("%1日").arg(d));
-    for (int h = 0; h < 24; ++h) set(CboH, h, tr("%1时").arg(h) + CoreText(BranchName(BranchOfHour(h))));
-    for (int m = 0; m < 60; ++m) set(CboMinute, m, tr("%1分").arg(m));
-    const QString nobles[3] = {tr("按卯酉时分"), tr("起白天贵神"), tr("起夜晚贵神")};
-    for (int i = 0; i < 3; ++i) set(CboGuiShen, i, nobles[i]);
-    for (int i = 0; i < 12; ++i) {
-        const int b = (i + 1) % 12;
-        set(CboDiFen, i, CoreText(BranchName(b)) + QStringLiteral("、") + CoreText(AnimalName(b)));
-    }
-    set(CboSelJiang, 0, tr("月将"));
-    for (int i = 0; i < 12; ++i) set(CboSelJiang, i + 1, tr("%1将").arg(CoreText(BranchName((i + 1) % 12))));
-}
-
 void TCastPanel::RetranslateUi() {
     LblYear->setText(tr("年"));
     RdoGong->setText(tr("公历 "));
@@ -468,68 +332,7 @@ int TCastPanel::Province() const { return Place->Province(); }
 int TCastPanel::City() const { return Place->City(); }
 void TCastPanel::SelectPlace(int province, int city) { Place->SelectPlace(province, city); }
 
-// ---------------------------------------------------------------- moment
-
-void TCastPanel::UpYearClick() { EdtYear->setText(QString::number(UpYear->Position() + 1900)); }
-
-void TCastPanel::SetPanelMoment(int year, int month, int day, int hour, int minute) {
-    // The calendar and the month first: they decide the days listed.
-    RdoGong->setChecked(true);
-    ChkRun->setChecked(false);
-    EdtYear->setText(QString::number(year));
-    UpYear->SetPosition(year - 1900);
-    CboM->setCurrentIndex(month - 1);
-    FitDayList();
-    CboD->setCurrentIndex(day - 1);
-    CboH->setCurrentIndex(hour);
-    CboMinute->setCurrentIndex(minute);
-}
-
-void TCastPanel::SbtoNowClick() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    RdoGong->setChecked(true);
-    ChkRun->setChecked(false);
-    UpYear->SetPosition(d.year() > 2200 ? 300 : d.year() - 1900);
-    EdtYear->setText(QString::number(UpYear->Position() + 1900));
-    CboM->setCurrentIndex(d.month() - 1);
-    FitDayList();
-    CboD->setCurrentIndex(d.day() - 1);
-    CboH->setCurrentIndex(t.hour());
-    CboMinute->setCurrentIndex(t.minute());
-}
-
-void TCastPanel::CastCalendarMoment(const QString& yearText, int monthItem, int dayItem, int hour,
-                                    int minute) {
-    // The calendar first: it decides the days listed.
-    RdoGong->setChecked(true);
-    ChkRun->setChecked(false);
-    EdtYear->setText(yearText);
-    // The spinner follows the year even when the cast refuses it, so that
-    // its next step goes on from the year shown (as near as it can).
-    bool ok = false;
-    const int year = yearText.trimmed().toInt(&ok);
-    if (ok) UpYear->SetPosition(year - 1900);
-    CboM->setCurrentIndex(monthItem);
-    FitDayList();
-    CboD->setCurrentIndex(dayItem);
-    CboH->setCurrentIndex(hour);
-    CboMinute->setCurrentIndex(minute);
-    RdoGong->setChecked(true);
-    RdoNong->setChecked(false);
-    ChkRun->setChecked(false);
-    BtnPaiClick();
-}
-
-TDateTime TCastPanel::Moment() const {
-    bool ok = false;
-    int year = EdtYear->text().trimmed().toInt(&ok);
-    if (!ok) year = 0;
-    if (year <= 0) --year;
-    return TDateTime{int16_t(year), int16_t(CboM->currentIndex() + 1), int16_t(CboD->currentIndex() + 1),
-                     int16_t(CboH->currentIndex()), int16_t(CboMinute->currentIndex())};
-}
+// ---------------------------------------------------------------- a case shown
 
 void TCastPanel::SelectAutomaticGeneral() { CboSelJiang->setCurrentIndex(0); }
 
@@ -568,173 +371,5 @@ void TCastPanel::ShowSaveKind(bool stored) {
 }
 
 void TCastPanel::RefreshSaveKind() { ShowSaveKind(SbtoSave->property("stored").toBool()); }
-
-// ---------------------------------------------------------------- casting
-
-void TCastPanel::BtnPaiClick() {
-    session_.record.request.direct = 0;
-    ReadPanelAndCast();
-}
-
-void TCastPanel::ReadPanelAndCast() {
-    QWidget* const w = window();
-    session_.shown = false;
-    // A date typed and not yet taken is taken now, or the cast refused.
-    if (EdtDate->isModified() && !ApplyTypedDate()) {
-        ShowBox(w, tr("不存在这个日期：%1").arg(EdtDate->text().trimmed()), tr("日期错误"),
-                TMsgIcon::Warning);
-        EdtDate->setFocus();
-        return;
-    }
-    // The engine cleans the name and the question and checks the date, as
-    // for qdl; the panel shows what it found.
-    TCastInput input;
-    input.name = S(EdtName->text());
-    input.question = S(EdtEvent->text());
-    // Text the field had to cut on input was too long as well.
-    input.nameCut = NameLimit->TakeCut();
-    input.questionCut = EventLimit->TakeCut();
-    bool ok = false;
-    input.year = EdtYear->text().trimmed().toInt(&ok);
-    if (!ok) input.year = 0;
-    input.lunar = RdoNong->isChecked();
-    input.leap = ChkRun->isChecked();
-    const TCastInputCheck check = CheckCastInput(input);
-    for (const std::string& note : check.notes) Notice(w, CoreText(note));
-    if (check.nameCleaned) EdtName->setText(Q(input.name));
-    if (check.questionCleaned) EdtEvent->setText(Q(input.question));
-    switch (check.error) {
-        case TCastInputError::None: break;
-        case TCastInputError::YearOutOfRange:
-            // The panel's own wording of the range, as it always read.
-            ShowBox(w, tr("年份最大范围1900 - 2200"), tr("年份错误"), TMsgIcon::Warning);
-            EdtYear->setFocus();
-            return;
-        case TCastInputError::LeapOnGregorian:
-            ShowBox(w, CoreText(check.errorText), tr("日期错误"), TMsgIcon::Warning);
-            return;
-    }
-    const int year = input.year;
-    const std::string& name = input.name;
-    const std::string& question = input.question;
-    TCastRequest& r = session_.record.request;
-    r.year = int16_t(year);
-    UpYear->SetPosition(year - 1900);
-    r.month = int16_t(CboM->currentIndex() + 1);
-    r.day = int16_t(CboD->currentIndex() + 1);
-    r.hour = int16_t(CboH->currentIndex());
-    r.minute = int16_t(CboMinute->currentIndex());
-    r.lunar = RdoNong->isChecked() ? 1 : 0;
-    r.leap = ChkRun->isChecked() ? 1 : 0;
-    r.noble = uint8_t(std::max(0, CboGuiShen->currentIndex()));
-    r.general = uint8_t(std::max(0, CboSelJiang->currentIndex()));
-
-    const int n = CboDiFen->currentText().trimmed().toInt(&ok);
-    const int e = (ok && n > 0) ? n - 1 : std::max(0, CboDiFen->currentIndex());
-    r.earth = uint8_t((e + 1) % 12);
-
-    // A place typed that names none is refused: casting for the place
-    // chosen before would move the moment by many minutes unseen.
-    if (!Place->SettlePlace(true)) return;
-    r.province = int16_t(Place->Province());
-    r.city = int16_t(Place->City());
-    // A province without cities has no selection: the request takes the
-    // default place, 120° east and 30° north.
-    r.longitude = Place->Longitude(r.city);
-    r.latitude = Place->Latitude(r.city);
-
-    WriteGbkField(r.name, name);
-    WriteGbkField(r.question, question);
-    r.filled = 1;
-    // The place is stored as the places file names it, whatever the script.
-    WriteGbkField(r.place, Place->PlaceText());
-
-    TCastClock clock;
-    if (!ClockOfPlace(r, Place->Zone(r.city), clock)) return;
-    if (CastRecord(session_, w, clock.zone.empty() ? nullptr : &clock)) emit castSucceeded();
-}
-
-bool TCastPanel::ClockOfPlace(TCastRequest& r, const std::string& zone, TCastClock& clock) {
-    QWidget* const w = window();
-    if (!session_.engine || r.direct != 0) return true;
-    MYiDateEx& calendar = session_.engine->Calendar();
-    // The panel's moment is clock time at the place; a lunar date there is
-    // first its civil date.
-    TDateTime local{r.year, r.month, r.day, r.hour, r.minute};
-    if (r.lunar) {
-        TDateTime solar;
-        std::string message;
-        // The engine refuses a lunar date that does not exist in its own words.
-        if (!calendar.SolarOfLunar(local, r.leap != 0, solar, message)) return true;
-        local = TDateTime{solar.year, solar.month, solar.day, r.hour, r.minute};
-    } else if (!IsValidDate(local)) {
-        return true;  // refused by the engine
-    }
-    TZoneTime at;
-    TZoneResult result = LocalToUtc8(zone, local, false, at);
-    if (result == TZoneResult::kOk && at.ambiguous &&
-        !AskYes(w, tr("这个时刻在当地出现了两次（时钟拨回）。取前一次吗？\n选“否”取后一次。"), tr("提示"),
-                TMsgIcon::Warning))
-        result = LocalToUtc8(zone, local, true, at);
-    // Without zone rules a place of China's clocks stays on the UTC+8 clock,
-    // as it always was; a place abroad, or a zone its own place names that
-    // does not exist, would be cast hours off unseen and is refused.
-    const bool refused = result == TZoneResult::kSkipped || result == TZoneResult::kUnknownZone ||
-                         (result == TZoneResult::kNoDatabase && ZoneClockName(zone).empty());
-    if (refused) {
-        // Built in the script piece by piece: the numbers run into the pieces.
-        ShowBox(w, QString::fromStdString(ZoneRefusalText(result, zone, local, at, CurrentScript())),
-                result == TZoneResult::kSkipped ? tr("日期错误") : tr("时区错误"), TMsgIcon::Warning);
-        return false;
-    }
-    if (result != TZoneResult::kOk) return true;
-    if (!(at.utc8 == local)) {
-        if (r.lunar) {
-            // Kept as the UTC+8 lunar date, as every reader of the row casts it.
-            TDateTime lunar;
-            const bool leap = calendar.LunarOfSolar(at.utc8, lunar);
-            r.year = lunar.year;
-            r.month = lunar.month;
-            r.day = lunar.day;
-            r.leap = leap ? 1 : 0;
-        } else {
-            r.year = at.utc8.year;
-            r.month = at.utc8.month;
-            r.day = at.utc8.day;
-        }
-        r.hour = at.utc8.hour;
-        r.minute = at.utc8.minute;
-    }
-    clock = TCastClock{zone, local, at.second, at.offsetMinutes, at.summer, at.ambiguous};
-    return true;
-}
-
-void TCastPanel::StepAndCast(TStep step) {
-    if (!session_.shown || !session_.engine) {
-        ShowBox(window(), tr("请先排一个正确的盘！"), tr("先排盘"), TMsgIcon::Information);
-        return;
-    }
-    double jd = 0;
-    session_.engine->ClockMoment(&jd);
-    // The panel shows clock time at the place: steps go on from it.
-    const TCastClock& clock = session_.engine->State().clock;
-    if (!clock.zone.empty()) jd = session_.engine->Calendar().JulianDayOfRecord(clock.local);
-    const bool back = step == TStep::PreviousDay || step == TStep::PreviousDoubleHour;
-    const bool byDay = step == TStep::PreviousDay || step == TStep::NextDay;
-    jd += (back ? -1.0 : 1.0) / (byDay ? 1.0 : 12.0);
-    // Five seconds on, so that rounding back to the minute keeps the minute.
-    jd += 0.00005787037037037037;
-    const TDateTime t = session_.engine->RecordOfJulianDay(jd);
-    SetPanelMoment(t.year, t.month, t.day, t.hour, t.minute);
-    RdoNong->setChecked(false);
-    BtnPaiClick();
-}
-
-void TCastPanel::SbtoOtherClick() {
-    TFrmOtherQi dlg(session_.record.request, window());
-    if (dlg.exec() != QDialog::Accepted) return;
-    CboSelJiang->setCurrentIndex(0);
-    ReadPanelAndCast();
-}
 
 }  // namespace qd

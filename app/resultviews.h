@@ -50,6 +50,8 @@ QFont SelectionFont(const QTextEdit* view);
 // styles, with one of them, the face the program draws for `current` where
 // that family is not installed itself.
 QFont FontDialogStart(const QFont& current);
+// Qt's font dialog, opened at FontDialogStart(current); false when cancelled.
+bool ChooseFont(QWidget* parent, const QFont& current, QFont& chosen);
 QColor SelectionColor(const QTextEdit* view);
 // The text as the store keeps it: the user's own line breaks as CR LF, no
 // apostrophes.

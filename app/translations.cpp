@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "app/appfolder.h"
+#include "base/script_table.h"
 
 namespace qd {
 
@@ -31,12 +32,13 @@ bool Remove(QTranslator*& t) {
 }  // namespace
 
 bool InstallTranslations(QApplication& app, TScript script) {
-    // Qt's Simplified texts stay beneath: the Traditional ones, installed
+    // The first script is the source texts' and needs no translation; Qt's
+    // Simplified texts stay beneath: the Traditional ones, installed
     // later, are asked first.
     static const bool qtChinese = InstallQtTranslations(app);
     const bool removed = Remove(gProgram) | Remove(gQt) | Remove(gQtExtra);
     gScript = script;
-    if (script == TScript::Simplified) {
+    if (script == kScripts[0].script) {
         // The widgets hear of a change from the translators; with none
         // removed they are told here, as they show the core's texts in the
         // script too.
@@ -44,26 +46,25 @@ bool InstallTranslations(QApplication& app, TScript script) {
         return qtChinese;
     }
 
-    // Qt ships one Traditional translation, Taiwan's; Hong Kong takes it too.
+    const TScriptInfo& info = ScriptInfo(script);
+    auto qs = [](std::string_view v) { return QString::fromLatin1(v.data(), qsizetype(v.size())); };
     gQt = new QTranslator(&app);
-    const bool qt = gQt->load(QLocale(QLocale::Chinese, QLocale::Taiwan), QStringLiteral("qtbase"),
-                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const bool qt = gQt->load(QLocale(qs(info.qtCatalogue)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (qt)
         QCoreApplication::installTranslator(gQt);
     else
         Remove(gQt);
     // What Qt's catalogue lacks, in the script's own words.
     gQtExtra = new QTranslator(&app);
-    if (gQtExtra->load(script == TScript::Taiwan ? QStringLiteral(":/i18n/qt_extra_zh_TW.qm")
-                                                 : QStringLiteral(":/i18n/qt_extra_zh_HK.qm")))
+    if (gQtExtra->load(QStringLiteral(":/i18n/qt_extra_") + qs(info.locale) + QStringLiteral(".qm")))
         QCoreApplication::installTranslator(gQtExtra);
     else
         Remove(gQtExtra);
 
     gProgram = new QTranslator(&app);
-    const QString file = script == TScript::Taiwan ? QStringLiteral(":/i18n/quadrelle_zh_TW.qm")
-                                                   : QStringLiteral(":/i18n/quadrelle_zh_HK.qm");
-    const bool program = gProgram->load(file);
+    const bool program =
+        gProgram->load(QStringLiteral(":/i18n/quadrelle_") + qs(info.locale) + QStringLiteral(".qm"));
     if (program)
         QCoreApplication::installTranslator(gProgram);
     else

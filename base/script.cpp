@@ -5,36 +5,34 @@
 #include <string>
 #include <vector>
 
+#include "base/script_table.h"
+
 namespace qd {
 
 namespace {
 
-constexpr struct {
-    TScript script;
-    const char* name;
-} kScriptNames[] = {
-    {TScript::Simplified, "simplified"},
-    {TScript::Taiwan, "tw"},
-    {TScript::HongKong, "hk"},
-};
-
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool ListHas(std::string_view list, std::string_view word) {
+    while (!list.empty()) {
+        const size_t end = list.find(' ');
+        if (list.substr(0, end) == word) return true;
+        if (end == std::string_view::npos) break;
+        list.remove_prefix(end + 1);
+    }
+    return false;
+}
 
 }  // namespace
 
 std::optional<TScript> ScriptFromName(std::string_view name) {
-    for (const auto& n : kScriptNames) {
-        if (name == n.name) return n.script;
+    for (const TScriptInfo& s : kScripts) {
+        if (name == s.key) return s.script;
     }
     return std::nullopt;
 }
 
-const char* ScriptName(TScript script) {
-    for (const auto& n : kScriptNames) {
-        if (n.script == script) return n.name;
-    }
-    return kScriptNames[0].name;
-}
+const char* ScriptName(TScript script) { return ScriptInfo(script).key.data(); }
 
 TScript ScriptOfLocale(std::string_view locale) {
     // Language, script and region parts; the encoding and modifier go.
@@ -47,18 +45,21 @@ TScript ScriptOfLocale(std::string_view locale) {
         else
             parts.back() += Lower(c);
     }
-    if (parts[0] != "zh") return TScript::Simplified;
-    // A script subtag says it outright; the region picks the Traditional form.
-    bool hans = false, hant = false, hongKong = false, taiwan = false;
-    for (size_t i = 1; i < parts.size(); ++i) {
-        hans = hans || parts[i] == "hans";
-        hant = hant || parts[i] == "hant";
-        taiwan = taiwan || parts[i] == "tw";
-        hongKong = hongKong || parts[i] == "hk" || parts[i] == "mo";
+    if (parts[0] != "zh") return kScripts[0].script;
+    // A script subtag narrows the choice ("zh_Hans_HK" stays Simplified);
+    // the region picks among what is left.
+    std::string_view subtag;
+    for (size_t i = 1; i < parts.size() && subtag.empty(); ++i)
+        for (const TScriptInfo& s : kScripts)
+            if (parts[i] == s.subtag) subtag = s.subtag;
+    const TScriptInfo* first = nullptr;
+    for (const TScriptInfo& s : kScripts) {
+        if (!subtag.empty() && s.subtag != subtag) continue;
+        if (!first) first = &s;
+        for (size_t i = 1; i < parts.size(); ++i)
+            if (ListHas(s.regions, parts[i])) return s.script;
     }
-    if (hans) return TScript::Simplified;
-    if (hongKong) return TScript::HongKong;
-    return taiwan || hant ? TScript::Taiwan : TScript::Simplified;
+    return first ? first->script : kScripts[0].script;
 }
 
 }  // namespace qd

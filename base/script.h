@@ -10,9 +10,11 @@
 
 namespace qd {
 
-enum class TScript { Simplified, Taiwan, HongKong };
+// The entries of kScripts (base/script_table.h), in its order; kLast names
+// the last so that the table's checks see a new script.
+enum class TScript { Simplified, Taiwan, HongKong, kLast = HongKong };
 
-// "simplified", "tw" and "hk", as qdl's --script takes them.
+// The table's key: "simplified", "tw" and "hk", as qdl's --script takes them.
 std::optional<TScript> ScriptFromName(std::string_view name);
 const char* ScriptName(TScript script);
 

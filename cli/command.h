@@ -58,6 +58,11 @@ std::string ExecutableFolder();
 // `error` set for a bad name. Fixed(text) is the fixed text in that script.
 bool TakeScriptOption(Args& args, std::string& error);
 TScript OutputScript();
+// The --script values from base/script_table.h: "simplified|tw|hk" with
+// ("|", "|"); and for the help, the locales that choose each Traditional
+// form: "zh_TW Traditional (Taiwan), zh_HK and zh_MO Traditional (Hong Kong)".
+std::string ScriptChoices(std::string_view between, std::string_view last);
+std::string ScriptLocalesHelp();
 std::string Fixed(std::string_view text);
 // CycleName (engine/ganzhi.h) in the script: "甲子".
 std::string FixedCycleName(int cycle);

@@ -36,11 +36,12 @@ const std::vector<Command>& Commands() {
 
 namespace {
 void PrintHelp() {
-    std::cout << "usage: qdl [--script simplified|tw|hk] COMMAND [ARGS] | --help | --version\n"
-                 "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n"
+    std::cout << "usage: qdl [--script " << ScriptChoices("|", "|")
+              << "] COMMAND [ARGS] | --help | --version\n"
+              << "Years are astronomical (year 0 exists) and may be negative: -0100-03-01.\n"
                  "Chinese texts come in the --script given (anywhere on the line), else in the\n"
-                 "locale's: zh_TW Traditional (Taiwan), zh_HK and zh_MO Traditional (Hong Kong).\n\n"
-                 "commands:\n";
+                 "locale's: "
+              << ScriptLocalesHelp() << ".\n\ncommands:\n";
     for (const Command& c : Commands()) {
         char line[160];
         std::snprintf(line, sizeof line, "  %-34s %s\n", c.usage, c.summary);

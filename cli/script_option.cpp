@@ -3,6 +3,7 @@
 // locale, else Simplified.
 #include "base/localize.h"
 #include "base/os.h"
+#include "base/script_table.h"
 #include "cli/command.h"
 #include "engine/ganzhi.h"
 
@@ -22,6 +23,36 @@ TScript ScriptOfEnvironment() {
 }  // namespace
 
 TScript OutputScript() { return gScript; }
+
+std::string ScriptChoices(std::string_view between, std::string_view last) {
+    std::string out;
+    for (size_t i = 0; i < kScriptCount; ++i) {
+        if (i > 0) out += i + 1 == kScriptCount ? last : between;
+        out += kScripts[i].key;
+    }
+    return out;
+}
+
+std::string ScriptLocalesHelp() {
+    // The first script is the default and needs no region.
+    std::string out;
+    for (size_t i = 1; i < kScriptCount; ++i) {
+        std::string_view regions = kScripts[i].regions;
+        std::string names;
+        while (!regions.empty()) {
+            const size_t end = regions.find(' ');
+            std::string region(regions.substr(0, end));
+            for (char& c : region) c = char(c - 'a' + 'A');
+            if (!names.empty()) names += " and ";
+            names += "zh_" + region;
+            regions = end == std::string_view::npos ? std::string_view() : regions.substr(end + 1);
+        }
+        if (names.empty()) continue;
+        if (!out.empty()) out += ", ";
+        out += names + " " + std::string(kScripts[i].english);
+    }
+    return out;
+}
 
 std::string Fixed(std::string_view text) { return std::string(Localized(text, gScript)); }
 
@@ -50,7 +81,7 @@ bool TakeScriptOption(Args& args, std::string& error) {
         }
         chosen = ScriptFromName(value);
         if (!chosen) {
-            error = "bad value for --script: '" + value + "' (simplified, tw or hk)";
+            error = "bad value for --script: '" + value + "' (" + ScriptChoices(", ", " or ") + ")";
             return false;
         }
         args.erase(args.begin() + long(i), args.begin() + long(i + taken));

@@ -165,54 +165,6 @@
 <context>
     <name>qd::TCastPanel</name>
     <message>
-        <source>%1日</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不存在这个日期</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>农历%1年%2%3月%4日</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>闰</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1月</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1分</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>按卯酉时分</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起白天贵神</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起夜晚贵神</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>月将</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1将</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>年</source>
         <translation type="unfinished"></translation>
     </message>
@@ -331,6 +283,54 @@
     </message>
     <message>
         <source>先排盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不存在这个日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>农历%1年%2%3月%4日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>闰</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1月</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按卯酉时分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起白天贵神</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起夜晚贵神</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>月将</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1将</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -736,6 +736,26 @@
 <context>
     <name>qd::TFrmMain</name>
     <message>
+        <source>无法打开相关知识文档：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相关知识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先排一个正确的盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前评语文本已改变，要保存吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>分类显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -929,26 +949,6 @@
     </message>
     <message>
         <source>案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部课例”</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开相关知识文档：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>相关知识</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先排一个正确的盘</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>排盘</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前评语文本已改变，要保存吗？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1563,22 +1563,6 @@
 <context>
     <name>qd::TResultViews</name>
     <message>
-        <source>Rtf格式 (*.rtf)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Txt格式 (*.txt)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文本文件 (UTF-8) (*.txt)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>撤销</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1676,6 +1660,22 @@
     </message>
     <message>
         <source>设置完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rtf格式 (*.rtf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Txt格式 (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本文件 (UTF-8) (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

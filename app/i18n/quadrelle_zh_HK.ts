@@ -167,54 +167,6 @@
 <context>
     <name>qd::TCastPanel</name>
     <message>
-        <source>%1日</source>
-        <translation>%1日</translation>
-    </message>
-    <message>
-        <source>不存在这个日期</source>
-        <translation>不存在這個日期</translation>
-    </message>
-    <message>
-        <source>农历%1年%2%3月%4日</source>
-        <translation>農曆%1年%2%3月%4日</translation>
-    </message>
-    <message>
-        <source>闰</source>
-        <translation>閏</translation>
-    </message>
-    <message>
-        <source>%1月</source>
-        <translation>%1月</translation>
-    </message>
-    <message>
-        <source>%1时</source>
-        <translation>%1時</translation>
-    </message>
-    <message>
-        <source>%1分</source>
-        <translation>%1分</translation>
-    </message>
-    <message>
-        <source>按卯酉时分</source>
-        <translation>按卯酉時分</translation>
-    </message>
-    <message>
-        <source>起白天贵神</source>
-        <translation>起白天貴神</translation>
-    </message>
-    <message>
-        <source>起夜晚贵神</source>
-        <translation>起夜晚貴神</translation>
-    </message>
-    <message>
-        <source>月将</source>
-        <translation>月將</translation>
-    </message>
-    <message>
-        <source>%1将</source>
-        <translation>%1將</translation>
-    </message>
-    <message>
         <source>年</source>
         <translation>年</translation>
     </message>
@@ -335,6 +287,54 @@
     <message>
         <source>先排盘</source>
         <translation>先排盤</translation>
+    </message>
+    <message>
+        <source>%1日</source>
+        <translation>%1日</translation>
+    </message>
+    <message>
+        <source>不存在这个日期</source>
+        <translation>不存在這個日期</translation>
+    </message>
+    <message>
+        <source>农历%1年%2%3月%4日</source>
+        <translation>農曆%1年%2%3月%4日</translation>
+    </message>
+    <message>
+        <source>闰</source>
+        <translation>閏</translation>
+    </message>
+    <message>
+        <source>%1月</source>
+        <translation>%1月</translation>
+    </message>
+    <message>
+        <source>%1时</source>
+        <translation>%1時</translation>
+    </message>
+    <message>
+        <source>%1分</source>
+        <translation>%1分</translation>
+    </message>
+    <message>
+        <source>按卯酉时分</source>
+        <translation>按卯酉時分</translation>
+    </message>
+    <message>
+        <source>起白天贵神</source>
+        <translation>起白天貴神</translation>
+    </message>
+    <message>
+        <source>起夜晚贵神</source>
+        <translation>起夜晚貴神</translation>
+    </message>
+    <message>
+        <source>月将</source>
+        <translation>月將</translation>
+    </message>
+    <message>
+        <source>%1将</source>
+        <translation>%1將</translation>
     </message>
 </context>
 <context>
@@ -741,6 +741,26 @@
 <context>
     <name>qd::TFrmMain</name>
     <message>
+        <source>无法打开相关知识文档：</source>
+        <translation>無法打開相關知識文檔：</translation>
+    </message>
+    <message>
+        <source>相关知识</source>
+        <translation>相關知識</translation>
+    </message>
+    <message>
+        <source>请先排一个正确的盘</source>
+        <translation>請先排一個正確的盤</translation>
+    </message>
+    <message>
+        <source>排盘</source>
+        <translation>排盤</translation>
+    </message>
+    <message>
+        <source>当前评语文本已改变，要保存吗？</source>
+        <translation>當前評語文本已改變，要保存嗎？</translation>
+    </message>
+    <message>
         <source>分类显示</source>
         <translation>分類顯示</translation>
     </message>
@@ -935,26 +955,6 @@
     <message>
         <source>案例总数大致：%1个，可以在树表上按鼠标右键，点击“显示全部课例”</source>
         <translation>案例總數大致：%1個，可以在樹表上按鼠標右鍵，點擊“顯示全部課例”</translation>
-    </message>
-    <message>
-        <source>无法打开相关知识文档：</source>
-        <translation>無法打開相關知識文檔：</translation>
-    </message>
-    <message>
-        <source>相关知识</source>
-        <translation>相關知識</translation>
-    </message>
-    <message>
-        <source>请先排一个正确的盘</source>
-        <translation>請先排一個正確的盤</translation>
-    </message>
-    <message>
-        <source>排盘</source>
-        <translation>排盤</translation>
-    </message>
-    <message>
-        <source>当前评语文本已改变，要保存吗？</source>
-        <translation>當前評語文本已改變，要保存嗎？</translation>
     </message>
 </context>
 <context>
@@ -1574,22 +1574,6 @@
 <context>
     <name>qd::TResultViews</name>
     <message>
-        <source>Rtf格式 (*.rtf)</source>
-        <translation>Rtf格式 (*.rtf)</translation>
-    </message>
-    <message>
-        <source>Txt格式 (*.txt)</source>
-        <translation>Txt格式 (*.txt)</translation>
-    </message>
-    <message>
-        <source>文本文件 (UTF-8) (*.txt)</source>
-        <translation>文本文件 (UTF-8) (*.txt)</translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation>錯誤</translation>
-    </message>
-    <message>
         <source>撤销</source>
         <translation>撤銷</translation>
     </message>
@@ -1688,6 +1672,22 @@
     <message>
         <source>设置完成</source>
         <translation>設置完成</translation>
+    </message>
+    <message>
+        <source>Rtf格式 (*.rtf)</source>
+        <translation>Rtf格式 (*.rtf)</translation>
+    </message>
+    <message>
+        <source>Txt格式 (*.txt)</source>
+        <translation>Txt格式 (*.txt)</translation>
+    </message>
+    <message>
+        <source>文本文件 (UTF-8) (*.txt)</source>
+        <translation>文本文件 (UTF-8) (*.txt)</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
     </message>
 </context>
 <context>

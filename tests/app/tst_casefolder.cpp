@@ -460,6 +460,9 @@ private slots:
         Fill(2);
         TFrmSet fresh(home_);
         QCOMPARE(fresh.LedtAutoBackup->text(), QStringLiteral("10"));
+        // The field holds the largest number the store allows, whatever its digits.
+        fresh.LedtAutoBackup->setText(QString::number(kBackupKeepMax));
+        QCOMPARE(fresh.LedtAutoBackup->text(), QString::number(kBackupKeepMax));
         for (const char* bad : {"-1", "x", ""}) {  // three digits do not fit
             fresh.LedtAutoBackup->setText(QString::fromLatin1(bad));
             fresh.BtnSetClick();

@@ -12,13 +12,20 @@
 #include "base/localize.h"
 #include "base/localize_table.h"
 #include "base/script.h"
+#include "base/script_table.h"
 
 namespace qd {
 namespace {
 
 TEST(Script, NamesAndLocales) {
-    for (TScript s : {TScript::Simplified, TScript::Taiwan, TScript::HongKong})
-        EXPECT_EQ(ScriptFromName(ScriptName(s)), s);
+    for (const TScriptInfo& s : kScripts) {
+        EXPECT_EQ(ScriptFromName(ScriptName(s.script)), s.script);
+        // Each script answers its own locale name and language tag.
+        std::string tag(s.locale);
+        tag[2] = '-';
+        EXPECT_EQ(ScriptOfLocale(s.locale), s.script) << s.locale;
+        EXPECT_EQ(ScriptOfLocale(tag), s.script) << tag;
+    }
     EXPECT_FALSE(ScriptFromName("TW"));
     EXPECT_FALSE(ScriptFromName(""));
 
@@ -37,6 +44,8 @@ TEST(Script, NamesAndLocales) {
         {"zh_CN.UTF-8", TScript::Simplified},
         {"zh_SG", TScript::Simplified},
         {"zh-Hans-HK", TScript::Simplified},  // a script subtag outweighs the region
+        {"zh_Hans", TScript::Simplified},
+        {"zh_Hant_CN", TScript::Taiwan},  // a region of neither Traditional form
         {"en_TW.UTF-8", TScript::Simplified},
         {"C", TScript::Simplified},
         {"", TScript::Simplified},

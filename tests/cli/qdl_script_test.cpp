@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/script_table.h"
 #include "engine/direct.h"
 #include "engine/ganzhi.h"
 #include "qdl_db_fixture.h"
@@ -102,6 +103,16 @@ TEST(QdlScript, OptionAndLocaleChooseTheScript) {
     EXPECT_EQ(bad.out, "");
     EXPECT_TRUE(Has(bad.err, "--script")) << bad.err;
     EXPECT_EQ(RunQdl("era 1600 --script").status, 2);
+    // The refusal and the help name every script of the table, and each
+    // locale the table gives a Traditional form.
+    const std::string help = RunQdl("--help").out;
+    for (const qd::TScriptInfo& s : qd::kScripts) {
+        EXPECT_TRUE(Has(bad.err, std::string(s.key))) << bad.err;
+        EXPECT_TRUE(Has(help, "|" + std::string(s.key)) || Has(help, "--script " + std::string(s.key) + "|"))
+            << help;
+    }
+    EXPECT_TRUE(Has(help, "usage: qdl [--script simplified|tw|hk] COMMAND")) << help;
+    EXPECT_TRUE(Has(help, "zh_TW Traditional (Taiwan), zh_HK and zh_MO Traditional (Hong Kong).")) << help;
 }
 
 TEST(QdlScript, EveryPrintingCommandFollows) {

@@ -31,7 +31,26 @@ import occ
 
 I18N = os.path.join(occ.ROOT, "app", "i18n")
 SOURCE_TS = os.path.join(I18N, "quadrelle_zh_CN.ts")
-SCRIPTS = {"zh_TW": "tw", "zh_HK": "hk"}
+# The scripts from their one table, base/script_table.h: locale name → key
+# ({"zh_CN": "simplified", "zh_TW": "tw", "zh_HK": "hk"}). The first entry is
+# the source language.
+SCRIPT_ENTRY = re.compile(r'^\s*\{TScript::\w+,\s*"(\w+)",\s*"(\w+)"', re.M)
+
+
+def read_scripts():
+    with open(os.path.join(occ.ROOT, "base", "script_table.h"), encoding="utf-8") as f:
+        entries = [(locale, key) for key, locale in SCRIPT_ENTRY.findall(f.read())]
+    if len(entries) < 2:
+        occ.fail("base/script_table.h: no kScripts entries found")
+    for locale, key in entries[1:]:
+        if key not in occ.CONFIGS:
+            occ.fail("tools/opencc/occ.py has no OpenCC configuration for %s (%s)" % (key, locale))
+    return entries
+
+
+SCRIPT_ENTRIES = read_scripts()
+SOURCE_LANGUAGE = SCRIPT_ENTRIES[0][0]
+SCRIPTS = dict(SCRIPT_ENTRIES[1:])
 
 MESSAGE = re.compile(r"<message( [^>]*)?>.*?</message>", re.S)
 SOURCE = re.compile(r"<source>(.*?)</source>", re.S)
@@ -102,11 +121,11 @@ def write_translation(language, out):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--lupdate")
-    ap.add_argument("language", choices=["zh_CN", "zh_TW", "zh_HK"])
+    ap.add_argument("language", choices=[SOURCE_LANGUAGE] + list(SCRIPTS))
     ap.add_argument("out", nargs="?")
     args = ap.parse_args()
     out = args.out or os.path.join(I18N, "quadrelle_%s.ts" % args.language)
-    if args.language == "zh_CN":
+    if args.language == SOURCE_LANGUAGE:
         write_source(out, find_lupdate(args.lupdate))
     else:
         write_translation(args.language, out)
