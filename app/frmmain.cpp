@@ -42,8 +42,8 @@
 #include "base/localize.h"
 #include "engine/topics.h"
 #include "store/category_commands.h"
+#include "store/commands.h"
 #include "store/open_store.h"
-#include "store/record_base.h"
 #include "store/store_info.h"
 #include "store/store_lookups.h"
 #include "store/store_tables.h"
@@ -54,7 +54,7 @@ namespace qd {
 static QString Q(const std::string& s) { return QString::fromStdString(s); }
 static std::string S(const QString& s) { return s.toStdString(); }
 
-TFrmMain::TFrmMain(const QString& appFolder, MRecordBase* store, QWidget* parent)
+TFrmMain::TFrmMain(const QString& appFolder, TCaseStore* store, QWidget* parent)
     : QMainWindow(parent), appFolder_(appFolder), store_(store) {
     if (!appFolder_.endsWith('/')) appFolder_ += '/';
     guard_ = new TCaseFolderGuard(appFolder_, store_, this, busy_);
