@@ -11,8 +11,9 @@ namespace qd::command {
 
 namespace {
 
-// Opens `own` as `work` says; Done or the reason it cannot be.
-TCommandResult OpenWorkStore(MRecordBase& own, const TWorkStore& work) {
+// Opens the work's store as `work` says; Done or the reason it cannot be.
+TCommandResult OpenWorkStore(TCaseStore& handle, const TWorkStore& work) {
+    MRecordBase& own = Records(handle);
     const std::string &path = work.place.database, &folder = work.place.appFolder;
     switch (work.how) {
         case TWorkOpen::Replace: own.OpenExisting(path, folder, work.damaged); return Done(0, "");
@@ -21,10 +22,10 @@ TCommandResult OpenWorkStore(MRecordBase& own, const TWorkStore& work) {
             return FailedFrom(own, TCommandError::Database);
         case TWorkOpen::Open: break;
     }
-    if (own.OpenDatabase(path, folder) == TOpenResult::Failed)
-        return FailedFrom(own, TCommandError::Database);
-    if (work.damaged) own.CheckIntegrity();
-    return Done(0, "");
+    const TCommandResult opened = OpenReader(handle, work.place);
+    // The store marks itself damaged, and so refuses every write.
+    if (opened.Done() && work.damaged) CheckCaseStore(handle);
+    return opened;
 }
 
 }  // namespace
@@ -41,9 +42,9 @@ TStoreValue<TWorkStore> WorkStoreOf(const TCaseStore& window, TWorkOpen how, CCa
 TCommandResult RunOnWorkStore(const TWorkStore& work,
                               const std::function<TCommandResult(TCaseStore& own)>& command) {
     TCaseStore handle;
-    MRecordBase& own = Records(handle);
-    const TCommandResult opened = OpenWorkStore(own, work);
+    const TCommandResult opened = OpenWorkStore(handle, work);
     if (!opened.Done()) return opened;
+    MRecordBase& own = Records(handle);
     own.UseFolderLock(work.lock);
     const TCommandResult result = command(handle);
     own.UseFolderLock(nullptr);
