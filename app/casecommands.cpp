@@ -17,14 +17,14 @@
 #include "engine/cast_settings.h"
 #include "store/case_commands.h"
 #include "store/case_text.h"
-#include "store/record_base.h"
+#include "store/commands.h"
 #include "store/store_lookups.h"
 
 namespace qd {
 
 static QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-TCaseCommands::TCaseCommands(MRecordBase* store, TCastSession& session, TCastPanel& panel, TCaseTree& tree,
+TCaseCommands::TCaseCommands(TCaseStore* store, TCastSession& session, TCastPanel& panel, TCaseTree& tree,
                              TResultViews& views, QWidget* window)
     : QObject(window),
       store_(store),

@@ -18,7 +18,7 @@ class QWidget;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 class TCaseTree;
 class TCastPanel;
 class TResultViews;
@@ -29,7 +29,7 @@ class TCaseCommands : public QObject {
 public:
     // `store` may be null (no case file); messages go to `window`, which
     // also owns the commands.
-    TCaseCommands(MRecordBase* store, TCastSession& session, TCastPanel& panel, TCaseTree& tree,
+    TCaseCommands(TCaseStore* store, TCastSession& session, TCastPanel& panel, TCaseTree& tree,
                   TResultViews& views, QWidget* window);
 
     // "保存课例", "存新"/"存旧": a new case after the category choice, or an
@@ -69,7 +69,7 @@ private:
     void UpdateStoredCase(TRecordData& record, bool asked);
     void SaveAsNewCase(TRecordData& record);
 
-    MRecordBase* store_;
+    TCaseStore* store_;
     TCastSession& session_;
     TCastPanel& panel_;
     TCaseTree& tree_;

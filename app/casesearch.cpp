@@ -13,12 +13,12 @@
 #include "app/frmsearch.h"
 #include "app/messages.h"
 #include "app/shell.h"
-#include "store/record_base.h"
+#include "store/commands.h"
 #include "store/search.h"
 
 namespace qd {
 
-TCaseSearch::TCaseSearch(MRecordBase* store, TCaseTree& tree, TCaseCommands& cases, QWidget* window)
+TCaseSearch::TCaseSearch(TCaseStore* store, TCaseTree& tree, TCaseCommands& cases, QWidget* window)
     : QObject(window), store_(store), tree_(tree), cases_(cases), window_(window) {
     // A zeroed record would stand for the first province (福建省), and a
     // first search by years alone would find only that province's cases.
@@ -57,7 +57,7 @@ void TCaseSearch::FuzzySearchClick() {
     };
     auto found = std::make_shared<TFound>();
     const bool started = tree_.RunWhileBusy(
-        [keywords, found](MRecordBase& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
+        [keywords, found](TCaseStore& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
             found->result = command::FindCasesByKeywords(own, keywords, found->hits);
         },
         [this, found, restore](const std::string& error) {

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 class TCaseCommands;
 class TCaseTree;
 
@@ -23,7 +23,7 @@ class TCaseSearch : public QObject {
 public:
     // `store` may be null (no case file); dialogs and messages belong to
     // `window`, which also owns the search.
-    TCaseSearch(MRecordBase* store, TCaseTree& tree, TCaseCommands& cases, QWidget* window);
+    TCaseSearch(TCaseStore* store, TCaseTree& tree, TCaseCommands& cases, QWidget* window);
 
     // The keyword search runs off the GUI thread; its hits are listed when
     // it ends (the tree is busy until then).
@@ -36,7 +36,7 @@ public:
     TSearchCriteria& Criteria() { return criteria_; }
 
 private:
-    MRecordBase* store_;
+    TCaseStore* store_;
     TCaseTree& tree_;
     TCaseCommands& cases_;
     QWidget* window_;

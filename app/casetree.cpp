@@ -20,7 +20,7 @@
 #include "app/widgets.h"
 #include "base/encoding.h"
 #include "store/case_rows.h"
-#include "store/record_base.h"
+#include "store/commands.h"
 #include "store/store_lookups.h"
 
 namespace qd {
@@ -76,7 +76,7 @@ struct TTextWidths {
     std::unordered_map<char32_t, int> other;
 };
 
-TCaseTree::TCaseTree(MRecordBase* store, QWidget* parent, TBusyMark* busy)
+TCaseTree::TCaseTree(TCaseStore* store, QWidget* parent, TBusyMark* busy)
     : QWidget(parent),
       store_(store),
       ownBusy_(busy ? nullptr : std::make_unique<TBusyMark>()),
@@ -290,7 +290,7 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
     auto shown = std::make_shared<bool>(false);  // GUI thread only
     auto ids = listed ? std::make_shared<const std::vector<int>>(std::move(*listed)) : nullptr;
     const int sort = sort_;
-    auto work = [this, sort, shown, ids](MRecordBase& own, const TStoreTask::TPost& post,
+    auto work = [this, sort, shown, ids](TCaseStore& own, const TStoreTask::TPost& post,
                                          const std::atomic<bool>& stop) {
         auto categories = std::make_shared<std::optional<std::vector<std::string>>>(std::in_place);
         command::ReadCategoryList(own, **categories);

@@ -25,7 +25,7 @@ class QTreeView;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 class TBusyMark;
 class TCaseTreeModel;
 
@@ -34,7 +34,7 @@ class TCaseTree : public QWidget {
 public:
     // `store` is the program-wide case store (may be null: no case file);
     // `busy` the window's busy mark (none: the tree keeps one of its own).
-    explicit TCaseTree(MRecordBase* store, QWidget* parent = nullptr, TBusyMark* busy = nullptr);
+    explicit TCaseTree(TCaseStore* store, QWidget* parent = nullptr, TBusyMark* busy = nullptr);
     // Stops a running loading or search.
     ~TCaseTree() override;
 
@@ -141,7 +141,7 @@ private:
     // them batch by batch; busy until the tree is complete, then `then`.
     void Load(std::optional<std::vector<int>> listed, std::function<void()> then);
 
-    MRecordBase* store_;
+    TCaseStore* store_;
     TCaseTreeModel* model_ = nullptr;
     QTreeView* view_ = nullptr;
     int showStyle_ = kShowList;

@@ -13,11 +13,8 @@
 #include "app/shell.h"
 #include "app/storework.h"
 #include "app/translations.h"
-#include "store/backup.h"
+#include "store/commands.h"
 #include "store/folder_lock.h"
-#include "store/open_store.h"
-#include "store/record_base.h"
-#include "store/store_lookups.h"
 
 namespace qd {
 
@@ -26,35 +23,23 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-// True when the database at `path` is damaged. Reads through a store of
-// this thread's own, opened for reading only; a file that cannot be read at
-// all is no damage found here (the opening at start has reported it).
-bool FoundDamage(const std::string& path, const std::string& appFolder) {
-    MRecordBase own;
-    switch (own.OpenExisting(path, appFolder, false)) {
-        case TDatabaseCheck::Damaged: return true;
-        case TDatabaseCheck::Usable: return command::CheckCaseStore(own).error == TCommandError::Damaged;
-        default: return false;
-    }
-}
-
 }  // namespace
 
-TCaseFolderGuard::TCaseFolderGuard(const QString& appFolder, MRecordBase* store, QWidget* window,
+TCaseFolderGuard::TCaseFolderGuard(const QString& appFolder, TCaseStore* store, QWidget* window,
                                    TBusyMark& busy)
     : QObject(window), appFolder_(appFolder), store_(store), window_(window), busy_(busy) {}
 
 TCaseFolderGuard::~TCaseFolderGuard() {
     WaitForCheck();
     delete check_;
-    if (store_ && lock_) store_->UseFolderLock(nullptr);
+    if (store_ && lock_) command::LeaveCaseFolder(*store_);
 }
 
 bool TCaseFolderGuard::TakeFolder() {
     if (!store_ || lock_) return true;
     lock_ = std::make_unique<CCaseFolderLock>(S(appFolder_));
-    if (lock_->TryLock(TFolderLockMode::Write)) {
-        store_->UseFolderLock(lock_.get());
+    const TStoreValue<TFolderHold> held = command::TakeCaseFolder(*store_, *lock_);
+    if (held.value == TFolderHold::Write) {
         refresh_ = new QTimer(this);
         refresh_->setInterval(int(kLockRefreshSeconds * 1000));
         connect(refresh_, &QTimer::timeout, this, &TCaseFolderGuard::RefreshLock);
@@ -63,19 +48,15 @@ bool TCaseFolderGuard::TakeFolder() {
     }
     // A full disk takes no lock file: the window stays open to read the
     // cases, and says why nothing can be saved.
-    if (lock_->DiskFull()) {
-        const QString why = CoreMessage(lock_->ErrorText());
-        if (lock_->TryLock(TFolderLockMode::Read)) {
-            readOnly_ = true;
-            store_->UseFolderLock(lock_.get());
-            ShowBox(window_, why, tr("注意"), TMsgIcon::Warning);
-            return true;
-        }
+    if (held.value == TFolderHold::ReadOnly) {
+        readOnly_ = true;
+        ShowBox(window_, CoreMessage(held.result.text), tr("注意"), TMsgIcon::Warning);
+        return true;
     }
     refused_ = true;
     // The text names the other computer when its lock file is in the way.
-    const bool inUse = lock_->InUse();
-    QString text = CoreMessage(lock_->ErrorText()) + QStringLiteral("\n\n") +
+    const bool inUse = held.result.error == TCommandError::FolderInUse;
+    QString text = CoreMessage(held.result.text) + QStringLiteral("\n\n") +
                    QDir::toNativeSeparators(appFolder_) + QStringLiteral("\n\n");
     if (inUse)
         text +=
@@ -113,9 +94,10 @@ void TCaseFolderGuard::StartIntegrityCheck() {
     }
     TStorePlace place;
     command::LocateStore(*store_, place);
-    const std::string &path = place.database, &folder = place.appFolder;
-    check_ = QThread::create([this, path, folder] {
-        checkFoundDamage_ = FoundDamage(path, folder);
+    // A file that cannot be read at all is no damage found here: the
+    // opening at start has reported it.
+    check_ = QThread::create([this, place] {
+        checkFoundDamage_ = command::FindDamage(place).error == TCommandError::Damaged;
         QMetaObject::invokeMethod(
             this, [this] { CheckAnswered(); }, Qt::QueuedConnection);
     });
@@ -164,26 +146,16 @@ TCommandResult TCaseFolderGuard::BackupAtClose(int keep) {
 
     // The command runs on a thread with a store of its own and the window's
     // lock attached; the window's store stays on this thread.
-    TStorePlace place;
-    command::LocateStore(*store_, place);
-    const std::string &path = place.database, &folder = place.appFolder;
-    CCaseFolderLock* lock = lock_.get();
+    const TWorkStore work = command::WorkStoreOf(*store_, TWorkOpen::Existing, lock_.get()).value;
     const TScript script = CurrentScript();
     const bool ran = RunStoreWork(busy_, window_, tr("自动备份"), tr("正在自动备份案例数据，请稍候……"),
                                   [&](const TWorkProgress& progress) {
-                                      MRecordBase own;
-                                      if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
-                                          result.status = TCommandStatus::Failed;
-                                          result.error = TCommandError::Database;
-                                          result.text = own.LastError();
-                                          return;
-                                      }
-                                      own.UseFolderLock(lock);
                                       TCommandOptions options;
                                       options.progress = progress;
                                       options.script = script;
-                                      result = command::AutoBackup(own, keep, std::time(nullptr), options);
-                                      own.UseFolderLock(nullptr);
+                                      result = command::RunOnWorkStore(work, [&](TCaseStore& own) {
+                                          return command::AutoBackup(own, keep, std::time(nullptr), options);
+                                      });
                                   });
     if (!ran) return result;
     // Nothing changed since the last backup: nothing to say.

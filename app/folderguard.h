@@ -38,7 +38,7 @@ class QWidget;
 namespace qd {
 
 class CCaseFolderLock;
-class MRecordBase;
+class TCaseStore;
 class TBusyMark;
 
 class TCaseFolderGuard : public QObject {
@@ -47,7 +47,7 @@ public:
     // `appFolder` ends with '/'; `store` may be null (no case file: nothing
     // to guard). Messages go to `window`, which owns the guard and `busy`,
     // its busy mark.
-    TCaseFolderGuard(const QString& appFolder, MRecordBase* store, QWidget* window, TBusyMark& busy);
+    TCaseFolderGuard(const QString& appFolder, TCaseStore* store, QWidget* window, TBusyMark& busy);
     // Waits for a running check and detaches the lock from the store.
     ~TCaseFolderGuard() override;
 
@@ -100,7 +100,7 @@ private:
     bool CheckAnswered();
 
     QString appFolder_;
-    MRecordBase* store_;
+    TCaseStore* store_;
     QWidget* window_;
     bool readOnly_ = false;
     std::unique_ptr<CCaseFolderLock> lock_;

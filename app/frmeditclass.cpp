@@ -33,7 +33,7 @@ const char* const kNamePrompt = QT_TRANSLATE_NOOP("qd::TFrmEditClass", "请输�
 
 // ---------------------------------------------------------------- TFrmEditClass
 
-TFrmEditClass::TFrmEditClass(MRecordBase& store, QWidget* parent) : QDialog(parent), store_(store) {
+TFrmEditClass::TFrmEditClass(TCaseStore& store, QWidget* parent) : QDialog(parent), store_(store) {
     setWindowTitle(tr("编辑类别（全部案例）"));
     setSizeGripEnabled(true);
     resize(513, 575);
@@ -222,7 +222,7 @@ void TFrmEditClass::done(int r) {
     QDialog::done(r);
 }
 
-bool EditCategories(MRecordBase& store, bool loadingRuns, QWidget* parent) {
+bool EditCategories(TCaseStore& store, bool loadingRuns, QWidget* parent) {
     if (loadingRuns) {
         Notice(parent, CoreText(StoreText(TStoreText::LoadingBusy)));
         return false;

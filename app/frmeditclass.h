@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 // Adds, deletes, renames and reorders categories and moves all cases of one
 // category into another, each through its store command (the cases and the
@@ -23,7 +23,7 @@ class MRecordBase;
 class TFrmEditClass : public QDialog {
     Q_OBJECT
 public:
-    TFrmEditClass(MRecordBase& store, QWidget* parent = nullptr);
+    TFrmEditClass(TCaseStore& store, QWidget* parent = nullptr);
 
     void BtoUpClick() { MoveLine(-1); }
     void BtoDownClick() { MoveLine(1); }
@@ -56,7 +56,7 @@ private:
     // Asks for a name and cleans it; false when cancelled.
     bool AskName(const QString& caption, const QString& prompt, std::string& name);
 
-    MRecordBase& store_;
+    TCaseStore& store_;
     std::map<std::string, int> counts_;
     bool changed_ = false;
     bool written_ = false;
@@ -64,7 +64,7 @@ private:
 
 // Shows TFrmEditClass over the store (refused while the background loading
 // runs); answers its changed mark, after which the tree needs a refresh.
-bool EditCategories(MRecordBase& store, bool loadingRuns, QWidget* parent);
+bool EditCategories(TCaseStore& store, bool loadingRuns, QWidget* parent);
 
 // Ticks the categories to export; "全部 " ticks or unticks them all.
 class TFrmExportClass : public QDialog {

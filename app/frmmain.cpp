@@ -35,7 +35,7 @@ namespace qd {
 
 static QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-TFrmMain::TFrmMain(const QString& appFolder, MRecordBase* store, QWidget* parent)
+TFrmMain::TFrmMain(const QString& appFolder, TCaseStore* store, QWidget* parent)
     : QMainWindow(parent), appFolder_(appFolder), store_(store) {
     if (!appFolder_.endsWith('/')) appFolder_ += '/';
     guard_ = new TCaseFolderGuard(appFolder_, store_, this, busy_);

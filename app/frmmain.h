@@ -28,7 +28,7 @@ class QToolBar;
 namespace qd {
 
 class CIniFile;
-class MRecordBase;
+class TCaseStore;
 class TOutcomes;
 class TCaseFolderGuard;
 class TChartShare;
@@ -41,7 +41,7 @@ class TFrmMain : public QMainWindow {
 public:
     // `appFolder` ends with '/'; every file path is relative to it.
     // `store` is the program-wide case store (may be null: no case file).
-    explicit TFrmMain(const QString& appFolder, MRecordBase* store = nullptr, QWidget* parent = nullptr);
+    explicit TFrmMain(const QString& appFolder, TCaseStore* store = nullptr, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
     const QString& AppFolder() const { return appFolder_; }
@@ -128,7 +128,7 @@ private:
     void KnowledgeClick();
 
     QString appFolder_;
-    MRecordBase* store_ = nullptr;
+    TCaseStore* store_ = nullptr;
     // Set while any work on the store runs besides the GUI thread's own.
     TBusyMark busy_;
     bool commandRuns_ = false;

@@ -13,7 +13,7 @@
 #include "app/messages.h"
 #include "app/treecontent.h"
 #include "store/case_rows.h"
-#include "store/record_base.h"
+#include "store/commands.h"
 
 namespace qd {
 
@@ -35,7 +35,7 @@ std::vector<int> MergeHits(const std::vector<int>& base, const std::vector<int>&
     return out;
 }
 
-TFrmSameName::TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWidget* parent)
+TFrmSameName::TFrmSameName(TCaseStore& store, const std::vector<int>& hits, QWidget* parent)
     : QDialog(parent), hits_(hits) {
     LstRecord = new QListWidget(this);
     ChkShow = new QCheckBox(tr("全部显示到列表"), this);

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 struct TCaseSummary;
 struct TDirectDay;
 
@@ -29,7 +29,7 @@ class TFrmSameName : public QDialog {
 public:
     // Reads the hits with one statement; a line's row is its hit's position
     // (a hit without a row gets an empty line).
-    TFrmSameName(MRecordBase& store, const std::vector<int>& hits, QWidget* parent = nullptr);
+    TFrmSameName(TCaseStore& store, const std::vector<int>& hits, QWidget* parent = nullptr);
     // Accepts when a line is selected.
     void BtnSeeClick();
     // The id of the selected line's case, or -1.

@@ -20,8 +20,8 @@
 #include "app/messages.h"
 #include "app/places.h"
 #include "store/case_text.h"
+#include "store/commands.h"
 #include "store/outcome.h"
-#include "store/record_base.h"
 #include "store/search.h"
 #include "store/store_lookups.h"
 
@@ -41,7 +41,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 int RunDialog(QDialog& dlg) { return Runner() ? Runner()(dlg) : dlg.exec(); }
 void SetDialogRunner(TDialogRunner runner) { Runner() = std::move(runner); }
 
-TFrmSearch::TFrmSearch(TSearchCriteria& criteria, MRecordBase& store, QWidget* parent)
+TFrmSearch::TFrmSearch(TSearchCriteria& criteria, TCaseStore& store, QWidget* parent)
     : QDialog(parent), criteria_(criteria), store_(store) {
     setWindowTitle(tr("查找案例"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -275,7 +275,7 @@ void TFrmSearch::BtnSearchClick() {
     task_.reset();  // the previous search has ended; release its thread
     task_ = std::make_unique<TStoreTask>(
         store_, this,
-        [search](MRecordBase& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
+        [search](TCaseStore& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
             const TCommandResult r = command::FindCases(own, search->criteria, search->hits);
             if (r.status == TCommandStatus::Failed) search->error = r.text;
         },

@@ -23,12 +23,12 @@ class QPushButton;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 class TFrmSearch : public QDialog {
     Q_OBJECT
 public:
-    TFrmSearch(TSearchCriteria& criteria, MRecordBase& store, QWidget* parent = nullptr);
+    TFrmSearch(TSearchCriteria& criteria, TCaseStore& store, QWidget* parent = nullptr);
     // Stops a running search.
     ~TFrmSearch() override;
     void BtoAllClick();
@@ -59,7 +59,7 @@ private:
     void SearchDone(const TSearchCriteria& used, std::vector<int> hits, const std::string& error);
 
     TSearchCriteria& criteria_;
-    MRecordBase& store_;
+    TCaseStore& store_;
     std::vector<int> hits_;
     std::unique_ptr<TStoreTask> task_;
 };

@@ -21,7 +21,7 @@
 #include "app/shell.h"
 #include "app/storetask.h"
 #include "app/translations.h"
-#include "store/record_base.h"
+#include "store/commands.h"
 
 namespace qd {
 
@@ -93,7 +93,7 @@ void NameFields(QComboBox* box) {
 
 }  // namespace
 
-TFrmStats::TFrmStats(MRecordBase* store, QWidget* parent) : QDialog(parent), store_(store) {
+TFrmStats::TFrmStats(TCaseStore* store, QWidget* parent) : QDialog(parent), store_(store) {
     setObjectName("TFrmStats");
     resize(720, 560);
     CboStatsBy1 = new QComboBox(this);
@@ -194,7 +194,7 @@ bool TFrmStats::Compute() {
     request.by = Grouping();
     task_ = std::make_unique<TStoreTask>(
         *store_, this,
-        [this, request](MRecordBase& own, const TStoreTask::TPost& post,
+        [this, request](TCaseStore& own, const TStoreTask::TPost& post,
                         const std::atomic<bool>& stop) mutable {
             request.stopped = [&stop] { return stop.load(); };
             auto table = std::make_shared<TStatTable>();

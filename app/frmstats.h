@@ -16,14 +16,14 @@ class QTableWidget;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 class TStoreTask;
 class TStatsChart;
 
 class TFrmStats : public QDialog {
     Q_OBJECT
 public:
-    TFrmStats(MRecordBase* store, QWidget* parent = nullptr);
+    TFrmStats(TCaseStore* store, QWidget* parent = nullptr);
     ~TFrmStats() override;
 
     // The grouping (none, one field or two) of the next computation.
@@ -52,7 +52,7 @@ private:
     void SaveClick();
     std::vector<TStatField> Grouping() const;
 
-    MRecordBase* store_;
+    TCaseStore* store_;
     std::unique_ptr<TStoreTask> task_;
     TStatTable table_;  // as computed (Simplified); shown in the script in use
     std::string note_;

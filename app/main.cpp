@@ -10,11 +10,11 @@
 #include "app/winconfig.h"
 #include "base/inifile.h"
 #include "base/os.h"
-#include "store/record_base.h"
+#include "store/case_store.h"
 
 int main(int argc, char** argv) {
     // The case store exists before any window and outlives them all.
-    qd::MRecordBase store;
+    qd::TCaseStore store;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quadrelle"));
     QApplication::setOrganizationName(QStringLiteral("quadrelle"));

@@ -17,7 +17,6 @@
 #include "base/os.h"
 #include "store/commands.h"
 #include "store/merge.h"
-#include "store/record_base.h"
 
 namespace qd {
 
@@ -37,50 +36,25 @@ QString WithSlash(QString folder) {
 }
 
 // A store command run over the work's own store.
-using TStoreCommand = std::function<TCommandResult(MRecordBase& own, const TCommandOptions& options)>;
+using TStoreCommand = std::function<TCommandResult(TCaseStore& own, const TCommandOptions& options)>;
 
-// How the work opens its store: the commands that replace the database
-// need only its paths, as a file that cannot be read is what they replace.
-enum class TOwnStore { Open, PathsOnly };
-
-// Runs `command` behind the progress dialog, on a thread over a store of
-// its own on the window's database with the window's lock attached (the
-// command raises the lock for its time and puts it back). Nothing when
-// refused as busy.
+// Runs `command` behind the progress dialog, on a thread over a work store
+// of its own on the window's database with the window's lock attached (the
+// command raises the lock for its time and puts it back). `how`: the
+// commands that replace the database need only its paths, as a file that
+// cannot be read is what they replace. Nothing when refused as busy.
 std::optional<TCommandResult> RunOnOwnStore(const TMaintenance& m, const QString& title, const QString& text,
-                                            TOwnStore how, const TStoreCommand& command) {
+                                            TWorkOpen how, const TStoreCommand& command) {
     TBusyMark commandOnly;
     TBusyMark& busy = m.busy ? *m.busy : commandOnly;
-    TStorePlace place;
-    command::LocateStore(*m.store, place);
-    const std::string &path = place.database, &folder = place.appFolder;
-    // The window's store found the file damaged: the work's store checks
-    // for itself, so that it refuses to write into it as well.
-    const bool damaged = !command::KnownDamage(*m.store).Done();
-    CCaseFolderLock* lock = m.lock;
+    const TWorkStore work = command::WorkStoreOf(*m.store, how, m.lock).value;
     const TScript script = CurrentScript();
     TCommandResult result;
     const bool ran = RunStoreWork(busy, m.window, title, text, [&](const TWorkProgress& progress) {
-        MRecordBase own;
-        if (how == TOwnStore::PathsOnly) {
-            own.OpenExisting(path, folder, damaged);
-        } else {
-            const TOpenResult opened = own.OpenDatabase(path, folder);
-            if (opened == TOpenResult::Failed) {
-                result.status = TCommandStatus::Failed;
-                result.error = own.LastErrorKind() == TCommandError::None ? TCommandError::Database
-                                                                          : own.LastErrorKind();
-                result.text = own.LastError();
-                return;
-            }
-            if (damaged) own.CheckIntegrity();
-        }
-        own.UseFolderLock(lock);
         TCommandOptions options;
         options.progress = progress;
         options.script = script;
-        result = command(own, options);
-        own.UseFolderLock(nullptr);
+        result = command::RunOnWorkStore(work, [&](TCaseStore& own) { return command(own, options); });
     });
     if (!ran) return std::nullopt;
     return result;
@@ -110,7 +84,7 @@ bool BackupCommand(const TMaintenance& m) {
     if (folder.isEmpty()) return false;
     const auto r =
         RunOnOwnStore(m, TTexts::tr("备份案例数据"), TTexts::tr("正在备份案例数据，请稍候……"),
-                      TOwnStore::Open, [parent = S(folder)](MRecordBase& own, const TCommandOptions& o) {
+                      TWorkOpen::Open, [parent = S(folder)](TCaseStore& own, const TCommandOptions& o) {
                           return command::BackupToFolder(own, parent, std::time(nullptr), o);
                       });
     if (!r) return false;
@@ -137,8 +111,8 @@ bool RestoreFromFolder(const TMaintenance& m, const QString& folder) {
     // lack comment files: it is used only after a second question.
     const auto restore = [&](bool incomplete) {
         return RunOnOwnStore(
-            m, TTexts::tr("还原案例数据"), TTexts::tr("正在还原案例数据，请稍候……"), TOwnStore::PathsOnly,
-            [from = S(folder), incomplete](MRecordBase& own, const TCommandOptions& o) {
+            m, TTexts::tr("还原案例数据"), TTexts::tr("正在还原案例数据，请稍候……"), TWorkOpen::Replace,
+            [from = S(folder), incomplete](TCaseStore& own, const TCommandOptions& o) {
                 return command::RestoreFromBackup(own, from, incomplete, std::time(nullptr), o);
             });
     };
@@ -209,7 +183,7 @@ bool DeleteAllCommand(const TMaintenance& m) {
     }
     // The present data is kept as a "还原前" copy first; the message says where.
     const auto r = RunOnOwnStore(m, TTexts::tr("删除案例数据"), TTexts::tr("正在删除案例数据，请稍候……"),
-                                 TOwnStore::PathsOnly, [](MRecordBase& own, const TCommandOptions& o) {
+                                 TWorkOpen::Replace, [](TCaseStore& own, const TCommandOptions& o) {
                                      return command::DeleteAllCases(own, std::time(nullptr), o);
                                  });
     if (!r) return false;
@@ -227,8 +201,8 @@ bool CompactCommand(const TMaintenance& m) {
                 TMsgIcon::Warning))
         return false;
     const auto r = RunOnOwnStore(
-        m, TTexts::tr("整理数据"), TTexts::tr("正在整理数据，请稍候……"), TOwnStore::Open,
-        [](MRecordBase& own, const TCommandOptions& o) { return command::CompactDatabase(own, o); });
+        m, TTexts::tr("整理数据"), TTexts::tr("正在整理数据，请稍候……"), TWorkOpen::Open,
+        [](TCaseStore& own, const TCommandOptions& o) { return command::CompactDatabase(own, o); });
     if (!r) return false;
     TellResult(m.window, *r);
     // A refused or failed compaction leaves the database as it was; the
@@ -243,8 +217,8 @@ bool ImportCommand(const TMaintenance& m) {
     const QString path = ChooseOpenFile(TFileKind::CaseDatabase, m.window, QStringLiteral("all.db (*.db)"));
     if (path.isEmpty()) return false;
     const auto r =
-        RunOnOwnStore(m, TTexts::tr("添加db文件"), TTexts::tr("正在导入案例，请稍候……"), TOwnStore::Open,
-                      [from = S(path)](MRecordBase& own, const TCommandOptions& o) {
+        RunOnOwnStore(m, TTexts::tr("添加db文件"), TTexts::tr("正在导入案例，请稍候……"), TWorkOpen::Open,
+                      [from = S(path)](TCaseStore& own, const TCommandOptions& o) {
                           return command::ImportDatabase(own, from, o);
                       });
     if (!r) return false;
@@ -274,7 +248,7 @@ bool OfferConflictCopies(const TMaintenance& m) {
                 TTexts::tr("添加db文件"), TMsgIcon::Information))
         return false;
     const auto r = RunOnOwnStore(m, TTexts::tr("添加db文件"), TTexts::tr("正在导入案例，请稍候……"),
-                                 TOwnStore::Open, [copy](MRecordBase& own, const TCommandOptions& o) {
+                                 TWorkOpen::Open, [copy](TCaseStore& own, const TCommandOptions& o) {
                                      return command::MergeConflictCopy(own, copy, o);
                                  });
     if (!r) return false;
@@ -293,8 +267,8 @@ bool ExportChosen(const TMaintenance& m, const QStringList& categories, bool all
     for (const QString& c : categories) chosen.push_back(S(c));
     const std::string file = ExportFileName(S(WithSlash(folder)), os::LocalNow());
     const auto r =
-        RunOnOwnStore(m, TTexts::tr("导出db文件"), TTexts::tr("正在导出案例，请稍候……"), TOwnStore::Open,
-                      [&file, &chosen, all](MRecordBase& own, const TCommandOptions& o) {
+        RunOnOwnStore(m, TTexts::tr("导出db文件"), TTexts::tr("正在导出案例，请稍候……"), TWorkOpen::Open,
+                      [&file, &chosen, all](TCaseStore& own, const TCommandOptions& o) {
                           return command::ExportDatabase(own, file, chosen, all, o);
                       });
     if (!r) return false;

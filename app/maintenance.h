@@ -18,7 +18,7 @@ class QWidget;
 namespace qd {
 
 class CCaseFolderLock;
-class MRecordBase;
+class TCaseStore;
 class TBusyMark;
 
 // What a command works on: the window that owns the dialogue, the
@@ -31,7 +31,7 @@ class TBusyMark;
 // store anew and shows its cases, and the program goes on.
 struct TMaintenance {
     QWidget* window = nullptr;
-    MRecordBase* store = nullptr;
+    TCaseStore* store = nullptr;
     TBusyMark* busy = nullptr;
     CCaseFolderLock* lock = nullptr;
     std::function<void()> beforeEnd;

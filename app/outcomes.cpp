@@ -21,8 +21,8 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "base/inifile.h"
+#include "store/commands.h"
 #include "store/outcome_commands.h"
-#include "store/record_base.h"
 #include "store/store_lookups.h"
 
 namespace qd {
@@ -86,7 +86,7 @@ void SetPendingDaysSetting(const std::string& appFolder, int days) {
     ini.Save();
 }
 
-TOutcomes::TOutcomes(MRecordBase* store, TCaseTree* tree, QWidget* window)
+TOutcomes::TOutcomes(TCaseStore* store, TCaseTree* tree, QWidget* window)
     : QObject(window), store_(store), tree_(tree), window_(window) {
     if (window_) window_->installEventFilter(this);
     if (auto* view = tree_->findChild<QTreeView*>())
@@ -99,7 +99,7 @@ TOutcomes::~TOutcomes() = default;
 void TOutcomes::Reload() {
     marks_.clear();
     if (!store_) return;
-    COutcomeTable::ForEach(*store_, [this](const TCaseOutcome& e) {
+    command::ReadOutcomes(*store_, [this](const TCaseOutcome& e) {
         if (e.outcome != TOutcome::None) marks_[e.caseId] = e.outcome;
         return true;
     });

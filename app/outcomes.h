@@ -21,7 +21,7 @@ class QWidget;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 class TCaseTree;
 class TFrmStats;
 
@@ -30,7 +30,7 @@ class TOutcomes : public QObject {
 public:
     // `store` the window's store (may be null), `tree` its case tree, whose
     // view gets the outcome marks; `window` the parent of its dialogs.
-    TOutcomes(MRecordBase* store, TCaseTree* tree, QWidget* window);
+    TOutcomes(TCaseStore* store, TCaseTree* tree, QWidget* window);
     // Called after the pending days setting was written to qdlinit.ini (the
     // window reloads its copy of the file).
     std::function<void()> settingsWritten;
@@ -64,7 +64,7 @@ protected:
 
 private:
     std::vector<std::pair<QPointer<QAction>, TOutcome>> named_;
-    MRecordBase* store_;
+    TCaseStore* store_;
     TCaseTree* tree_;
     QWidget* window_;
     std::unordered_map<int, TOutcome> marks_;

@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "store/record_base.h"
+#include "store/case_store.h"
 #include "store/store_lookups.h"
 
 namespace qd {
@@ -39,7 +39,7 @@ struct TStoreTask::TFlow {
     }
 };
 
-TStoreTask::TStoreTask(const MRecordBase& like, QObject* context, TWork work, TDone done)
+TStoreTask::TStoreTask(const TCaseStore& like, QObject* context, TWork work, TDone done)
     : alive_(std::make_shared<bool>(true)), flow_(std::make_shared<TFlow>()) {
     // Taken here: the thread must not read the window's store.
     TStorePlace place;
@@ -60,7 +60,7 @@ TStoreTask::TStoreTask(const MRecordBase& like, QObject* context, TWork work, TD
         QThread::create([this, alive = alive_, place, post, work = std::move(work), done = std::move(done)] {
             std::string error;
             {
-                MRecordBase own;
+                TCaseStore own;
                 const TCommandResult opened = command::OpenReader(own, place);
                 if (!opened.Done())
                     error = opened.text;

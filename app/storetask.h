@@ -17,7 +17,7 @@ class QThread;
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 class TStoreTask {
 public:
@@ -26,14 +26,14 @@ public:
     using TPost = std::function<void(std::function<void()> step)>;
     // Runs on the task's thread. `stop` is set when the task is stopped;
     // long work looks at it between cases.
-    using TWork = std::function<void(MRecordBase& own, const TPost& post, const std::atomic<bool>& stop)>;
+    using TWork = std::function<void(TCaseStore& own, const TPost& post, const std::atomic<bool>& stop)>;
     // Runs on the GUI thread after the last step: `error` is empty, or the
     // reason the task's store could not be opened (the work did not run).
     using TDone = std::function<void(const std::string& error)>;
 
     // Starts at once. `context` is the GUI object the steps belong to: they
     // are dropped when it is gone.
-    TStoreTask(const MRecordBase& like, QObject* context, TWork work, TDone done);
+    TStoreTask(const TCaseStore& like, QObject* context, TWork work, TDone done);
     // Stops the task.
     ~TStoreTask();
     TStoreTask(const TStoreTask&) = delete;

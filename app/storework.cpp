@@ -14,7 +14,7 @@
 #include "app/coretexts.h"
 #include "app/messages.h"
 #include "app/widgets.h"
-#include "store/record_base.h"
+#include "store/commands.h"
 #include "store/store_texts.h"
 
 namespace qd {

@@ -15,7 +15,7 @@
 #include "engine/direct.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
-#include "store/record_base.h"
+#include "store/commands.h"
 
 namespace qd {
 
@@ -165,8 +165,8 @@ QString TreeLineText(const QString& line) {
     return QString::fromStdString(out);
 }
 
-TReadEnd ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
-                         const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit) {
+TCommandResult ForEachTreeCase(TCaseStore& store, const TCaseSelection& which,
+                               const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit) {
     // The summary holds no direct-cast fields; the record does. The comment
     // file's name is read so that the record keeps the stored one rather
     // than looking for a new one.
@@ -174,7 +174,7 @@ TReadEnd ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
         kSummaryColumns | ColumnBit(kColKeStyle) | ColumnBit(kColOtherKe) | ColumnBit(kColRemarkFile);
     TCaseSummary s;
     TRecordData r;
-    return ForEachCaseRow(store, which, kColumns, [&](const CCaseRow& row) {
+    return command::ReadCaseRows(store, which, kColumns, [&](const CCaseRow& row) {
         FillSummary(row, s);
         row.ToRecord(r);
         const TCastRequest& q = r.request;
@@ -346,28 +346,31 @@ bool WorthScanning(const std::vector<int>& ids, int& low, int& high) {
 
 }  // namespace
 
-bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, TTreeRows& out,
+bool CollectTreeRows(TCaseStore& store, const TCaseSelection& which, int sort, TTreeRows& out,
                      const std::atomic<bool>* stop, const std::function<void(size_t)>& progress) {
     constexpr size_t kProgressRows = 4096;
     out = TTreeRows();
     CTreeRowMaker maker(sort);
     size_t read = 0;
     // Answers whether the case got a row; false from `visit` stops.
+    bool stopped = false;
     auto make = [&](const TCaseSummary& c, const TDirectDay& d, TTreeRows& rows, bool& made) {
-        if (stop && stop->load()) return false;
+        if (stop && stop->load()) {
+            stopped = true;
+            return false;
+        }
         made = maker.Add(c, rows, d);
         if (progress && ++read % kProgressRows == 0) progress(read);
         return true;
     };
     int low = 0, high = 0;
-    TReadEnd end;
     if (which.ids && WorthScanning(*which.ids, low, high)) {
         // The rows in id order, then arranged as listed (an id listed twice
         // gets two rows, an id without a row none).
         constexpr int32_t kUnlisted = -2, kNoRow = -1;
         std::vector<int32_t> at(size_t(high - low) + 1, kUnlisted);
         for (int id : *which.ids) at[size_t(id - low)] = kNoRow;
-        end = ForEachTreeCase(store, CaseRange(low, high), [&](const TCaseSummary& c, const TDirectDay& d) {
+        ForEachTreeCase(store, CaseRange(low, high), [&](const TCaseSummary& c, const TDirectDay& d) {
             int32_t& slot = at[size_t(c.id - low)];
             if (slot == kUnlisted) return true;
             bool made = false;
@@ -382,13 +385,13 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
             if (at[size_t(id - low)] >= 0) out.items.push_back(byId[size_t(at[size_t(id - low)])]);
         if (sort == kSortNone) out.PackTexts();  // as listed, not as read (a sort packs them too)
     } else {
-        end = ForEachTreeCase(store, which, [&](const TCaseSummary& c, const TDirectDay& d) {
+        ForEachTreeCase(store, which, [&](const TCaseSummary& c, const TDirectDay& d) {
             bool made = false;
             return make(c, d, out, made);
         });
     }
     SortRows(out, sort);
-    return end != TReadEnd::kStopped;
+    return !stopped;
 }
 
 QString CountText(int count) {

@@ -20,11 +20,11 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 struct TCaseSelection;
 struct TCaseSummary;
 struct TRecordData;
-enum class TReadEnd;
+struct TCommandResult;
 
 // A direct cast (日时起课) has no date behind it: the tree shows the day and
 // hour it was cast from, the day list's item and the hour's branch.
@@ -43,9 +43,9 @@ std::string TreeNodeText(const TRecordData& r);
 // the hour of a direct cast.
 QString TreeLineText(const QString& line);
 // Reads the selected cases as the tree shows them: each case's summary with
-// its direct-cast day and hour. As ForEachCaseSummary answers.
-TReadEnd ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
-                         const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit);
+// its direct-cast day and hour. As command::ReadCaseRows answers.
+TCommandResult ForEachTreeCase(TCaseStore& store, const TCaseSelection& which,
+                               const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit);
 
 // One case of a tree.
 struct TCusTreeItem {
@@ -136,7 +136,7 @@ private:
 // Reads the selected cases with one statement into rows in `sort` order.
 // `stop` ends the reading early (the rows are then incomplete and the answer
 // false); `progress` receives the number of cases read, every 4096.
-bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, TTreeRows& out,
+bool CollectTreeRows(TCaseStore& store, const TCaseSelection& which, int sort, TTreeRows& out,
                      const std::atomic<bool>* stop = nullptr,
                      const std::function<void(size_t read)>& progress = {});
 

@@ -45,8 +45,8 @@
 #include "store/merge.h"
 #include "store/outcome.h"
 #include "store/outcome_stats.h"
-#include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 
 namespace {
@@ -155,8 +155,8 @@ void InsertRows(const std::string& db, int count, const std::function<const qd::
 // An empty case database at `path`, made by the store.
 void MakeEmptyDatabase(const std::string& path, const std::string& home) {
     fs::remove(path);
-    qd::MRecordBase s;
-    s.OpenDatabase(path, home);
+    qd::TCaseStore s;
+    Records(s).OpenDatabase(path, home);
 }
 
 // A folder with dat/Quadrelle.db of kCases cases, made once per process
@@ -281,10 +281,10 @@ void RawCopy(const std::string& from, const std::string& to) {
 // A reading of the bench store beside a raw scan; `read` answers a count,
 // which keeps its work from being optimised away.
 void ReadBeside(benchmark::State& state, const char* rawSql,
-                const std::function<size_t(qd::MRecordBase&)>& read) {
+                const std::function<size_t(qd::TCaseStore&)>& read) {
     BenchHome& h = Home();
-    qd::MRecordBase s;
-    s.OpenDatabase(h.db, h.home);
+    qd::TCaseStore s;
+    Records(s).OpenDatabase(h.db, h.home);
     size_t count = 0;
     Paired(
         state, Nothing, [&] { count = read(s); }, [&] { RawScan(h.db, rawSql); });
@@ -367,8 +367,8 @@ const TFolder& Realistic() {
                 std::ofstream(qd::os::U8Path(f.comments + r.commentFile + ".rtf"), std::ios::binary)
                     << qd::PlainTextToRtf(r.comment);
             }
-            qd::MRecordBase s;
-            s.OpenDatabase(f.db, f.home);
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(f.db, f.home);
             qd::command::BackupIntoFolder(s, f.backup, std::time(nullptr), {});
             std::ofstream(cache + "ready") << "v1\n";
         }
@@ -418,8 +418,8 @@ void BM_FolderImport(benchmark::State& state) {
     Bulk(
         state, [&] { home = EmptyHome("import"); },
         [&] {
-            qd::MRecordBase s;
-            s.OpenDatabase(home + "dat/Quadrelle.db", home);
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(home + "dat/Quadrelle.db", home);
             const qd::TCommandResult r = qd::command::ImportDatabase(s, f.db);
             if (r.count != f.cases) state.SkipWithError(r.text.c_str());
         },
@@ -437,8 +437,8 @@ void BM_FolderRestore(benchmark::State& state) {
     Bulk(
         state, [&] { home = EmptyHome("restore"); },
         [&] {
-            qd::MRecordBase s;
-            s.OpenDatabase(home + "dat/Quadrelle.db", home);
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(home + "dat/Quadrelle.db", home);
             const qd::TCommandResult r =
                 qd::command::RestoreFromBackup(s, f.backup, false, std::time(nullptr));
             if (!r.Done()) state.SkipWithError(r.text.c_str());
@@ -454,7 +454,7 @@ BENCHMARK(BM_FolderRestore)->Unit(benchmark::kMillisecond)->Iterations(2);
 // A backup beside the database copied and the comment files copied with
 // `cpFlags` ("-al" links them), then one sync. `backup` makes the store's.
 void FolderBackup(benchmark::State& state, const char* cpFlags,
-                  const std::function<bool(qd::MRecordBase&, const std::string& target)>& backup) {
+                  const std::function<bool(qd::TCaseStore&, const std::string& target)>& backup) {
     const TFolder& f = Realistic();
     const std::string target = f.work + "backup/", raw = f.work + "raw_backup/";
     auto clear = [&] {
@@ -463,8 +463,8 @@ void FolderBackup(benchmark::State& state, const char* cpFlags,
     Bulk(
         state, clear,
         [&] {
-            qd::MRecordBase s;
-            s.OpenDatabase(f.db, f.home);
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(f.db, f.home);
             if (!backup(s, target)) state.SkipWithError("the backup failed");
         },
         [&] {
@@ -477,7 +477,7 @@ void FolderBackup(benchmark::State& state, const char* cpFlags,
 
 // The automatic backup at a close: comment files linked.
 void BM_FolderAutoBackup(benchmark::State& state) {
-    FolderBackup(state, "-al", [](qd::MRecordBase& s, const std::string&) {
+    FolderBackup(state, "-al", [](qd::TCaseStore& s, const std::string&) {
         return qd::command::AutoBackup(s, 1, std::time(nullptr), {}, true).Done();
     });
 }
@@ -485,7 +485,7 @@ BENCHMARK(BM_FolderAutoBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A backup the user chose: comment files copied.
 void BM_FolderBackup(benchmark::State& state) {
-    FolderBackup(state, "-r", [](qd::MRecordBase& s, const std::string& target) {
+    FolderBackup(state, "-r", [](qd::TCaseStore& s, const std::string& target) {
         return qd::command::BackupIntoFolder(s, target, std::time(nullptr), {}).Done();
     });
 }
@@ -504,8 +504,8 @@ void BM_FolderExport(benchmark::State& state) {
             fs::remove(vacuum);
         },
         [&] {
-            qd::MRecordBase s;
-            s.OpenDatabase(f.db, f.home);
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(f.db, f.home);
             if (const qd::TCommandResult r = qd::command::ExportDatabase(s, out, {}, true);
                 r.count != f.cases)
                 state.SkipWithError(r.text.c_str());
@@ -533,8 +533,8 @@ void BM_FolderCompact(benchmark::State& state) {
             MakeEmptyDatabase(raw, home);
         },
         [&] {
-            qd::MRecordBase s;
-            s.OpenDatabase(db, home);
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(db, home);
             if (const qd::TCommandResult r = qd::command::CompactDatabase(s); r.count != f.cases)
                 state.SkipWithError(r.text.c_str());
         },
@@ -546,11 +546,11 @@ void BM_FolderCompact(benchmark::State& state) {
 BENCHMARK(BM_FolderCompact)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The searches beside a like scan of the same fields.
-void FolderSearch(benchmark::State& state, const std::function<size_t(qd::MRecordBase&)>& search,
+void FolderSearch(benchmark::State& state, const std::function<size_t(qd::TCaseStore&)>& search,
                   const char* likeSql, const char* piece) {
     const TFolder& f = Realistic();
-    qd::MRecordBase s;
-    s.OpenDatabase(f.db, f.home);
+    qd::TCaseStore s;
+    Records(s).OpenDatabase(f.db, f.home);
     size_t count = 0, rawCount = 0;
     Bulk(
         state, Nothing, [&] { count = search(s); },
@@ -571,7 +571,7 @@ void FolderSearch(benchmark::State& state, const std::function<size_t(qd::MRecor
 void BM_FolderKeywordSearchBroad(benchmark::State& state) {
     FolderSearch(
         state,
-        [](qd::MRecordBase& s) {
+        [](qd::TCaseStore& s) {
             std::vector<int> ids;
             qd::command::FindCasesByKeywords(s, {"吉"}, ids);
             return ids.size();
@@ -601,7 +601,7 @@ void BM_FolderConditionalSearch(benchmark::State& state) {
     qd::TSearchCriteria c = ZhangWithDaJi();
     FolderSearch(
         state,
-        [&](qd::MRecordBase& s) {
+        [&](qd::TCaseStore& s) {
             std::vector<int> ids;
             qd::command::FindCases(s, c, ids);
             return ids.size();
@@ -620,7 +620,7 @@ constexpr const char* kKeywordScan =
 
 // Counts: the hits.
 void KeywordSearch(benchmark::State& state, const std::vector<std::string>& keywords) {
-    ReadBeside(state, kKeywordScan, [&](qd::MRecordBase& s) {
+    ReadBeside(state, kKeywordScan, [&](qd::TCaseStore& s) {
         std::vector<int> ids;
         qd::command::FindCasesByKeywords(s, keywords, ids);
         return ids.size();
@@ -640,7 +640,7 @@ void BM_ConditionalSearch(benchmark::State& state) {
     ReadBeside(state,
                "select id, name, className, event, remarkText, dateY, addrInd from case_data "
                "where id between 1 and 100000 order by id;",
-               [&](qd::MRecordBase& s) {
+               [&](qd::TCaseStore& s) {
                    std::vector<int> ids;
                    qd::command::FindCases(s, c, ids);
                    return ids.size();
@@ -657,9 +657,9 @@ constexpr const char* kListScan =
 // What qdl db list does: every case in the reader's light form, then the
 // node text.
 void BM_List(benchmark::State& state) {
-    ReadBeside(state, kListScan, [](qd::MRecordBase& s) {
+    ReadBeside(state, kListScan, [](qd::TCaseStore& s) {
         size_t bytes = 0;
-        qd::ForEachCaseSummary(s, qd::EveryCase(), [&](const qd::TCaseSummary& c) {
+        qd::ForEachCaseSummary(Records(s), qd::EveryCase(), [&](const qd::TCaseSummary& c) {
             bytes += qd::CaseNodeText(c).size();
             return true;
         });
@@ -672,9 +672,9 @@ BENCHMARK(BM_List)->Unit(benchmark::kMillisecond)->Iterations(3);
 // as ReadCase gives it, beside a raw scan of every column.
 void BM_ReadAllRecords(benchmark::State& state) {
     ReadBeside(state, "select * from case_data where id between 1 and 100000 order by id;",
-               [](qd::MRecordBase& s) {
+               [](qd::TCaseStore& s) {
                    size_t bytes = 0;
-                   qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
+                   qd::ForEachCaseRecord(Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
                        bytes += r.comment.size();
                        return true;
                    });
@@ -687,8 +687,8 @@ BENCHMARK(BM_ReadAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Export(benchmark::State& state) {
     BenchHome& h = Home();
-    qd::MRecordBase s;
-    s.OpenDatabase(h.db, h.home);
+    qd::TCaseStore s;
+    Records(s).OpenDatabase(h.db, h.home);
     const std::string out = h.home + "export.db";
     Paired(
         state, [&] { fs::remove(out); },
@@ -705,8 +705,8 @@ void BM_Compact(benchmark::State& state) {
     Paired(
         state, [&] { fs::copy_file(h.db, copy, fs::copy_options::overwrite_existing); },
         [&] {
-            qd::MRecordBase s;
-            s.OpenDatabase(copy, h.home);
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(copy, h.home);
             benchmark::DoNotOptimize(qd::command::CompactDatabase(s));
         },
         [&] {
@@ -748,12 +748,12 @@ std::vector<qd::TRecordData>& Records() {
 // The store's insert path: every case through AddCaseInBatch in one batch.
 void BM_Insert(benchmark::State& state) {
     Inserts(state, [](const std::string& db) {
-        qd::MRecordBase s;
-        s.OpenDatabase(db, Home().home);
-        s.BeginBatch();
+        qd::TCaseStore s;
+        Records(s).OpenDatabase(db, Home().home);
+        Records(s).BeginBatch();
         // By reference: the record's id is the only field the store changes.
-        for (qd::TRecordData& r : Records()) s.AddCaseInBatch(r);
-        s.EndBatch();
+        for (qd::TRecordData& r : Records()) Records(s).AddCaseInBatch(r);
+        Records(s).EndBatch();
     });
 }
 BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -774,8 +774,8 @@ void BM_SaveNewCase(benchmark::State& state) {
     }();
     (void)filled;
     const std::string rtf = qd::PlainTextToRtf("一段评语");
-    qd::MRecordBase s;
-    s.OpenDatabase(h.db, h.home);
+    qd::TCaseStore s;
+    Records(s).OpenDatabase(h.db, h.home);
     int k = 0;
     Paired(
         state, Nothing,
@@ -819,10 +819,10 @@ const std::string& StatsDatabase() {
                 values = qd::RecordToValues(BenchRecord(k), k + 1);
                 return values;
             });
-            qd::MRecordBase s;
-            s.OpenDatabase(path, home);
-            qd::COutcomeTable::Ensure(s);
-            s.CloseFile();
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(path, home);
+            qd::COutcomeTable::Ensure(Records(s));
+            Records(s).CloseFile();
             CSqlite c(path);
             c.Exec(
                 "insert into case_outcome select id, case id % 7 when 0 then '部分应验' when 1 then '未应验' "
@@ -839,8 +839,8 @@ const std::string& StatsDatabase() {
 void BM_Stats(benchmark::State& state) {
     const std::string& db = StatsDatabase();
     const std::string home = db.substr(0, db.size() - std::string("dat/Quadrelle.db").size());
-    qd::MRecordBase s;
-    s.OpenExisting(db, home, false);
+    qd::TCaseStore s;
+    Records(s).OpenExisting(db, home, false);
     qd::TStatsRequest request;
     request.by = {qd::TStatField::Category, qd::TStatField::Strength};
     int counted = 0;
@@ -912,8 +912,8 @@ void BM_Merge(benchmark::State& state) {
             fs::copy_file(p.a, db);
         },
         [&] {
-            qd::MRecordBase s;
-            s.OpenDatabase(db, home);
+            qd::TCaseStore s;
+            Records(s).OpenDatabase(db, home);
             added = qd::command::MergeDatabase(s, p.b).count;
         },
         [&] {

@@ -77,7 +77,7 @@
 #include "base/encoding.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 
 namespace {
@@ -215,10 +215,10 @@ std::string Home(int cases) {
     fs::create_directories(making + "dat");
     fs::copy_file(QD_SOURCE_DIR "/data/dat/dili.ini", making + "dat/dili.ini");
     {
-        qd::MRecordBase s;
-        s.OpenDatabase(making + "dat/Quadrelle.db", making);
-        s.SetCategories(StoreCategories());
-        s.BeginBatch();
+        qd::TCaseStore s;
+        Records(s).OpenDatabase(making + "dat/Quadrelle.db", making);
+        Records(s).SetCategories(StoreCategories());
+        Records(s).BeginBatch();
         for (int k = 0; k < cases; ++k) {
             const TBenchCase c = BenchCase(k);
             qd::TRecordData r = qd::MakeRecordData();
@@ -236,12 +236,12 @@ std::string Home(int cases) {
             r.category = c.category;
             r.comment = c.comment;
             r.commentFile = "c" + std::to_string(k + 1);
-            if (s.AddCaseInBatch(r) < 0) {
-                std::fprintf(stderr, "%s\n", s.LastError().c_str());
+            if (Records(s).AddCaseInBatch(r) < 0) {
+                std::fprintf(stderr, "%s\n", Records(s).LastError().c_str());
                 std::exit(1);
             }
         }
-        if (!s.EndBatch()) std::exit(1);
+        if (!Records(s).EndBatch()) std::exit(1);
     }
     fs::remove_all(home);
     fs::rename(making, home);
@@ -494,15 +494,15 @@ public:
 // The main window on the application folder of `cases` cases, shown once
 // (its integrity check waited for) and closed before the application ends
 // or another size is asked for.
-std::unique_ptr<qd::MRecordBase> windowStore;
+std::unique_ptr<qd::TCaseStore> windowStore;
 std::unique_ptr<qd::TFrmMain> window;
 int windowCases = 0;
 
-qd::TFrmMain& Window(int cases, qd::MRecordBase*& store) {
+qd::TFrmMain& Window(int cases, qd::TCaseStore*& store) {
     if (!window || windowCases != cases) {
         window.reset();
         windowStore.reset();
-        windowStore = std::make_unique<qd::MRecordBase>();
+        windowStore = std::make_unique<qd::TCaseStore>();
         window = std::make_unique<qd::TFrmMain>(QString::fromStdString(Home(cases)), windowStore.get());
         windowCases = cases;
         window->show();
@@ -522,7 +522,7 @@ void BM_StartUp(benchmark::State& state) {
     const int cases = int(state.range(0));
     const std::string home = Home(cases);
     for (auto _ : state) {
-        auto store = std::make_unique<qd::MRecordBase>();
+        auto store = std::make_unique<qd::TCaseStore>();
         auto w = std::make_unique<qd::TFrmMain>(QString::fromStdString(home), store.get());
         w->show();  // reads the configuration, opens the store, builds the start tree
         QCoreApplication::processEvents();
@@ -538,7 +538,7 @@ BENCHMARK(BM_StartUp)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->
 
 void BM_ShowAllCases(benchmark::State& state) {
     const int cases = int(state.range(0)), style = int(state.range(1)), sort = int(state.range(2));
-    qd::MRecordBase* store;
+    qd::TCaseStore* store;
     qd::TFrmMain& w = Window(cases, store);
     qd::TCaseTree& tree = w.CaseTree();
     QAction* menu = w.findChild<QAction*>(QStringLiteral("mnuShowAll"));
@@ -577,7 +577,7 @@ BENCHMARK(BM_ShowAllCases)
 
 void BM_DisplayChange(benchmark::State& state) {
     const int cases = int(state.range(0));
-    qd::MRecordBase* store;
+    qd::TCaseStore* store;
     qd::TFrmMain& w = Window(cases, store);
     qd::TCaseTree& tree = w.CaseTree();
     tree.SetOrder(qd::kShowList, qd::kSortNone);
@@ -605,7 +605,7 @@ BENCHMARK(BM_DisplayChange)
     ->Iterations(4);
 
 void BM_ReopenCase(benchmark::State& state) {
-    qd::MRecordBase* store;
+    qd::TCaseStore* store;
     qd::TFrmMain& w = Window(kSmall, store);
     w.CaseTree().SetOrder(qd::kShowList, qd::kSortNone);
     w.CaseTree().BuildTree(w.StartIds());
@@ -632,7 +632,7 @@ public:
 };
 
 void BM_KeywordSearch(benchmark::State& state) {
-    qd::MRecordBase* store;
+    qd::TCaseStore* store;
     qd::TFrmMain& w = Window(kSmall, store);
     TBenchShell shell;
     qd::SetShell(&shell);
@@ -655,7 +655,7 @@ BENCHMARK(BM_KeywordSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // hits' rows with one SQLite statement.
 void BM_HitList(benchmark::State& state) {
     const int cases = int(state.range(0)), step = int(state.range(1));
-    qd::MRecordBase* store;
+    qd::TCaseStore* store;
     Window(cases, store);
     std::vector<int> hits;
     for (int id = step; id <= cases; id += step) hits.push_back(id);
@@ -723,7 +723,7 @@ BENCHMARK(BM_MergeHits)
     ->Iterations(3);
 
 void BM_PickAllHits(benchmark::State& state) {
-    qd::MRecordBase* store;
+    qd::TCaseStore* store;
     qd::TFrmMain& w = Window(kLarge, store);
     qd::TCaseTree& tree = w.CaseTree();
     const std::vector<int> hits = Hits();

@@ -15,10 +15,8 @@
 #include "engine/direct.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
-#include "store/command_support.h"
 #include "store/commands.h"
 #include "store/folder_lock.h"
-#include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_tables.h"
 
@@ -57,7 +55,7 @@ TCommandOptions PrintProgress() {
     return o;
 }
 
-int Info(MRecordBase& s) {
+int Info(TCaseStore& s) {
     TStoreInfo info;
     const TCommandResult r = command::ReadStoreInfo(s, info);
     if (!r.Done()) return Present(r);
@@ -86,19 +84,18 @@ std::string CaseLine(const CCaseRow& row, TCaseSummary& c, TRecordData& r) {
 }
 
 // Every row, also those another program wrote with ids outside 1..last id.
-int List(MRecordBase& s) {
+int List(TCaseStore& s) {
     TCaseSummary c;
     TRecordData r;
-    const TReadEnd end = ForEachCaseRow(s, EveryCase(), kLineColumns, [&](const CCaseRow& row) {
+    const TCommandResult read = command::ReadCaseRows(s, EveryCase(), kLineColumns, [&](const CCaseRow& row) {
         const std::string line = CaseLine(row, c, r);
         std::cout << c.id << ' ' << line << '\n';
         return true;
     });
-    if (end == TReadEnd::kFailed) return Present(command::FailedFrom(s, TCommandError::Database));
-    return kOk;
+    return read.Done() ? kOk : Present(read);
 }
 
-int Export(MRecordBase& s, const Args& a) {
+int Export(TCaseStore& s, const Args& a) {
     if (a.empty()) return BadInput(kUsage);
     std::vector<std::string> cats;
     for (size_t i = 1; i < a.size(); ++i) {
@@ -114,14 +111,14 @@ int Export(MRecordBase& s, const Args& a) {
     return Present(command::ExportDatabase(s, out, cats, cats.empty(), PrintProgress()));
 }
 
-int Import(MRecordBase& s, const Args& a) {
+int Import(TCaseStore& s, const Args& a) {
     if (a.size() != 1) return BadInput(kUsage);
     return Present(command::ImportDatabase(s, a[0], PrintProgress()));
 }
 
 // backup --auto [--keep N]: the automatic backup, for a job at log-out or
 // a timer: a new backup only when the cases changed since the last one.
-int AutoBackup(MRecordBase& s, const Args& a) {
+int AutoBackup(TCaseStore& s, const Args& a) {
     int keep = kDefaultBackupKeep;
     if (a.size() == 3 && a[1] == "--keep") {
         const auto n = ParseInt(a[2], 0, kBackupKeepMax);
@@ -139,21 +136,21 @@ int AutoBackup(MRecordBase& s, const Args& a) {
     return Present(r);
 }
 
-int Backup(MRecordBase& s, const Args& a) {
+int Backup(TCaseStore& s, const Args& a) {
     if (!a.empty() && a[0] == "--auto") return AutoBackup(s, a);
     if (a.size() != 1) return BadInput(kUsage);
     if (!IsFolder(a[0])) return BadInput("no folder '" + a[0] + "'");
     return Present(command::BackupToFolder(s, a[0], std::time(nullptr), PrintProgress()));
 }
 
-int Restore(MRecordBase& s, const Args& a) {
+int Restore(TCaseStore& s, const Args& a) {
     // An incomplete backup (no save.txt) only when asked for.
     const bool incomplete = a.size() == 2 && a[1] == "--incomplete";
     if (a.size() != 1 && !incomplete) return BadInput(kUsage);
     return Present(command::RestoreFromBackup(s, a[0], incomplete, std::time(nullptr), PrintProgress()));
 }
 
-int Search(MRecordBase& s, const Args& args) {
+int Search(TCaseStore& s, const Args& args) {
     std::vector<std::string> keywords;
     for (const std::string& arg : args) {
         for (std::string& k : SplitKeywords(arg)) keywords.push_back(std::move(k));
@@ -254,7 +251,7 @@ int RunDb(const Args& given) {
     bool startup = lock.Mode() >= TFolderLockMode::Write;
     if (!startup && StartupWorkPending(home)) startup = lock.TryLock(TFolderLockMode::Write);
 
-    MRecordBase store;
+    TCaseStore store;
     const TCommandResult opened =
         command::OpenCaseStore(store, home, startup ? TOpenPurpose::Startup : TOpenPurpose::Read, lock);
     // A damaged store is still read by check, list, search and export (its

@@ -5,9 +5,9 @@
 
 #include "base/os.h"
 #include "cli/db_merge.h"
+#include "store/commands.h"
 #include "store/import.h"
 #include "store/merge.h"
-#include "store/record_base.h"
 #include "store/store_files.h"
 #include "store/store_lookups.h"
 #include "store/store_tables.h"
@@ -29,7 +29,7 @@ TCommandOptions Progress() {
 
 }  // namespace
 
-int DbMerge(MRecordBase& store, const Args& a) {
+int DbMerge(TCaseStore& store, const Args& a) {
     if (a.size() != 1) return BadInput("usage: qdl db --home DIR merge OTHER_FOLDER|FILE.db");
     std::string file = a[0];
     if (IsFolder(file)) file = WithSlash(file) + "dat/" + kDatabaseFile;
@@ -44,7 +44,7 @@ int DbMerge(MRecordBase& store, const Args& a) {
     return r.Done() || r.error == TCommandError::NothingToDo ? kOk : kRefused;
 }
 
-int DbConflicts(MRecordBase& store) {
+int DbConflicts(TCaseStore& store) {
     TStorePlace place;
     command::LocateStore(store, place);
     for (const std::string& f : FindConflictCopies(place.appFolder)) std::cout << os::DisplayPath(f) << '\n';

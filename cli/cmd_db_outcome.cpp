@@ -6,9 +6,9 @@
 
 #include "base/os.h"
 #include "cli/db_outcome.h"
+#include "store/commands.h"
 #include "store/outcome_commands.h"
 #include "store/outcome_stats.h"
-#include "store/record_base.h"
 
 namespace qd::cli {
 
@@ -27,7 +27,7 @@ int Show(const TCommandResult& r) {
 
 }  // namespace
 
-int DbOutcome(MRecordBase& store, const Args& a) {
+int DbOutcome(TCaseStore& store, const Args& a) {
     if (a.size() < 2) return BadInput(kOutcomeUsage);
     const auto id = ParseInt(a[0], 1, INT32_MAX);
     if (!id) return BadInput(kOutcomeUsage);
@@ -50,7 +50,7 @@ int DbOutcome(MRecordBase& store, const Args& a) {
     return Show(r);
 }
 
-int DbStats(MRecordBase& store, const Args& a) {
+int DbStats(TCaseStore& store, const Args& a) {
     TStatsRequest request;
     std::string format = "text";
     for (size_t i = 0; i < a.size(); i += 2) {

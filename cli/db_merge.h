@@ -6,15 +6,15 @@
 #include "cli/command.h"
 
 namespace qd {
-class MRecordBase;
+class TCaseStore;
 }
 
 namespace qd::cli {
 
 // OTHER: an application folder, a case database file, or a conflict copy
 // in this folder's dat/ (merged, then set aside into backups/).
-int DbMerge(MRecordBase& store, const Args& args);
+int DbMerge(TCaseStore& store, const Args& args);
 // The conflict copies of the database in dat/, one path a line.
-int DbConflicts(MRecordBase& store);
+int DbConflicts(TCaseStore& store);
 
 }  // namespace qd::cli

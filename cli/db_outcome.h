@@ -6,14 +6,14 @@
 #include "cli/command.h"
 
 namespace qd {
-class MRecordBase;
+class TCaseStore;
 }
 
 namespace qd::cli {
 
 // ID 应验|部分|未应|待验|清除 [--date YYYY-MM-DD] [--note TEXT]
-int DbOutcome(MRecordBase& store, const Args& args);
+int DbOutcome(TCaseStore& store, const Args& args);
 // [--by FIELD[,FIELD]] [--format text|csv|json]
-int DbStats(MRecordBase& store, const Args& args);
+int DbStats(TCaseStore& store, const Args& args);
 
 }  // namespace qd::cli

@@ -18,6 +18,7 @@
 #include "store/folder_lock.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 
 namespace qd {
@@ -375,15 +376,16 @@ TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now, TScript scrip
 
 namespace command {
 
-TCommandResult BackupToFolder(MRecordBase& store, const std::string& parent, std::time_t now,
+TCommandResult BackupToFolder(TCaseStore& handle, const std::string& parent, std::time_t now,
                               const TCommandOptions& options) {
     const std::string target = BackupFolderName(parent, LocalTm(now), options.script);
     if (PathExists(target)) return Refused(TCommandError::TargetExists, StoreText(TStoreText::BackupExists));
-    return BackupIntoFolder(store, target, now, options);
+    return BackupIntoFolder(handle, target, now, options);
 }
 
-TCommandResult BackupIntoFolder(MRecordBase& store, const std::string& folder, std::time_t now,
+TCommandResult BackupIntoFolder(TCaseStore& handle, const std::string& folder, std::time_t now,
                                 const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Read, true, true});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -412,8 +414,9 @@ TCommandResult BackupIntoFolder(MRecordBase& store, const std::string& folder, s
     return out;
 }
 
-TCommandResult AutoBackup(MRecordBase& store, int keep, std::time_t now, const TCommandOptions& options,
+TCommandResult AutoBackup(TCaseStore& handle, int keep, std::time_t now, const TCommandOptions& options,
                           bool force) {
+    MRecordBase& store = Records(handle);
     if (keep <= 0) return Refused(TCommandError::Off, StoreText(TStoreText::AutoBackupOff));
     const CCommandScope scope(store, options, {TFolderLockMode::Read, true, true});
     TCommandResult out;

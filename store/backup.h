@@ -20,6 +20,7 @@
 namespace qd {
 
 class MRecordBase;
+class TCaseStore;
 
 // Automatic backups kept when the settings say nothing.
 constexpr int kDefaultBackupKeep = 10;
@@ -62,12 +63,12 @@ namespace command {
 // "备份案例数据": a new backup folder named after `now` in `parent`.
 // Refused (TargetExists) when that folder exists, and on a damaged store.
 // Done with path = the backup folder and text "成功备份，已保存到…目录下".
-TCommandResult BackupToFolder(MRecordBase& store, const std::string& parent, std::time_t now,
+TCommandResult BackupToFolder(TCaseStore& handle, const std::string& parent, std::time_t now,
                               const TCommandOptions& options = {});
 
 // A backup like BackupToFolder's into `folder` itself, which must not exist
 // or be empty (a caller that names the folder itself).
-TCommandResult BackupIntoFolder(MRecordBase& store, const std::string& folder, std::time_t now,
+TCommandResult BackupIntoFolder(TCaseStore& handle, const std::string& folder, std::time_t now,
                                 const TCommandOptions& options = {});
 
 // The automatic backup at close: a new backup in backups/ when the cases
@@ -76,7 +77,7 @@ TCommandResult BackupIntoFolder(MRecordBase& store, const std::string& folder, s
 // and the newest of each of the last eight weeks; never the one just
 // written. Refused with NotDue when nothing changed, Off when keep is 0.
 // Done with path = the new folder (which exists).
-TCommandResult AutoBackup(MRecordBase& store, int keep, std::time_t now, const TCommandOptions& options = {},
+TCommandResult AutoBackup(TCaseStore& handle, int keep, std::time_t now, const TCommandOptions& options = {},
                           bool force = false);
 
 }  // namespace command

@@ -11,6 +11,7 @@
 #include "store/outcome_commands.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 
 namespace qd::command {
@@ -52,8 +53,9 @@ bool BeginWithCase(MRecordBase& store, int id, TRecordData& row, bool& nameGiven
 
 }  // namespace
 
-TCommandResult SaveNewCase(MRecordBase& store, TRecordData& r, const std::string& commentRtf,
+TCommandResult SaveNewCase(TCaseStore& handle, TRecordData& r, const std::string& commentRtf,
                            const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteCase);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -90,8 +92,9 @@ TCommandResult SaveNewCase(MRecordBase& store, TRecordData& r, const std::string
     return out;
 }
 
-TCommandResult UpdateCase(MRecordBase& store, int id, TRecordData& r, const std::string& commentRtf,
+TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std::string& commentRtf,
                           const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteCase);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -140,7 +143,8 @@ TCommandResult UpdateCase(MRecordBase& store, int id, TRecordData& r, const std:
     return out;
 }
 
-TCommandResult DeleteCase(MRecordBase& store, int id, const TCommandOptions& options) {
+TCommandResult DeleteCase(TCaseStore& handle, int id, const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteCase);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -162,8 +166,9 @@ TCommandResult DeleteCase(MRecordBase& store, int id, const TCommandOptions& opt
     return out;
 }
 
-TCommandResult MoveCase(MRecordBase& store, int id, const std::string& category,
+TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
                         const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, false});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -180,7 +185,8 @@ TCommandResult MoveCase(MRecordBase& store, int id, const std::string& category,
     return out;
 }
 
-TCommandResult OpenCase(MRecordBase& store, int id, TRecordData& r, std::string& commentRtf) {
+TCommandResult OpenCase(TCaseStore& handle, int id, TRecordData& r, std::string& commentRtf) {
+    MRecordBase& store = Records(handle);
     commentRtf.clear();
     TRecordData row;
     bool nameGiven = false;

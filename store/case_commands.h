@@ -17,7 +17,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 namespace command {
 
@@ -26,7 +26,7 @@ namespace command {
 // `r.id` and `r.commentFile` are set, result.id is the new id and
 // result.path the comment file. Refused while busy, without the folder for
 // writing, on a damaged store, or when the ids are used up.
-TCommandResult SaveNewCase(MRecordBase& store, TRecordData& r, const std::string& commentRtf,
+TCommandResult SaveNewCase(TCaseStore& handle, TRecordData& r, const std::string& commentRtf,
                            const TCommandOptions& options = {});
 
 // "存旧": the row `id` takes every field of `r` but the category (which
@@ -34,22 +34,22 @@ TCommandResult SaveNewCase(MRecordBase& store, TRecordData& r, const std::string
 // (which stays the row's), and its comment file takes `commentRtf`, both or
 // neither. `r` gets the row's category and comment file name. CaseGone when
 // no row has the id any more (the window then offers a new save).
-TCommandResult UpdateCase(MRecordBase& store, int id, TRecordData& r, const std::string& commentRtf,
+TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std::string& commentRtf,
                           const TCommandOptions& options = {});
 
 // Deletes the row, then the comment file it names (only that file).
 // CaseGone when no row has the id.
-TCommandResult DeleteCase(MRecordBase& store, int id, const TCommandOptions& options = {});
+TCommandResult DeleteCase(TCaseStore& handle, int id, const TCommandOptions& options = {});
 
 // "移动到": the case's category becomes `category`.
-TCommandResult MoveCase(MRecordBase& store, int id, const std::string& category,
+TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
                         const TCommandOptions& options = {});
 
 // Reads the case and its comment file. `commentRtf` gets the file's bytes,
 // or stays empty when there is no such regular file (a FIFO, a device or a
 // link is never opened: the stored plain comment is shown instead).
 // result.path is the comment file's path. CaseGone when no row has the id.
-TCommandResult OpenCase(MRecordBase& store, int id, TRecordData& r, std::string& commentRtf);
+TCommandResult OpenCase(TCaseStore& handle, int id, TRecordData& r, std::string& commentRtf);
 
 }  // namespace command
 }  // namespace qd

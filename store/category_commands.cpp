@@ -14,6 +14,7 @@
 #include "store/command_support.h"
 #include "store/outcome.h"
 #include "store/record_base.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 
 namespace qd {
@@ -213,7 +214,8 @@ TCommandResult Finish(MRecordBase& store, TStoreText done, TStoreText failed, co
 
 }  // namespace
 
-TCommandResult ListCategories(MRecordBase& store, std::vector<TCategory>& out) {
+TCommandResult ListCategories(TCaseStore& handle, std::vector<TCategory>& out) {
+    MRecordBase& store = Records(handle);
     TState state;
     int total = 0;
     if (!ReadState(store, state, &total)) return FailedFrom(store, TCommandError::Database);
@@ -221,7 +223,8 @@ TCommandResult ListCategories(MRecordBase& store, std::vector<TCategory>& out) {
     return Done(total, "");
 }
 
-TCommandResult AddCategory(MRecordBase& store, const std::string& name, const TCommandOptions& options) {
+TCommandResult AddCategory(TCaseStore& handle, const std::string& name, const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -242,8 +245,9 @@ TCommandResult AddCategory(MRecordBase& store, const std::string& name, const TC
     return Done(0, StoreText(TStoreText::CategoryAdded));
 }
 
-TCommandResult RenameCategory(MRecordBase& store, const std::string& from, const std::string& to,
+TCommandResult RenameCategory(TCaseStore& handle, const std::string& from, const std::string& to,
                               const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -268,8 +272,9 @@ TCommandResult RenameCategory(MRecordBase& store, const std::string& from, const
     return Finish(store, TStoreText::CategoryRenamed, TStoreText::CategoryNotRenamed, from, changed);
 }
 
-TCommandResult DeleteCategory(MRecordBase& store, const std::string& name, TCategoryCases fate,
+TCommandResult DeleteCategory(TCaseStore& handle, const std::string& name, TCategoryCases fate,
                               const std::string& target, const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -305,8 +310,9 @@ TCommandResult DeleteCategory(MRecordBase& store, const std::string& name, TCate
     return Finish(store, TStoreText::CategoryDeleted, TStoreText::CategoryNotDeleted, name, count);
 }
 
-TCommandResult MoveCategoryCases(MRecordBase& store, const std::string& from, const std::string& to,
+TCommandResult MoveCategoryCases(TCaseStore& handle, const std::string& from, const std::string& to,
                                  const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -333,8 +339,9 @@ TCommandResult MoveCategoryCases(MRecordBase& store, const std::string& from, co
     return Finish(store, TStoreText::CategoryMoved, TStoreText::CategoryNotMoved, from, changed);
 }
 
-TCommandResult ReorderCategory(MRecordBase& store, const std::string& name, int step,
+TCommandResult ReorderCategory(TCaseStore& handle, const std::string& name, int step,
                                const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -364,8 +371,9 @@ TCommandResult ReorderCategory(MRecordBase& store, const std::string& name, int 
     return Done(0, "");
 }
 
-TCommandResult SetCategoryOrder(MRecordBase& store, const std::vector<std::string>& order,
+TCommandResult SetCategoryOrder(TCaseStore& handle, const std::vector<std::string>& order,
                                 const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;

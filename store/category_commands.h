@@ -21,7 +21,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 struct TCategory {
     std::string name;
@@ -41,40 +41,40 @@ namespace command {
 // order of their GBK bytes (the order the lists have always used; UTF-8
 // bytes break ties). One statement over the rows; result.count is the number
 // of cases in all.
-TCommandResult ListCategories(MRecordBase& store, std::vector<TCategory>& out);
+TCommandResult ListCategories(TCaseStore& handle, std::vector<TCategory>& out);
 
 // Appends `name` to the list. Refused with InvalidInput for a name the
 // cleaning of names would change (blank, a space or a mark of
 // "*<>?\/|:', more than 10 characters) and TargetExists when it is held in
 // either script.
-TCommandResult AddCategory(MRecordBase& store, const std::string& name, const TCommandOptions& options = {});
+TCommandResult AddCategory(TCaseStore& handle, const std::string& name, const TCommandOptions& options = {});
 
 // `from` becomes `to` in the list and in every case. Refused with
 // NothingToDo when the names are equal, SourceMissing when `from` is no
 // category, TargetExists when another category is `to` in either script.
-TCommandResult RenameCategory(MRecordBase& store, const std::string& from, const std::string& to,
+TCommandResult RenameCategory(TCaseStore& handle, const std::string& from, const std::string& to,
                               const TCommandOptions& options = {});
 
 // Removes `name` from the list; its cases are deleted or moved as `fate`
 // says. result.count is the number of cases deleted or moved.
-TCommandResult DeleteCategory(MRecordBase& store, const std::string& name, TCategoryCases fate,
+TCommandResult DeleteCategory(TCaseStore& handle, const std::string& name, TCategoryCases fate,
                               const std::string& target = std::string(), const TCommandOptions& options = {});
 
 // Every case of `from` takes the category `to` (a held category, found in
 // either script); `from` stays, empty. Refused with NothingToDo when `from`
 // has no case, InvalidInput when `to` is `from`, SourceMissing when `to` is
 // no category. result.count is the number of cases moved.
-TCommandResult MoveCategoryCases(MRecordBase& store, const std::string& from, const std::string& to,
+TCommandResult MoveCategoryCases(TCaseStore& handle, const std::string& from, const std::string& to,
                                  const TCommandOptions& options = {});
 
 // Moves `name` by `step` places in the list (−1 up, +1 down). Refused with
 // InvalidInput when that leaves the list.
-TCommandResult ReorderCategory(MRecordBase& store, const std::string& name, int step,
+TCommandResult ReorderCategory(TCaseStore& handle, const std::string& name, int step,
                                const TCommandOptions& options = {});
 
 // Stores the whole list in the order given. Refused with InvalidInput when
 // a name repeats or a category that cases name is missing.
-TCommandResult SetCategoryOrder(MRecordBase& store, const std::vector<std::string>& order,
+TCommandResult SetCategoryOrder(TCaseStore& handle, const std::vector<std::string>& order,
                                 const TCommandOptions& options = {});
 
 }  // namespace command

@@ -4,6 +4,8 @@
 
 #include "store/backup.h"
 #include "store/case_commands.h"
+#include "store/case_reading.h"
+#include "store/case_store.h"
 #include "store/category_commands.h"
 #include "store/command_result.h"
 #include "store/compact.h"
@@ -17,3 +19,4 @@
 #include "store/store_info.h"
 #include "store/store_lookups.h"
 #include "store/store_texts.h"
+#include "store/work_store.h"

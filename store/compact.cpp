@@ -10,12 +10,14 @@
 #include "store/command_support.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 #include "store/work_files.h"
 
 namespace qd::command {
 
-TCommandResult CompactDatabase(MRecordBase& store, const TCommandOptions& options) {
+TCommandResult CompactDatabase(TCaseStore& handle, const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Exclusive, true, false});
     TCommandResult out;
     if (scope.Refuses(out)) return out;

@@ -6,7 +6,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 // Below this last id a compaction is refused ("案例数据过少，无需整理！").
 constexpr int kCompactMinimumLastId = 500;
@@ -22,7 +22,7 @@ namespace command {
 // folder exclusively. A store whose cases
 // were all deleted compacts to an empty one: Done with count 0. Done with
 // count = cases kept and text " N 个案例已经整理出来！".
-TCommandResult CompactDatabase(MRecordBase& store, const TCommandOptions& options = {});
+TCommandResult CompactDatabase(TCaseStore& handle, const TCommandOptions& options = {});
 
 }  // namespace command
 }  // namespace qd

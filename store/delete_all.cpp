@@ -9,11 +9,13 @@
 #include "store/comment_names.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "store/work_files.h"
 
 namespace qd::command {
 
-TCommandResult DeleteAllCases(MRecordBase& store, std::time_t now, const TCommandOptions& options) {
+TCommandResult DeleteAllCases(TCaseStore& handle, std::time_t now, const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Exclusive, false, true});
     TCommandResult out;
     if (scope.Refuses(out)) return out;

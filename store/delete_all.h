@@ -8,7 +8,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 namespace command {
 
@@ -16,7 +16,7 @@ namespace command {
 // when that fails), then removes the database and the comment files its
 // rows name, and no other file. Needs the folder exclusively. Done with
 // count = cases deleted, safetyCopy = the "还原前" folder.
-TCommandResult DeleteAllCases(MRecordBase& store, std::time_t now, const TCommandOptions& options = {});
+TCommandResult DeleteAllCases(TCaseStore& handle, std::time_t now, const TCommandOptions& options = {});
 
 }  // namespace command
 }  // namespace qd

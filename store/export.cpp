@@ -12,6 +12,7 @@
 #include "store/record_base.h"
 #include "store/sql_copy.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 
 namespace qd {
 
@@ -67,9 +68,10 @@ int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, 
     return added;
 }
 
-TCommandResult ExportDatabase(MRecordBase& store, const std::string& file,
+TCommandResult ExportDatabase(TCaseStore& handle, const std::string& file,
                               const std::vector<std::string>& categories, bool allCategories,
                               const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Read, false, false});
     TCommandResult out;
     if (scope.Refuses(out)) return out;

@@ -10,7 +10,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 // <folder>澜川霁岚术_2024年5月1日9时3分7秒.db from the local time `t`.
 std::string ExportFileName(const std::string& folder, const std::tm& t);
@@ -21,7 +21,7 @@ namespace command {
 // the new database `file` with ids 1, 2, 3 …; the file appears only when
 // complete. Refused (TargetExists) when `file` exists. Done with count =
 // cases exported, path = the file, text " N 个案例文件已经保存到：FILE".
-TCommandResult ExportDatabase(MRecordBase& store, const std::string& file,
+TCommandResult ExportDatabase(TCaseStore& handle, const std::string& file,
                               const std::vector<std::string>& categories, bool allCategories,
                               const TCommandOptions& options = {});
 

@@ -18,6 +18,7 @@
 #include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 #include "store/work_files.h"
 
@@ -373,11 +374,13 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
 
 }  // namespace
 
-TCommandResult ImportDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
+TCommandResult ImportDatabase(TCaseStore& handle, const std::string& file, const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     return ImportOrMerge(store, file, options, false);
 }
 
-TCommandResult MergeDatabase(MRecordBase& store, const std::string& file, const TCommandOptions& options) {
+TCommandResult MergeDatabase(TCaseStore& handle, const std::string& file, const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     return ImportOrMerge(store, file, options, true);
 }
 

@@ -8,7 +8,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 namespace command {
 
@@ -29,12 +29,12 @@ namespace command {
 // and text "共导入 N 个案例！" with "\n跳过重复 M 个。" when any was passed
 // over and a line for the held cases replaced; NothingToDo with
 // "跳过重复 M 个。" when every case was held.
-TCommandResult ImportDatabase(MRecordBase& store, const std::string& file,
+TCommandResult ImportDatabase(TCaseStore& handle, const std::string& file,
                               const TCommandOptions& options = {});
 
 // The same, for `qdl db merge` and the conflict copies: its text always
 // says how many cases were passed over.
-TCommandResult MergeDatabase(MRecordBase& store, const std::string& file,
+TCommandResult MergeDatabase(TCaseStore& handle, const std::string& file,
                              const TCommandOptions& options = {});
 
 }  // namespace command

@@ -11,6 +11,7 @@
 #include "store/import.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 
 namespace qd {
 
@@ -124,9 +125,10 @@ std::vector<std::string> FindConflictCopies(const std::string& appFolder) {
 
 namespace command {
 
-TCommandResult MergeConflictCopy(MRecordBase& store, const std::string& file,
+TCommandResult MergeConflictCopy(TCaseStore& handle, const std::string& file,
                                  const TCommandOptions& options) {
-    TCommandResult out = MergeDatabase(store, file, options);
+    MRecordBase& store = Records(handle);
+    TCommandResult out = MergeDatabase(handle, file, options);
     if (!out.Done() && out.error != TCommandError::NothingToDo) return out;
     if (!out.Done()) out = Done(0, out.text);
     const std::string aside = WithSlash(store.AppFolder()) + "backups/";

@@ -17,6 +17,7 @@ namespace qd {
 
 class CCaseRow;
 class MRecordBase;
+class TCaseStore;
 
 // A 64-bit fingerprint of what makes two cases the same case: the moment,
 // place, name, question and comment text. An import passes over a case
@@ -79,7 +80,7 @@ namespace command {
 // (MergeDatabase, store/import.h), then sets the copy aside into backups/
 // of the application folder under its own name, so that it is not found
 // again. Done also when every case was held already (count 0).
-TCommandResult MergeConflictCopy(MRecordBase& store, const std::string& file,
+TCommandResult MergeConflictCopy(TCaseStore& handle, const std::string& file,
                                  const TCommandOptions& options = {});
 
 }  // namespace command

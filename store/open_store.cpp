@@ -10,6 +10,7 @@
 #include "store/outcome_commands.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 #include "store/work_files.h"
 
@@ -42,13 +43,15 @@ void AddNote(std::string& notes, const std::string& note) {
 
 }  // namespace
 
-TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolder, TOpenPurpose purpose,
+TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolder, TOpenPurpose purpose,
                              CCaseFolderLock& lock) {
+    MRecordBase& store = Records(handle);
     store.UseFolderLock(&lock);
-    return OpenCaseStore(store, appFolder, purpose);
+    return OpenCaseStore(handle, appFolder, purpose);
 }
 
-TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn, TOpenPurpose purpose) {
+TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolderIn, TOpenPurpose purpose) {
+    MRecordBase& store = Records(handle);
     const std::string appFolder = WithSlash(appFolderIn.empty() ? std::string(".") : appFolderIn);
     const std::string path = CaseDatabaseOf(appFolder);
     if (purpose == TOpenPurpose::Read) {
@@ -101,7 +104,8 @@ TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolderIn,
     return Done(store.GetLastId(), notes);
 }
 
-TCommandResult CheckCaseStore(MRecordBase& store) {
+TCommandResult CheckCaseStore(TCaseStore& handle) {
+    MRecordBase& store = Records(handle);
     // Undamaged pages may still hold outcomes of cases gone: a note.
     if (store.CheckIntegrity()) return Done(0, CheckOutcomes(store).text);
     return store.IsDamaged() ? DamagedResult() : FailedFrom(store, TCommandError::Database);

@@ -9,7 +9,7 @@
 namespace qd {
 
 class CCaseFolderLock;
-class MRecordBase;
+class TCaseStore;
 
 // <appFolder>dat/Quadrelle.db
 std::string CaseDatabaseOf(const std::string& appFolder);
@@ -38,16 +38,16 @@ namespace command {
 // database (in any table) is Failed with Damaged: the store is then open
 // for reading and refuses every write, and the window offers the newest
 // automatic backup. Other failures are Failed with the reason.
-TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolder, TOpenPurpose purpose);
+TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolder, TOpenPurpose purpose);
 // The same with the caller's lock on the folder attached first: the
 // commands then check it and raise it as they need.
-TCommandResult OpenCaseStore(MRecordBase& store, const std::string& appFolder, TOpenPurpose purpose,
+TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolder, TOpenPurpose purpose,
                              CCaseFolderLock& lock);
 
 // SQLite's check of every table and index (its quick check). Done when
 // sound; Failed with Damaged when not (the store then refuses every
 // write); Failed with Database when the check could not run.
-TCommandResult CheckCaseStore(MRecordBase& store);
+TCommandResult CheckCaseStore(TCaseStore& handle);
 
 }  // namespace command
 }  // namespace qd

@@ -11,6 +11,7 @@
 #include "store/case_rows.h"
 #include "store/command_support.h"
 #include "store/record_base.h"
+#include "store/store_records.h"
 
 namespace qd {
 
@@ -36,8 +37,9 @@ std::string UtcStamp(std::time_t t) {
 
 namespace command {
 
-TCommandResult SetCaseOutcome(MRecordBase& store, int id, const TOutcomeEntry& entry, std::time_t now,
+TCommandResult SetCaseOutcome(TCaseStore& handle, int id, const TOutcomeEntry& entry, std::time_t now,
                               const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, false});
     TCommandResult out;
     if (scope.Refuses(out)) return out;
@@ -80,7 +82,8 @@ TCommandResult SetCaseOutcome(MRecordBase& store, int id, const TOutcomeEntry& e
     return out;
 }
 
-TCommandResult ReadCaseOutcome(MRecordBase& store, int id, TCaseOutcome& out) {
+TCommandResult ReadCaseOutcome(TCaseStore& handle, int id, TCaseOutcome& out) {
+    MRecordBase& store = Records(handle);
     const int read = COutcomeTable::Read(store, id, out);
     if (read < 0) return FailedFrom(store, TCommandError::Database);
     TCommandResult r = Done(read, "");
@@ -88,7 +91,8 @@ TCommandResult ReadCaseOutcome(MRecordBase& store, int id, TCaseOutcome& out) {
     return r;
 }
 
-TCommandResult FindCasesWithOutcome(MRecordBase& store, TOutcome o, std::vector<int>& ids) {
+TCommandResult FindCasesWithOutcome(TCaseStore& handle, TOutcome o, std::vector<int>& ids) {
+    MRecordBase& store = Records(handle);
     ids.clear();
     std::vector<int> marked;
     if (!COutcomeTable::ForEach(store, [&](const TCaseOutcome& e) {
@@ -108,10 +112,11 @@ TCommandResult FindCasesWithOutcome(MRecordBase& store, TOutcome o, std::vector<
     return Done(static_cast<int>(ids.size()), "");
 }
 
-TCommandResult FindPendingCases(MRecordBase& store, int days, std::time_t now, std::vector<int>& ids) {
+TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, std::vector<int>& ids) {
+    MRecordBase& store = Records(handle);
     ids.clear();
     std::vector<int> pending;
-    if (!FindCasesWithOutcome(store, TOutcome::Pending, pending).Done())
+    if (!FindCasesWithOutcome(handle, TOutcome::Pending, pending).Done())
         return FailedFrom(store, TCommandError::Database);
     std::tm local{};
     if (!os::LocalTime(now, local)) local = os::LocalNow();

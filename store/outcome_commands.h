@@ -13,6 +13,7 @@
 namespace qd {
 
 class MRecordBase;
+class TCaseStore;
 
 // What the user sets: the outcome, the day it was settled ("" for today's
 // local date when the outcome is settled; 待验 keeps none) and a note.
@@ -32,21 +33,21 @@ namespace command {
 // YYYY-MM-DD of 1900–2200 or a note longer than 200 GBK bytes. Needs the
 // folder for writing; refused on a damaged store. Done with id, count 1
 // and the text "案例 ID 记为“应验”。" (or "… 的应验记录已清除。").
-TCommandResult SetCaseOutcome(MRecordBase& store, int id, const TOutcomeEntry& entry, std::time_t now,
+TCommandResult SetCaseOutcome(TCaseStore& handle, int id, const TOutcomeEntry& entry, std::time_t now,
                               const TCommandOptions& options = {});
 
 // Reads the case's outcome into `out` (None when nothing is recorded).
 // Done with count 1 when there is one, 0 when not.
-TCommandResult ReadCaseOutcome(MRecordBase& store, int id, TCaseOutcome& out);
+TCommandResult ReadCaseOutcome(TCaseStore& handle, int id, TCaseOutcome& out);
 
 // The cases marked 待验 whose moment lies more than `days` days before the
 // local date of `now`, in id order (lunar moments converted). Done with
 // their count.
-TCommandResult FindPendingCases(MRecordBase& store, int days, std::time_t now, std::vector<int>& ids);
+TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, std::vector<int>& ids);
 
 // The ids of the cases whose outcome is `o` (None: the cases without one),
 // in id order. Done with their count.
-TCommandResult FindCasesWithOutcome(MRecordBase& store, TOutcome o, std::vector<int>& ids);
+TCommandResult FindCasesWithOutcome(TCaseStore& handle, TOutcome o, std::vector<int>& ids);
 
 // The outcome table's part of the integrity check: Done, with a note when
 // rows name cases that are gone or hold values no command writes (readers

@@ -17,6 +17,7 @@
 #include "store/command_support.h"
 #include "store/outcome_tables.h"
 #include "store/record_base.h"
+#include "store/store_records.h"
 
 namespace qd {
 
@@ -203,8 +204,9 @@ TCastSettings CastSettingsOfCase(const TRecordData& r, const TCastSettings& curr
 
 namespace command {
 
-TCommandResult ComputeOutcomeStats(MRecordBase& store, const TStatsRequest& request, TStatTable& out,
+TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& request, TStatTable& out,
                                    const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     out = TStatTable{};
     out.by = request.by;
     if (out.by.size() > 2) out.by.resize(2);

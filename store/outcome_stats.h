@@ -17,7 +17,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 enum class TStatField {
     Category,          // the case's category
@@ -88,7 +88,7 @@ namespace command {
 // dat/set.ini, CastSettingsOfCase). Reads only: any store, also one opened
 // for reading. Done with count = cases counted, text a note on cases that
 // could not be cast or outcome rows passed over (or "").
-TCommandResult ComputeOutcomeStats(MRecordBase& store, const TStatsRequest& request, TStatTable& out,
+TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& request, TStatTable& out,
                                    const TCommandOptions& options = {});
 
 }  // namespace command

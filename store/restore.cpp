@@ -16,6 +16,7 @@
 #include "store/comment_names.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 #include "store/work_files.h"
 
@@ -106,8 +107,9 @@ private:
 
 }  // namespace
 
-TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folderIn, bool allowIncomplete,
+TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn, bool allowIncomplete,
                                  std::time_t now, const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Exclusive, false, true});
     TCommandResult out;
     if (scope.Refuses(out)) return out;

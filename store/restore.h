@@ -10,7 +10,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 namespace command {
 
@@ -23,7 +23,7 @@ namespace command {
 // no other file is. Needs the folder exclusively. An incomplete backup (no
 // save.txt) is refused unless `allowIncomplete`. Done with count = cases
 // restored, safetyCopy = the "还原前" folder, text saying both.
-TCommandResult RestoreFromBackup(MRecordBase& store, const std::string& folder, bool allowIncomplete,
+TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folder, bool allowIncomplete,
                                  std::time_t now, const TCommandOptions& options = {});
 
 }  // namespace command

@@ -17,6 +17,7 @@
 #include "store/command_support.h"
 #include "store/record_base.h"
 #include "store/search.h"
+#include "store/store_records.h"
 #include "store/store_tables.h"
 
 namespace qd {
@@ -360,8 +361,9 @@ std::vector<std::string> SplitKeywords(const std::string& typed) {
 
 namespace command {
 
-TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vector<int>& ids,
+TCommandResult FindCases(TCaseStore& handle, TSearchCriteria& criteria, std::vector<int>& ids,
                          const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     ids.clear();
     criteria.sexGiven = 0;
     const CCommandScope scope(store, options, {});
@@ -402,9 +404,10 @@ TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vec
     return Answer(store, read, ids);
 }
 
-TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::string>& keywords,
                                    TColumnSet columns, const TRowVisitor& onHit,
                                    const TCommandOptions& options) {
+    MRecordBase& store = Records(handle);
     if (keywords.empty()) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::NoKeywords));
     const CCommandScope scope(store, options, {});
     TCommandResult out;
@@ -427,11 +430,11 @@ TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::st
     return Done(hits, hits == 0 ? StoreText(TStoreText::NoHits) : "");
 }
 
-TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::string>& keywords,
                                    std::vector<int>& ids, const TCommandOptions& options) {
     ids.clear();
     const TCommandResult r = FindCasesByKeywords(
-        store, keywords, 0,
+        handle, keywords, 0,
         [&](const CCaseRow& row) {
             ids.push_back(row.Id());
             return true;

@@ -13,7 +13,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 // Keywords as typed into the prompt: separated by runs of blanks.
 std::vector<std::string> SplitKeywords(const std::string& typed);
@@ -24,7 +24,7 @@ namespace command {
 // taking at most one. Done with count = hits (text "没有符合的案例！" when
 // none); Refused (NothingToDo) without keywords; Failed when the rows
 // could not be read (the hits so far are dropped).
-TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::string>& keywords,
                                    std::vector<int>& ids, const TCommandOptions& options = {});
 
 // The same search handing each hit's row to `onHit` as the scan reaches it,
@@ -32,14 +32,14 @@ TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::st
 // hits reads no row twice. `onHit` answers false to stop (the result is
 // then Done with the hits so far). A failed reading may follow hits already
 // handed on.
-TCommandResult FindCasesByKeywords(MRecordBase& store, const std::vector<std::string>& keywords,
+TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::string>& keywords,
                                    TColumnSet columns, const TRowVisitor& onHit,
                                    const TCommandOptions& options = {});
 
 // The ids of the cases that pass every given condition, their outcome and
 // settled day among them (the outcome table is read first). Clears
 // criteria.sexGiven. Results as FindCasesByKeywords.
-TCommandResult FindCases(MRecordBase& store, TSearchCriteria& criteria, std::vector<int>& ids,
+TCommandResult FindCases(TCaseStore& handle, TSearchCriteria& criteria, std::vector<int>& ids,
                          const TCommandOptions& options = {});
 
 }  // namespace command

@@ -4,10 +4,12 @@
 
 #include "store/command_support.h"
 #include "store/record_base.h"
+#include "store/store_records.h"
 
 namespace qd::command {
 
-TCommandResult ReadStoreInfo(MRecordBase& store, TStoreInfo& out) {
+TCommandResult ReadStoreInfo(TCaseStore& handle, TStoreInfo& out) {
+    MRecordBase& store = Records(handle);
     TStoreInfo info;
     info.cases = store.CountCases();
     if (info.cases < 0 || !store.GetCategories(info.categories))
@@ -17,7 +19,8 @@ TCommandResult ReadStoreInfo(MRecordBase& store, TStoreInfo& out) {
     return Done(out.cases, "");
 }
 
-TCommandResult ListCases(MRecordBase& store, const std::function<bool(const TCaseSummary&)>& each) {
+TCommandResult ListCases(TCaseStore& handle, const std::function<bool(const TCaseSummary&)>& each) {
+    MRecordBase& store = Records(handle);
     int count = 0;
     const TReadEnd end = ForEachCaseSummary(store, EveryCase(), [&](const TCaseSummary& c) {
         ++count;

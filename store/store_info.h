@@ -12,7 +12,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 struct TStoreInfo {
     int lastId = 0;                       // the last id handed out (primaryId)
@@ -24,13 +24,13 @@ namespace command {
 
 // The last id, the number of cases and the category list. result.count is
 // the number of cases.
-TCommandResult ReadStoreInfo(MRecordBase& store, TStoreInfo& out);
+TCommandResult ReadStoreInfo(TCaseStore& handle, TStoreInfo& out);
 
 // Hands every case's summary to `each` in id order, also the rows another
 // program wrote with ids outside 1..last id (after the others); `each`
 // answers false to stop. result.count is the number of cases handed over.
 // A read error after some cases is Failed: the caller has had a part.
-TCommandResult ListCases(MRecordBase& store, const std::function<bool(const TCaseSummary&)>& each);
+TCommandResult ListCases(TCaseStore& handle, const std::function<bool(const TCaseSummary&)>& each);
 
 }  // namespace command
 }  // namespace qd

@@ -13,7 +13,7 @@
 
 namespace qd {
 
-class MRecordBase;
+class TCaseStore;
 
 struct TStorePlace {
     std::string appFolder;  // with its slash
@@ -23,28 +23,28 @@ struct TStorePlace {
 namespace command {
 
 // Where the open store lives. Always Done.
-TCommandResult LocateStore(const MRecordBase& store, TStorePlace& out);
+TCommandResult LocateStore(const TCaseStore& handle, TStorePlace& out);
 // The last id handed out, as result.id (0 when the store never held a
 // case): as the store knows it since it was opened or last saved a case,
 // nothing is read. Always Done.
-TCommandResult LastCaseId(const MRecordBase& store);
+TCommandResult LastCaseId(const TCaseStore& handle);
 // The stored category list in its order, for the choosers of a category
 // (ListCategories also counts the cases). Failed when it cannot be read.
-TCommandResult ReadCategoryList(MRecordBase& store, std::vector<std::string>& out);
+TCommandResult ReadCategoryList(TCaseStore& handle, std::vector<std::string>& out);
 // Failed with Damaged, with the store's text, when the store has found its
 // database damaged (at its opening or a check) and refuses every write;
 // else Done. Reads nothing.
-TCommandResult KnownDamage(const MRecordBase& store);
+TCommandResult KnownDamage(const TCaseStore& handle);
 // The row of case `id` without its comment file. Refused with CaseGone when
 // no row has the id; Failed when it cannot be read.
-TCommandResult ReadCase(MRecordBase& store, int id, TRecordData& r);
-// Opens `own` on the store at `place` (LocateStore of the open one), for
+TCommandResult ReadCase(TCaseStore& handle, int id, TRecordData& r);
+// Opens `handle` on the store at `place` (LocateStore of the open one), for
 // reading on another thread. Done also for a damaged database (it reads);
 // Failed with the reason when it cannot be opened.
-TCommandResult OpenReader(MRecordBase& own, const TStorePlace& place);
+TCommandResult OpenReader(TCaseStore& handle, const TStorePlace& place);
 // Closes the database (unless a batch is open on it), so that its files
 // may be replaced before OpenCaseStore opens it anew. Always Done.
-TCommandResult CloseCaseStore(MRecordBase& store);
+TCommandResult CloseCaseStore(TCaseStore& handle);
 
 }  // namespace command
 

@@ -13,7 +13,7 @@
 
 #include "base/encoding.h"
 #include "store/outcome_commands.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 namespace qd::test {
 
@@ -67,10 +67,10 @@ inline TRecordData OutcomeFixtureRecord(size_t k) {
 }
 
 // Adds the cases; with `mark` their outcomes too. False on any failure.
-inline bool FillOutcomeFixture(MRecordBase& s, bool mark = true) {
+inline bool FillOutcomeFixture(TCaseStore& s, bool mark = true) {
     for (size_t k = 0; k < std::size(kOutcomeFixture); ++k) {
         TRecordData r = OutcomeFixtureRecord(k);
-        if (s.AddCase(r) <= 0) return false;
+        if (Records(s).AddCase(r) <= 0) return false;
         if (!mark || kOutcomeFixture[k].outcome == TOutcome::None) continue;
         TOutcomeEntry e;
         e.outcome = kOutcomeFixture[k].outcome;

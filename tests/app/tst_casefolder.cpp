@@ -27,7 +27,7 @@
 #include "base/encoding.h"
 #include "base/inifile.h"
 #include "store/backup.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 using namespace qd;
 using namespace qdtest;
@@ -53,9 +53,9 @@ TRecordData Case(int k) {
     return r;
 }
 
-std::string NameOf(MRecordBase& store, int id) {
+std::string NameOf(TCaseStore& store, int id) {
     TRecordData r;
-    return store.ReadCase(id, r) ? ReadGbkField(r.request.name) : std::string();
+    return Records(store).ReadCase(id, r) ? ReadGbkField(r.request.name) : std::string();
 }
 
 // Scrambles `count` pages of the database from page `first`.
@@ -111,7 +111,7 @@ class TCaseFolderTest : public QObject {
 private:
     QTemporaryDir dir_;
     QString home_;
-    std::unique_ptr<MRecordBase> store_;
+    std::unique_ptr<TCaseStore> store_;
     std::unique_ptr<TScriptedMessenger> msgs_;
     std::unique_ptr<TScriptedShell> shell_;
     std::unique_ptr<TFrmMain> w_;
@@ -120,20 +120,20 @@ private:
 
     // `n` cases with their comment files, written before any window runs.
     void Fill(int n) {
-        MRecordBase s;
-        QCOMPARE(s.OpenDatabase(S(Db()), S(home_)), TOpenResult::Opened);
-        QVERIFY(s.BeginBatch());
+        TCaseStore s;
+        QCOMPARE(Records(s).OpenDatabase(S(Db()), S(home_)), TOpenResult::Opened);
+        QVERIFY(Records(s).BeginBatch());
         for (int k = 1; k <= n; ++k) {
             TRecordData r = Case(k);
-            QVERIFY(s.AddCaseInBatch(r) > 0);
+            QVERIFY(Records(s).AddCaseInBatch(r) > 0);
         }
-        QVERIFY(s.EndBatch());
-        QVERIFY(s.RebuildCommentFiles());
+        QVERIFY(Records(s).EndBatch());
+        QVERIFY(Records(s).RebuildCommentFiles());
     }
     // Shows a window over a fresh program-wide store and waits for its
     // integrity check; answers whether the check found damage.
     bool ShowWindow() {
-        store_ = std::make_unique<MRecordBase>();
+        store_ = std::make_unique<TCaseStore>();
         w_ = std::make_unique<TFrmMain>(home_, store_.get());
         QSignalSpy checked(&w_->Guard(), &TCaseFolderGuard::integrityChecked);
         w_->show();
@@ -170,14 +170,14 @@ private slots:
     void secondStartOnTheSameFolderOpensNoStore() {
         Fill(3);
         ShowWindow();
-        MRecordBase second;
+        TCaseStore second;
         TFrmMain w2(home_, &second);
         w2.show();
         QCOMPARE(msgs_->log.size(), 1);
         QVERIFY(msgs_->log[0].text.startsWith(QString::fromUtf8(kFolderInUseText)));
         QCOMPARE(msgs_->log[0].caption, QStringLiteral("错误"));
         QCOMPARE(shell_->ended, 1);
-        QVERIFY(second.DatabasePath().empty());
+        QVERIFY(Records(second).DatabasePath().empty());
         QCOMPARE(w2.CaseTree().ShownCount(), 0);
         // It closes without questions and without writing its configuration.
         QVERIFY(w2.close());
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
         CloseWindow();
         ShowWindow();
-        QCOMPARE(store_->CountCases(), 3);
+        QCOMPARE(Records(*store_).CountCases(), 3);
         QCOMPARE(shell_->ended, 1);
     }
 
@@ -197,9 +197,9 @@ private slots:
     void compactionByQdlIsRefusedWhileTheWindowRuns() {
         Fill(600);
         {
-            MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_));
-            for (int id = 1; id <= 100; ++id) QVERIFY(s.DeleteCase(id));
+            TCaseStore s;
+            Records(s).OpenDatabase(S(Db()), S(home_));
+            for (int id = 1; id <= 100; ++id) QVERIFY(Records(s).DeleteCase(id));
         }
         ShowWindow();
         const auto qdlCompact = [this] {
@@ -220,7 +220,7 @@ private slots:
         w_->Cases().DeleteSelectedCase();
         QCOMPARE(NameOf(*store_, 550), std::string());
         QCOMPARE(NameOf(*store_, 450), std::string("赵450"));
-        QCOMPARE(store_->CountCases(), 499);
+        QCOMPARE(Records(*store_).CountCases(), 499);
 
         // With the window gone the same command runs.
         CloseWindow();
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(msgs_->log.last().text, QString::fromUtf8(kFolderInUseText));
         QCOMPARE(shell_->ended, 0);
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
-        QCOMPARE(store_->CountCases(), 520);
+        QCOMPARE(Records(*store_).CountCases(), 520);
 
         reader.Unlock();
         msgs_->answers = {true};
@@ -254,12 +254,12 @@ private slots:
         QTemporaryDir out;
         const QString backup = out.path() + "/b/";
         {
-            MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_));
+            TCaseStore s;
+            Records(s).OpenDatabase(S(Db()), S(home_));
             QVERIFY(command::BackupIntoFolder(s, S(backup), std::time(nullptr)).Done());
             TRecordData r = Case(3);
-            QVERIFY(s.AddCase(r) > 0);
-            QVERIFY(s.RebuildCommentFiles());
+            QVERIFY(Records(s).AddCase(r) > 0);
+            QVERIFY(Records(s).RebuildCommentFiles());
         }
         QVERIFY(QFile::remove(backup + "Quadrelle_f/save.txt"));
         ShowWindow();
@@ -286,7 +286,7 @@ private slots:
         QVERIFY2(told.isEmpty(), qPrintable(told));
         // The program goes on with the restored cases in its tree.
         QCOMPARE(shell_->ended, 0);
-        QCOMPARE(store_->CountCases(), 2);
+        QCOMPARE(Records(*store_).CountCases(), 2);
         QCOMPARE(w_->CaseTree().ShownCount(), 2);
         QCOMPARE(Entries(home_ + "Quadrelle_f").size(), 2);
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
@@ -302,8 +302,8 @@ private slots:
         QFETCH(QString, table);
         Fill(400);
         {
-            MRecordBase s;
-            s.OpenDatabase(S(Db()), S(home_));
+            TCaseStore s;
+            Records(s).OpenDatabase(S(Db()), S(home_));
             std::tm day{};
             day.tm_year = 120;
             day.tm_mon = 4;
@@ -321,7 +321,7 @@ private slots:
         QVERIFY(ShowWindow());
         QVERIFY(Asked(QString::fromUtf8(StoreText(TStoreText::Damaged))));
         QVERIFY(msgs_->log.last().text.contains(QStringLiteral("澜川霁岚术_备份_2020年5月1日")));
-        QVERIFY(store_->IsDamaged());
+        QVERIFY(Records(*store_).IsDamaged());
         // Saving a new case is refused before its comment file is written.
         SetCategoryChooser([](QWidget*, const std::vector<std::string>&, QString& out) {
             out = QStringLiteral("求财");
@@ -348,15 +348,15 @@ private slots:
         QCOMPARE(Entries(home_ + "backups").filter(QStringLiteral("_还原前_")).size(), 1);
         QCOMPARE(shell_->ended, 0);
         w_.reset();
-        MRecordBase again;
-        QCOMPARE(again.OpenExisting(S(Db()), S(home_), true), TDatabaseCheck::Usable);
-        QCOMPARE(again.CountCases(), 400);
+        TCaseStore again;
+        QCOMPARE(Records(again).OpenExisting(S(Db()), S(home_), true), TDatabaseCheck::Usable);
+        QCOMPARE(Records(again).CountCases(), 400);
     }
 
     void aFileCommandBeforeTheCheckAnswersTakesTheAnswerFirst() {
         Fill(400);
         DamagePages(Db(), 10, 3);
-        store_ = std::make_unique<MRecordBase>();
+        store_ = std::make_unique<TCaseStore>();
         w_ = std::make_unique<TFrmMain>(home_, store_.get());
         w_->show();
         // At once, before the check's answer had a turn of the event loop:
@@ -365,7 +365,7 @@ private slots:
         Find<QAction>(*w_, "mnuImportDb")->trigger();
         QVERIFY(msgs_->Has(QString::fromUtf8(StoreText(TStoreText::Damaged))));
         QVERIFY(shell_->captions.isEmpty());
-        QVERIFY(store_->IsDamaged());
+        QVERIFY(Records(*store_).IsDamaged());
     }
 
     // The same folder through another mount (or a share on another
@@ -376,7 +376,7 @@ private slots:
         WriteFileText(home_ + "dat/Quadrelle.lock",
                       "host=书房电脑\npid=4242\ntoken=elsewhere\nmode=write\nsince=" + now +
                           "\nrefreshed=" + now + "\n");
-        store_ = std::make_unique<MRecordBase>();
+        store_ = std::make_unique<TCaseStore>();
         w_ = std::make_unique<TFrmMain>(home_, store_.get());
         w_->show();
         QCOMPARE(msgs_->log.size(), 1);
@@ -384,7 +384,7 @@ private slots:
                      QStringLiteral("案例文件夹正被另一个程序使用！（在电脑“书房电脑”上）")),
                  qPrintable(msgs_->log[0].text));
         QCOMPARE(shell_->ended, 1);
-        QVERIFY(store_->DatabasePath().empty());
+        QVERIFY(Records(*store_).DatabasePath().empty());
         QVERIFY(w_->close());
         QVERIFY(ReadFileText(home_ + "dat/Quadrelle.lock").contains(QStringLiteral("书房电脑")));
     }
@@ -421,7 +421,7 @@ private slots:
         msgs_->answers = {true};
         w_->Cases().DeleteSelectedCase();
         QCOMPARE(msgs_->log.last().text, told);
-        QCOMPARE(store_->CountCases(), 2);
+        QCOMPARE(Records(*store_).CountCases(), 2);
         // The other program's lock file stays when the window closes.
         CloseWindow();
         QVERIFY(ReadFileText(lockFile).contains(QStringLiteral("书房电脑")));
@@ -541,7 +541,7 @@ private slots:
         QVERIFY(w_->CaseTree().SelectCase(1));
         msgs_->answers = {true};
         w_->Cases().DeleteSelectedCase();
-        QCOMPARE(store_->CountCases(), 1);
+        QCOMPARE(Records(*store_).CountCases(), 1);
         QCOMPARE(ReadFileText(victim), QStringLiteral("mine"));
         QCOMPARE(QDir(root).entryList({"*.rtf"}), QStringList{"victim.rtf"});
     }

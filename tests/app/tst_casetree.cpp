@@ -27,7 +27,7 @@
 #include "calendar/yidate.h"
 #include "engine/direct.h"
 #include "store/case_rows.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 using namespace qd;
 using namespace qdtest;
@@ -93,14 +93,14 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 // The ids a build shows: each listed case read on its own, its keys from
 // the calendar directly, inserted one by one; in classified display under
 // the store's categories that hold a case, then the others as they come.
-std::vector<int> ReferenceIds(MRecordBase& store, const std::vector<int>& ids, int style, int sort) {
+std::vector<int> ReferenceIds(TCaseStore& store, const std::vector<int>& ids, int style, int sort) {
     MYiDateEx cal;
     const ImCode im;
     std::vector<TRef> items;
-    store.BeginBatch();
+    Records(store).BeginBatch();
     for (int id : ids) {
         TRecordData r;
-        if (!store.ReadCaseInBatch(id, r)) continue;
+        if (!Records(store).ReadCaseInBatch(id, r)) continue;
         const TCastRequest& q = r.request;
         TRef it{id, r.category, 0, 0};
         if (sort != kSortNone) {
@@ -119,7 +119,7 @@ std::vector<int> ReferenceIds(MRecordBase& store, const std::vector<int>& ids, i
         else
             ReferenceInsert(items, it, sort);
     }
-    store.EndBatch();
+    Records(store).EndBatch();
     std::vector<int> out;
     if (style == kShowList) {
         for (const TRef& it : items) out.push_back(it.id);
@@ -207,26 +207,27 @@ class TCaseTreeTest : public QObject {
 private:
     QTemporaryDir dir_;
     QString folder_;
-    std::unique_ptr<MRecordBase> store_;
+    std::unique_ptr<TCaseStore> store_;
     std::unique_ptr<TScriptedMessenger> msgs_;
 
     void AddCases(int count, TRecordData (*make)(int)) {
-        QVERIFY(store_->BeginBatch());
+        QVERIFY(Records(*store_).BeginBatch());
         for (int k = 0; k < count; ++k) {
             TRecordData r = make(k);
-            QVERIFY(store_->AddCaseInBatch(r) > 0);
+            QVERIFY(Records(*store_).AddCaseInBatch(r) > 0);
         }
-        QVERIFY(store_->EndBatch());
+        QVERIFY(Records(*store_).EndBatch());
     }
 
 private slots:
     void init() {
         folder_ = NewAppFolder(dir_ = QTemporaryDir(), true);
         msgs_ = std::make_unique<TScriptedMessenger>();
-        store_ = std::make_unique<MRecordBase>();
-        QCOMPARE(store_->OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(), folder_.toStdString()),
+        store_ = std::make_unique<TCaseStore>();
+        QCOMPARE(Records(*store_).OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(),
+                                               folder_.toStdString()),
                  TOpenResult::Opened);
-        QVERIFY(store_->SetCategories(kStoreCategories));
+        QVERIFY(Records(*store_).SetCategories(kStoreCategories));
     }
     void cleanup() {
         store_.reset();
@@ -457,7 +458,7 @@ private slots:
     void wholeCaseLinesShowWithAHorizontalScrollBar() {
         const std::string question(60, 'W');
         TRecordData r = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻", question);
-        QVERIFY(store_->AddCase(r) > 0);
+        QVERIFY(Records(*store_).AddCase(r) > 0);
         TCaseTree tree(store_.get());
         tree.resize(160, 300);
         tree.show();
@@ -482,7 +483,7 @@ private slots:
     void rebuildsKeepTheSelectedCaseAndTheOpenCategories() {
         for (const auto& [name, category] : {std::pair{"张", "婚姻"}, {"李", "财运"}, {"赵", "婚姻"}}) {
             TRecordData r = Case(name, false, 2004, 5, 1, 9, 30, false, category);
-            QVERIFY(store_->AddCase(r) > 0);
+            QVERIFY(Records(*store_).AddCase(r) > 0);
         }
         TCaseTree tree(store_.get());
         tree.show();
@@ -511,7 +512,7 @@ private slots:
 
     void aLineWiderThanTheTreeShowsWholeAsATip() {
         TRecordData r = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻", std::string(60, 'W'));
-        QVERIFY(store_->AddCase(r) > 0);
+        QVERIFY(Records(*store_).AddCase(r) > 0);
         TCaseTree tree(store_.get());
         tree.resize(160, 300);
         tree.show();
@@ -532,7 +533,7 @@ private slots:
         std::string message;
         QVERIFY(FillDirectFields(direct.request, 0, DirectDayItem(3), DirectItemOfBranch(7), 0, message));
         TRecordData dated = Case("张三", false, 2026, 12, 13, 17, 40, false, "婚姻", "问dated");
-        QVERIFY(store_->AddCase(direct) > 0 && store_->AddCase(dated) > 0);
+        QVERIFY(Records(*store_).AddCase(direct) > 0 && Records(*store_).AddCase(dated) > 0);
         const QString directLine = QStringLiteral("王五     日时 丙寅日 午时 问direct");
         const QString datedLine = QStringLiteral("张三     公2026-12-13 17:40 问dated");
         QCOMPARE(QString::fromStdString(TreeNodeText(direct)), directLine);
@@ -569,7 +570,7 @@ private slots:
         TRecordData one = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻");
         TRecordData zero = Case("李", false, 2004, 5, 1, 9, 30, false, "婚姻");
         zero.request.filled = 0;
-        QVERIFY(store_->AddCase(one) > 0 && store_->AddCase(zero) > 0);
+        QVERIFY(Records(*store_).AddCase(one) > 0 && Records(*store_).AddCase(zero) > 0);
         TCaseTree tree(store_.get());
         tree.SetOrder(kShowClassified, kSortNone);
         tree.BuildTree({1, 2});

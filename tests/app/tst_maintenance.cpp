@@ -29,7 +29,7 @@
 #include "base/encoding.h"
 #include "base/inifile.h"
 #include "store/backup.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 using namespace qd;
 using namespace qdtest;
@@ -59,22 +59,22 @@ struct TStoreSetup {
     explicit TStoreSetup(const TCases& cases) {
         home = NewAppFolder(dir, false);
         QDir().mkpath(home + "Quadrelle_f");
-        store.OpenDatabase((home + "dat/Quadrelle.db").toStdString(), home.toStdString());
+        Records(store).OpenDatabase((home + "dat/Quadrelle.db").toStdString(), home.toStdString());
         int k = 0;
         for (const auto& [name, cat] : cases) {
             TRecordData r = Case(name, cat, k++);
-            store.AddCase(r);
+            Records(store).AddCase(r);
         }
-        store.RebuildCommentFiles();
+        Records(store).RebuildCommentFiles();
         m = TMaintenance{&view, &store, &busy, nullptr, {}};
         view.setPlainText(QStringLiteral("我的评语"));
     }
-    int Cases() { return store.CountCases(); }
+    int Cases() { return Records(store).CountCases(); }
     QString Db() const { return home + "dat/Quadrelle.db"; }
 
     QTemporaryDir dir;
     QString home;
-    MRecordBase store;
+    TCaseStore store;
     QTextEdit view;
     TBusyMark busy;
     TMaintenance m;
@@ -158,14 +158,15 @@ bool Refuse(const QString& path, const char* when) {
 
 // A case database at `path` with `n` cases 李0, 李1, … of 婚姻.
 bool MakeDatabase(const QString& path, const QString& home, int n) {
-    MRecordBase o;
-    if (o.OpenDatabase(path.toStdString(), home.toStdString()) != qd::TOpenResult::Opened || !o.BeginBatch())
+    TCaseStore o;
+    if (Records(o).OpenDatabase(path.toStdString(), home.toStdString()) != qd::TOpenResult::Opened ||
+        !Records(o).BeginBatch())
         return false;
     for (int i = 0; i < n; ++i) {
         TRecordData r = Case("李" + std::to_string(i), "婚姻", i);
-        if (o.AddCaseInBatch(r) <= 0) return false;
+        if (Records(o).AddCaseInBatch(r) <= 0) return false;
     }
-    return o.EndBatch();
+    return Records(o).EndBatch();
 }
 
 QStringList Texts(const TScriptedMessenger& msgs) {
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(msgs.log.last().text.endsWith(QStringLiteral("目录下")));
 
         TRecordData extra = Case("王五", "求财", 30);
-        s.store.AddCase(extra);
+        Records(s.store).AddCase(extra);
         QCOMPARE(s.Cases(), 3);
 
         // No to the question, then a folder without a database: nothing changes.
@@ -220,9 +221,10 @@ private slots:
             SafetyCopyToldIn(msgs.log.last().text, QStringLiteral("成功还原，请重新打开软件！"), s.home);
         QVERIFY2(told.isEmpty(), qPrintable(told));
         QCOMPARE(shell.ended, 1);
-        MRecordBase again;
-        QCOMPARE(again.OpenDatabase(s.Db().toStdString(), s.home.toStdString()), qd::TOpenResult::Opened);
-        QCOMPARE(again.CountCases(), 2);
+        TCaseStore again;
+        QCOMPARE(Records(again).OpenDatabase(s.Db().toStdString(), s.home.toStdString()),
+                 qd::TOpenResult::Opened);
+        QCOMPARE(Records(again).CountCases(), 2);
     }
 
     void dialogsStartWhereTheLastOfTheirKindWasChosen() {
@@ -314,13 +316,13 @@ private slots:
         QVERIFY(!CompactCommand(s.m));
         QCOMPARE(Texts(msgs), QStringList{QStringLiteral("案例数据过少，无需整理！")});
 
-        s.store.BeginBatch();
+        Records(s.store).BeginBatch();
         for (int i = 0; i < 520; ++i) {
             TRecordData r = Case("赵" + std::to_string(i), i % 2 ? "求财" : "婚姻", i % 60);
-            s.store.AddCaseInBatch(r);
+            Records(s.store).AddCaseInBatch(r);
         }
-        for (int id = 2; id <= 21; ++id) s.store.DeleteCaseInBatch(id);
-        s.store.EndBatch();
+        for (int id = 2; id <= 21; ++id) Records(s.store).DeleteCaseInBatch(id);
+        Records(s.store).EndBatch();
         s.view.window()->setWindowTitle(QStringLiteral("标题"));
         msgs.answers = {true};
         TProgressTexts progress;
@@ -331,10 +333,10 @@ private slots:
         // The comment view is no progress display.
         QCOMPARE(s.view.toPlainText(), QStringLiteral("我的评语"));
         QCOMPARE(s.view.windowTitle(), QStringLiteral("标题"));
-        MRecordBase after;
-        QCOMPARE(after.OpenExisting(s.Db().toStdString(), s.home.toStdString(), false),
+        TCaseStore after;
+        QCOMPARE(Records(after).OpenExisting(s.Db().toStdString(), s.home.toStdString(), false),
                  TDatabaseCheck::Usable);
-        QCOMPARE(after.GetLastId(), 501);
+        QCOMPARE(Records(after).GetLastId(), 501);
         QCOMPARE(shell.ended, 1);
     }
 
@@ -355,11 +357,12 @@ private slots:
         // The comment view has its comment back.
         QCOMPARE(s.view.toPlainText(), QStringLiteral("我的评语"));
         {
-            MRecordBase e;
-            QCOMPARE(e.OpenDatabase(file.toStdString(), s.home.toStdString()), qd::TOpenResult::Opened);
-            QCOMPARE(e.CountCases(), 2);
+            TCaseStore e;
+            QCOMPARE(Records(e).OpenDatabase(file.toStdString(), s.home.toStdString()),
+                     qd::TOpenResult::Opened);
+            QCOMPARE(Records(e).CountCases(), 2);
             std::vector<std::string> cats;
-            e.GetCategories(cats);
+            Records(e).GetCategories(cats);
             QCOMPARE(cats, std::vector<std::string>{"求财"});
         }
 
@@ -376,10 +379,11 @@ private slots:
         QCOMPARE(shell.ended, 0);
         // With one case of another computer beside them.
         {
-            MRecordBase e;
-            QCOMPARE(e.OpenDatabase(file.toStdString(), s.home.toStdString()), qd::TOpenResult::Opened);
+            TCaseStore e;
+            QCOMPARE(Records(e).OpenDatabase(file.toStdString(), s.home.toStdString()),
+                     qd::TOpenResult::Opened);
             TRecordData r = Case("赵六", "求财", 7);
-            QVERIFY(e.AddCase(r) > 0);
+            QVERIFY(Records(e).AddCase(r) > 0);
         }
         shell.files = {file};
         QVERIFY(ImportCommand(s.m));
@@ -426,7 +430,7 @@ private slots:
 
     void exportWithEveryCategoryTickedTakesUnlistedOnes() {
         TStoreSetup s(TCases{{"张三", "求财"}, {"李四", "婚姻"}, {"赵六", "旧类"}});
-        s.store.SetCategories({"求财", "婚姻"});
+        Records(s.store).SetCategories({"求财", "婚姻"});
         TScriptedMessenger msgs;
         TScriptedShell shell;
         QTemporaryDir out;
@@ -445,7 +449,7 @@ private slots:
 
     void categoryEditorListsUnlistedCategoriesInGbkOrder() {
         TStoreSetup s(TCases{{"甲", "中"}, {"乙", "Zz"}, {"丙", "啊"}, {"丁", "aa"}, {"戊", "婚姻"}});
-        s.store.SetCategories({"婚姻"});
+        Records(s.store).SetCategories({"婚姻"});
         TScriptedMessenger msgs;
         TFrmEditClass dlg(s.store);
         // GBK puts 啊 (B0A1) before 中 (D6D0), unlike the code points.
@@ -453,7 +457,7 @@ private slots:
         QCOMPARE(dlg.Names(), order);
         dlg.accept();
         std::vector<std::string> stored;
-        s.store.GetCategories(stored);
+        Records(s.store).GetCategories(stored);
         QCOMPARE(stored, (std::vector<std::string>{"婚姻", "Zz", "aa", "啊", "中"}));
     }
 
@@ -461,7 +465,7 @@ private slots:
     // list together, or nothing.
     void aRenameThatFailsChangesNoCase() {
         TStoreSetup s(TCases{{"张三", "求财"}, {"李四", "求财"}, {"王五", "求财"}, {"赵六", "婚姻"}});
-        s.store.SetCategories({"求财", "婚姻"});
+        Records(s.store).SetCategories({"求财", "婚姻"});
         // The store refuses to change case 2.
         QVERIFY(Refuse(s.Db(), "before update on case_data when old.id = 2"));
         TScriptedMessenger msgs;
@@ -477,16 +481,16 @@ private slots:
         QCOMPARE(dlg.Count("求财"), 3);
         QVERIFY(!dlg.Changed());
         TRecordData r;
-        QVERIFY(s.store.ReadCase(1, r));
+        QVERIFY(Records(s.store).ReadCase(1, r));
         QCOMPARE(r.category, std::string("求财"));
         std::vector<std::string> stored;
-        s.store.GetCategories(stored);
+        Records(s.store).GetCategories(stored);
         QCOMPARE(stored, (std::vector<std::string>{"求财", "婚姻"}));
     }
 
     void categoryEditor() {
         TStoreSetup s(TCases{{"张三", "求财"}, {"李四", "婚姻"}, {"王五", "求财"}, {"赵六", "旧类"}});
-        s.store.SetCategories({"临时保存", "求财", "婚姻"});
+        Records(s.store).SetCategories({"临时保存", "求财", "婚姻"});
         TScriptedMessenger msgs;
         TScriptedShell shell;
         TFrmEditClass dlg(s.store);
@@ -549,7 +553,7 @@ private slots:
         QCOMPARE(msgs.log.last().text, QStringLiteral("改名完成！"));
         QCOMPARE(dlg.Names().first(), QStringLiteral("财运"));
         TRecordData r;
-        QVERIFY(s.store.ReadCase(1, r));
+        QVERIFY(Records(s.store).ReadCase(1, r));
         QCOMPARE(r.category, std::string("财运"));
 
         // Moving 婚姻 (row 2): into itself and into a missing line are refused.
@@ -576,11 +580,11 @@ private slots:
         dlg.BtoDelClick();
         QCOMPARE(msgs.log[msgs.log.size() - 2].text, QStringLiteral("确定要删除“旧类”这个类别吗？"));
         QCOMPARE(msgs.log.last().text, QStringLiteral("删除完成！"));
-        QVERIFY(!s.store.ReadCase(4, r));
+        QVERIFY(!Records(s.store).ReadCase(4, r));
 
         dlg.accept();
         std::vector<std::string> stored;
-        s.store.GetCategories(stored);
+        Records(s.store).GetCategories(stored);
         std::vector<std::string> shown;
         for (const QString& n : dlg.Names()) shown.push_back(n.toStdString());
         QCOMPARE(stored, shown);
@@ -658,20 +662,21 @@ private slots:
         const QString backup = out.path() + "/backup/";
         {
             // Enough cases for a compaction; a database to import and a backup to restore.
-            MRecordBase s;
-            QCOMPARE(s.OpenDatabase(db.toStdString(), home.toStdString()), qd::TOpenResult::Opened);
-            QVERIFY(s.BeginBatch());
+            TCaseStore s;
+            QCOMPARE(Records(s).OpenDatabase(db.toStdString(), home.toStdString()), qd::TOpenResult::Opened);
+            QVERIFY(Records(s).BeginBatch());
             for (int i = 0; i < 501; ++i) {
                 const std::string name = "赵" + std::to_string(i);
                 TRecordData r = CaseRecord(name, 2006, 3, 7, 9, i % 60, i % 2 ? "求财" : "婚姻");
                 r.comment = "评语" + name;
-                QVERIFY(s.AddCaseInBatch(r) > 0);
+                QVERIFY(Records(s).AddCaseInBatch(r) > 0);
             }
-            QVERIFY(s.EndBatch());
+            QVERIFY(Records(s).EndBatch());
             // Comment files for the cases the clicks touch: writing all would only take time.
             for (int i = 0; i < 4; ++i) {
                 const std::string name = "赵" + std::to_string(i);
-                QVERIFY(s.Comments().WriteComment(s.CommentFilePath(name + "_f"), "评语" + name));
+                QVERIFY(Records(s).Comments().WriteComment(Records(s).CommentFilePath(name + "_f"),
+                                                           "评语" + name));
             }
             QVERIFY(command::BackupIntoFolder(s, backup.toStdString(), std::time(nullptr)).Done());
         }
@@ -685,7 +690,7 @@ private slots:
             chosen = QStringLiteral("求财");
             return true;
         });
-        MRecordBase store;
+        TCaseStore store;
         TFrmMain w(home, &store);
         const TMainUi ui(w);
         w.show();
@@ -724,14 +729,14 @@ private slots:
             msgs.answers.clear();
             during.view = ui.RedtPingYu->toPlainText();
             during.firstComment = ReadFileText(home + "Quadrelle_f/赵0_f.rtf");
-            MRecordBase reader;
-            QCOMPARE(reader.OpenExisting(db.toStdString(), home.toStdString(), false),
+            TCaseStore reader;
+            QCOMPARE(Records(reader).OpenExisting(db.toStdString(), home.toStdString(), false),
                      TDatabaseCheck::Usable);
-            during.cases = reader.CountCases();
+            during.cases = Records(reader).CountCases();
             TRecordData r;
-            during.secondThere = reader.ReadCase(2, r);
-            if (reader.ReadCase(3, r)) during.thirdCategory = QString::fromStdString(r.category);
-            if (reader.ReadCase(1, r)) during.firstRow = QString::fromStdString(r.comment);
+            during.secondThere = Records(reader).ReadCase(2, r);
+            if (Records(reader).ReadCase(3, r)) during.thirdCategory = QString::fromStdString(r.category);
+            if (Records(reader).ReadCase(1, r)) during.firstRow = QString::fromStdString(r.comment);
         });
 
         if (command == "import") {
@@ -790,7 +795,7 @@ private slots:
     void mainWindowMenuRefusesAWrongCodeAndKeepsTheSettingsWhenItEnds() {
         QTemporaryDir dir;
         const QString home = NewAppFolder(dir);
-        MRecordBase store;
+        TCaseStore store;
         TScriptedMessenger msgs;
         TScriptedShell shell;
         TFrmMain w(home, &store);

@@ -22,7 +22,7 @@
 #include "app_fixture.h"
 #include "base/inifile.h"
 #include "calendar/places_abroad.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 using namespace qd;
 using namespace qdtest;
@@ -335,7 +335,7 @@ private slots:
         TScriptedMessenger msgs;
         TScriptedShell shell;
         const QString folder = NewAppFolder(dir);
-        MRecordBase store;
+        TCaseStore store;
         TFrmMain w(folder, &store);
         const TMainUi ui(w);
         w.show();
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(ui.SbtoSave->text(), QStringLiteral("存旧"));
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(msgs.Has(QStringLiteral("要修改“某人”这条案例吗？")));
-        QCOMPARE(store.CountCases(), 1);
+        QCOMPARE(Records(store).CountCases(), 1);
         // Ctrl+F: the keyword search's prompt, without the tree's menu.
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(shell.captions, QStringList{QStringLiteral("模糊查找")});
@@ -485,7 +485,7 @@ private slots:
         TScriptedMessenger msgs;
         const QString folder = NewAppFolder(dir);
         {
-            MRecordBase store;
+            TCaseStore store;
             TFrmMain w(folder, &store);
             w.show();
             QVERIFY(msgs.log.isEmpty());
@@ -496,7 +496,7 @@ private slots:
         // A database that cannot be opened is reported and start-up goes on.
         const QString bad = NewAppFolder(dir) + "other/";
         QDir().mkpath(bad + "dat/Quadrelle.db");
-        MRecordBase store;
+        TCaseStore store;
         TFrmMain w(bad, &store);
         msgs.log.clear();
         w.show();

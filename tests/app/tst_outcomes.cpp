@@ -18,7 +18,7 @@
 #include "app/translations.h"
 #include "app_fixture.h"
 #include "base/encoding.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 #include "tests/outcome_fixture.h"
 
 using namespace qd;
@@ -32,9 +32,10 @@ private slots:
         home_ = dir_->path() + "/";
         QDir(home_).mkpath("dat");
         QDir(home_).mkpath("Quadrelle_f");
-        store_ = std::make_unique<MRecordBase>();
-        QCOMPARE(store_->OpenDatabase((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString()),
-                 TOpenResult::Opened);
+        store_ = std::make_unique<TCaseStore>();
+        QCOMPARE(
+            Records(*store_).OpenDatabase((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString()),
+            TOpenResult::Opened);
         QVERIFY(test::FillOutcomeFixture(*store_, false));
         window_ = std::make_unique<QWidget>();
         tree_ = new TCaseTree(store_.get(), window_.get());
@@ -154,23 +155,24 @@ private slots:
         TScriptedMessenger msgs;
         TScriptedShell shell;
         const std::string copy = (home_ + "dat/Quadrelle (1).db").toStdString();
-        QVERIFY(store_->CopyDatabaseTo(copy));
+        QVERIFY(Records(*store_).CopyDatabaseTo(copy));
         {
-            MRecordBase other;
-            QCOMPARE(other.OpenDatabase(copy, home_.toStdString()), TOpenResult::Opened);
+            TCaseStore other;
+            QCOMPARE(Records(other).OpenDatabase(copy, home_.toStdString()), TOpenResult::Opened);
             TRecordData r = test::OutcomeFixtureRecord(0);
             WriteGbkField(r.request.name, "办公室");
-            QVERIFY(other.AddCase(r) > 0);
+            QVERIFY(Records(other).AddCase(r) > 0);
         }
         msgs.answers = {true};
         QVERIFY(OfferConflictCopies(TMaintenance{window_.get(), store_.get(), nullptr, nullptr, {}}));
         QCOMPARE(shell.ended, 1);
         QVERIFY(msgs.log.size() >= 2);
         QVERIFY(msgs.log.front().question);
-        MRecordBase after;
-        QCOMPARE(after.OpenExisting((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString(), false),
+        TCaseStore after;
+        QCOMPARE(Records(after).OpenExisting((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString(),
+                                             false),
                  TDatabaseCheck::Usable);
-        QCOMPARE(after.CountCases(), 8);
+        QCOMPARE(Records(after).CountCases(), 8);
         QVERIFY(QFile::exists(home_ + "backups/Quadrelle (1).db"));
         QVERIFY(!QFile::exists(home_ + "dat/Quadrelle (1).db"));
         // Nothing left to offer.
@@ -180,7 +182,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString home_;
-    std::unique_ptr<MRecordBase> store_;
+    std::unique_ptr<TCaseStore> store_;
     std::unique_ptr<QWidget> window_;
     TCaseTree* tree_ = nullptr;
     TOutcomes* outcomes_ = nullptr;

@@ -53,7 +53,7 @@
 #include "base/inifile.h"
 #include "base/localize.h"
 #include "store/criteria.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 #include "tests/simplified_only.h"
 
 using namespace qd;
@@ -191,10 +191,10 @@ private slots:
         QTemporaryDir dir;
         TScriptedMessenger msgs;
         const QString folder = NewAppFolder(dir);
-        MRecordBase store;
-        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
+        TCaseStore store;
+        Records(store).OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
         TRecordData leap = NeutralCase("林一", true, true, 2020, 4, 10);
-        QVERIFY(store.AddCase(leap) > 0);
+        QVERIFY(Records(store).AddCase(leap) > 0);
         TFrmMain w(folder, &store);
         const TMainUi ui(w);
         w.show();
@@ -317,15 +317,15 @@ private slots:
         const QString folder = NewAppFolder(dir, true, true);
         // An unusable setting, told in a message at the first cast.
         WriteFileText(folder + "dat/set.ini", "[set]\r\nidate=9\r\n");
-        MRecordBase store;
-        store.OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
+        TCaseStore store;
+        Records(store).OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
         // The categories are the user's, as stored.
-        store.SetCategories({"工作", "其他"});
+        Records(store).SetCategories({"工作", "其他"});
         std::vector<int> ids;
         for (TRecordData r :
              {NeutralCase("林一", true, true, 2020, 4, 10), NeutralCase("王二", true, false, 1999, 1, 1),
               NeutralCase("田七", false, false, 2004, 5, 1)})
-            ids.push_back(store.AddCase(r));
+            ids.push_back(Records(store).AddCase(r));
         UseScript(TScript(script));
         TFrmMain w(folder, &store);
         const TMainUi ui(w);
@@ -494,24 +494,24 @@ private slots:
         UseScript(TScript::Taiwan);
         std::vector<std::string> categories;
         {
-            MRecordBase store;
+            TCaseStore store;
             TFrmMain w(folder, &store);
             w.show();
-            store.GetCategories(categories);
+            Records(store).GetCategories(categories);
             QCOMPARE(categories.front(), std::string("開業"));
             QCOMPARE(categories.back(), std::string("臨時儲存"));
             // Renamed by the user, they stay as the user wrote them.
             categories.front() = "开业";
-            store.SetCategories(categories);
+            Records(store).SetCategories(categories);
             msgs.answers = {true};
             QVERIFY(w.close());
         }
         UseScript(TScript::HongKong);
-        MRecordBase store;
+        TCaseStore store;
         TFrmMain w(folder, &store);
         w.show();
         std::vector<std::string> again;
-        store.GetCategories(again);
+        Records(store).GetCategories(again);
         QCOMPARE(again, categories);
         msgs.answers = {true};
         QVERIFY(w.close());
@@ -523,24 +523,24 @@ private slots:
         QTemporaryDir dir;
         TScriptedMessenger msgs;
         const QString folder = NewAppFolder(dir, false);
-        MRecordBase store;
+        TCaseStore store;
         TFrmMain w(folder, &store);
         w.show();
         std::vector<std::string> categories;
-        store.GetCategories(categories);
+        Records(store).GetCategories(categories);
         QCOMPARE(categories.front(), std::string("开业"));
         UseScript(TScript::HongKong);
-        store.GetCategories(categories);
+        Records(store).GetCategories(categories);
         QCOMPARE(categories.front(), std::string("開業"));
         QCOMPARE(categories.back(), std::string("臨時保存"));
         UseScript(TScript::Taiwan);
-        store.GetCategories(categories);
+        Records(store).GetCategories(categories);
         QCOMPARE(categories.back(), std::string("臨時儲存"));
         TRecordData r = NeutralCase("林一", false, false, 2020, 4, 10);
         r.category = "開業";
-        QVERIFY(store.AddCase(r) > 0);
+        QVERIFY(Records(store).AddCase(r) > 0);
         UseScript(TScript::Simplified);
-        store.GetCategories(categories);
+        Records(store).GetCategories(categories);
         QCOMPARE(categories.front(), std::string("開業"));
         // The Qt file dialog's entries are in the script too.
         QCOMPARE(QFileIconProvider().type(QFileInfo(folder)), QStringLiteral("文件夹"));

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/encoding.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 namespace qd::test::db {
 
@@ -67,10 +67,10 @@ inline int Lines(const std::string& s) { return static_cast<int>(std::count(s.be
 // c1 … holding 评语0, 评语1 …
 inline fs::path HomeWithCases(const char* name, int n) {
     const fs::path home = FreshHome(name);
-    qd::MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
+    qd::TCaseStore s;
+    EXPECT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
               qd::TOpenResult::Opened);
-    EXPECT_TRUE(s.BeginBatch());
+    EXPECT_TRUE(Records(s).BeginBatch());
     for (int i = 0; i < n; ++i) {
         qd::TRecordData r = qd::MakeRecordData();
         r.request.filled = 1;
@@ -81,10 +81,10 @@ inline fs::path HomeWithCases(const char* name, int n) {
         r.commentFile = "c" + std::to_string(i);
         // Each folder's cases its own: an import passes over cases held.
         r.comment = "评语" + std::to_string(i) + " " + name;
-        EXPECT_GT(s.AddCaseInBatch(r), 0);
+        EXPECT_GT(Records(s).AddCaseInBatch(r), 0);
     }
-    EXPECT_TRUE(s.EndBatch());
-    EXPECT_TRUE(s.RebuildCommentFiles());
+    EXPECT_TRUE(Records(s).EndBatch());
+    EXPECT_TRUE(Records(s).RebuildCommentFiles());
     return home;
 }
 
@@ -92,11 +92,11 @@ inline std::string Db(const fs::path& home) { return "db --home " + home.string(
 
 // The cases of a folder's database, or -1.
 inline int CaseCount(const fs::path& home) {
-    qd::MRecordBase s;
-    if (s.OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false) !=
+    qd::TCaseStore s;
+    if (Records(s).OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false) !=
         qd::TDatabaseCheck::Usable)
         return -1;
-    return s.CountCases();
+    return Records(s).CountCases();
 }
 
 }  // namespace qd::test::db

@@ -20,8 +20,8 @@
 #include "run_qdl.h"
 #include "store/backup.h"
 #include "store/case_rows.h"
-#include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "tests/store/store_helpers.h"
 
 namespace {
@@ -48,10 +48,10 @@ std::string Slurp(const fs::path& p) {
 
 // The comment file names the rows of a folder hold.
 std::vector<std::string> CommentNames(const fs::path& home) {
-    qd::MRecordBase s;
+    qd::TCaseStore s;
     std::vector<std::string> names;
-    s.OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false);
-    qd::ForEachCaseRow(s, qd::EveryCase(), qd::kAllColumns, [&](const qd::CCaseRow& row) {
+    Records(s).OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false);
+    qd::ForEachCaseRow(Records(s), qd::EveryCase(), qd::kAllColumns, [&](const qd::CCaseRow& row) {
         names.emplace_back(row.CommentFile());
         return true;
     });
@@ -266,9 +266,9 @@ TEST(QdlDbLoss, RestoreKeepsTheCasesItReplaces) {
     EXPECT_EQ(folder.rfind(qd::os::DisplayPath(qd::os::U8String(home) + "/backups/澜川霁岚术_还原前_"), 0),
               0u)
         << folder;
-    qd::MRecordBase kept;
-    ASSERT_EQ(kept.OpenExisting(folder + "Quadrelle.db", folder, true), qd::TDatabaseCheck::Usable);
-    EXPECT_EQ(kept.CountCases(), 5);
+    qd::TCaseStore kept;
+    ASSERT_EQ(Records(kept).OpenExisting(folder + "Quadrelle.db", folder, true), qd::TDatabaseCheck::Usable);
+    EXPECT_EQ(Records(kept).CountCases(), 5);
     EXPECT_EQ(RunQdl(Db(home) + "restore " + folder).status, 0);
     EXPECT_EQ(CaseCount(home), 5);
 }

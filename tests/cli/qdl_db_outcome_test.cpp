@@ -13,8 +13,8 @@ namespace qd::test::db {
 TEST(QdlDbOutcome, MarksCasesAndCountsThem) {
     const fs::path home = FreshHome("outcome");
     {
-        MRecordBase s;
-        ASSERT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
+        TCaseStore s;
+        ASSERT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
                   TOpenResult::Opened);
         ASSERT_TRUE(FillOutcomeFixture(s, false));
     }

@@ -10,7 +10,7 @@
 
 #include "base/encoding.h"
 #include "run_qdl.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ protected:
         home_ = fs::path(testing::TempDir()) / ("qdl_db_search_" + std::to_string(getpid()));
         fs::remove_all(home_);
         fs::create_directories(home_ / "dat");
-        qd::MRecordBase s;
-        ASSERT_EQ(s.OpenDatabase((home_ / "dat" / "Quadrelle.db").string(), home_.string()),
+        qd::TCaseStore s;
+        ASSERT_EQ(Records(s).OpenDatabase((home_ / "dat" / "Quadrelle.db").string(), home_.string()),
                   qd::TOpenResult::Opened);
         const struct {
             const char* name;
@@ -45,7 +45,7 @@ protected:
             r.request.hour = 9;
             r.request.minute = 5;
             qd::WriteGbkField(r.request.question, c.question);
-            ASSERT_GT(s.AddCase(r), 0) << s.LastError();
+            ASSERT_GT(Records(s).AddCase(r), 0) << Records(s).LastError();
         }
     }
     static void TearDownTestSuite() { fs::remove_all(home_); }

@@ -16,8 +16,8 @@
 #include "run_qdl.h"
 #include "store/backup.h"
 #include "store/folder_lock.h"
-#include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 #include "tests/store/store_helpers.h"
 
 namespace {
@@ -188,13 +188,14 @@ TEST(QdlDb, CommentFileNamesStayInTheCommentFolder) {
     EXPECT_EQ(Entries(home), homeBefore);
 
     // Every case has its comment file inside the folder.
-    qd::MRecordBase s;
-    ASSERT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
+    qd::TCaseStore s;
+    ASSERT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
               qd::TOpenResult::Opened);
-    for (int id = 1; id <= s.GetLastId(); ++id) {
+    for (int id = 1; id <= Records(s).GetLastId(); ++id) {
         qd::TRecordData c;
-        ASSERT_TRUE(s.ReadCase(id, c));
-        EXPECT_TRUE(fs::is_regular_file(qd::os::U8Path(s.CommentFilePath(c.commentFile)))) << c.commentFile;
+        ASSERT_TRUE(Records(s).ReadCase(id, c));
+        EXPECT_TRUE(fs::is_regular_file(qd::os::U8Path(Records(s).CommentFilePath(c.commentFile))))
+            << c.commentFile;
     }
 }
 

@@ -34,8 +34,8 @@
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/outcome.h"
-#include "store/record_base.h"
 #include "store/store_files.h"
+#include "store/store_records.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ namespace fs = std::filesystem;
 
 int Make(const std::string& home, int n, const std::string& name) {
     fs::create_directories(home + "/dat");
-    qd::MRecordBase s;
-    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
-    if (!s.BeginBatch()) return 1;
+    qd::TCaseStore s;
+    if (Records(s).OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
+    if (!Records(s).BeginBatch()) return 1;
     for (int i = 0; i < n; ++i) {
         qd::TRecordData r = qd::MakeRecordData();
         r.request.filled = 1;
@@ -57,7 +57,7 @@ int Make(const std::string& home, int n, const std::string& name) {
         r.category = i % 3 ? "求财" : "结婚";
         r.commentFile = name + "_" + std::to_string(i);
         r.comment = "评语" + name + std::to_string(i) + std::string(200, 'x');
-        if (s.AddCaseInBatch(r) < 0) return 1;
+        if (Records(s).AddCaseInBatch(r) < 0) return 1;
         // Every third case with an outcome, which every command must carry.
         if (i % 3 == 0) {
             qd::TCaseOutcome o;
@@ -66,25 +66,27 @@ int Make(const std::string& home, int n, const std::string& name) {
             o.settledOn = "2020-01-02";
             o.note = name + std::to_string(i);
             o.changedAt = "2020-01-02T03:04:05Z";
-            if (!qd::COutcomeTable::Write(s, o)) return 1;
+            if (!qd::COutcomeTable::Write(Records(s), o)) return 1;
         }
     }
-    if (!s.EndBatch()) return 1;
-    return s.RebuildCommentFiles() ? 0 : 1;
+    if (!Records(s).EndBatch()) return 1;
+    return Records(s).RebuildCommentFiles() ? 0 : 1;
 }
 
 // Another version of every nth case, changed later: a merge takes it.
 int Newer(const std::string& home, int n) {
-    qd::MRecordBase s;
-    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
-    if (!s.BeginBatch()) return 1;
-    for (int id = 1; id <= s.GetLastId(); id += n) {
+    qd::TCaseStore s;
+    if (Records(s).OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
+    if (!Records(s).BeginBatch()) return 1;
+    for (int id = 1; id <= Records(s).GetLastId(); id += n) {
         qd::TRecordData r;
-        if (!s.ReadCaseInBatch(id, r)) return 1;
+        if (!Records(s).ReadCaseInBatch(id, r)) return 1;
         r.comment = "后改的" + r.comment;
-        if (!s.UpdateCaseInBatch(id, r) || !qd::COutcomeTable::Touch(s, id, "2030-01-02T03:04:05Z")) return 1;
+        if (!Records(s).UpdateCaseInBatch(id, r) ||
+            !qd::COutcomeTable::Touch(Records(s), id, "2030-01-02T03:04:05Z"))
+            return 1;
     }
-    return s.EndBatch() ? 0 : 1;
+    return Records(s).EndBatch() ? 0 : 1;
 }
 
 bool IntegrityOk(const std::string& db) {
@@ -106,26 +108,26 @@ bool IntegrityOk(const std::string& db) {
 
 int Check(const std::string& db, const std::string& home, bool comments) {
     if (!IntegrityOk(db)) return 1;
-    qd::MRecordBase s;
-    if (s.OpenExisting(db, home, false) != qd::TDatabaseCheck::Usable) {
-        std::printf("not a usable case database: %s\n", s.LastError().c_str());
+    qd::TCaseStore s;
+    if (Records(s).OpenExisting(db, home, false) != qd::TDatabaseCheck::Usable) {
+        std::printf("not a usable case database: %s\n", Records(s).LastError().c_str());
         return 1;
     }
     std::vector<std::string> lines;
     int missing = 0;
-    const bool read = qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
+    const bool read = qd::ForEachCaseRecord(Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
                           qd::TCaseOutcome o;
-                          qd::COutcomeTable::Read(s, r.id, o);
+                          qd::COutcomeTable::Read(Records(s), r.id, o);
                           lines.push_back(qd::CaseNodeText(r) + "|" + r.category + "|" + r.comment + "|" +
                                           qd::OutcomeName(o.outcome) + "|" + o.settledOn + "|" + o.note);
-                          if (comments && qd::FileSize(s.CommentFilePath(r.commentFile)) <= 0) {
+                          if (comments && qd::FileSize(Records(s).CommentFilePath(r.commentFile)) <= 0) {
                               if (++missing <= 3)
                                   std::printf("no comment file for %s\n", r.commentFile.c_str());
                           }
                           return true;
                       }) == qd::TReadEnd::kComplete;
     if (!read) {
-        std::printf("read error: %s\n", s.LastError().c_str());
+        std::printf("read error: %s\n", Records(s).LastError().c_str());
         return 1;
     }
     std::sort(lines.begin(), lines.end());
@@ -139,9 +141,10 @@ int Check(const std::string& db, const std::string& home, bool comments) {
 
 // The cases of a folder by id; false when they cannot be read.
 bool ReadCases(const std::string& home, std::map<int, qd::TRecordData>& out) {
-    qd::MRecordBase s;
-    if (s.OpenExisting(home + "/dat/Quadrelle.db", home, false) != qd::TDatabaseCheck::Usable) return false;
-    return qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
+    qd::TCaseStore s;
+    if (Records(s).OpenExisting(home + "/dat/Quadrelle.db", home, false) != qd::TDatabaseCheck::Usable)
+        return false;
+    return qd::ForEachCaseRecord(Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
                out[r.id] = r;
                return true;
            }) == qd::TReadEnd::kComplete;

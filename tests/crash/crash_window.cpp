@@ -24,7 +24,7 @@
 #include "app/frmmain.h"
 #include "app/messages.h"
 #include "app/treecontent.h"
-#include "store/record_base.h"
+#include "store/case_store.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qd::MRecordBase store;
+    qd::TCaseStore store;
     QApplication app(argc, argv);
     const QString home = QString::fromLocal8Bit(argv[1]) + '/';
     const QString op = QString::fromLatin1(argv[2]);

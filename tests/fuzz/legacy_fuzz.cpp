@@ -15,7 +15,7 @@
 #include "store/case_rows.h"
 #include "store/comment_folder.h"
 #include "store/open_store.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 namespace {
 
@@ -48,12 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Write(app / "Quadrelle_f" / "a.rtf", "{\\rtf1 a}");
     Write(app / "dat" / "Quadrelle.dat", std::string(reinterpret_cast<const char*>(data), size));
 
-    qd::MRecordBase s;
+    qd::TCaseStore s;
     const std::string folder = app.string() + "/";
     const qd::TCommandResult opened = qd::command::OpenCaseStore(s, folder, qd::TOpenPurpose::Startup);
     if (!opened.Done() && opened.error != qd::TCommandError::Damaged) __builtin_trap();
-    qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
-        if (!qd::IsInsideCommentFolder(folder, s.CommentFilePath(r.commentFile))) __builtin_trap();
+    qd::ForEachCaseRecord(qd::Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
+        if (!qd::IsInsideCommentFolder(folder, qd::Records(s).CommentFilePath(r.commentFile)))
+            __builtin_trap();
         return true;
     });
     if (Read(Scratch() / "outside.rtf") != "{\\rtf1 outside}") __builtin_trap();

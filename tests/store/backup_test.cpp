@@ -39,7 +39,7 @@ protected:
     TCommandResult Auto(std::time_t now, int keep = 3, bool force = false) {
         return command::AutoBackup(s_, keep, now, {}, force);
     }
-    MRecordBase s_;
+    TCaseStore s_;
 };
 
 // A backup is named in the user's script and known by its marker, not by
@@ -93,13 +93,13 @@ TEST_F(BackupTest, AutomaticBackupsLinkCommentsManualOnesCopy) {
     FillStore(s_, 1, {"求财"});
     const TCommandResult automatic = Auto(kMay2024);
     ASSERT_TRUE(automatic.Done()) << automatic.text;
-    const std::string name = ListRtfFiles(s_.CommentFolder()).at(0);
-    const std::string live = s_.CommentFolder() + name;
+    const std::string name = ListRtfFiles(Records(s_).CommentFolder()).at(0);
+    const std::string live = Records(s_).CommentFolder() + name;
     const std::string kept = automatic.path + "Quadrelle_f/" + name;
     EXPECT_TRUE(fs::equivalent(os::U8Path(live), os::U8Path(kept)));
     std::string before, after;
     ASSERT_TRUE(ReadWholeFile(kept, before));
-    ASSERT_TRUE(s_.Comments().Write(live, PlainTextToRtf("改过的评语")));
+    ASSERT_TRUE(Records(s_).Comments().Write(live, PlainTextToRtf("改过的评语")));
     ASSERT_TRUE(ReadWholeFile(kept, after));
     EXPECT_EQ(after, before);
 
@@ -180,9 +180,9 @@ TEST_F(BackupTest, NothingOutsideTheFolderThroughLinks) {
 TEST_F(BackupTest, DamagedStoreIsRefused) {
     FillStore(s_, 400, {"求财"});
     ASSERT_TRUE(Auto(kMay2024).Done());
-    s_.CloseFile();
+    Records(s_).CloseFile();
     DamagePages(DbPath(), 10, 3);
-    MRecordBase damaged;
+    TCaseStore damaged;
     OpenStore(damaged);
     const TCommandResult r = command::AutoBackup(damaged, 3, kMay2024 + kDay, {}, true);
     EXPECT_EQ(r.status, TCommandStatus::Failed);

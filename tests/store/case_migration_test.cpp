@@ -31,21 +31,21 @@ protected:
     std::string Version() { return RawRows(DbPath(), "select verCode from case_extra").at(0); }
     std::vector<std::string> Categories() {
         std::vector<std::string> list;
-        EXPECT_TRUE(s_.GetCategories(list));
+        EXPECT_TRUE(Records(s_).GetCategories(list));
         return list;
     }
-    MRecordBase s_;
+    TCaseStore s_;
 };
 
 TEST_F(CaseMigrationTest, AStoreOfTodayIsNotWritten) {
     OpenStore(s_);
-    s_.CloseFile();
+    Records(s_).CloseFile();
     const auto before = Snapshot(Home() + "dat");
     OpenStore(s_);
-    const TCommandResult r = command::MigrateCaseStore(s_);
+    const TCommandResult r = command::MigrateCaseStore(Records(s_));
     ASSERT_TRUE(r.Done()) << r.text;
     EXPECT_EQ(r.count, 0);
-    s_.CloseFile();
+    Records(s_).CloseFile();
     EXPECT_EQ(Snapshot(Home() + "dat"), before);
     EXPECT_EQ(Version(), "1000");
 }
@@ -53,15 +53,15 @@ TEST_F(CaseMigrationTest, AStoreOfTodayIsNotWritten) {
 TEST_F(CaseMigrationTest, EachStepRunsOnceFromTheStoredFormat) {
     OpenStore(s_);
     stepRuns = 0;
-    ASSERT_TRUE(command::MigrateCaseStore(s_, kNext).Done());
+    ASSERT_TRUE(command::MigrateCaseStore(Records(s_), kNext).Done());
     EXPECT_EQ(stepRuns, 1);
     EXPECT_EQ(Version(), "1001");
     EXPECT_EQ(Categories(), std::vector<std::string>{"迁移"});
-    ASSERT_TRUE(command::MigrateCaseStore(s_, kNext).Done());
+    ASSERT_TRUE(command::MigrateCaseStore(Records(s_), kNext).Done());
     EXPECT_EQ(stepRuns, 1);
     // A verCode that is no number counts as the first format.
     RawExec(DbPath(), "update case_extra set verCode = 'x'");
-    const TCommandResult r = command::MigrateCaseStore(s_, kNext);
+    const TCommandResult r = command::MigrateCaseStore(Records(s_), kNext);
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(stepRuns, 2);
 }
@@ -70,14 +70,14 @@ TEST_F(CaseMigrationTest, AFailingStepChangesNothing) {
     OpenStore(s_);
     const auto list = Categories();
     stepRuns = 0;
-    const TCommandResult r = command::MigrateCaseStore(s_, kFailing);
+    const TCommandResult r = command::MigrateCaseStore(Records(s_), kFailing);
     EXPECT_EQ(r.status, TCommandStatus::Failed);
     EXPECT_EQ(r.error, TCommandError::Database);
     EXPECT_EQ(Version(), "1000");
     EXPECT_EQ(Categories(), list);
     // A store of a later format than the steps know is left alone.
     RawExec(DbPath(), "update case_extra set verCode = 1005");
-    EXPECT_EQ(command::MigrateCaseStore(s_, kFailing).count, 0);
+    EXPECT_EQ(command::MigrateCaseStore(Records(s_), kFailing).count, 0);
     EXPECT_EQ(Version(), "1005");
 }
 

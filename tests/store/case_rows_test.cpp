@@ -20,9 +20,9 @@ bool SameRecord(const TRecordData& a, const TRecordData& b) {
            std::memcmp(a.extra, b.extra, sizeof a.extra) == 0;
 }
 
-std::vector<int> Visited(MRecordBase& s, const TCaseSelection& which, TReadEnd want = TReadEnd::kComplete) {
+std::vector<int> Visited(TCaseStore& s, const TCaseSelection& which, TReadEnd want = TReadEnd::kComplete) {
     std::vector<int> ids;
-    EXPECT_EQ(ForEachCaseRow(s, which, ColumnBit(kColName),
+    EXPECT_EQ(ForEachCaseRow(Records(s), which, ColumnBit(kColName),
                              [&](const CCaseRow& row) {
                                  ids.push_back(row.Id());
                                  return true;
@@ -40,7 +40,7 @@ protected:
         OpenStore(s_);
     }
     void Sql(const std::string& sql) { RawExec(DbPath(), sql); }
-    MRecordBase s_;
+    TCaseStore s_;
 };
 
 TEST(CaseColumns, FollowTheTableOrder) {
@@ -55,7 +55,7 @@ TEST(CaseColumns, FollowTheTableOrder) {
 TEST_F(CaseRowsTest, EveryFormReadsWhatReadCaseReads) {
     TRecordData plain = Record("张三");
     plain.extra[0] = 4;
-    ASSERT_EQ(s_.AddCase(plain), 1);
+    ASSERT_EQ(Records(s_).AddCase(plain), 1);
     Sql("insert into case_data(id) values (2);");
     Sql("insert into case_data values (3, '一二三四五六七八九十甲', 2, '', '2004', '3 x 9', '1', "
         "' 5', '😀地', '', '', ' ', ' ', '', 'a 1', '1', '1978', '');");
@@ -66,13 +66,13 @@ TEST_F(CaseRowsTest, EveryFormReadsWhatReadCaseReads) {
     // A comment file name that would lead out of the comment folder.
     Sql("insert into case_data(id, name, remarkFile) values (6, '李四', '../../evil');");
     Sql("update case_extra set primaryId=6;");
-    ASSERT_EQ(s_.OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(s_).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
 
     int rows = 0;
-    EXPECT_EQ(ForEachCaseRecord(s_, CaseRange(1, 6),
+    EXPECT_EQ(ForEachCaseRecord(Records(s_), CaseRange(1, 6),
                                 [&](TRecordData& r) {
                                     TRecordData want;
-                                    EXPECT_TRUE(s_.ReadCase(r.id, want));
+                                    EXPECT_TRUE(Records(s_).ReadCase(r.id, want));
                                     EXPECT_TRUE(SameRecord(r, want)) << r.id;
                                     EXPECT_TRUE(IsSafeCommentName(r.commentFile)) << r.commentFile;
                                     ++rows;
@@ -81,10 +81,10 @@ TEST_F(CaseRowsTest, EveryFormReadsWhatReadCaseReads) {
               TReadEnd::kComplete);
     EXPECT_EQ(rows, 6);
 
-    EXPECT_EQ(ForEachCaseRow(s_, CaseRange(1, 5), kAllColumns,
+    EXPECT_EQ(ForEachCaseRow(Records(s_), CaseRange(1, 5), kAllColumns,
                              [&](const CCaseRow& row) {
                                  TRecordData want;
-                                 EXPECT_TRUE(s_.ReadCase(row.Id(), want));
+                                 EXPECT_TRUE(Records(s_).ReadCase(row.Id(), want));
                                  const TCastRequest& q = want.request;
                                  EXPECT_EQ(row.Name(), ReadGbkField(q.name)) << row.Id();
                                  EXPECT_EQ(row.Question(), ReadGbkField(q.question)) << row.Id();
@@ -104,10 +104,10 @@ TEST_F(CaseRowsTest, EveryFormReadsWhatReadCaseReads) {
                              }),
               TReadEnd::kComplete);
 
-    EXPECT_EQ(ForEachCaseSummary(s_, CaseRange(1, 5),
+    EXPECT_EQ(ForEachCaseSummary(Records(s_), CaseRange(1, 5),
                                  [&](const TCaseSummary& c) {
                                      TRecordData want;
-                                     EXPECT_TRUE(s_.ReadCase(c.id, want));
+                                     EXPECT_TRUE(Records(s_).ReadCase(c.id, want));
                                      EXPECT_EQ(CaseNodeText(c), CaseNodeText(want)) << c.id;
                                      EXPECT_EQ(c.category, want.category) << c.id;
                                      EXPECT_EQ(c.filled, want.request.filled) << c.id;
@@ -122,12 +122,12 @@ TEST_F(CaseRowsTest, ColumnsAreFoundInAnyLetterCaseAndMissingOnesReadAsEmpty) {
     RawExec(other, "create table case_extra(PlatformId, verCode, primaryId, className, baseType);");
     RawExec(other, "insert into case_extra values (0, 1000, 1, '', 'QuadrelleData');");
     RawExec(other, "insert into case_data values (1, '张三', '求财');");
-    MRecordBase o;
-    ASSERT_EQ(o.OpenDatabase(other, Home()), TOpenResult::Opened);
+    TCaseStore o;
+    ASSERT_EQ(Records(o).OpenDatabase(other, Home()), TOpenResult::Opened);
     TRecordData want;
-    ASSERT_TRUE(o.ReadCase(1, want));
+    ASSERT_TRUE(Records(o).ReadCase(1, want));
     int rows = 0;
-    EXPECT_EQ(ForEachCaseRecord(o, CaseRange(1, 1),
+    EXPECT_EQ(ForEachCaseRecord(Records(o), CaseRange(1, 1),
                                 [&](TRecordData& r) {
                                     EXPECT_TRUE(SameRecord(r, want));
                                     EXPECT_EQ(ReadGbkField(r.request.name), "张三");  // NAME is name
@@ -142,9 +142,9 @@ TEST_F(CaseRowsTest, ColumnsAreFoundInAnyLetterCaseAndMissingOnesReadAsEmpty) {
 TEST_F(CaseRowsTest, SelectionsVisitTheirRowsInOrder) {
     for (int i = 0; i < 6; ++i) {
         TRecordData r = Record("c" + std::to_string(i));
-        ASSERT_GT(s_.AddCase(r), 0);
+        ASSERT_GT(Records(s_).AddCase(r), 0);
     }
-    ASSERT_TRUE(s_.DeleteCase(3));
+    ASSERT_TRUE(Records(s_).DeleteCase(3));
     using V = std::vector<int>;
     EXPECT_EQ(Visited(s_, CaseRange(1, 6)), (V{1, 2, 4, 5, 6}));
     EXPECT_EQ(Visited(s_, CaseRange(2, 4)), (V{2, 4}));
@@ -162,10 +162,11 @@ TEST_F(CaseRowsTest, SelectionsVisitTheirRowsInOrder) {
     EXPECT_EQ(Visited(s_, CaseRange(1, 6)), (V{1, 2, 4, 5, 6}));
 
     int seen = 0;
-    EXPECT_EQ(ForEachCaseSummary(s_, CaseRange(1, 6), [&](const TCaseSummary&) { return ++seen < 2; }),
-              TReadEnd::kStopped);
+    EXPECT_EQ(
+        ForEachCaseSummary(Records(s_), CaseRange(1, 6), [&](const TCaseSummary&) { return ++seen < 2; }),
+        TReadEnd::kStopped);
     EXPECT_EQ(seen, 2);
-    EXPECT_FALSE(s_.InBatch());
+    EXPECT_FALSE(Records(s_).InBatch());
 }
 
 // A table another program made whose id is no integer primary key: ids
@@ -179,8 +180,8 @@ TEST_F(CaseRowsTest, EveryRowOfATableWithLooseIds) {
             "insert into case_extra values (0, 1000, 3, '', 'QuadrelleData');"
             "insert into case_data values ('x', 'a'), (2, 'b'), (NULL, 'c'), (7.5, 'd'), (-1, 'e'),"
             " (2, 'f'), (3, 'g');");
-    MRecordBase o;
-    ASSERT_EQ(o.OpenDatabase(other, Home()), TOpenResult::Opened);
+    TCaseStore o;
+    ASSERT_EQ(Records(o).OpenDatabase(other, Home()), TOpenResult::Opened);
     std::vector<std::string> names;
     std::vector<int> ids;
     const auto collect = [&](const CCaseRow& row) {
@@ -188,7 +189,7 @@ TEST_F(CaseRowsTest, EveryRowOfATableWithLooseIds) {
         ids.push_back(row.Id());
         return true;
     };
-    EXPECT_EQ(ForEachCaseRow(o, EveryCase(), ColumnBit(kColName), collect), TReadEnd::kComplete);
+    EXPECT_EQ(ForEachCaseRow(Records(o), EveryCase(), ColumnBit(kColName), collect), TReadEnd::kComplete);
     // Ids 1..3 first (the two rows of id 2 in either order), then NULL,
     // below 1, above 3 (a text above every number).
     ASSERT_EQ(names.size(), 7u);
@@ -199,23 +200,23 @@ TEST_F(CaseRowsTest, EveryRowOfATableWithLooseIds) {
 
     names.clear();
     ids.clear();
-    EXPECT_EQ(ForEachCaseRow(o, CaseRange(1, 3), ColumnBit(kColName), collect), TReadEnd::kComplete);
+    EXPECT_EQ(ForEachCaseRow(Records(o), CaseRange(1, 3), ColumnBit(kColName), collect), TReadEnd::kComplete);
     EXPECT_EQ(ids, (std::vector<int>{2, 3}));
 }
 
 TEST_F(CaseRowsTest, AVisitorMayWriteThroughTheSameStore) {
     for (int i = 0; i < 3; ++i) {
         TRecordData r = Record("c" + std::to_string(i));
-        ASSERT_GT(s_.AddCase(r), 0);
+        ASSERT_GT(Records(s_).AddCase(r), 0);
     }
-    EXPECT_EQ(ForEachCaseRecord(s_, CaseRange(1, 3),
+    EXPECT_EQ(ForEachCaseRecord(Records(s_), CaseRange(1, 3),
                                 [&](TRecordData& r) {
                                     r.category = "结婚";
-                                    return s_.UpdateCaseInBatch(r.id, r);
+                                    return Records(s_).UpdateCaseInBatch(r.id, r);
                                 }),
               TReadEnd::kComplete);
     TRecordData r;
-    ASSERT_TRUE(s_.ReadCase(3, r));
+    ASSERT_TRUE(Records(s_).ReadCase(3, r));
     EXPECT_EQ(r.category, "结婚");
 }
 
@@ -223,9 +224,9 @@ TEST_F(CaseRowsTest, AVisitorMayWriteThroughTheSameStore) {
 TEST_F(CaseRowsTest, AFailedReadKeepsAChineseText) {
     Sql("drop table case_data;");
     EXPECT_EQ(Visited(s_, CaseRange(1, 9), TReadEnd::kFailed), std::vector<int>{});
-    EXPECT_EQ(s_.LastError(), FillText(TStoreText::SqlOther, {"1"}));
-    EXPECT_EQ(s_.LastErrorKind(), TCommandError::Database);
-    EXPECT_FALSE(s_.InBatch());
+    EXPECT_EQ(Records(s_).LastError(), FillText(TStoreText::SqlOther, {"1"}));
+    EXPECT_EQ(Records(s_).LastErrorKind(), TCommandError::Database);
+    EXPECT_FALSE(Records(s_).InBatch());
 }
 
 }  // namespace qd::test

@@ -26,7 +26,7 @@ protected:
         ReadWholeFile(Comments() + base + ".rtf", data);
         return RtfToPlainText(data);
     }
-    MRecordBase s_;
+    TCaseStore s_;
 };
 
 // Two cases of one name and minute, and a name only a foreign file of
@@ -44,7 +44,7 @@ TEST_F(CommandsTest, NewCasesOwnTheirCommentFiles) {
     // row: both names are taken, letter case ignored.
     TRecordData row = Record("Li");
     row.commentFile = "Li_200603070905";
-    ASSERT_GT(s_.AddCase(row), 0);
+    ASSERT_GT(Records(s_).AddCase(row), 0);
     WriteFile(Comments() + "LI_200603070905_0.RTF", "x");
     TRecordData c = Record("li");
     const TCommandResult r = command::SaveNewCase(s_, c, Rtf("丙"));
@@ -68,8 +68,8 @@ TEST_F(CommandsTest, NoCaseWithoutItsComment) {
     EXPECT_EQ(failed.status, TCommandStatus::Failed);
     EXPECT_EQ(failed.error, TCommandError::CommentFile);
     EXPECT_EQ(failed.text.rfind(StoreText(TStoreText::CommentWrite), 0), 0u) << failed.text;
-    EXPECT_EQ(s_.CountCases(), 0);
-    EXPECT_EQ(s_.GetLastId(), 0);
+    EXPECT_EQ(Records(s_).CountCases(), 0);
+    EXPECT_EQ(Records(s_).GetLastId(), 0);
     fs::remove_all(os::U8Path(Comments() + "王五_200603070905.rtf.part~"));
     ASSERT_TRUE(command::SaveNewCase(s_, r, Rtf("评语")).Done());
     EXPECT_EQ(r.id, 1);
@@ -91,7 +91,7 @@ TEST_F(CommandsTest, UpdateMoveAndGoneCases) {
     EXPECT_EQ(edited.commentFile, r.commentFile);
     EXPECT_EQ(CommentOf(r.commentFile), "新");
     TRecordData back;
-    ASSERT_TRUE(s_.ReadCase(r.id, back));
+    ASSERT_TRUE(Records(s_).ReadCase(r.id, back));
     EXPECT_EQ(ReadGbkField(back.request.question), "新问题");
     EXPECT_EQ(back.category, "结婚");
 
@@ -109,8 +109,8 @@ TEST_F(CommandsTest, UpdateMoveAndGoneCases) {
 TEST_F(CommandsTest, DeleteKeepsAFileAnotherRowNames) {
     TRecordData a = Record("甲"), b = Record("乙");
     a.commentFile = b.commentFile = "shared";
-    ASSERT_GT(s_.AddCase(a), 0);
-    ASSERT_GT(s_.AddCase(b), 0);
+    ASSERT_GT(Records(s_).AddCase(a), 0);
+    ASSERT_GT(Records(s_).AddCase(b), 0);
     WriteFile(Comments() + "shared.rtf", Rtf("共用"));
     ASSERT_TRUE(command::DeleteCase(s_, a.id).Done());
     EXPECT_EQ(CommentOf("shared"), "共用");
@@ -142,7 +142,7 @@ TEST_F(CommandsTest, OpenReadsOnlyRegularCommentFiles) {
 TEST_F(CommandsTest, IdsRepairedAtStartAndRefusedAtTheEnd) {
     FillStore(s_, 3, {"求财"});
     RawExec(DbPath(), "update case_extra set primaryId=1;");
-    MRecordBase s;
+    TCaseStore s;
     TCommandResult opened = command::OpenCaseStore(s, Home(), TOpenPurpose::Startup);
     ASSERT_TRUE(opened.Done()) << opened.text;
     EXPECT_EQ(opened.text, FillText(TStoreText::IdsRepaired, {"1", "3"}));
@@ -159,24 +159,24 @@ TEST_F(CommandsTest, IdsRepairedAtStartAndRefusedAtTheEnd) {
     const TCommandResult full = command::SaveNewCase(s, r, Rtf("x"));
     EXPECT_EQ(full.error, TCommandError::IdsExhausted);
     EXPECT_EQ(full.text, StoreText(TStoreText::IdsExhausted));
-    EXPECT_EQ(s.CountCases(), 5);
+    EXPECT_EQ(Records(s).CountCases(), 5);
 }
 
 // Damage in the metadata table is damage like any other: the start-up says
 // so in Chinese and the store refuses every write.
 TEST_F(CommandsTest, DamagedMetadataIsDamage) {
     FillStore(s_, 3, {"求财"});
-    s_.CloseFile();
+    Records(s_).CloseFile();
     DamagePages(DbPath(), 2, 1);  // page 3: case_extra, the second table made
-    MRecordBase s;
+    TCaseStore s;
     const TCommandResult opened = command::OpenCaseStore(s, Home(), TOpenPurpose::Startup);
     EXPECT_EQ(opened.error, TCommandError::Damaged);
     EXPECT_EQ(opened.text, kDamagedText);
-    EXPECT_TRUE(s.IsDamaged());
+    EXPECT_TRUE(Records(s).IsDamaged());
     TRecordData r = Record("新");
     EXPECT_EQ(command::SaveNewCase(s, r, Rtf("x")).error, TCommandError::Damaged);
 
-    MRecordBase reader;
+    TCaseStore reader;
     EXPECT_EQ(command::OpenCaseStore(reader, Home(), TOpenPurpose::Read).error, TCommandError::Damaged);
     EXPECT_EQ(command::CheckCaseStore(reader).error, TCommandError::Damaged);
 }
@@ -194,7 +194,7 @@ TEST_F(CommandsTest, SearchesReportReadFailures) {
     EXPECT_EQ(command::FindCasesByKeywords(s_, {}, ids).error, TCommandError::NothingToDo);
     EXPECT_EQ(command::FindCasesByKeywords(s_, {"名"}, ids, {true, {}}).error, TCommandError::Busy);
 
-    s_.CloseFile();
+    Records(s_).CloseFile();
     RawExec(DbPath(), "alter table case_data rename to gone;");
     TSearchCriteria criteria{};
     for (const TCommandResult& r :
@@ -210,7 +210,7 @@ TEST_F(CommandsTest, SearchesReportReadFailures) {
 TEST_F(CommandsTest, ReadingAFolderWithoutCasesMakesNothing) {
     const std::string empty = Home() + "empty/";
     fs::create_directories(empty);
-    MRecordBase s;
+    TCaseStore s;
     const TCommandResult r = command::OpenCaseStore(s, empty, TOpenPurpose::Read);
     EXPECT_EQ(r.error, TCommandError::NoDatabase);
     EXPECT_EQ(r.text, StoreText(TStoreText::NoDatabase));

@@ -76,17 +76,17 @@ using CommentFolderTest = StoreTest;
 // reading it gives the case a name made as for a new case, and no file
 // operation of the folder reaches outside.
 TEST_F(CommentFolderTest, RowsNamingFilesOutsideAreReadWithANewName) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("张三");
-    ASSERT_EQ(s.AddCase(r), 1);
+    ASSERT_EQ(Records(s).AddCase(r), 1);
     RawExec(DbPath(), "update case_data set remarkFile='../victim';");
     WriteFile(Home() + "victim.rtf", "{\\rtf1 keep}");
-    ASSERT_TRUE(s.ReadCase(1, r));
+    ASSERT_TRUE(Records(s).ReadCase(1, r));
     EXPECT_EQ(r.commentFile, "张三_200603070905");
-    EXPECT_EQ(s.CommentFilePath("../victim"), "");
+    EXPECT_EQ(Records(s).CommentFilePath("../victim"), "");
 
-    const CCommentFolder folder = s.Comments();
+    const CCommentFolder folder = Records(s).Comments();
     EXPECT_FALSE(folder.Remove(Comments() + "../victim.rtf"));
     EXPECT_FALSE(folder.Write(Comments() + "../victim.rtf", "x"));
     EXPECT_FALSE(folder.Rename(Comments() + "a.rtf", Comments() + "../victim.rtf"));

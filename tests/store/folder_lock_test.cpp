@@ -120,11 +120,11 @@ TEST_F(LockFileTest, ThisComputersHolderIsStaleWhenItsProcessIsGone) {
 // it believed stale) finds out before its next write, and the store's
 // commands refuse; the lock file of the other stays.
 TEST_F(LockFileTest, WritingCommandsVerifyTheLockFile) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     CCaseFolderLock lock(Home());
     ASSERT_TRUE(lock.TryLock(M::Write));
-    s.UseFolderLock(&lock);
+    Records(s).UseFolderLock(&lock);
     TRecordData r = Record("甲");
     ASSERT_TRUE(command::SaveNewCase(s, r, "{\\rtf1 x}").Done());
     EXPECT_TRUE(lock.Verify());

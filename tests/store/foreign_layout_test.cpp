@@ -46,20 +46,20 @@ protected:
     // added by the store and its last id raised to 500 (enough to compact).
     void Make(const std::string& createSql, int n) {
         RawExec(DbPath(), createSql);
-        MRecordBase s;
+        TCaseStore s;
         OpenStore(s);
         for (int i = 0; i < n; ++i) {
             TRecordData r = Record("张" + std::to_string(i));
             r.comment = "评语" + std::to_string(i);
             r.commentFile = "c" + std::to_string(i);
-            ASSERT_GT(s.AddCase(r), 0) << s.LastError();
+            ASSERT_GT(Records(s).AddCase(r), 0) << Records(s).LastError();
         }
-        ASSERT_TRUE(s.WriteLastId(500));
+        ASSERT_TRUE(Records(s).WriteLastId(500));
     }
     // Names and comments of every row, as the reader gives them.
-    std::multiset<std::string> Cases(MRecordBase& s) {
+    std::multiset<std::string> Cases(TCaseStore& s) {
         std::multiset<std::string> out;
-        EXPECT_EQ(ForEachCaseRecord(s, EveryCase(0),
+        EXPECT_EQ(ForEachCaseRecord(Records(s), EveryCase(0),
                                     [&](TRecordData& r) {
                                         out.insert(ReadGbkField(r.request.name) + "|" + r.comment);
                                         return true;
@@ -73,12 +73,12 @@ protected:
 // kept every case blank and said it was done.
 TEST_F(ForeignLayoutTest, ColumnsInAnyLetterCaseAreRead) {
     Make(CaseTableSql(Upper, "integer primary key"), 3);
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     const std::multiset<std::string> want = {"张0|评语0", "张1|评语1", "张2|评语2"};
     EXPECT_EQ(Cases(s), want);
     TRecordData r;
-    ASSERT_TRUE(s.ReadCase(2, r));
+    ASSERT_TRUE(Records(s).ReadCase(2, r));
     EXPECT_EQ(ReadGbkField(r.request.name), "张1");
 
     const TCommandResult done = command::CompactDatabase(s);
@@ -89,8 +89,9 @@ TEST_F(ForeignLayoutTest, ColumnsInAnyLetterCaseAreRead) {
     ASSERT_FALSE(done.safetyCopy.empty());
     EXPECT_TRUE(IsCompleteBackup(done.safetyCopy));
     EXPECT_NE(done.text.find(os::DisplayPath(done.safetyCopy)), std::string::npos) << done.text;
-    MRecordBase saved;
-    ASSERT_EQ(saved.OpenExisting(done.safetyCopy + kDatabaseFile, Home(), true), TDatabaseCheck::Usable);
+    TCaseStore saved;
+    ASSERT_EQ(Records(saved).OpenExisting(done.safetyCopy + kDatabaseFile, Home(), true),
+              TDatabaseCheck::Usable);
     EXPECT_EQ(Cases(saved), want);
 }
 
@@ -99,7 +100,7 @@ TEST_F(ForeignLayoutTest, ColumnsInAnyLetterCaseAreRead) {
 TEST_F(ForeignLayoutTest, CompactionRefusesColumnsItWouldDrop) {
     Make(CaseTableSql(Same, "integer primary key"), 2);
     RawExec(DbPath(), "alter table case_data add column note text; update case_data set note='留着';");
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     const TCommandResult r = command::CompactDatabase(s);
     EXPECT_EQ(r.status, TCommandStatus::Refused);
@@ -117,21 +118,21 @@ TEST_F(ForeignLayoutTest, RowsWithNullIdsAreKept) {
             "insert into case_data(id, name, remarkFile, remarkText) values"
             " (NULL, '空甲', 'k1', '文甲'), (NULL, '空乙', 'k2', '文乙');");
     const std::multiset<std::string> want = {"张0|评语0", "张1|评语1", "张2|评语2", "空甲|文甲", "空乙|文乙"};
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
-    ASSERT_TRUE(s.RebuildCommentFiles());
-    EXPECT_EQ(s.CountCases(), 5);
+    ASSERT_TRUE(Records(s).RebuildCommentFiles());
+    EXPECT_EQ(Records(s).CountCases(), 5);
     EXPECT_EQ(Cases(s), want);
     int listed = 0;
-    EXPECT_EQ(ForEachCaseSummary(s, EveryCase(), [&](const TCaseSummary&) { return ++listed > 0; }),
+    EXPECT_EQ(ForEachCaseSummary(Records(s), EveryCase(), [&](const TCaseSummary&) { return ++listed > 0; }),
               TReadEnd::kComplete);
     EXPECT_EQ(listed, 5);
 
-    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << s.LastError();
+    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << Records(s).LastError();
     const TCommandResult exported = command::ExportDatabase(s, Home() + "e.db", {}, true);
     EXPECT_EQ(exported.count, 5) << exported.text;
-    MRecordBase e;
-    ASSERT_EQ(e.OpenExisting(Home() + "e.db", Home(), true), TDatabaseCheck::Usable);
+    TCaseStore e;
+    ASSERT_EQ(Records(e).OpenExisting(Home() + "e.db", Home(), true), TDatabaseCheck::Usable);
     EXPECT_EQ(Cases(e), want);
 
     const TCommandResult compacted = command::CompactDatabase(s);
@@ -142,7 +143,7 @@ TEST_F(ForeignLayoutTest, RowsWithNullIdsAreKept) {
 
     // The backup still holds the NULL ids: a restore numbers them anew,
     // above every id the backup gave.
-    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << s.LastError();
+    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << Records(s).LastError();
     EXPECT_EQ(Cases(s), want);
     EXPECT_EQ(RawRows(DbPath(), "select id from case_data where name like '空%' order by id;"),
               (std::vector<std::string>{"501", "502"}));
@@ -154,14 +155,14 @@ TEST_F(ForeignLayoutTest, RowsWithNullIdsAreKept) {
 // row's name besides.
 TEST_F(ForeignLayoutTest, ProvisionalNamesAreUniqueAmongTheRows) {
     {
-        MRecordBase s;
+        TCaseStore s;
         OpenStore(s);
         for (int i = 0; i < 3; ++i) {
             TRecordData r = Record("李");
             r.comment = "评语" + std::to_string(i);
-            ASSERT_GT(s.AddCase(r), 0);
+            ASSERT_GT(Records(s).AddCase(r), 0);
         }
-        ASSERT_TRUE(s.WriteLastId(500));
+        ASSERT_TRUE(Records(s).WriteLastId(500));
     }
     const std::string stem = "李_200603070905";
     RawExec(DbPath(),
@@ -178,7 +179,7 @@ TEST_F(ForeignLayoutTest, ProvisionalNamesAreUniqueAmongTheRows) {
         EXPECT_EQ(folded.size(), 3u);
         return folded.count(FoldName(stem));
     };
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     ASSERT_EQ(command::ExportDatabase(s, Home() + "e.db", {}, true).count, 3);
     EXPECT_EQ(names(Home() + "e.db"), 1u);
@@ -195,12 +196,12 @@ TEST_F(ForeignLayoutTest, AUtf16DatabaseIsExportedAndCompacted) {
     Make("pragma encoding='UTF-16le';" + CaseTableSql(Same, "integer primary key"), 3);
     ASSERT_EQ(RawRows(DbPath(), "pragma encoding;"), std::vector<std::string>{"UTF-16le"});
     const std::multiset<std::string> want = {"张0|评语0", "张1|评语1", "张2|评语2"};
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     const TCommandResult exported = command::ExportDatabase(s, Home() + "e.db", {}, true);
     EXPECT_EQ(exported.count, 3) << exported.text;
-    MRecordBase e;
-    ASSERT_EQ(e.OpenExisting(Home() + "e.db", Home(), true), TDatabaseCheck::Usable);
+    TCaseStore e;
+    ASSERT_EQ(Records(e).OpenExisting(Home() + "e.db", Home(), true), TDatabaseCheck::Usable);
     EXPECT_EQ(Cases(e), want);
     const TCommandResult compacted = command::CompactDatabase(s);
     EXPECT_EQ(compacted.count, 3) << compacted.text;
@@ -211,7 +212,7 @@ TEST_F(ForeignLayoutTest, AUtf16DatabaseIsExportedAndCompacted) {
 // on a disk that ignores letter case (exFAT, NTFS, APFS): 王ａ saved or
 // imported beside 王Ａ of the same moment gets a name of its own.
 TEST_F(ForeignLayoutTest, NamesFoldAsTheDiskFoldsThem) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     TRecordData a = Record("王Ａ");
     ASSERT_TRUE(command::SaveNewCase(s, a, PlainTextToRtf("甲")).Done());
@@ -225,20 +226,20 @@ TEST_F(ForeignLayoutTest, NamesFoldAsTheDiskFoldsThem) {
     const std::string other = Home() + "other/";
     std::filesystem::create_directories(os::U8Path(other + "dat"));
     {
-        MRecordBase o;
-        ASSERT_EQ(o.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        TCaseStore o;
+        ASSERT_EQ(Records(o).OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
         for (const char* name : {"李Ｌ", "李ｌ"}) {
             TRecordData r = Record(name);
             r.commentFile = std::string(name) + "_200603070905";
-            ASSERT_GT(o.AddCase(r), 0);
+            ASSERT_GT(Records(o).AddCase(r), 0);
         }
     }
-    ASSERT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 2) << s.LastError();
+    ASSERT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 2) << Records(s).LastError();
     std::set<std::string> folded;
     for (const std::string& n : RawRows(DbPath(), "select remarkFile from case_data;"))
         folded.insert(FoldLetterCase(n));
     EXPECT_EQ(folded.size(), 4u);
-    EXPECT_EQ(s.CountCommentUsers("王ａ_200603070905"), 1);
+    EXPECT_EQ(Records(s).CountCommentUsers("王ａ_200603070905"), 1);
 }
 
 // Texts another program stored that the record's GBK fields cannot hold
@@ -255,7 +256,7 @@ TEST_F(ForeignLayoutTest, CompactionChangesNoText) {
                                       std::string(100, 'x') + "' where id=2;"}) {
         RawExec(DbPath(), "update case_data set name='张1', event='问财运' where id=2;" + update);
         const std::vector<std::string> before = RawRows(DbPath(), "select name, event from case_data;");
-        MRecordBase s;
+        TCaseStore s;
         OpenStore(s);
         const TCommandResult r = command::CompactDatabase(s);
         EXPECT_EQ(r.status, TCommandStatus::Refused) << update;
@@ -307,28 +308,28 @@ TEST_F(ForeignLayoutTest, OnExfatNoCommentIsOverwritten) {
     {
         std::filesystem::create_directories(os::U8Path(home + "dat"));
         std::filesystem::create_directories(os::U8Path(home + "Quadrelle_f"));
-        MRecordBase s;
-        ASSERT_EQ(s.OpenDatabase(home + "dat/Quadrelle.db", home), TOpenResult::Opened);
+        TCaseStore s;
+        ASSERT_EQ(Records(s).OpenDatabase(home + "dat/Quadrelle.db", home), TOpenResult::Opened);
         TRecordData a = Record("王Ａ");
         ASSERT_TRUE(command::SaveNewCase(s, a, PlainTextToRtf("甲")).Done());
         const std::string other = Home() + "other/";
         std::filesystem::create_directories(os::U8Path(other + "dat"));
-        MRecordBase o;
-        ASSERT_EQ(o.OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        TCaseStore o;
+        ASSERT_EQ(Records(o).OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
         TRecordData b = Record("王ａ");
         b.commentFile = "王ａ_200603070905";
         b.comment = "乙";
-        ASSERT_GT(o.AddCase(b), 0);
-        o.CloseFile();
-        EXPECT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 1) << s.LastError();
+        ASSERT_GT(Records(o).AddCase(b), 0);
+        Records(o).CloseFile();
+        EXPECT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 1) << Records(s).LastError();
         for (int id : {1, 2}) {
             TRecordData r;
-            ASSERT_TRUE(s.ReadCase(id, r));
+            ASSERT_TRUE(Records(s).ReadCase(id, r));
             std::string text;
-            ASSERT_TRUE(ReadCommentText(s.CommentFilePath(r.commentFile), text)) << r.commentFile;
+            ASSERT_TRUE(ReadCommentText(Records(s).CommentFilePath(r.commentFile), text)) << r.commentFile;
             EXPECT_EQ(text, id == 1 ? "甲" : "乙") << r.commentFile;
         }
-        s.CloseFile();
+        Records(s).CloseFile();
     }
 }
 #endif

@@ -27,7 +27,7 @@ std::map<std::string, std::string> OutcomesByName(const std::string& db) {
     return out;
 }
 
-TCommandResult Mark(MRecordBase& s, int id, TOutcome o, const std::string& date = "",
+TCommandResult Mark(TCaseStore& s, int id, TOutcome o, const std::string& date = "",
                     const std::string& note = "") {
     TOutcomeEntry e;
     e.outcome = o;
@@ -43,7 +43,7 @@ protected:
     // 520 cases in three categories, every 37th with an outcome, three
     // with only a last change (a comment changed), every fifth deleted
     // (three of those with an outcome) so that a compaction renumbers.
-    void Prepare(MRecordBase& s) {
+    void Prepare(TCaseStore& s) {
         OpenStore(s);
         FillStore(s, 520, {"求财", "结婚", "阴宅"});
         const TOutcome kinds[] = {TOutcome::Fulfilled, TOutcome::Partial, TOutcome::Unfulfilled,
@@ -53,12 +53,13 @@ protected:
                              "说明" + std::to_string(id))
                             .Done());
         for (int id : {3, 4, 5})
-            ASSERT_TRUE(COutcomeTable::Touch(s, id, "2024-01-0" + std::to_string(id) + "T00:00:00Z"));
+            ASSERT_TRUE(
+                COutcomeTable::Touch(Records(s), id, "2024-01-0" + std::to_string(id) + "T00:00:00Z"));
         // Rows gone behind the commands' back: their outcomes stay behind
         // in the table, and no copy may carry them.
-        ASSERT_TRUE(s.BeginBatch());
-        for (int id = 2; id <= 520; id += 5) ASSERT_TRUE(s.DeleteCaseInBatch(id));
-        ASSERT_TRUE(s.EndBatch());
+        ASSERT_TRUE(Records(s).BeginBatch());
+        for (int id = 2; id <= 520; id += 5) ASSERT_TRUE(Records(s).DeleteCaseInBatch(id));
+        ASSERT_TRUE(Records(s).EndBatch());
         before_ = OutcomesByName(DbPath());
         ASSERT_EQ(before_.size(), 15u);
     }
@@ -66,7 +67,7 @@ protected:
 };
 
 TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     FillStore(s, 3, {"求财"});
     // The table is made on first use only: a store without outcomes is
@@ -136,13 +137,13 @@ TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
     EXPECT_NE(check.text.find("有 2 条应验记录无法识别"), std::string::npos) << check.text;
 
     // Refused on a store opened for reading.
-    MRecordBase reader;
-    ASSERT_EQ(reader.OpenExisting(DbPath(), Home(), true), TDatabaseCheck::Usable);
+    TCaseStore reader;
+    ASSERT_EQ(Records(reader).OpenExisting(DbPath(), Home(), true), TDatabaseCheck::Usable);
     EXPECT_FALSE(Mark(reader, 3, TOutcome::Fulfilled).Done());
 }
 
 TEST_F(OutcomeTest, ExportAndCompactionCarryThemUnderTheNewIds) {
-    MRecordBase s;
+    TCaseStore s;
     Prepare(s);
     // Both copy paths: inside SQLite, and through the reader once a row
     // needs it (an empty comment reads back as the default text).
@@ -150,10 +151,10 @@ TEST_F(OutcomeTest, ExportAndCompactionCarryThemUnderTheNewIds) {
         SCOPED_TRACE(plain ? "plain" : "reader");
         if (!plain) RawExec(DbPath(), "update case_data set remarkText='' where id=4;");
         const std::string all = Home() + (plain ? "all1.db" : "all2.db");
-        ASSERT_EQ(ExportDatabase(s, all, {}, true, {}, false), 416) << s.LastError();
+        ASSERT_EQ(ExportDatabase(s, all, {}, true, {}, false), 416) << Records(s).LastError();
         EXPECT_EQ(OutcomesByName(all), before_);
         const std::string some = Home() + (plain ? "some1.db" : "some2.db");
-        ASSERT_GT(ExportDatabase(s, some, {"结婚"}, false, {}, false), 0) << s.LastError();
+        ASSERT_GT(ExportDatabase(s, some, {"结婚"}, false, {}, false), 0) << Records(s).LastError();
         std::map<std::string, std::string> wanted;
         for (const auto& [name, o] : before_) {
             const int i = std::stoi(name.substr(3));  // 名<i>: case i+1, category i mod 3
@@ -161,27 +162,27 @@ TEST_F(OutcomeTest, ExportAndCompactionCarryThemUnderTheNewIds) {
         }
         EXPECT_EQ(OutcomesByName(some), wanted);
     }
-    ASSERT_EQ(CompactDatabase(s, {}, false), 416) << s.LastError();
+    ASSERT_EQ(CompactDatabase(s, {}, false), 416) << Records(s).LastError();
     EXPECT_EQ(OutcomesByName(DbPath()), before_);
     EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"15"});
 }
 
 TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
-    MRecordBase s;
+    TCaseStore s;
     Prepare(s);
     const std::string exported = Home() + "e.db";
     ASSERT_EQ(ExportDatabase(s, exported, {}, true, {}, false), 416);
 
     // A backup holds them; a restore brings them back with their ids.
-    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << s.LastError();
+    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << Records(s).LastError();
     EXPECT_EQ(OutcomesByName(Home() + "bk/Quadrelle.db"), before_);
-    ASSERT_TRUE(DeleteAllData(s, false)) << s.LastError();
+    ASSERT_TRUE(DeleteAllData(s, false)) << Records(s).LastError();
     {
-        MRecordBase fresh;
+        TCaseStore fresh;
         OpenStore(fresh);
         EXPECT_TRUE(RawRows(DbPath(), "select name from sqlite_master where name='case_outcome'").empty());
     }
-    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << s.LastError();
+    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << Records(s).LastError();
     EXPECT_EQ(OutcomesByName(DbPath()), before_);
     const auto ids = RawRows(DbPath(), "select caseId from case_outcome order by caseId limit 2");
     EXPECT_EQ(ids, (std::vector<std::string>{"1", "3"}));
@@ -189,7 +190,7 @@ TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
     // An import adds them under the ids its cases get (another version of
     // each case, undated: both stay).
     RawExec(exported, "update case_data set remarkText=remarkText||'。';");
-    ASSERT_EQ(ImportDatabase(s, exported, {}, false), 416) << s.LastError();
+    ASSERT_EQ(ImportDatabase(s, exported, {}, false), 416) << Records(s).LastError();
     EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"30"});
     EXPECT_EQ(RawRows(DbPath(),
                       "select count(*) from case_outcome o join case_data d on d.id=o.caseId "
@@ -204,7 +205,7 @@ TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
 // start-up, its rows kept; readers then find every row undated.
 TEST_F(OutcomeTest, StartUpBringsAnEarlierTableUpToDate) {
     {
-        MRecordBase s;
+        TCaseStore s;
         OpenStore(s);
         FillStore(s, 2, {"求财"});
     }
@@ -212,10 +213,10 @@ TEST_F(OutcomeTest, StartUpBringsAnEarlierTableUpToDate) {
             "create table case_outcome(caseId integer primary key, outcome text not null, "
             "settledOn text not null default '', note text not null default '');"
             "insert into case_outcome values (1, '应验', '2020-01-02', '');");
-    MRecordBase s;
-    ASSERT_NE(OpenAtStartup(s, DbPath(), Home()), TStartup::Failed) << s.LastError();
+    TCaseStore s;
+    ASSERT_NE(OpenAtStartup(s, DbPath(), Home()), TStartup::Failed) << Records(s).LastError();
     TCaseOutcome o;
-    ASSERT_EQ(COutcomeTable::Read(s, 1, o), 1);
+    ASSERT_EQ(COutcomeTable::Read(Records(s), 1, o), 1);
     EXPECT_EQ(o.settledOn, "2020-01-02");
     EXPECT_EQ(o.changedAt, "");
     ASSERT_TRUE(command::SetCaseOutcome(s, 2, {TOutcome::Pending, "", ""}, 0).Done());
@@ -225,7 +226,7 @@ TEST_F(OutcomeTest, StartUpBringsAnEarlierTableUpToDate) {
 }
 
 TEST_F(OutcomeTest, StatisticsMatchAHandCountedFixture) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     ASSERT_TRUE(FillOutcomeFixture(s));
     auto table = [&](std::vector<TStatField> by) {

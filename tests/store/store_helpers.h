@@ -19,7 +19,7 @@
 #include "base/os.h"
 #include "engine/request.h"
 #include "store/commands.h"
-#include "store/record_base.h"
+#include "store/store_records.h"
 
 namespace qd::test {
 
@@ -43,7 +43,7 @@ protected:
 
     // Opens the default database of the folder, failing the test otherwise;
     // with `legacy` as the start-up does (OpenAtStartup).
-    void OpenStore(MRecordBase& s, bool legacy = false);
+    void OpenStore(TCaseStore& s, bool legacy = false);
 
     std::filesystem::path home_;
 };
@@ -60,8 +60,8 @@ inline TCommandOptions Options(bool busy, const TTextProgress& progress = {}) {
     return o;
 }
 
-inline bool Kept(MRecordBase& s, const TCommandResult& r) {
-    if (!r.Done()) s.SetError(r.text, r.error);
+inline bool Kept(TCaseStore& s, const TCommandResult& r) {
+    if (!r.Done()) Records(s).SetError(r.text, r.error);
     return r.Done();
 }
 
@@ -71,7 +71,7 @@ enum class TStartup { Opened, Failed, Reported, Damaged };
 // The start-up opening of <home>dat/Quadrelle.db: Reported with the report
 // (a legacy conversion's, a repaired id's) as the last error when there was
 // one to read.
-inline TStartup OpenAtStartup(MRecordBase& s, const std::string& path, const std::string& home) {
+inline TStartup OpenAtStartup(TCaseStore& s, const std::string& path, const std::string& home) {
     if (path != CaseDatabaseOf(home)) {
         ADD_FAILURE() << "the start-up opens only the folder's own database";
         return TStartup::Failed;
@@ -80,23 +80,23 @@ inline TStartup OpenAtStartup(MRecordBase& s, const std::string& path, const std
     if (r.error == TCommandError::Damaged) return TStartup::Damaged;
     if (!Kept(s, r)) return TStartup::Failed;
     if (r.text.empty()) return TStartup::Opened;
-    s.SetError(r.text);
+    Records(s).SetError(r.text);
     return TStartup::Reported;
 }
 
-inline bool BackupTo(MRecordBase& s, const std::string& folder, bool busy) {
+inline bool BackupTo(TCaseStore& s, const std::string& folder, bool busy) {
     return Kept(s, command::BackupIntoFolder(s, folder, std::time(nullptr), Options(busy)));
 }
 
-inline bool RestoreFrom(MRecordBase& s, const std::string& folder, bool busy, bool allowIncomplete = false) {
+inline bool RestoreFrom(TCaseStore& s, const std::string& folder, bool busy, bool allowIncomplete = false) {
     return Kept(s, command::RestoreFromBackup(s, folder, allowIncomplete, std::time(nullptr), Options(busy)));
 }
 
-inline bool DeleteAllData(MRecordBase& s, bool busy) {
+inline bool DeleteAllData(TCaseStore& s, bool busy) {
     return Kept(s, command::DeleteAllCases(s, std::time(nullptr), Options(busy)));
 }
 
-inline int ImportDatabase(MRecordBase& s, const std::string& path, const TTextProgress& progress, bool busy) {
+inline int ImportDatabase(TCaseStore& s, const std::string& path, const TTextProgress& progress, bool busy) {
     const TCommandResult r = command::ImportDatabase(s, path, Options(busy, progress));
     return Kept(s, r) ? r.count : 0;
 }
@@ -104,9 +104,9 @@ inline int ImportDatabase(MRecordBase& s, const std::string& path, const TTextPr
 // A copy of the store's database at `path` whose every comment reads
 // otherwise: an import adds each of its cases again (an import passes over
 // the cases it holds), where neither side knows a last change.
-inline bool OtherVersionOf(MRecordBase& s, const std::string& path, const std::string& mark = "。") {
+inline bool OtherVersionOf(TCaseStore& s, const std::string& path, const std::string& mark = "。") {
     std::filesystem::remove(os::U8Path(path));
-    if (!s.CopyDatabaseTo(path)) return false;
+    if (!Records(s).CopyDatabaseTo(path)) return false;
     sqlite3* h = nullptr;
     const std::string sql = "update case_data set remarkText=coalesce(remarkText, '')||'" + mark +
                             "'; drop table if exists case_outcome;";
@@ -116,22 +116,22 @@ inline bool OtherVersionOf(MRecordBase& s, const std::string& path, const std::s
     return ok;
 }
 
-inline int ExportDatabase(MRecordBase& s, const std::string& path, const std::vector<std::string>& categories,
+inline int ExportDatabase(TCaseStore& s, const std::string& path, const std::vector<std::string>& categories,
                           bool allCategories, const TTextProgress& progress, bool busy) {
     const TCommandResult r =
         command::ExportDatabase(s, path, categories, allCategories, Options(busy, progress));
     return Kept(s, r) ? r.count : 0;
 }
 
-inline int CompactDatabase(MRecordBase& s, const TTextProgress& progress, bool busy) {
+inline int CompactDatabase(TCaseStore& s, const TTextProgress& progress, bool busy) {
     const TCommandResult r = command::CompactDatabase(s, Options(busy, progress));
     return Kept(s, r) ? r.count : 0;
 }
 
-inline void StoreTest::OpenStore(MRecordBase& s, bool legacy) {
+inline void StoreTest::OpenStore(TCaseStore& s, bool legacy) {
     const bool failed = legacy ? OpenAtStartup(s, DbPath(), Home()) == TStartup::Failed
-                               : s.OpenDatabase(DbPath(), Home()) == TOpenResult::Failed;
-    ASSERT_FALSE(failed) << s.LastError();
+                               : Records(s).OpenDatabase(DbPath(), Home()) == TOpenResult::Failed;
+    ASSERT_FALSE(failed) << Records(s).LastError();
 }
 
 inline TRecordData Record(const std::string& name, int year = 2006, int month = 3, int day = 7, int hour = 9,
@@ -200,17 +200,17 @@ inline void AddRollbackTrigger(const std::string& db) {
 
 // Cases 1..n with categories cycling through `cats`, comment files c0.rtf,
 // c1.rtf, … holding 评语0, 评语1, …
-inline void FillStore(MRecordBase& s, int n, const std::vector<std::string>& cats) {
-    ASSERT_TRUE(s.BeginBatch());
+inline void FillStore(TCaseStore& s, int n, const std::vector<std::string>& cats) {
+    ASSERT_TRUE(Records(s).BeginBatch());
     for (int i = 0; i < n; ++i) {
         TRecordData r = Record("名" + std::to_string(i));
         r.category = cats[i % cats.size()];
         r.commentFile = "c" + std::to_string(i);
         r.comment = "评语" + std::to_string(i);
-        ASSERT_GT(s.AddCaseInBatch(r), 0);
+        ASSERT_GT(Records(s).AddCaseInBatch(r), 0);
     }
-    ASSERT_TRUE(s.EndBatch());
-    ASSERT_TRUE(s.RebuildCommentFiles());
+    ASSERT_TRUE(Records(s).EndBatch());
+    ASSERT_TRUE(Records(s).RebuildCommentFiles());
 }
 
 // Every file under a folder with its content, to see that nothing changed.

@@ -13,7 +13,7 @@ protected:
         StoreTest::SetUp();
         OpenStore(s_);
     }
-    MRecordBase s_;
+    TCaseStore s_;
 };
 
 TEST_F(StoreLookupsTest, PlaceLastIdAndCategoriesOfTheOpenStore) {
@@ -25,7 +25,7 @@ TEST_F(StoreLookupsTest, PlaceLastIdAndCategoriesOfTheOpenStore) {
 
     TRecordData r = Record("甲");
     ASSERT_TRUE(command::SaveNewCase(s_, r, "{\\rtf1 x}").Done());
-    ASSERT_TRUE(s_.SetCategories({"婚姻", "求财"}));
+    ASSERT_TRUE(Records(s_).SetCategories({"婚姻", "求财"}));
     EXPECT_EQ(command::LastCaseId(s_).id, r.id);
     std::vector<std::string> list;
     const TCommandResult listed = command::ReadCategoryList(s_, list);
@@ -58,9 +58,9 @@ TEST_F(StoreLookupsTest, ReadCaseTellsAGoneRowFromAReadFailure) {
 TEST_F(StoreLookupsTest, KnownDamageIsTheOpeningsFinding) {
     EXPECT_TRUE(command::KnownDamage(s_).Done());
     FillStore(s_, 3, {"求财"});
-    s_.CloseFile();
+    Records(s_).CloseFile();
     DamagePages(DbPath(), 2, 1);
-    MRecordBase s;
+    TCaseStore s;
     ASSERT_EQ(command::OpenCaseStore(s, Home(), TOpenPurpose::Startup).error, TCommandError::Damaged);
     const TCommandResult known = command::KnownDamage(s);
     EXPECT_EQ(known.status, TCommandStatus::Failed);
@@ -73,11 +73,11 @@ TEST_F(StoreLookupsTest, AReaderOpensTheSameStoreOrSaysWhyNot) {
     ASSERT_TRUE(command::SaveNewCase(s_, saved, "{\\rtf1 x}").Done());
     TStorePlace place;
     command::LocateStore(s_, place);
-    MRecordBase reader;
+    TCaseStore reader;
     ASSERT_TRUE(command::OpenReader(reader, place).Done());
     EXPECT_EQ(command::LastCaseId(reader).id, saved.id);
 
-    MRecordBase lost;
+    TCaseStore lost;
     const TCommandResult r = command::OpenReader(lost, {Home() + "none/", Home() + "none/dat/Quadrelle.db"});
     EXPECT_EQ(r.status, TCommandStatus::Failed);
     EXPECT_FALSE(r.text.empty());

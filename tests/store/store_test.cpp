@@ -11,7 +11,7 @@ namespace qd::test {
 using RecordBaseTest = StoreTest;
 
 TEST_F(RecordBaseTest, RecordRoundTripsEveryField) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("张三");
     r.request.lunar = 1;
@@ -29,9 +29,9 @@ TEST_F(RecordBaseTest, RecordRoundTripsEveryField) {
     r.extra[0] = 0;
     r.extra[1] = 15;
     r.comment = "第一行\n第二行";
-    ASSERT_EQ(s.AddCase(r), 1);
+    ASSERT_EQ(Records(s).AddCase(r), 1);
     TRecordData back;
-    ASSERT_TRUE(s.ReadCase(1, back));
+    ASSERT_TRUE(Records(s).ReadCase(1, back));
     EXPECT_EQ(std::memcmp(&back.request, &r.request, sizeof r.request), 0);
     EXPECT_EQ(back.id, 1);
     EXPECT_EQ(back.category, r.category);
@@ -42,91 +42,91 @@ TEST_F(RecordBaseTest, RecordRoundTripsEveryField) {
 
 TEST_F(RecordBaseTest, IdsAreNeverReused) {
     {
-        MRecordBase s;
+        TCaseStore s;
         OpenStore(s);
         for (int want = 1; want <= 3; ++want) {
             TRecordData r = Record("甲");
-            EXPECT_EQ(s.AddCase(r), want);
+            EXPECT_EQ(Records(s).AddCase(r), want);
             EXPECT_EQ(r.id, want);
         }
-        ASSERT_TRUE(s.DeleteCase(2));
+        ASSERT_TRUE(Records(s).DeleteCase(2));
         TRecordData r = Record("乙");
-        EXPECT_EQ(s.AddCase(r), 4);
-        ASSERT_TRUE(s.DeleteCase(4));
-        EXPECT_TRUE(s.DeleteCase(99));  // no row is no failure
+        EXPECT_EQ(Records(s).AddCase(r), 4);
+        ASSERT_TRUE(Records(s).DeleteCase(4));
+        EXPECT_TRUE(Records(s).DeleteCase(99));  // no row is no failure
     }
     // The last id survives reopening even when the newest case is gone.
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
-    EXPECT_EQ(s.GetLastId(), 4);
-    EXPECT_EQ(s.CountCases(), 2);
+    EXPECT_EQ(Records(s).GetLastId(), 4);
+    EXPECT_EQ(Records(s).CountCases(), 2);
     TRecordData r = Record("丙");
-    EXPECT_EQ(s.AddCase(r), 5);
+    EXPECT_EQ(Records(s).AddCase(r), 5);
 
-    const std::string before = s.LastError();
-    EXPECT_FALSE(s.ReadCase(0, r));
-    EXPECT_FALSE(s.ReadCase(2, r));
-    EXPECT_EQ(s.LastError(), before);
+    const std::string before = Records(s).LastError();
+    EXPECT_FALSE(Records(s).ReadCase(0, r));
+    EXPECT_FALSE(Records(s).ReadCase(2, r));
+    EXPECT_EQ(Records(s).LastError(), before);
 }
 
 TEST_F(RecordBaseTest, UpdateKeepsTheIdAndIgnoresTheRecordsOwn) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("张三");
-    ASSERT_EQ(s.AddCase(r), 1);
+    ASSERT_EQ(Records(s).AddCase(r), 1);
     r.id = 77;
     r.category = "结婚";
-    ASSERT_TRUE(s.UpdateCase(1, r));
+    ASSERT_TRUE(Records(s).UpdateCase(1, r));
     TRecordData back;
-    ASSERT_TRUE(s.ReadCase(1, back));
+    ASSERT_TRUE(Records(s).ReadCase(1, back));
     EXPECT_EQ(back.id, 1);
     EXPECT_EQ(back.category, "结婚");
-    EXPECT_FALSE(s.ReadCase(77, back));
+    EXPECT_FALSE(Records(s).ReadCase(77, back));
 }
 
 // Values are bound, so an apostrophe neither breaks a statement nor alters one.
 TEST_F(RecordBaseTest, ApostrophesAreStoredAsTyped) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("O'Neil");
     r.comment = "it's fine'); drop table case_data; --";
     r.category = "a'b";
-    ASSERT_EQ(s.AddCase(r), 1) << s.LastError();
+    ASSERT_EQ(Records(s).AddCase(r), 1) << Records(s).LastError();
     r.comment += " again'";
-    ASSERT_TRUE(s.UpdateCase(1, r));
-    ASSERT_TRUE(s.SetCategories({"a'b", "c"}));
+    ASSERT_TRUE(Records(s).UpdateCase(1, r));
+    ASSERT_TRUE(Records(s).SetCategories({"a'b", "c"}));
     TRecordData back;
-    ASSERT_TRUE(s.ReadCase(1, back));
+    ASSERT_TRUE(Records(s).ReadCase(1, back));
     EXPECT_EQ(back.comment, r.comment);
     EXPECT_EQ(back.category, "a'b");
     EXPECT_EQ(ReadGbkField(back.request.name), "O'Neil");
     std::vector<std::string> cats;
-    ASSERT_TRUE(s.GetCategories(cats));
+    ASSERT_TRUE(Records(s).GetCategories(cats));
     EXPECT_EQ(cats, (std::vector<std::string>{"a'b", "c"}));
-    EXPECT_TRUE(s.TableExists("case_data"));
+    EXPECT_TRUE(Records(s).TableExists("case_data"));
 }
 
 TEST_F(RecordBaseTest, CategoryList) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     std::vector<std::string> cats;
-    ASSERT_TRUE(s.GetCategories(cats));
+    ASSERT_TRUE(Records(s).GetCategories(cats));
     EXPECT_EQ(cats.size(), 8u);
     EXPECT_EQ(cats.front(), "开业");
     EXPECT_EQ(cats.back(), "临时保存");
-    ASSERT_TRUE(s.SetCategories({}));
+    ASSERT_TRUE(Records(s).SetCategories({}));
     cats = {"x"};
-    ASSERT_TRUE(s.GetCategories(cats));
+    ASSERT_TRUE(Records(s).GetCategories(cats));
     EXPECT_TRUE(cats.empty());
-    EXPECT_TRUE(s.IsDatabaseType("QuadrelleData"));
-    EXPECT_FALSE(s.IsDatabaseType("quadrelledata"));
+    EXPECT_TRUE(Records(s).IsDatabaseType("QuadrelleData"));
+    EXPECT_FALSE(Records(s).IsDatabaseType("quadrelledata"));
 }
 
 TEST_F(RecordBaseTest, FileThatIsNoDatabase) {
     WriteFile(DbPath(), std::string(4096, 'x'));
-    MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
-    EXPECT_EQ(s.LastError(), StoreText(TStoreText::SqlNotDatabase));
+    TCaseStore s;
+    EXPECT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
+    EXPECT_EQ(Records(s).LastError(), StoreText(TStoreText::SqlNotDatabase));
 }
 
 TEST_F(RecordBaseTest, DatabaseWithoutUsableMetadata) {
@@ -135,121 +135,121 @@ TEST_F(RecordBaseTest, DatabaseWithoutUsableMetadata) {
             "create table case_data(id integer primary key, name char(20));"
             "insert into case_data(id, name) values (5, 'a');");
     {
-        MRecordBase s;
-        ASSERT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Opened) << s.LastError();
-        EXPECT_EQ(s.GetLastId(), 0);
-        EXPECT_TRUE(s.IsDatabaseType("QuadrelleData"));
+        TCaseStore s;
+        ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened) << Records(s).LastError();
+        EXPECT_EQ(Records(s).GetLastId(), 0);
+        EXPECT_TRUE(Records(s).IsDatabaseType("QuadrelleData"));
     }
     // A metadata table without a row, or with a primaryId that is no number.
     RawExec(DbPath(), "delete from case_extra;");
     {
-        MRecordBase s;
-        EXPECT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
-        EXPECT_EQ(s.LastError(), "无法读取额外表的主键id！");
+        TCaseStore s;
+        EXPECT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
+        EXPECT_EQ(Records(s).LastError(), "无法读取额外表的主键id！");
     }
     RawExec(DbPath(), "insert into case_extra values (0, 1000, 'abc', '', 'QuadrelleData');");
     {
-        MRecordBase s;
-        EXPECT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
-        EXPECT_EQ(s.LastError(), "无法读取额外表的主键id！");
+        TCaseStore s;
+        EXPECT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
+        EXPECT_EQ(Records(s).LastError(), "无法读取额外表的主键id！");
     }
 }
 
 TEST_F(RecordBaseTest, UnopenablePath) {
-    MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase(Home() + "no/such/folder/x.db", Home()), TOpenResult::Failed);
-    EXPECT_EQ(s.LastError(), "无法创建或者打开数据库！");
+    TCaseStore s;
+    EXPECT_EQ(Records(s).OpenDatabase(Home() + "no/such/folder/x.db", Home()), TOpenResult::Failed);
+    EXPECT_EQ(Records(s).LastError(), "无法创建或者打开数据库！");
 }
 
 // An id that exists already (the metadata fell behind) is refused, and the
 // last id stays.
 TEST_F(RecordBaseTest, InsertOfAnExistingIdFails) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("甲");
-    ASSERT_EQ(s.AddCase(r), 1);
+    ASSERT_EQ(Records(s).AddCase(r), 1);
     RawExec(DbPath(), "update case_extra set primaryId=0;");
-    ASSERT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
-    EXPECT_EQ(s.AddCase(r), -1);
-    EXPECT_EQ(s.LastError(), "无法保存案例！");
-    EXPECT_EQ(s.GetLastId(), 0);
+    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    EXPECT_EQ(Records(s).AddCase(r), -1);
+    EXPECT_EQ(Records(s).LastError(), "无法保存案例！");
+    EXPECT_EQ(Records(s).GetLastId(), 0);
 }
 
 TEST_F(RecordBaseTest, BatchCommitsAtItsEnd) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
-    ASSERT_TRUE(s.BeginBatch());
+    ASSERT_TRUE(Records(s).BeginBatch());
     for (int i = 0; i < 50; ++i) {
         TRecordData r = Record("甲");
-        ASSERT_EQ(s.AddCaseInBatch(r), i + 1);
+        ASSERT_EQ(Records(s).AddCaseInBatch(r), i + 1);
     }
     TRecordData r;
-    EXPECT_TRUE(s.ReadCaseInBatch(50, r));
+    EXPECT_TRUE(Records(s).ReadCaseInBatch(50, r));
     // A single operation during a batch shares its connection.
-    EXPECT_EQ(s.CountCases(), 50);
-    ASSERT_TRUE(s.EndBatch());
-    MRecordBase other;
+    EXPECT_EQ(Records(s).CountCases(), 50);
+    ASSERT_TRUE(Records(s).EndBatch());
+    TCaseStore other;
     OpenStore(other);
-    EXPECT_EQ(other.GetLastId(), 50);
-    EXPECT_EQ(other.CountCases(), 50);
+    EXPECT_EQ(Records(other).GetLastId(), 50);
+    EXPECT_EQ(Records(other).CountCases(), 50);
 }
 
 // primaryId is written once, when the batch ends; when that write fails the
 // batch's cases go with it, and the text says why. A single add stores the
 // row and primaryId together or neither.
 TEST_F(RecordBaseTest, AFailedIdWriteKeepsNoCase) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     RawExec(DbPath(),
             "create trigger no_id before update of primaryId on case_extra "
             "begin select raise(abort, 'no'); end;");
     TRecordData r = Record("甲");
-    EXPECT_EQ(s.AddCase(r), -1);
-    EXPECT_EQ(s.LastError(), "无法更新主键id！");
-    EXPECT_EQ(s.GetLastId(), 0);
+    EXPECT_EQ(Records(s).AddCase(r), -1);
+    EXPECT_EQ(Records(s).LastError(), "无法更新主键id！");
+    EXPECT_EQ(Records(s).GetLastId(), 0);
 
-    ASSERT_TRUE(s.BeginBatch());
-    EXPECT_EQ(s.AddCaseInBatch(r), 1);
-    EXPECT_EQ(s.AddCaseInBatch(r), 2);
-    EXPECT_FALSE(s.EndBatch());
-    EXPECT_EQ(s.LastError(), "无法更新主键id！");
-    EXPECT_EQ(s.CountCases(), 0);
+    ASSERT_TRUE(Records(s).BeginBatch());
+    EXPECT_EQ(Records(s).AddCaseInBatch(r), 1);
+    EXPECT_EQ(Records(s).AddCaseInBatch(r), 2);
+    EXPECT_FALSE(Records(s).EndBatch());
+    EXPECT_EQ(Records(s).LastError(), "无法更新主键id！");
+    EXPECT_EQ(Records(s).CountCases(), 0);
 
     RawExec(DbPath(), "drop trigger no_id;");
-    ASSERT_EQ(s.OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
-    EXPECT_EQ(s.AddCase(r), 1);
-    EXPECT_EQ(s.ReadLastId(), 1);
+    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    EXPECT_EQ(Records(s).AddCase(r), 1);
+    EXPECT_EQ(Records(s).ReadLastId(), 1);
 }
 
 // When SQLite rolls a batch back by itself, the batch must not answer success
 // nor let its later writes land alone.
 TEST_F(RecordBaseTest, BatchRolledBackBySqliteFails) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     AddRollbackTrigger(DbPath());
-    ASSERT_TRUE(s.BeginBatch());
+    ASSERT_TRUE(Records(s).BeginBatch());
     for (const char* name : {"甲", "炸", "乙"}) {
         TRecordData r = Record(name);
-        s.AddCaseInBatch(r);
+        Records(s).AddCaseInBatch(r);
     }
     TRecordData r = Record("丙");
-    EXPECT_FALSE(s.UpdateCaseInBatch(1, r));
-    EXPECT_FALSE(s.DeleteCaseInBatch(1));
-    EXPECT_FALSE(s.EndBatch());
-    EXPECT_EQ(s.CountCases(), 0);
+    EXPECT_FALSE(Records(s).UpdateCaseInBatch(1, r));
+    EXPECT_FALSE(Records(s).DeleteCaseInBatch(1));
+    EXPECT_FALSE(Records(s).EndBatch());
+    EXPECT_EQ(Records(s).CountCases(), 0);
 
     // An import into such a store reports nothing imported.
     const std::string source = Home() + "source.db";
     {
-        MRecordBase src;
-        ASSERT_EQ(src.OpenDatabase(source, Home()), TOpenResult::Opened);
+        TCaseStore src;
+        ASSERT_EQ(Records(src).OpenDatabase(source, Home()), TOpenResult::Opened);
         for (const char* name : {"甲", "炸", "乙"}) {
             TRecordData c = Record(name);
-            ASSERT_GT(src.AddCase(c), 0);
+            ASSERT_GT(Records(src).AddCase(c), 0);
         }
     }
     EXPECT_EQ(ImportDatabase(s, source, nullptr, false), 0);
-    EXPECT_EQ(s.CountCases(), 0);
+    EXPECT_EQ(Records(s).CountCases(), 0);
 }
 
 TEST(CleanText, Rules) {
@@ -275,34 +275,34 @@ TEST(CleanText, Rules) {
 }
 
 TEST_F(RecordBaseTest, CommentFileNamesCountUpWhileTaken) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("张三");
     std::string base;
-    std::string path = s.MakeCommentFileName(r, base);
+    std::string path = Records(s).MakeCommentFileName(r, base);
     EXPECT_EQ(base, "张三_200603070905");
     EXPECT_EQ(path, Comments() + "张三_200603070905.rtf");
     WriteFile(path, "{\\rtf1 }");
-    path = s.MakeCommentFileName(r, base);
+    path = Records(s).MakeCommentFileName(r, base);
     EXPECT_EQ(base, "张三_200603070905_0");
     WriteFile(path, "{\\rtf1 }");
-    path = s.MakeCommentFileName(r, base);
+    path = Records(s).MakeCommentFileName(r, base);
     EXPECT_EQ(base, "张三_200603070905_1");
     EXPECT_EQ(path, Comments() + "张三_200603070905_1.rtf");
 }
 
 TEST_F(RecordBaseTest, RebuildWritesOnlyMissingCommentFiles) {
-    MRecordBase s;
+    TCaseStore s;
     OpenStore(s);
     TRecordData a = Record("甲");
     a.commentFile = "甲_1";
     a.comment = "新的评语";
     TRecordData b = Record("乙");
     b.commentFile = "乙_1";
-    ASSERT_EQ(s.AddCase(a), 1);
-    ASSERT_EQ(s.AddCase(b), 2);
+    ASSERT_EQ(Records(s).AddCase(a), 1);
+    ASSERT_EQ(Records(s).AddCase(b), 2);
     WriteFile(Comments() + "乙_1.rtf", "keep");
-    ASSERT_TRUE(s.RebuildCommentFiles());
+    ASSERT_TRUE(Records(s).RebuildCommentFiles());
     std::ifstream in(os::U8Path(Comments() + "甲_1.rtf"));
     std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(RtfToPlainText(rtf), "新的评语");

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/work_store.h"
+
+#include "store/command_support.h"
+#include "store/folder_lock.h"
+#include "store/open_store.h"
+#include "store/store_records.h"
+
+namespace qd::command {
+
+namespace {
+
+// Opens the work's store as `work` says; Done or the reason it cannot be.
+TCommandResult OpenWorkStore(TCaseStore& handle, const TWorkStore& work) {
+    MRecordBase& own = Records(handle);
+    const std::string &path = work.place.database, &folder = work.place.appFolder;
+    switch (work.how) {
+        case TWorkOpen::Replace: own.OpenExisting(path, folder, work.damaged); return Done(0, "");
+        case TWorkOpen::Existing:
+            if (own.OpenExisting(path, folder, false) == TDatabaseCheck::Usable) return Done(0, "");
+            return FailedFrom(own, TCommandError::Database);
+        case TWorkOpen::Open: break;
+    }
+    const TCommandResult opened = OpenReader(handle, work.place);
+    // The store marks itself damaged, and so refuses every write.
+    if (opened.Done() && work.damaged) CheckCaseStore(handle);
+    return opened;
+}
+
+}  // namespace
+
+TStoreValue<TWorkStore> WorkStoreOf(const TCaseStore& window, TWorkOpen how, CCaseFolderLock* lock) {
+    TStoreValue<TWorkStore> out;
+    LocateStore(window, out.value.place);
+    out.value.damaged = !KnownDamage(window).Done();
+    out.value.lock = lock;
+    out.value.how = how;
+    return out;
+}
+
+TCommandResult RunOnWorkStore(const TWorkStore& work,
+                              const std::function<TCommandResult(TCaseStore& own)>& command) {
+    TCaseStore handle;
+    const TCommandResult opened = OpenWorkStore(handle, work);
+    if (!opened.Done()) return opened;
+    MRecordBase& own = Records(handle);
+    own.UseFolderLock(work.lock);
+    const TCommandResult result = command(handle);
+    own.UseFolderLock(nullptr);
+    return result;
+}
+
+TCommandResult FindDamage(const TStorePlace& place) {
+    TCaseStore handle;
+    MRecordBase& own = Records(handle);
+    switch (own.OpenExisting(place.database, place.appFolder, false)) {
+        case TDatabaseCheck::Usable: return CheckCaseStore(handle);
+        case TDatabaseCheck::Damaged: return Failed(TCommandError::Damaged, StoreText(TStoreText::Damaged));
+        case TDatabaseCheck::NotCaseDatabase:
+            return Failed(TCommandError::NotCaseDatabase, StoreText(TStoreText::SqlNotDatabase));
+        case TDatabaseCheck::Unopenable: break;
+    }
+    return FailedFrom(own, TCommandError::Database);
+}
+
+TStoreValue<TFolderHold> TakeCaseFolder(TCaseStore& handle, CCaseFolderLock& lock) {
+    MRecordBase& store = Records(handle);
+    TStoreValue<TFolderHold> out;
+    if (lock.TryLock(TFolderLockMode::Write)) {
+        store.UseFolderLock(&lock);
+        out.value = TFolderHold::Write;
+        return out;
+    }
+    // A full disk takes no lock file: the folder is held for reading, and
+    // the reason is what the user hears of every refused write.
+    if (lock.DiskFull()) {
+        std::string why = lock.ErrorText();
+        if (lock.TryLock(TFolderLockMode::Read)) {
+            store.UseFolderLock(&lock);
+            out.value = TFolderHold::ReadOnly;
+            out.result.text = std::move(why);
+            return out;
+        }
+    }
+    out.result = TStoreResult::Refused(lock.InUse() ? TCommandError::FolderInUse : TCommandError::Files,
+                                       lock.ErrorText());
+    return out;
+}
+
+TCommandResult LeaveCaseFolder(TCaseStore& handle) {
+    Records(handle).UseFolderLock(nullptr);
+    return Done(0, "");
+}
+
+}  // namespace qd::command
