@@ -53,20 +53,24 @@ struct TZonesInUse {
     bool read = false;  // date/tz has read the folder once
 };
 
+// The rules read from `rules` (the carried text database), the zones in use
+// written to `scratch`.
+TZonesInUse ReadZones(const std::string& rules, const std::string& scratch) {
+    TZonesInUse z;
+    std::string text, version;
+    if (!os::ReadRegularFile(rules + "/africa", text, 16u << 20) || text.empty()) return z;
+    if (os::ReadRegularFile(rules + "/version", version, 256))
+        z.version = version.substr(0, version.find_first_of(" \t\r\n"));
+    // date/tz refuses a folder without a release.
+    if (z.version.empty()) z.version = "unknown";
+    z.database = std::make_unique<CZoneRulesText>(std::move(text));
+    z.folder = scratch;
+    return z;
+}
+
 TZonesInUse& ZonesInUse() {
-    static TZonesInUse zones = [] {
-        TZonesInUse z;
-        const std::string shipped = os::ShippedDataFolder() + "tzdata/";
-        std::string text, version;
-        if (!os::ReadRegularFile(shipped + "africa", text, 16u << 20) || text.empty()) return z;
-        if (os::ReadRegularFile(shipped + "version", version, 256))
-            z.version = version.substr(0, version.find_first_of(" \t\r\n"));
-        // date/tz refuses a folder without a release.
-        if (z.version.empty()) z.version = "unknown";
-        z.database = std::make_unique<CZoneRulesText>(std::move(text));
-        z.folder = os::ShippedDataFolder() + "tzdata-in-use";
-        return z;
-    }();
+    static TZonesInUse zones =
+        ReadZones(os::ShippedDataFolder() + "tzdata", os::ShippedDataFolder() + "tzdata-in-use");
     return zones;
 }
 
@@ -165,6 +169,22 @@ TDateTime Civil(date::local_seconds s) {
 #endif
 
 }  // namespace
+
+bool ReadZoneRulesFrom(const std::string& rules, const std::string& scratch) {
+#if QD_ZONE_RULES_BY_ZONE
+    TZonesInUse& z = ZonesInUse();
+    const bool read = z.read;
+    z = ReadZones(rules, scratch);
+    // date/tz keeps what it read: the next zone has it read the new folder.
+    z.read = read;
+    if (read) date::set_install(scratch);
+    return z.database != nullptr;
+#else
+    (void)rules;
+    (void)scratch;
+    return false;
+#endif
+}
 
 bool ZoneRulesAvailable() {
 #if QD_ZONE_RULES

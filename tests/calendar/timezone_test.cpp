@@ -24,6 +24,13 @@ struct TCase {
     bool ambiguous;
 };
 
+#ifdef QD_TEST_ZONE_RULES
+// The page's module carries its rules in its own files; its tests read the
+// same text from the build folder.
+[[maybe_unused]] const bool kRulesRead =
+    ReadZoneRulesFrom(QD_TEST_ZONE_RULES, testing::TempDir() + "zones-in-use");
+#endif
+
 TEST(Timezone, ClockTimeToUtc8) {
     if (!ZoneRulesAvailable()) GTEST_SKIP() << "this build reads no zone rules";
     constexpr auto kOk = TZoneResult::kOk;
@@ -63,6 +70,10 @@ TEST(Timezone, ClockTimeToUtc8) {
         // Half an hour, and a day over the date line of the clock.
         {"Asia/Kolkata", {2024, 1, 1, 0, 0}, false, kOk, {2024, 1, 1, 2, 30}, 330, false, false},
         {"America/Vancouver", {2024, 6, 15, 10, 30}, false, kOk, {2024, 6, 16, 1, 30}, -420, true, false},
+        // A zone again after others, and by an alias (the page reads the
+        // rules zone by zone as they are used).
+        {"Asia/Shanghai", {1988, 7, 1, 11, 30}, false, kOk, {1988, 7, 1, 10, 30}, 540, true, false},
+        {"PRC", {1986, 5, 4, 3, 0}, false, kOk, {1986, 5, 4, 2, 0}, 540, true, false},
         {"Nowhere/Town", {2024, 6, 15, 10, 30}, false, TZoneResult::kUnknownZone, {}, 0, false, false},
     };
     for (const TCase& c : cases) {
