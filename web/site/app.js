@@ -560,6 +560,8 @@ async function start() {
     abroadDone = true;
   });
   qdl = await module;
+  // For the benchmark: when the module stood ready, before any cast.
+  performance.mark('qdl-ready');
   showTopics();
   say('');
   if (location.hash.length > 1) castFragment();
