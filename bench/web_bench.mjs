@@ -129,9 +129,9 @@ console.log(`cast, the page's way (one qd_run per cast, JSON): ${(perCall * 1000
 
 // A fresh module, as a page has it, with the cities abroad written in as the
 // page writes them; the clock, one cast each: what the first chart waits for
-// beyond the cast itself (the zone rules read on first use, the places file
-// read for every cast with a place, the table abroad for a place China's do
-// not hold by that name).
+// beyond the cast itself (a zone's rules read at its first use, the places
+// file read at the first cast with a place, the table abroad at the first
+// place China's do not hold by that name; later casts keep them).
 {
   const fresh = await createQdl({wasmBinary: fs.readFileSync(path.resolve(site, 'qdl_web.wasm'))});
   fresh.FS.writeFile('/qdl/dat/abroad.txt', fs.readFileSync(path.resolve(site, 'dat/abroad.txt')));
@@ -152,8 +152,10 @@ console.log(`cast, the page's way (one qd_run per cast, JSON): ${(perCall * 1000
   };
   const cast = ['cast', '--date', '2024-06-15', '--time', '10:30', '--format', 'json'];
   const kinds = [['no place or zone', []], ['--zone Asia/Shanghai, first', ['--zone', 'Asia/Shanghai']],
-    ['--zone again', ['--zone', 'Asia/Shanghai']], ['--place 晋江市', ['--place', '晋江市']],
-    ['--place 福建省晋江市', ['--place', '福建省晋江市']]];
+    ['--zone again', ['--zone', 'Asia/Shanghai']], ['--zone America/Vancouver, a second zone',
+      ['--zone', 'America/Vancouver']], ['--place 晋江市', ['--place', '晋江市']],
+    ['--place 福建省晋江市', ['--place', '福建省晋江市']], ['--place 福建省晋江市 again', ['--place', '福建省晋江市']],
+    ['--place 加拿大温哥华', ['--place', '加拿大温哥华']], ['--place 加拿大温哥华 again', ['--place', '加拿大温哥华']]];
   console.log('first casts in a fresh module (clock, ms): ' +
     kinds.map(([what, extra]) => `${what} ${timed([...cast, ...extra])}`).join('; '));
 }
@@ -161,19 +163,31 @@ console.log(`cast, the page's way (one qd_run per cast, JSON): ${(perCall * 1000
 // ---- The first chart after navigation ---------------------------------------
 
 const server = await serveSite(site);
-const link = server.origin + '#date=2024-06-15&time=10:30&place=福建省晋江市&idate=1&script=tw';
-const cold = [];
-for (let r = 0; r < runs; ++r) {
+// A link without a place, one with a place of China (its zone's rules still
+// read: they tell whether summer time applied), one with a city abroad
+// (the table abroad and a zone with summer time).
+const links = [['no place', '#date=2024-06-15&time=10:30&idate=1&script=tw'],
+  ['place=福建省晋江市', '#date=2024-06-15&time=10:30&place=福建省晋江市&idate=1&script=tw'],
+  ['place=加拿大温哥华', '#date=2024-06-15&time=10:30&place=加拿大温哥华&idate=1&script=tw']];
+for (const [what, fragment] of links) {
+  const link = server.origin + fragment;
+  const cold = [];
+  const ready = [];
+  for (let r = 0; r < runs; ++r) {
+    const browser = await launchChromium();
+    const chart = await browser.open(link, CHART_READY);
+    cold.push(chart.firstChart);
+    ready.push(chart.moduleReady);
+    await browser.close();
+  }
   const browser = await launchChromium();
-  cold.push((await browser.open(link, CHART_READY)).firstChart);
+  await browser.open(link, CHART_READY);
+  await browser.evaluate('navigator.serviceWorker.ready.then(() => true)');
+  const cached = [];
+  for (let r = 0; r < runs; ++r) cached.push((await browser.open(link, CHART_READY)).firstChart);
   await browser.close();
+  console.log(`first chart after navigation, ${what}: cold ${median(cold)} ms, cached ${median(cached)} ms ` +
+    `(medians of ${runs}; cold ${cold.join(' ')}; cached ${cached.join(' ')}; ` +
+    `cold, the module ready at ${median(ready)} ms)`);
 }
-const browser = await launchChromium();
-await browser.open(link, CHART_READY);
-await browser.evaluate('navigator.serviceWorker.ready.then(() => true)');
-const cached = [];
-for (let r = 0; r < runs; ++r) cached.push((await browser.open(link, CHART_READY)).firstChart);
-await browser.close();
 await server.stop();
-console.log(`first chart after navigation: cold ${median(cold)} ms, cached ${median(cached)} ms ` +
-  `(medians of ${runs}; cold ${cold.join(' ')}; cached ${cached.join(' ')})`);

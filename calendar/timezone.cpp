@@ -14,6 +14,13 @@
 #if QD_ZONE_TEXT_DB
 #include "base/os.h"
 #endif
+#if QD_ZONE_RULES_BY_ZONE
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "calendar/zone_rules_text.h"
+#endif
 #include "base/localize.h"
 
 namespace qd {
@@ -28,6 +35,89 @@ std::string Format(const char* format, Args... args) {
 }
 
 #if QD_ZONE_RULES
+
+#if QD_ZONE_RULES_BY_ZONE
+
+// The page reads the text database, and date/tz parses all of it, every
+// zone and rule, at its first use: a few hundred milliseconds in the
+// browser before the first chart with a zone. Here date/tz is given only
+// the zones used so far (with their rules and links), written to a folder
+// of their own and read again whenever a zone joins; a zone's lines are
+// the very lines of the whole database, so its answers are the same.
+struct TZonesInUse {
+    std::unique_ptr<CZoneRulesText> database;  // null: none could be read
+    std::string version;
+    std::string folder;  // what date/tz reads
+    CZoneRulesText::TTaken taken;
+    std::string lines;
+    bool read = false;  // date/tz has read the folder once
+};
+
+// The rules read from `rules` (the carried text database), the zones in use
+// written to `scratch`.
+TZonesInUse ReadZones(const std::string& rules, const std::string& scratch) {
+    TZonesInUse z;
+    std::string text, version;
+    if (!os::ReadRegularFile(rules + "/africa", text, 16u << 20) || text.empty()) return z;
+    if (os::ReadRegularFile(rules + "/version", version, 256))
+        z.version = version.substr(0, version.find_first_of(" \t\r\n"));
+    // date/tz refuses a folder without a release.
+    if (z.version.empty()) z.version = "unknown";
+    z.database = std::make_unique<CZoneRulesText>(std::move(text));
+    z.folder = scratch;
+    return z;
+}
+
+TZonesInUse& ZonesInUse() {
+    static TZonesInUse zones =
+        ReadZones(os::ShippedDataFolder() + "tzdata", os::ShippedDataFolder() + "tzdata-in-use");
+    return zones;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(os::U8Path(path), std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+// Hands `name`'s zone to date/tz unless it has it; false for a name the
+// database lacks or a folder that cannot be written.
+bool UseZone(std::string_view name) {
+    TZonesInUse& z = ZonesInUse();
+    if (!z.database) return false;
+    const size_t before = z.lines.size();
+    if (!z.database->AddLinesOf(name, z.taken, z.lines)) return false;
+    if (z.read && z.lines.size() == before) return true;
+    std::error_code ignored;
+    std::filesystem::create_directories(os::U8Path(z.folder), ignored);
+    if (!WriteText(z.folder + "/africa", z.lines) || !WriteText(z.folder + "/version", z.version + "\n"))
+        return false;
+    try {
+        if (!z.read) {
+            date::set_install(z.folder);
+            z.read = true;
+            date::get_tzdb();
+        } else {
+            date::reload_tzdb();
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseReadable() { return ZonesInUse().database != nullptr; }
+
+const date::time_zone* Zone(std::string_view name) {
+    if (name.empty() || !UseZone(name)) return nullptr;
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+#else
 
 // Whether the zone database can be read, tried once. A program whose
 // database is missing (the Windows program without its tzdata/ folder)
@@ -59,6 +149,8 @@ const date::time_zone* Zone(std::string_view name) {
     }
 }
 
+#endif
+
 date::local_seconds LocalSeconds(const TDateTime& t) {
     return date::local_days{date::year{t.year} / t.month / t.day} + std::chrono::hours{t.hour} +
            std::chrono::minutes{t.minute};
@@ -78,6 +170,22 @@ TDateTime Civil(date::local_seconds s) {
 
 }  // namespace
 
+bool ReadZoneRulesFrom(const std::string& rules, const std::string& scratch) {
+#if QD_ZONE_RULES_BY_ZONE
+    TZonesInUse& z = ZonesInUse();
+    const bool read = z.read;
+    z = ReadZones(rules, scratch);
+    // date/tz keeps what it read: the next zone has it read the new folder.
+    z.read = read;
+    if (read) date::set_install(scratch);
+    return z.database != nullptr;
+#else
+    (void)rules;
+    (void)scratch;
+    return false;
+#endif
+}
+
 bool ZoneRulesAvailable() {
 #if QD_ZONE_RULES
     return DatabaseReadable();
@@ -87,7 +195,9 @@ bool ZoneRulesAvailable() {
 }
 
 bool ZoneExists(std::string_view zone) {
-#if QD_ZONE_RULES
+#if QD_ZONE_RULES_BY_ZONE
+    return DatabaseReadable() && ZonesInUse().database->Knows(zone);
+#elif QD_ZONE_RULES
     return Zone(zone) != nullptr;
 #else
     (void)zone;
@@ -98,7 +208,11 @@ bool ZoneExists(std::string_view zone) {
 std::string ZoneRulesVersion() {
 #if QD_ZONE_RULES
     if (!DatabaseReadable()) return {};
+#if QD_ZONE_RULES_BY_ZONE
+    const std::string& version = ZonesInUse().version;
+#else
     const std::string& version = date::get_tzdb().version;
+#endif
     return version == "unknown" ? std::string{} : version;
 #else
     return {};

@@ -47,6 +47,12 @@ struct TZoneTime {
 // reads them from tzdata/ beside it).
 bool ZoneRulesAvailable();
 bool ZoneExists(std::string_view zone);
+// The page's build reads the carried text database (tzdata/ in its files)
+// zone by zone, writing the zones in use to a folder of their own: this
+// has it read `rules` and write to `scratch` instead, for its tests under
+// Node.js, which see the machine's files. False where the build reads its
+// rules otherwise, or `rules` holds none.
+bool ReadZoneRulesFrom(const std::string& rules, const std::string& scratch);
 // The release of the rules read ("2026f"), or "" where none are read or
 // the zone files do not name it.
 std::string ZoneRulesVersion();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cast_json.h"
 #include "cli/command.h"
 #include "engine/cast_state.h"
 #include "engine/quadrellemp.h"
@@ -30,8 +31,6 @@ int CastWith(const Args& args, TCastEngine& cast, std::string& out);
 // cast it; answers kOk or the exit status of the refusal (the web page
 // keeps a cast as a case through it).
 int CastRequestOf(const Args& args, TCastRequest& request);
-// A JSON string of UTF-8 text, quotes included.
-std::string JsonString(std::string_view s);
 
 // How qdl cast was asked to run.
 struct TCastMode {

@@ -2,12 +2,13 @@
 // Clock time in a zone to the UTC+8 clock: the mainland's summer time of
 // 1986–1991, Hong Kong 1970, Taipei 1975, a southern-hemisphere zone, a
 // half-hour offset, the spring gap and the autumn overlap; the zone of a
-// place.
+// place; the lines of the text database one zone needs.
 #include "calendar/timezone.h"
 
 #include <gtest/gtest.h>
 
 #include "calendar/place_zone.h"
+#include "calendar/zone_rules_text.h"
 
 namespace qd {
 namespace {
@@ -22,6 +23,13 @@ struct TCase {
     bool summer;
     bool ambiguous;
 };
+
+#ifdef QD_TEST_ZONE_RULES
+// The page's module carries its rules in its own files; its tests read the
+// same text from the build folder.
+[[maybe_unused]] const bool kRulesRead =
+    ReadZoneRulesFrom(QD_TEST_ZONE_RULES, testing::TempDir() + "zones-in-use");
+#endif
 
 TEST(Timezone, ClockTimeToUtc8) {
     if (!ZoneRulesAvailable()) GTEST_SKIP() << "this build reads no zone rules";
@@ -62,6 +70,10 @@ TEST(Timezone, ClockTimeToUtc8) {
         // Half an hour, and a day over the date line of the clock.
         {"Asia/Kolkata", {2024, 1, 1, 0, 0}, false, kOk, {2024, 1, 1, 2, 30}, 330, false, false},
         {"America/Vancouver", {2024, 6, 15, 10, 30}, false, kOk, {2024, 6, 16, 1, 30}, -420, true, false},
+        // A zone again after others, and by an alias (the page reads the
+        // rules zone by zone as they are used).
+        {"Asia/Shanghai", {1988, 7, 1, 11, 30}, false, kOk, {1988, 7, 1, 10, 30}, 540, true, false},
+        {"PRC", {1986, 5, 4, 3, 0}, false, kOk, {1986, 5, 4, 2, 0}, 540, true, false},
         {"Nowhere/Town", {2024, 6, 15, 10, 30}, false, TZoneResult::kUnknownZone, {}, 0, false, false},
     };
     for (const TCase& c : cases) {
@@ -113,6 +125,51 @@ TEST(PlaceZone, ByProvinceOrItsOwn) {
     EXPECT_EQ(PlaceZone("温哥华", "America/Vancouver"), "America/Vancouver");
     EXPECT_EQ(ZoneClockName("Asia/Taipei"), "台北时间");
     EXPECT_EQ(ZoneClockName("Europe/London"), "");
+}
+
+// A zone's lines: its zone with the continuation lines, the rules they name
+// (not a fixed amount, not another zone's rule), the links leading to it;
+// each once, however often asked for.
+TEST(ZoneRulesText, AZoneTakesItsOwnLinesOnce) {
+    const CZoneRulesText text(
+        "# a comment\n"
+        "Rule\tShang\t1940\tonly\t-\tJun\t1\t0:00\t1:00\tD\n"
+        "Rule\tOther\t1990\tonly\t-\tMay\t4\t2:00\t1:00\tD\n"
+        "Zone\tAsia/Shanghai\t8:05:43\t-\tLMT\t1901\n"
+        "\t\t\t8:00\tShang\tC%sT\t1949 May 28\n"
+        "\t\t\t8:00\tPRC\tC%sT\n"
+        "Zone\tAsia/Kolkata\t5:53:28\t-\tLMT\t1854 Jun 28\n"
+        "\t\t\t5:30\t1:00\t+0630\t1942 May 15\n"
+        "\t\t\t5:30\t-\tIST\n"
+        "Rule\tPRC\t1986\tonly\t-\tMay\t4\t2:00\t1:00\tD\n"
+        "Link\tAsia/Shanghai\tPRC\n"
+        "Link\tPRC\tAsia/Chongqing\n");
+    EXPECT_TRUE(text.Knows("Asia/Chongqing"));
+    EXPECT_FALSE(text.Knows("Mars/Olympus"));
+    EXPECT_EQ(text.Names(),
+              (std::vector<std::string>{"Asia/Chongqing", "Asia/Kolkata", "Asia/Shanghai", "PRC"}));
+
+    CZoneRulesText::TTaken taken;
+    std::string lines;
+    ASSERT_TRUE(text.AddLinesOf("Asia/Chongqing", taken, lines));
+    EXPECT_EQ(lines,
+              "Link\tPRC\tAsia/Chongqing\n"
+              "Link\tAsia/Shanghai\tPRC\n"
+              "Zone\tAsia/Shanghai\t8:05:43\t-\tLMT\t1901\n"
+              "\t\t\t8:00\tShang\tC%sT\t1949 May 28\n"
+              "\t\t\t8:00\tPRC\tC%sT\n"
+              "Rule\tShang\t1940\tonly\t-\tJun\t1\t0:00\t1:00\tD\n"
+              "Rule\tPRC\t1986\tonly\t-\tMay\t4\t2:00\t1:00\tD\n");
+    const std::string before = lines;
+    EXPECT_TRUE(text.AddLinesOf("PRC", taken, lines));
+    EXPECT_TRUE(text.AddLinesOf("Asia/Shanghai", taken, lines));
+    EXPECT_EQ(lines, before);
+    ASSERT_TRUE(text.AddLinesOf("Asia/Kolkata", taken, lines));
+    EXPECT_EQ(lines.substr(before.size()),
+              "Zone\tAsia/Kolkata\t5:53:28\t-\tLMT\t1854 Jun 28\n"
+              "\t\t\t5:30\t1:00\t+0630\t1942 May 15\n"
+              "\t\t\t5:30\t-\tIST\n");
+    EXPECT_FALSE(text.AddLinesOf("Mars/Olympus", taken, lines));
 }
 
 }  // namespace

@@ -250,6 +250,53 @@ check(added === rows.length, `cases: the page imported ${added} of the native ex
 fs.rmSync(home, {recursive: true, force: true});
 console.log('cases: saved, kept over a reload, imported by qdl db, a native export opened');
 
+// ---- The share sheet -----------------------------------------------------
+
+// Chromium here has no share sheet: navigator.share and canShare are put into
+// every new page through the DevTools protocol, canShare taking the file
+// types listed in window.shareTypes, share keeping what it is handed.
+{
+  await open(LINKS[0]);
+  check(await evaluate(`document.getElementById('share').hidden === !navigator.share`),
+    'share: the button is shown without a share sheet, or hidden with one');
+  const {identifier} = await page('Page.addScriptToEvaluateOnNewDocument', {source: `
+    window.shared = [];
+    window.shareTypes = [];
+    Object.defineProperty(Navigator.prototype, 'share', {configurable: true,
+      value: (data) => { window.shared.push(data); return Promise.resolve(); }});
+    Object.defineProperty(Navigator.prototype, 'canShare', {configurable: true,
+      value: (data) => !data.files || data.files.every((f) => window.shareTypes.includes(f.type))});`});
+  const share = async (types) => {
+    await open(LINKS[0]);
+    return evaluate(`(async () => {
+      window.shareTypes = ${JSON.stringify(types)};
+      const button = document.getElementById('share');
+      if (button.hidden) return null;
+      button.click();
+      for (let i = 0; i < 200 && !window.shared.length; ++i) await new Promise((r) => setTimeout(r, 25));
+      const data = window.shared[0];
+      if (!data) return {};
+      const files = await Promise.all((data.files || []).map(async (f) => ({type: f.type, name: f.name,
+        size: f.size, head: String.fromCharCode(...new Uint8Array(await f.slice(0, 5).arrayBuffer()))})));
+      return {title: data.title, url: data.url, href: location.href, files};
+    })()`);
+  };
+  const shown = (r) => JSON.stringify(r);
+  const png = await share(['image/png', 'image/svg+xml']);
+  check(png && png.files.length === 1 && png.files[0].type === 'image/png' &&
+    /^chart-2024-06-15\.png$/.test(png.files[0].name) && png.files[0].size > 1000 &&
+    png.files[0].head === '\x89PNG\r' && png.url === png.href && png.title, 'share: PNG: ' + shown(png));
+  const svg = await share(['image/svg+xml']);
+  check(svg && svg.files.length === 1 && svg.files[0].type === 'image/svg+xml' &&
+    svg.files[0].name === 'chart-2024-06-15.svg' && svg.files[0].size > 1000 && svg.files[0].head === '<?xml' &&
+    svg.url === svg.href, 'share: SVG where PNG is not taken: ' + shown(svg));
+  const link = await share([]);
+  check(link && link.files.length === 0 && link.url === link.href && link.url.includes('#date=2024-06-15&') &&
+    link.title, 'share: the link alone where no file is taken: ' + shown(link));
+  await page('Page.removeScriptToEvaluateOnNewDocument', {identifier});
+  console.log('share: PNG, else SVG, else the link handed to the share sheet');
+}
+
 // ---- Installable, then offline --------------------------------------------
 
 await open(LINKS[0]);

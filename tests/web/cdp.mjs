@@ -116,4 +116,5 @@ export async function launchChromium() {
 export const CHART_READY = `(() => { const c = document.getElementById('chart');
   return document.body && document.body.dataset.ready === '1' && c && c.dataset.status !== undefined
     ? {status: Number(c.dataset.status), out: c.textContent, err: c.dataset.error,
-       firstChart: Number(document.body.dataset.firstChart)} : null; })()`;
+       firstChart: Number(document.body.dataset.firstChart),
+       moduleReady: Math.round(performance.getEntriesByName('qdl-ready')[0]?.startTime ?? NaN)} : null; })()`;

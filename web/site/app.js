@@ -307,13 +307,18 @@ function svgToPng(svg) {
   });
 }
 
+// The share sheet gets the chart as a PNG where the browser takes one, else
+// as an SVG, else only the chart's link (which casts it again).
 async function share() {
   const svg = chartSvg();
   if (!svg) return;
-  const png = await svgToPng(svg);
-  const file = new File([png], fileName('png'), {type: 'image/png'});
   const data = {title: T('澜川霁岚术'), url: location.href};
-  if (navigator.canShare && navigator.canShare({files: [file]})) data.files = [file];
+  const takes = (file) => navigator.canShare && navigator.canShare({files: [file]});
+  const png = await svgToPng(svg).catch(() => null);
+  const files = [new File([svg], fileName('svg'), {type: 'image/svg+xml'})];
+  if (png) files.unshift(new File([png], fileName('png'), {type: 'image/png'}));
+  const file = files.find(takes);
+  if (file) data.files = [file];
   try { await navigator.share(data); } catch (e) { /* the user closed the sheet */ }
 }
 
@@ -555,6 +560,8 @@ async function start() {
     abroadDone = true;
   });
   qdl = await module;
+  // For the benchmark: when the module stood ready, before any cast.
+  performance.mark('qdl-ready');
   showTopics();
   say('');
   if (location.hash.length > 1) castFragment();

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cast_place.h"
+
+#include <optional>
+#include <string_view>
+
+#include "base/fold.h"
+#include "base/inifile.h"
+#include "base/os.h"
+#include "calendar/place_zone.h"
+#include "calendar/places.h"
+#include "calendar/places_abroad.h"
+#include "calendar/places_search.h"
+#include "store/store_files.h"
+
+namespace qd::cli {
+
+namespace {
+
+// The bytes of the places file as read, to tell whether it changed; a
+// file that cannot be read so (a link) counts as changed every time.
+std::optional<std::string> Contents(const std::string& path) {
+    std::string data;
+    if (!os::ReadRegularFile(path, data, size_t{64} << 20)) return std::nullopt;
+    return data;
+}
+
+// The size of a file, -1 for a missing one.
+long long SizeOf(const std::string& path) {
+    os::TEntryKind kind;
+    long long size = -1;
+    return os::StatEntry(path, kind, size) ? size : -1;
+}
+
+// The indexes of one application folder's places. Reading and indexing the
+// places file costs tens of milliseconds (several times that in the page),
+// the table abroad more: a process that casts many charts reads them once,
+// and again only when a file changed (the user added a place of their own).
+struct TPlaceCache {
+    std::string placesPath;
+    std::optional<std::string> placesData;
+    std::unique_ptr<CIniFile> file;
+    std::unique_ptr<CPlaceIndex> china;
+    // Made at the first name China's places do not have; the table is the
+    // program's own (never the user's), replaced only whole.
+    std::string abroadPath;
+    long long abroadSize = -1;
+    std::shared_ptr<const CAbroadPlaces> abroad;
+    std::unique_ptr<CPlaceIndex> all;
+};
+
+TPlaceCache& Cache() {
+    static TPlaceCache cache;
+    return cache;
+}
+
+// The places file's index, read again where it changed.
+const CPlaceIndex& ChinaIndex(const std::string& home) {
+    TPlaceCache& c = Cache();
+    const std::string path = WithSlash(home) + kPlacesFile;
+    std::optional<std::string> data = Contents(path);
+    if (!c.china || path != c.placesPath || !data || data != c.placesData) {
+        c = TPlaceCache{};
+        c.placesPath = path;
+        c.placesData = std::move(data);
+        c.file = std::make_unique<CIniFile>(path);
+        c.china = std::make_unique<CPlaceIndex>(*c.file);
+    }
+    return *c.china;
+}
+
+// The index with the cities abroad, after ChinaIndex; null where the
+// folder has no table abroad.
+const CPlaceIndex* AllIndex(const std::string& home) {
+    TPlaceCache& c = Cache();
+    const std::string path = WithSlash(home) + kAbroadFile;
+    const long long size = SizeOf(path);
+    if (size < 0) return nullptr;
+    if (!c.all || path != c.abroadPath || size != c.abroadSize) {
+        c.abroadPath = path;
+        c.abroadSize = size;
+        c.abroad = std::make_shared<const CAbroadPlaces>(path);
+        c.all = std::make_unique<CPlaceIndex>(*c.file, c.abroad.get());
+    }
+    return c.all.get();
+}
+
+bool FromIndex(const CPlaceIndex& index, std::string_view name, std::string_view section, TNamedPlace& out) {
+    for (const TPlaceHit& h : index.Find(name)) {
+        if (h.match != TPlaceMatch::Exact) break;
+        if (!section.empty() && h.section != section) continue;
+        out.longitude = h.place.longitude;
+        out.latitude = h.place.latitude;
+        out.zone = h.zone.empty() ? PlaceZone(h.section) : h.zone;
+        return true;
+    }
+    return false;
+}
+
+// The place after a section name at the start of `name` (in either script).
+bool InSection(const CPlaceIndex& index, const std::string& name, std::string_view section,
+               TNamedPlace& out) {
+    const std::string folded = FoldToSimplified(name);
+    if (section.empty() || folded.size() <= section.size() || folded.compare(0, section.size(), section) != 0)
+        return false;
+    return FromIndex(index, std::string_view(folded).substr(section.size()), section, out);
+}
+
+}  // namespace
+
+bool FindNamedPlace(const std::string& home, const std::string& name, TNamedPlace& out) {
+    out = TNamedPlace{};
+    // The search lists China's places before those abroad among equal
+    // matches, so the table abroad is needed only for a name China's places
+    // do not have.
+    const CPlaceIndex& china = ChinaIndex(home);
+    if (FromIndex(china, name, {}, out)) return true;
+    for (int p = 0; p < kUnknownProvince; ++p)
+        if (InSection(china, name, kProvinces[p], out)) return true;
+    const CPlaceIndex* all = AllIndex(home);
+    if (!all) return false;
+    out.abroad = Cache().abroad;
+    if (FromIndex(*all, name, {}, out)) return true;
+    for (const TAbroadCountry& c : out.abroad->Countries())
+        if (InSection(*all, name, c.chinese, out)) return true;
+    return false;
+}
+
+}  // namespace qd::cli
