@@ -62,9 +62,10 @@ rm -rf "$SITE"
 mkdir -p "$SITE/icons"
 cp "$ROOT"/web/site/* "$SITE"/
 cp "$BUILD"/bin/qdl_web.js "$BUILD"/bin/qdl_web.wasm "$SITE"/
-# The cities abroad, fetched by the page beside the module (web/CMakeLists.txt).
+# The cities abroad, fetched by the page beside the module (web/CMakeLists.txt):
+# the web's lighter table (tools/places/gen_abroad.js --web).
 mkdir -p "$SITE/dat"
-cp "$ROOT/data/dat/abroad.txt" "$SITE/dat/"
+cp "$ROOT/data/web/abroad.txt" "$SITE/dat/"
 # What the case worker imports (index.mjs, its two modules, the .wasm) and
 # SQLite's licence texts.
 mkdir -p "$SITE/sqlite"
