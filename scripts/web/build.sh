@@ -75,6 +75,10 @@ for size in 48 128 256; do
   cp "$ROOT/packaging/icons/${size}x${size}/io.github.quadrelle.Quadrelle.png" "$SITE/icons/icon-$size.png"
 done
 cp "$ROOT/packaging/icons/io.github.quadrelle.Quadrelle.svg" "$SITE/icons/icon.svg"
+# The icons recompressed without loss (a fifth smaller), where optipng is.
+if command -v optipng >/dev/null; then
+  optipng -quiet -o7 -strip all "$SITE"/icons/*.png
+fi
 version=$(cd "$SITE" && find . -type f ! -name sw.js -print0 | sort -z | xargs -0 cat | sha256sum | cut -c1-12)
 files=$(cd "$SITE" && find . -type f ! -name sw.js ! -name LICENSE.md | sed "s|^\./||" | sort | sed "s/.*/'&'/" | paste -sd, | sed 's/,/, /g')
 sed -i "s/@VERSION@/$version/; s|@FILES@|$files|" "$SITE/sw.js"
