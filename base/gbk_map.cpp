@@ -17,6 +17,36 @@ constexpr uint32_t kSupplementaryPointer = 189000;
 
 }  // namespace
 
+CGbkMap::CGbkMap() : writeCode_(1) {
+    uint32_t cp = 0;
+    for (size_t i = 0; i < read_.size(); ++i) {
+        if (kTwoByteReadDelta[i] == 0) continue;
+        cp = (cp + kTwoByteReadDelta[i]) & 0xFFFF;
+        read_[i] = cp;
+    }
+    for (const TWideRead& w : kWideReads) read_[w.index] = w.cp;
+
+    const auto set = [this](uint32_t c, uint16_t code, bool replace) {
+        uint16_t& page = writePage_[c >> 8];
+        if (page == 0) {
+            if (code == 0) return;
+            page = static_cast<uint16_t>(writeCode_.size());
+            writeCode_.emplace_back();
+        }
+        uint16_t& slot = writeCode_[page][c & 0xFF];
+        if (replace || slot == 0) slot = code;
+    };
+    // The first code that reads as a code point writes it ...
+    for (size_t i = 0; i < read_.size(); ++i) {
+        if (read_[i] == 0 || read_[i] >= 0x10000) continue;
+        set(read_[i], static_cast<uint16_t>((0x81 + i / 192) << 8 | (0x40 + i % 192)), false);
+    }
+    // ... but where the converter writes otherwise.
+    for (const TWriteRun& r : kWriteRuns)
+        for (uint32_t c = r.first; c <= r.last; ++c)
+            set(c, r.code == 0 ? 0 : static_cast<uint16_t>(r.code + (c - r.first)), true);
+}
+
 const CGbkMap& CGbkMap::Get() {
     static const CGbkMap map;
     return map;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The GBK code map behind the conversions of base/encoding: lookups in the
-// generated tables of base/gbk_table.h, which convert exactly as glibc's
-// iconv did (writing GBK, reading GB18030) on every system, with nothing
-// built at run time. Internal to base/.
+// The GBK code map behind the conversions of base/encoding: lookups in
+// tables unfolded once from the generated ones of base/gbk_table.h, which
+// convert exactly as glibc's iconv did (writing GBK, reading GB18030) on
+// every system. Internal to base/.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/gbk_table.h"
 
@@ -22,14 +24,15 @@ enum class TWrite : uint8_t {
 
 class CGbkMap {
 public:
-    // The process-wide map: the tables themselves, safe from any thread.
+    // The process-wide map, unfolded at its first use (well under a
+    // millisecond), then only read: safe from any thread.
     static const CGbkMap& Get();
 
     // Code point of the two-byte code lead, trail (lead 0x81..0xFE); 0 when
     // the pair is no character of the reading codec.
     uint32_t Read(unsigned char lead, unsigned char trail) const {
         if (lead < 0x81 || lead == 0xFF || trail < 0x40) return 0;
-        return kTwoByteRead[(lead - 0x81) * 192 + (trail - 0x40)];
+        return read_[(lead - 0x81) * 192 + (trail - 0x40)];
     }
 
     // Code point of the four-byte GB18030 code at the start of `seq` (at
@@ -41,7 +44,7 @@ public:
     TWrite Write(uint32_t cp, uint16_t& code) const {
         if (cp >= 0x10000)
             return cp >= kDroppedFirst && cp <= kDroppedLast ? TWrite::kDropped : TWrite::kMissing;
-        code = kWriteCode[kWritePage[cp >> 8]][cp & 0xFF];
+        code = writeCode_[writePage_[cp >> 8]][cp & 0xFF];
         if (code == 0) return TWrite::kMissing;
         return code < 0x100 ? TWrite::kOneByte : TWrite::kTwoBytes;
     }
@@ -61,7 +64,16 @@ public:
     }
 
 private:
-    CGbkMap() = default;
+    CGbkMap();
+
+    // Code point of each two-byte code, as kTwoByteReadDelta indexes it.
+    std::array<uint32_t, 126 * 192> read_{};
+    // The GBK code a BMP code point is written as, in pages of 256 code
+    // points: writeCode_[writePage_[cp >> 8]][cp & 0xFF]; 0 when GBK lacks
+    // it, below 0x100 one byte (the euro, 0x80), else lead << 8 | trail.
+    // Page 0 is empty.
+    std::array<uint16_t, 256> writePage_{};
+    std::vector<std::array<uint16_t, 256>> writeCode_;
 };
 
 }  // namespace qd::gbk

@@ -1,23 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The GBK and GB18030 code tables (generated into base/gbk_table.cpp by
 // tools/gbk/gen_gbk_table.py): CP936 and the GB18030 ranges as glibc's
-// iconv converts them. Internal to base/; base/gbk_map.h reads them.
+// iconv converts them, in a compact form that base/gbk_map.cpp unfolds
+// once. Internal to base/.
 #pragma once
 
 #include <cstdint>
 
 namespace qd::gbk {
 
-// Code point of each two-byte code as read, lead 0x81..0xFE by trail
-// 0x40..0xFF: kTwoByteRead[(lead - 0x81) * 192 + trail - 0x40]; 0 when the
-// pair is no character.
-extern const uint32_t kTwoByteRead[126 * 192];
+// Each two-byte code as read, lead 0x81..0xFE by trail 0x40..0xFF, index
+// (lead - 0x81) * 192 + trail - 0x40: its code point less the last one read
+// before it (modulo 0x10000; runs of consecutive characters make runs of
+// small numbers), 0 when the pair is no character or reads beyond the BMP.
+extern const uint16_t kTwoByteReadDelta[126 * 192];
 
-// The GBK code a BMP code point is written as, in pages of 256 code points:
-// kWriteCode[kWritePage[cp >> 8]][cp & 0xFF]; 0 when GBK lacks it, below
-// 0x100 one byte (the euro, 0x80), else lead << 8 | trail. Page 0 is empty.
-extern const uint8_t kWritePage[256];
-extern const uint16_t kWriteCode[][256];
+// The two-byte codes read as code points beyond the BMP, by that index.
+struct TWideRead {
+    uint16_t index;
+    uint32_t cp;
+};
+extern const TWideRead kWideReads[6];
+
+// A BMP code point is written as the first two-byte code that reads as it
+// but for these runs: from `first` to `last` as `code`, code + 1, ...
+// (below 0x100 one byte: the euro, 0x80); code 0: GBK lacks them.
+struct TWriteRun {
+    uint16_t first;
+    uint16_t last;
+    uint16_t code;
+};
+extern const TWriteRun kWriteRuns[62];
 
 // Four-byte codes of the BMP, by their GB18030 pointer (0 for 0x81308130,
 // counting the fourth byte fastest): a run from `pointer` to the next run's

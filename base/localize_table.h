@@ -8,13 +8,12 @@
 
 namespace qd::localize_tables {
 
-struct TLocalizedText {
-    const char* simplified;
-    const char* taiwan;
-    const char* hongKong;
-};
-// Sorted by the bytes (unsigned) of `simplified`, each text once.
-extern const TLocalizedText kLocalizedTexts[];
-extern const size_t kLocalizedTextCount;
+// The Simplified, Taiwan and Hong Kong forms of every fixed text that
+// differs, each form ended by a NUL, the texts sorted by the bytes
+// (unsigned) of the Simplified form; a form the same as the one before it is
+// left empty. Text, not a table of pointers: the web edition's module
+// carries it smaller.
+extern const char kLocalizedTextForms[];
+extern const size_t kLocalizedTextFormsSize;  // up to the last form's NUL
 
 }  // namespace qd::localize_tables

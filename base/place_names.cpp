@@ -2,6 +2,9 @@
 
 #include "base/place_names.h"
 
+#include <cstring>
+#include <vector>
+
 #include "base/localize.h"
 #include "base/place_names_table.h"
 #include "base/place_names_taiwan.h"
@@ -11,16 +14,41 @@ namespace qd {
 
 namespace {
 
-using place_name_tables::kPlaceNameCount;
-using place_name_tables::kPlaceNames;
+using place_name_tables::kPlaceNameLines;
 using place_name_tables::kTaiwanPlaceCount;
 using place_name_tables::kTaiwanPlaces;
 using place_name_tables::kTaiwanProvince;
-using place_name_tables::TPlaceNameForms;
 using place_name_tables::TTaiwanPlace;
 
+struct TPlaceNameForms {
+    std::string_view simplified, taiwan, hongKong;
+    bool province;  // a section of the places file
+};
+
+// The table's lines as rows, split once at the first use.
+const std::vector<TPlaceNameForms>& PlaceNames() {
+    static const std::vector<TPlaceNameForms> rows = [] {
+        std::vector<TPlaceNameForms> out;
+        const std::string_view text(kPlaceNameLines, std::strlen(kPlaceNameLines));
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            const std::string_view line = text.substr(at, end - at);
+            at = end + 1;
+            const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+            TPlaceNameForms row{line.substr(1, tab1 - 1), line.substr(tab1 + 1, tab2 - tab1 - 1),
+                                line.substr(tab2 + 1), line[0] == 'P'};
+            if (row.taiwan.empty()) row.taiwan = row.simplified;
+            if (row.hongKong.empty()) row.hongKong = row.taiwan;
+            out.push_back(row);
+        }
+        return out;
+    }();
+    return rows;
+}
+
 const TPlaceNameForms* Find(std::string_view name) {
-    return FindBySimplified(kPlaceNames, kPlaceNameCount, name);
+    const std::vector<TPlaceNameForms>& rows = PlaceNames();
+    return FindBySimplified(rows.data(), rows.size(), name);
 }
 
 std::string_view FormOf(const TPlaceNameForms& e, TScript script) {
@@ -52,8 +80,7 @@ std::string PlaceText(std::string_view place, TScript script) {
     // 未知地 is the window's entry for no place, one of the fixed texts.
     const std::string_view fixed = Localized(place, script);
     if (fixed.data() != place.data()) return std::string(fixed);
-    for (size_t i = 0; i < kPlaceNameCount; ++i) {
-        const TPlaceNameForms& p = kPlaceNames[i];
+    for (const TPlaceNameForms& p : PlaceNames()) {
         const std::string_view province = p.simplified;
         if (!p.province || place.substr(0, province.size()) != province) continue;
         if (province == kTaiwanProvince)

@@ -8,14 +8,11 @@
 
 namespace qd::place_name_tables {
 
-struct TPlaceNameForms {
-    const char* simplified;
-    const char* taiwan;
-    const char* hongKong;
-    bool province;  // a section of the places file
-};
-// Sorted by the bytes (unsigned) of `simplified`, each name once.
-extern const TPlaceNameForms kPlaceNames[];
-extern const size_t kPlaceNameCount;
+// Every shipped place name, one a line, sorted by the bytes (unsigned) of
+// the Simplified form, each name once: P for a province (a section of the
+// places file) or -, the Simplified form, a tab, the Taiwan form, a tab, the
+// Hong Kong form; a form the same as the one before it is left empty. Text,
+// not a table of pointers: the web edition's module carries it smaller.
+extern const char kPlaceNameLines[];
 
 }  // namespace qd::place_name_tables

@@ -10,6 +10,13 @@ if(QUADRELLE_GTEST_SOURCE)
     if(NOT TARGET GTest::${lib})
       add_library(GTest::${lib} ALIAS ${lib})
     endif()
+    # GoogleTest catches exceptions; under emscripten with WebAssembly's own
+    # (as date/tz has them there, calendar/CMakeLists.txt), which every
+    # object of a test program must share.
+    if(EMSCRIPTEN)
+      target_compile_options(${lib} PRIVATE -fwasm-exceptions)
+      target_link_options(${lib} INTERFACE -fwasm-exceptions)
+    endif()
   endforeach()
 else()
   find_package(GTest REQUIRED)

@@ -33,8 +33,9 @@ PACKAGES=(
   clang libc++-dev libc++abi-dev
 )
 
-# The web edition's compiler and the browser its tests drive.
-WEB_PACKAGES=(emscripten chromium)
+# The web edition's compiler, the browser its tests drive, and optipng for
+# its icons.
+WEB_PACKAGES=(emscripten chromium optipng)
 
 # npm may come with a Node.js that is not Debian's (it then ships its own npm,
 # and Debian's npm cannot be installed beside it): ask for it only when absent.

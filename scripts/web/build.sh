@@ -62,9 +62,10 @@ rm -rf "$SITE"
 mkdir -p "$SITE/icons"
 cp "$ROOT"/web/site/* "$SITE"/
 cp "$BUILD"/bin/qdl_web.js "$BUILD"/bin/qdl_web.wasm "$SITE"/
-# The cities abroad, fetched by the page beside the module (web/CMakeLists.txt).
+# The cities abroad, fetched by the page beside the module (web/CMakeLists.txt):
+# the web's lighter table (tools/places/gen_abroad.js --web).
 mkdir -p "$SITE/dat"
-cp "$ROOT/data/dat/abroad.txt" "$SITE/dat/"
+cp "$ROOT/data/web/abroad.txt" "$SITE/dat/"
 # What the case worker imports (index.mjs, its two modules, the .wasm) and
 # SQLite's licence texts.
 mkdir -p "$SITE/sqlite"
@@ -74,6 +75,10 @@ for size in 48 128 256; do
   cp "$ROOT/packaging/icons/${size}x${size}/io.github.quadrelle.Quadrelle.png" "$SITE/icons/icon-$size.png"
 done
 cp "$ROOT/packaging/icons/io.github.quadrelle.Quadrelle.svg" "$SITE/icons/icon.svg"
+# The icons recompressed without loss (a fifth smaller), where optipng is.
+if command -v optipng >/dev/null; then
+  optipng -quiet -o7 -strip all "$SITE"/icons/*.png
+fi
 version=$(cd "$SITE" && find . -type f ! -name sw.js -print0 | sort -z | xargs -0 cat | sha256sum | cut -c1-12)
 files=$(cd "$SITE" && find . -type f ! -name sw.js ! -name LICENSE.md | sed "s|^\./||" | sort | sed "s/.*/'&'/" | paste -sd, | sed 's/,/, /g')
 sed -i "s/@VERSION@/$version/; s|@FILES@|$files|" "$SITE/sw.js"

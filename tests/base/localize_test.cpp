@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/encoding.h"
 #include "base/fold.h"
@@ -73,16 +75,26 @@ TEST(Localized, LooksTextsUpWholeAndOnlyForTraditional) {
 
 TEST(Localized, TableIsSortedAndEveryFormFitsGbk) {
     using namespace localize_tables;
-    ASSERT_GT(kLocalizedTextCount, 500u);
-    for (size_t i = 0; i < kLocalizedTextCount; ++i) {
-        const TLocalizedText& e = kLocalizedTexts[i];
-        if (i > 0) ASSERT_LT(std::string_view(kLocalizedTexts[i - 1].simplified), e.simplified) << i;
-        EXPECT_STREQ(Localized(e.simplified, TScript::Taiwan), e.taiwan);
-        EXPECT_STREQ(Localized(e.simplified, TScript::HongKong), e.hongKong);
+    // The forms as the table writes them: three a text, each ended by a NUL,
+    // an empty one the same as the one before it.
+    std::vector<std::string_view> forms;
+    for (size_t at = 0; at < kLocalizedTextFormsSize;) {
+        forms.emplace_back(kLocalizedTextForms + at);
+        at += forms.back().size() + 1;
+    }
+    ASSERT_EQ(forms.size() % 3, 0u);
+    ASSERT_GT(forms.size() / 3, 500u);
+    for (size_t i = 0; i < forms.size(); i += 3) {
+        const std::string simplified(forms[i]);
+        const std::string taiwan(forms[i + 1].empty() ? forms[i] : forms[i + 1]);
+        const std::string hongKong(forms[i + 2].empty() ? taiwan : std::string(forms[i + 2]));
+        if (i > 0) ASSERT_LT(forms[i - 3], forms[i]) << simplified;
+        EXPECT_EQ(Localized(simplified.c_str(), TScript::Taiwan), taiwan);
+        EXPECT_EQ(Localized(std::string_view(simplified), TScript::HongKong), hongKong);
         // Fields, files and the chart's padding count GBK bytes: a form that
         // GBK lacks would be stored as '?' and break the columns.
-        for (const char* form : {e.taiwan, e.hongKong})
-            EXPECT_EQ(GbkToUtf8(Utf8ToGbk(form)), form) << e.simplified;
+        for (const std::string& form : {taiwan, hongKong})
+            EXPECT_EQ(GbkToUtf8(Utf8ToGbk(form)), form) << simplified;
     }
 }
 

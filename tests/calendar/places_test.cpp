@@ -732,6 +732,44 @@ TEST(AbroadPlaces, ShippedCitiesWithTheirZones) {
     EXPECT_TRUE(CPlaceIndex(file).Find("温哥华").empty());
 }
 
+// The web edition's lighter table keeps what stored cases and charts rely
+// on: every country at its place (a case keeps its province index), every
+// city with a Chinese name, every zone a country's cities keep, and each
+// city it lists as the full table has it.
+TEST(AbroadPlaces, TheWebTableKeepsCountriesZonesAndNamedCities) {
+    const CAbroadPlaces full(QD_SOURCE_DIR "/data/dat/abroad.txt");
+    const CAbroadPlaces web(QD_SOURCE_DIR "/data/web/abroad.txt");
+    ASSERT_FALSE(full.Countries().empty()) << full.Error();
+    ASSERT_EQ(web.Countries().size(), full.Countries().size()) << web.Error();
+    size_t cities = 0;
+    for (size_t i = 0; i < full.Countries().size(); ++i) {
+        const TAbroadCountry& f = full.Countries()[i];
+        const TAbroadCountry& w = web.Countries()[i];
+        ASSERT_EQ(w.code, f.code);
+        EXPECT_EQ(w.chinese, f.chinese);
+        std::map<std::string, const TAbroadCity*> byName;  // GeoNames' name and zone
+        std::set<std::string> zones;
+        for (const TAbroadCity& c : w.cities) {
+            byName[c.name + '\t' + c.zone] = &c;
+            zones.insert(c.zone);
+        }
+        for (const TAbroadCity& c : f.cities) {
+            EXPECT_TRUE(zones.count(c.zone)) << f.code << " loses " << c.zone;
+            const auto kept = byName.find(c.name + '\t' + c.zone);
+            if (!c.chinese.empty()) EXPECT_NE(kept, byName.end()) << c.chinese;
+            if (kept == byName.end() || kept->second->longitude != c.longitude) continue;
+            EXPECT_EQ(kept->second->chinese, c.chinese);
+            EXPECT_EQ(kept->second->latitude, c.latitude);
+            ++cities;
+        }
+    }
+    EXPECT_GT(cities, 4000u);
+    // The page's place search finds the cities a user abroad types first.
+    const CPlaceIndex index(CIniFile(), &web);
+    for (const char* name : {"温哥华", "悉尼", "吉隆坡", "London"})
+        EXPECT_FALSE(index.Find(name).empty()) << name;
+}
+
 // A case's place abroad in the script: as the window stores it (country and
 // city) and as typed with qdl (the city alone); China's places and the
 // user's own as before.

@@ -70,15 +70,54 @@ def main():
     if len(write) != sum(1 for code in cp936 if code >= 0x80):
         raise SystemExit("CP936 writes some code point two ways")
     apply(write, diff["W"])
-    pages = [0] * 256
-    page_data = [[0] * 256]  # page 0: nothing written
-    for page in range(256):
-        data = [write.get(page << 8 | low, 0) for low in range(256)]
-        if any(data):
-            pages[page] = len(page_data)
-            page_data.append(data)
-    if len(page_data) > 256:
-        raise SystemExit("too many pages for one byte")
+
+    # The table ships the reading direction only, each code point as its
+    # difference from the last one read before it (runs of consecutive
+    # characters become runs of small numbers, which compress well); the
+    # writing direction is built from it at start (base/gbk_map.cpp): a code
+    # point is written as the first code that reads as it, but for the
+    # ranges listed here. Code points beyond the BMP are listed apart.
+    deltas = []
+    wide = []
+    last = 0
+    for i, cp in enumerate(read_values):
+        if cp >= 0x10000:
+            wide.append((i, cp))
+            deltas.append(0)
+            continue
+        if cp == 0:
+            deltas.append(0)
+            continue
+        delta = (cp - last) & 0xFFFF
+        if delta == 0:
+            raise SystemExit(f"two-byte code {i} reads as the code point before it")
+        deltas.append(delta)
+        last = cp
+    derived = {}
+    for i, cp in enumerate(read_values):
+        if 0 < cp < 0x10000 and cp not in derived:
+            derived[cp] = (0x81 + i // 192) << 8 | (0x40 + i % 192)
+    write_runs = []
+    for cp in sorted(set(derived) | set(write)):
+        code = write.get(cp, 0)
+        if derived.get(cp, 0) == code:
+            continue
+        last_run = write_runs[-1] if write_runs else None
+        if last_run and last_run[1] == cp - 1 and (code == 0) == (last_run[2] == 0) and \
+                (code == 0 or code == last_run[2] + cp - last_run[0]):
+            last_run[1] = cp
+        else:
+            write_runs.append([cp, cp, code])
+    # The table built at start must be the writing direction exactly.
+    rebuilt = dict(derived)
+    for first, last_cp, code in write_runs:
+        for cp in range(first, last_cp + 1):
+            if code == 0:
+                rebuilt.pop(cp, None)
+            else:
+                rebuilt[cp] = code + cp - first
+    if rebuilt != write:
+        raise SystemExit("the writing direction does not follow from the reading one and its exceptions")
 
     # Four-byte codes of the BMP as read, in runs.
     four = dict(enumerate(gbk_sources.four_byte_bmp()))
@@ -91,8 +130,10 @@ def main():
         runs.append((pointer, cp))
 
     with open(os.path.join(ROOT, "base", "gbk_table.h"), encoding="utf-8") as f:
-        if f"kFourByteRuns[{len(runs)}]" not in f.read():
-            raise SystemExit(f"base/gbk_table.h must declare kFourByteRuns[{len(runs)}]")
+        header = f.read()
+    for declared in (f"kFourByteRuns[{len(runs)}]", f"kWideReads[{len(wide)}]", f"kWriteRuns[{len(write_runs)}]"):
+        if declared not in header:
+            raise SystemExit(f"base/gbk_table.h must declare {declared}")
 
     dropped = diff["D"]
     if len(dropped) != 1 or dropped[0][2] is not None:
@@ -109,19 +150,17 @@ def main():
     out.append("namespace qd::gbk {")
     out.append("")
     out.append("// clang-format off")
-    out.append(f"const uint32_t kTwoByteRead[{len(read_values)}] = {{")
-    out.append(numbers(read_values, 4, 12))
+    out.append(f"const uint16_t kTwoByteReadDelta[{len(deltas)}] = {{")
+    out.append(numbers(deltas, 4, 12))
     out.append("};")
     out.append("")
-    out.append("const uint8_t kWritePage[256] = {")
-    out.append(numbers(pages, 2, 16))
+    out.append(f"const TWideRead kWideReads[{len(wide)}] = {{")
+    out.append("    " + " ".join(f"{{{i}, 0x{cp:X}}}," for i, cp in wide))
     out.append("};")
     out.append("")
-    out.append(f"const uint16_t kWriteCode[{len(page_data)}][256] = {{")
-    for data in page_data:
-        out.append("  {")
-        out.append(numbers(data, 4, 12))
-        out.append("  },")
+    out.append(f"const TWriteRun kWriteRuns[{len(write_runs)}] = {{")
+    for i in range(0, len(write_runs), 4):
+        out.append("    " + " ".join(f"{{0x{a:04X}, 0x{b:04X}, 0x{c:04X}}}," for a, b, c in write_runs[i:i + 4]))
     out.append("};")
     out.append("")
     out.append(f"const TFourByteRun kFourByteRuns[{len(runs)}] = {{")
