@@ -46,7 +46,6 @@
 #include "store/outcome.h"
 #include "store/outcome_stats.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 
 namespace {

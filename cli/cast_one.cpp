@@ -15,6 +15,7 @@
 #include "base/os.h"
 #include "base/richtext_html.h"
 #include "base/richtext_plain.h"
+#include "base/safe_file.h"
 #include "calendar/julian.h"
 #include "calendar/place_zone.h"
 #include "calendar/places.h"
@@ -33,7 +34,6 @@
 #include "engine/quadrellemp.h"
 #include "engine/spirits.h"
 #include "engine/topics.h"
-#include "store/store_files.h"
 
 namespace qd::cli {
 

@@ -3,13 +3,13 @@
 #include "store/open_store.h"
 
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/case_migration.h"
 #include "store/command_support.h"
 #include "store/comment_folder.h"
 #include "store/legacy_convert.h"
 #include "store/outcome_commands.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 #include "store/work_files.h"
 

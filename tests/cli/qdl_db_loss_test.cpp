@@ -16,12 +16,12 @@
 
 #include "base/os.h"
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "qdl_db_fixture.h"
 #include "run_qdl.h"
 #include "store/backup.h"
 #include "store/case_rows.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "tests/store/store_helpers.h"
 
 namespace {

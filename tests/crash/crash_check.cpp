@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/safe_file.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/outcome.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 
 namespace {
 
