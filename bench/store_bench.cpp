@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -158,21 +160,24 @@ void MakeEmptyDatabase(const std::string& path, const std::string& home) {
     s.OpenDatabase(path, home);
 }
 
-// A folder with dat/Quadrelle.db of kCases cases, made once per process
-// through one prepared insert.
+// A folder with dat/Quadrelle.db of `cases` cases (kCases unless told),
+// made once per process and size through one prepared insert.
 struct BenchHome {
     std::string home;
     std::string db;
     std::vector<qd::TCaseValues> values;
-    BenchHome() {
-        home = (fs::temp_directory_path() / ("qd_store_bench_" + std::to_string(getpid()))).string() + "/";
+    explicit BenchHome(int cases = kCases) {
+        home = (fs::temp_directory_path() /
+                ("qd_store_bench_" + std::to_string(getpid()) + "_" + std::to_string(cases)))
+                   .string() +
+               "/";
         fs::create_directories(home + "dat");
         fs::create_directories(home + "Quadrelle_f");
         db = home + "dat/Quadrelle.db";
-        values.reserve(kCases);
-        for (int i = 0; i < kCases; ++i) values.push_back(qd::RecordToValues(BenchRecord(i), i + 1));
+        values.reserve(cases);
+        for (int i = 0; i < cases; ++i) values.push_back(qd::RecordToValues(BenchRecord(i), i + 1));
         MakeEmptyDatabase(db, home);
-        InsertRows(db, kCases, [this](int k) -> const qd::TCaseValues& { return values[k]; });
+        InsertRows(db, cases, [this](int k) -> const qd::TCaseValues& { return values[k]; });
     }
     ~BenchHome() { fs::remove_all(home); }
 };
@@ -180,6 +185,15 @@ struct BenchHome {
 BenchHome& Home() {
     static BenchHome h;
     return h;
+}
+
+// The bench home of another size, made when first asked for.
+BenchHome& HomeOf(int cases) {
+    if (cases == kCases) return Home();
+    static std::map<int, std::unique_ptr<BenchHome>> homes;
+    std::unique_ptr<BenchHome>& h = homes[cases];
+    if (!h) h = std::make_unique<BenchHome>(cases);
+    return *h;
 }
 
 // ---------------------------------------------------------------- pairing
@@ -316,17 +330,19 @@ double ResetPeakMemory() {
 double PeakGrowthMb(double base) { return StatusMb("VmHWM:") - base; }
 
 // One transaction on one connection: every row of the case database
-// `from` inserted into the case database `to` by one insert-select, ids
-// 1, 2 … in id order.
+// `from` inserted into the case database `to` by the plain insert-select a
+// user would write. The id is left out: case_data's `id integer primary
+// key` makes SQLite number the rows 1, 2 … in the order the select gives
+// them, the id order of the source's table.
 void RawInsertSelect(const std::string& from, const std::string& to) {
     CSqlite c(to);
     std::string columns;
-    for (size_t k = 1; k < qd::kCaseColumnCount; ++k) columns += std::string(", ") + qd::kCaseColumns[k].name;
+    for (size_t k = 1; k < qd::kCaseColumnCount; ++k)
+        columns += std::string(k > 1 ? ", " : "") + qd::kCaseColumns[k].name;
     c.Exec(("attach database '" + from + "' as src;").c_str());
     c.Exec("begin;");
-    c.Exec(("insert into main.case_data(id" + columns + ") select row_number() over (order by id)" + columns +
-            " from src.case_data order by id;")
-               .c_str());
+    c.Exec(
+        ("insert into main.case_data(" + columns + ") select " + columns + " from src.case_data;").c_str());
     c.Exec("update case_extra set primaryId=(select max(id) from case_data);");
     c.Exec("commit;");
     c.Exec("detach database src;");
@@ -684,18 +700,30 @@ BENCHMARK(BM_ReadAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- copies
 
+// Export beside the plain insert-select into an empty case database (made
+// untimed for both), at 50 000 and 100 000 cases.
 void BM_Export(benchmark::State& state) {
-    BenchHome& h = Home();
+    BenchHome& h = HomeOf(static_cast<int>(state.range(0)));
     qd::MRecordBase s;
     s.OpenDatabase(h.db, h.home);
     const std::string out = h.home + "export.db";
     Paired(
-        state, [&] { fs::remove(out); },
-        [&] { benchmark::DoNotOptimize(qd::command::ExportDatabase(s, out, {}, true)); },
-        [&] { RawCopy(h.db, out); });
+        state,
+        [&] {
+            fs::remove(out);
+            MakeEmptyDatabase(h.home + "raw.db", h.home);
+        },
+        [&] {
+            if (const qd::TCommandResult r = qd::command::ExportDatabase(s, out, {}, true);
+                r.count != state.range(0))
+                state.SkipWithError(r.text.c_str());
+        },
+        [&] { RawInsertSelect(h.db, h.home + "raw.db"); });
     fs::remove(out);
+    fs::remove(h.home + "raw.db");
+    state.counters["cases"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Export)->Arg(50000)->Arg(kCases)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Compact(benchmark::State& state) {
     BenchHome& h = Home();
