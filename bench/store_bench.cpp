@@ -510,13 +510,11 @@ void BM_FolderExport(benchmark::State& state) {
     const TFolder& f = Realistic();
     const std::string out = f.work + "export.db", raw = f.work + "raw_export.db",
                       vacuum = f.work + "vacuum.db";
-    double vacuumSeconds = 0;
     Bulk(
         state,
         [&] {
             fs::remove(out);
             MakeEmptyDatabase(raw, f.home);
-            fs::remove(vacuum);
         },
         [&] {
             qd::MRecordBase s;
@@ -525,14 +523,14 @@ void BM_FolderExport(benchmark::State& state) {
                 r.count != f.cases)
                 state.SkipWithError(r.text.c_str());
         },
-        [&] {
-            RawInsertSelect(f.db, raw);
-            vacuumSeconds += Measure([&] {
-                                 CSqlite c(f.db);
-                                 c.Exec(("vacuum into '" + vacuum + "';").c_str());
-                             }).wall;
-        });
-    state.counters["vacuum_ms"] = vacuumSeconds / static_cast<double>(state.iterations()) * 1e3;
+        [&] { RawInsertSelect(f.db, raw); });
+    // VACUUM INTO, which copies pages and so numbers nothing, once and
+    // apart: not the plain tool of the ratio.
+    state.counters["vacuum_ms"] = Measure([&] {
+                                      CSqlite c(f.db);
+                                      c.Exec(("vacuum into '" + vacuum + "';").c_str());
+                                  }).wall *
+                                  1e3;
     for (const std::string& p : {out, raw, vacuum}) fs::remove(p);
 }
 BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(3);

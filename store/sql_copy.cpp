@@ -23,13 +23,13 @@ namespace qd {
 namespace {
 
 // The columns whose test costs more than a look among the last texts
-// passed, and whose texts many rows share (a place, its coordinates, a
-// question asked often, the settings). Names are tested each time: short,
-// and seldom the same for long.
+// passed, and whose texts many rows share (the date's kind, a place, its
+// coordinates, a question asked often, the settings). Names, dates and
+// place codes are tested each time: quick to test, and seldom the same
+// for long.
 constexpr bool Remembered(size_t column) {
     switch (column) {
         case kColDateStyle:
-        case kColAddrInd:
         case kColAddrName:
         case kColAddrNum:
         case kColEvent:
