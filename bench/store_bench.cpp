@@ -514,7 +514,7 @@ void BM_FolderExport(benchmark::State& state) {
         state,
         [&] {
             fs::remove(out);
-            MakeEmptyDatabase(raw, f.home);
+            fs::remove(raw);
         },
         [&] {
             qd::MRecordBase s;
@@ -523,7 +523,11 @@ void BM_FolderExport(benchmark::State& state) {
                 r.count != f.cases)
                 state.SkipWithError(r.text.c_str());
         },
-        [&] { RawInsertSelect(f.db, raw); });
+        // The new file with the store's tables, as the export makes it.
+        [&] {
+            MakeEmptyDatabase(raw, f.home);
+            RawInsertSelect(f.db, raw);
+        });
     // VACUUM INTO, which copies pages and so numbers nothing, once and
     // apart: not the plain tool of the ratio.
     state.counters["vacuum_ms"] = Measure([&] {
@@ -533,7 +537,7 @@ void BM_FolderExport(benchmark::State& state) {
                                   1e3;
     for (const std::string& p : {out, raw, vacuum}) fs::remove(p);
 }
-BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FolderCompact(benchmark::State& state) {
     const TFolder& f = Realistic();
@@ -698,8 +702,8 @@ BENCHMARK(BM_ReadAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- copies
 
-// Export beside the plain insert-select into an empty case database (made
-// untimed for both), at 50 000 and 100 000 cases.
+// Export beside the plain insert-select at 50 000 and 100 000 cases: each
+// makes a new case database and fills it.
 void BM_Export(benchmark::State& state) {
     BenchHome& h = HomeOf(static_cast<int>(state.range(0)));
     qd::MRecordBase s;
@@ -709,19 +713,22 @@ void BM_Export(benchmark::State& state) {
         state,
         [&] {
             fs::remove(out);
-            MakeEmptyDatabase(h.home + "raw.db", h.home);
+            fs::remove(h.home + "raw.db");
         },
         [&] {
             if (const qd::TCommandResult r = qd::command::ExportDatabase(s, out, {}, true);
                 r.count != state.range(0))
                 state.SkipWithError(r.text.c_str());
         },
-        [&] { RawInsertSelect(h.db, h.home + "raw.db"); });
+        [&] {
+            MakeEmptyDatabase(h.home + "raw.db", h.home);
+            RawInsertSelect(h.db, h.home + "raw.db");
+        });
     fs::remove(out);
     fs::remove(h.home + "raw.db");
     state.counters["cases"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_Export)->Arg(50000)->Arg(kCases)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Export)->Arg(50000)->Arg(kCases)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Compact(benchmark::State& state) {
     BenchHome& h = Home();
