@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The OS layer on Linux, macOS and the other POSIX systems.
+// The OS layer on Linux, macOS and the other POSIX systems; what the web
+// page shares with them is in os_posix_common.cpp.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "base/os.h"
+#include "base/os_posix_common.h"
 
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
@@ -22,17 +24,12 @@ namespace qd::os {
 
 namespace {
 
-bool Fail(std::string* why, int err = errno) {
-    if (why) *why = std::strerror(err);
-    return false;
-}
+using posix::Fail;
 
 // Opens read-only for an fsync or a flock: enough on every POSIX system.
 int OpenForFlush(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 }  // namespace
-
-std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 bool WriteNewFile(const std::string& path, std::string_view data, std::string* why, TFlush flush) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -52,18 +49,6 @@ bool WriteNewFile(const std::string& path, std::string_view data, std::string* w
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) ::unlink(path.c_str());
     return err == 0 || Fail(why, err);
-}
-
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* why) {
-    return ::rename(from.c_str(), to.c_str()) == 0 || Fail(why);
-}
-
-bool CopyFileOver(const std::string& from, const std::string& to, std::string* why) {
-    std::error_code ec;
-    std::filesystem::copy_file(U8Path(from), U8Path(to), std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (ec && why) *why = ec.message();
-    return !ec;
 }
 
 bool HardLink(const std::string& from, const std::string& to, std::string* why) {
@@ -104,29 +89,6 @@ bool ForEachEntry(const std::string& folder,
     return whole;
 }
 
-bool StatEntry(const std::string& path, TEntryKind& kind, long long& size) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    kind = S_ISREG(st.st_mode)   ? TEntryKind::File
-           : S_ISDIR(st.st_mode) ? TEntryKind::Folder
-           : S_ISLNK(st.st_mode) ? TEntryKind::Link
-                                 : TEntryKind::Other;
-    size = static_cast<long long>(st.st_size);
-    return true;
-}
-
-bool EntryModified(const std::string& path, long long& seconds) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    seconds = static_cast<long long>(st.st_mtime);
-    return true;
-}
-
-bool CopyPermissions(const std::string& from, const std::string& to) {
-    struct stat st {};
-    return ::stat(from.c_str(), &st) == 0 && ::chmod(to.c_str(), st.st_mode & 07777) == 0;
-}
-
 bool FlushFile(const std::string& path) {
     const int fd = OpenForFlush(path);
     if (fd < 0) return false;
@@ -134,8 +96,6 @@ bool FlushFile(const std::string& path) {
     ::close(fd);
     return ok;
 }
-
-bool FlushFolder(const std::string& path) { return FlushFile(path.empty() ? std::string(".") : path); }
 
 bool FlushFileSystemOf(const std::string& path) {
 #ifdef __linux__
@@ -151,8 +111,6 @@ bool FlushFileSystemOf(const std::string& path) {
     ::sync();
     return true;
 }
-
-bool LocalTime(std::time_t t, std::tm& out) { return ::localtime_r(&t, &out) != nullptr; }
 
 std::string ProgramFile() {
 #if defined(__APPLE__)
@@ -201,17 +159,7 @@ void CFolderLock::Close() {
     state_ = nullptr;
 }
 
-// ---- Console --------------------------------------------------------------
-
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
-    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
-}
-
-void SetUpConsole() {}
-
 // ---- Host and processes ---------------------------------------------------
-
-std::string SystemLocale() { return {}; }
 
 std::string HostName() {
     char buf[256] = {};

@@ -5,7 +5,8 @@
 // answers POSIX calls for the files, but it pretends: flock always succeeds,
 // every browser is host "emscripten" and process 42. So the locks here are
 // kept in a table of this module, which sees every holder there can be, and
-// there are no host or process ids to tell.
+// there are no host or process ids to tell. What it shares with the POSIX
+// systems is in os_posix_common.cpp.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,23 +18,19 @@
 #include <map>
 
 #include "base/os.h"
+#include "base/os_posix_common.h"
 
 namespace qd::os {
 
 namespace {
 
-bool Fail(std::string* why, int err = errno) {
-    if (why) *why = std::strerror(err);
-    return false;
-}
+using posix::Fail;
 
 // The folder the page's shipped data is put in (the build's --preload-file
 // and the tests' file system agree on it).
 constexpr const char* kProgramFile = "/qdl/qdl";
 
 }  // namespace
-
-std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 bool WriteNewFile(const std::string& path, std::string_view data, std::string* why, TFlush) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -49,18 +46,6 @@ bool WriteNewFile(const std::string& path, std::string_view data, std::string* w
     }
     if (::close(fd) != 0 && err == 0) err = errno;
     return err == 0 || Fail(why, err);
-}
-
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* why) {
-    return ::rename(from.c_str(), to.c_str()) == 0 || Fail(why);
-}
-
-bool CopyFileOver(const std::string& from, const std::string& to, std::string* why) {
-    std::error_code ec;
-    std::filesystem::copy_file(U8Path(from), U8Path(to), std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (ec && why) *why = ec.message();
-    return !ec;
 }
 
 bool HardLink(const std::string& from, const std::string& to, std::string* why) {
@@ -92,34 +77,13 @@ bool ForEachEntry(const std::string& folder,
     return whole;
 }
 
-bool StatEntry(const std::string& path, TEntryKind& kind, long long& size) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    kind = S_ISREG(st.st_mode)   ? TEntryKind::File
-           : S_ISDIR(st.st_mode) ? TEntryKind::Folder
-           : S_ISLNK(st.st_mode) ? TEntryKind::Link
-                                 : TEntryKind::Other;
-    size = static_cast<long long>(st.st_size);
-    return true;
-}
-
-bool CopyPermissions(const std::string& from, const std::string& to) {
-    struct stat st {};
-    return ::stat(from.c_str(), &st) == 0 && ::chmod(to.c_str(), st.st_mode & 07777) == 0;
-}
-
 // The files are in memory: there is no disk to reach.
 bool FlushFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool FlushFolder(const std::string& path) { return FlushFile(path.empty() ? std::string(".") : path); }
-
 bool FlushFileSystemOf(const std::string&) { return true; }
-
-// Emscripten takes the zone from the browser.
-bool LocalTime(std::time_t t, std::tm& out) { return ::localtime_r(&t, &out) != nullptr; }
 
 std::string ProgramFile() { return kProgramFile; }
 
@@ -183,17 +147,7 @@ void CFolderLock::Close() {
     state_ = nullptr;
 }
 
-// ---- Console --------------------------------------------------------------
-
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
-    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
-}
-
-void SetUpConsole() {}
-
 // ---- Host and processes ---------------------------------------------------
-
-std::string SystemLocale() { return {}; }
 
 // A page has no host name and no process id of its own.
 std::string HostName() { return {}; }

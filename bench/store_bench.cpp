@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -45,7 +47,6 @@
 #include "store/merge.h"
 #include "store/outcome.h"
 #include "store/outcome_stats.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 #include "store/store_tables.h"
 
@@ -159,21 +160,24 @@ void MakeEmptyDatabase(const std::string& path, const std::string& home) {
     Records(s).OpenDatabase(path, home);
 }
 
-// A folder with dat/Quadrelle.db of kCases cases, made once per process
-// through one prepared insert.
+// A folder with dat/Quadrelle.db of `cases` cases (kCases unless told),
+// made once per process and size through one prepared insert.
 struct BenchHome {
     std::string home;
     std::string db;
     std::vector<qd::TCaseValues> values;
-    BenchHome() {
-        home = (fs::temp_directory_path() / ("qd_store_bench_" + std::to_string(getpid()))).string() + "/";
+    explicit BenchHome(int cases = kCases) {
+        home = (fs::temp_directory_path() /
+                ("qd_store_bench_" + std::to_string(getpid()) + "_" + std::to_string(cases)))
+                   .string() +
+               "/";
         fs::create_directories(home + "dat");
         fs::create_directories(home + "Quadrelle_f");
         db = home + "dat/Quadrelle.db";
-        values.reserve(kCases);
-        for (int i = 0; i < kCases; ++i) values.push_back(qd::RecordToValues(BenchRecord(i), i + 1));
+        values.reserve(cases);
+        for (int i = 0; i < cases; ++i) values.push_back(qd::RecordToValues(BenchRecord(i), i + 1));
         MakeEmptyDatabase(db, home);
-        InsertRows(db, kCases, [this](int k) -> const qd::TCaseValues& { return values[k]; });
+        InsertRows(db, cases, [this](int k) -> const qd::TCaseValues& { return values[k]; });
     }
     ~BenchHome() { fs::remove_all(home); }
 };
@@ -181,6 +185,15 @@ struct BenchHome {
 BenchHome& Home() {
     static BenchHome h;
     return h;
+}
+
+// The bench home of another size, made when first asked for.
+BenchHome& HomeOf(int cases) {
+    if (cases == kCases) return Home();
+    static std::map<int, std::unique_ptr<BenchHome>> homes;
+    std::unique_ptr<BenchHome>& h = homes[cases];
+    if (!h) h = std::make_unique<BenchHome>(cases);
+    return *h;
 }
 
 // ---------------------------------------------------------------- pairing
@@ -317,17 +330,19 @@ double ResetPeakMemory() {
 double PeakGrowthMb(double base) { return StatusMb("VmHWM:") - base; }
 
 // One transaction on one connection: every row of the case database
-// `from` inserted into the case database `to` by one insert-select, ids
-// 1, 2 … in id order.
+// `from` inserted into the case database `to` by the plain insert-select a
+// user would write. The id is left out: case_data's `id integer primary
+// key` makes SQLite number the rows 1, 2 … in the order the select gives
+// them, the id order of the source's table.
 void RawInsertSelect(const std::string& from, const std::string& to) {
     CSqlite c(to);
     std::string columns;
-    for (size_t k = 1; k < qd::kCaseColumnCount; ++k) columns += std::string(", ") + qd::kCaseColumns[k].name;
+    for (size_t k = 1; k < qd::kCaseColumnCount; ++k)
+        columns += std::string(k > 1 ? ", " : "") + qd::kCaseColumns[k].name;
     c.Exec(("attach database '" + from + "' as src;").c_str());
     c.Exec("begin;");
-    c.Exec(("insert into main.case_data(id" + columns + ") select row_number() over (order by id)" + columns +
-            " from src.case_data order by id;")
-               .c_str());
+    c.Exec(
+        ("insert into main.case_data(" + columns + ") select " + columns + " from src.case_data;").c_str());
     c.Exec("update case_extra set primaryId=(select max(id) from case_data);");
     c.Exec("commit;");
     c.Exec("detach database src;");
@@ -495,13 +510,11 @@ void BM_FolderExport(benchmark::State& state) {
     const TFolder& f = Realistic();
     const std::string out = f.work + "export.db", raw = f.work + "raw_export.db",
                       vacuum = f.work + "vacuum.db";
-    double vacuumSeconds = 0;
     Bulk(
         state,
         [&] {
             fs::remove(out);
-            MakeEmptyDatabase(raw, f.home);
-            fs::remove(vacuum);
+            fs::remove(raw);
         },
         [&] {
             qd::TCaseStore s;
@@ -510,17 +523,21 @@ void BM_FolderExport(benchmark::State& state) {
                 r.count != f.cases)
                 state.SkipWithError(r.text.c_str());
         },
+        // The new file with the store's tables, as the export makes it.
         [&] {
+            MakeEmptyDatabase(raw, f.home);
             RawInsertSelect(f.db, raw);
-            vacuumSeconds += Measure([&] {
-                                 CSqlite c(f.db);
-                                 c.Exec(("vacuum into '" + vacuum + "';").c_str());
-                             }).wall;
         });
-    state.counters["vacuum_ms"] = vacuumSeconds / static_cast<double>(state.iterations()) * 1e3;
+    // VACUUM INTO, which copies pages and so numbers nothing, once and
+    // apart: not the plain tool of the ratio.
+    state.counters["vacuum_ms"] = Measure([&] {
+                                      CSqlite c(f.db);
+                                      c.Exec(("vacuum into '" + vacuum + "';").c_str());
+                                  }).wall *
+                                  1e3;
     for (const std::string& p : {out, raw, vacuum}) fs::remove(p);
 }
-BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FolderCompact(benchmark::State& state) {
     const TFolder& f = Realistic();
@@ -685,18 +702,33 @@ BENCHMARK(BM_ReadAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- copies
 
+// Export beside the plain insert-select at 50 000 and 100 000 cases: each
+// makes a new case database and fills it.
 void BM_Export(benchmark::State& state) {
-    BenchHome& h = Home();
+    BenchHome& h = HomeOf(static_cast<int>(state.range(0)));
     qd::TCaseStore s;
     Records(s).OpenDatabase(h.db, h.home);
     const std::string out = h.home + "export.db";
     Paired(
-        state, [&] { fs::remove(out); },
-        [&] { benchmark::DoNotOptimize(qd::command::ExportDatabase(s, out, {}, true)); },
-        [&] { RawCopy(h.db, out); });
+        state,
+        [&] {
+            fs::remove(out);
+            fs::remove(h.home + "raw.db");
+        },
+        [&] {
+            if (const qd::TCommandResult r = qd::command::ExportDatabase(s, out, {}, true);
+                r.count != state.range(0))
+                state.SkipWithError(r.text.c_str());
+        },
+        [&] {
+            MakeEmptyDatabase(h.home + "raw.db", h.home);
+            RawInsertSelect(h.db, h.home + "raw.db");
+        });
     fs::remove(out);
+    fs::remove(h.home + "raw.db");
+    state.counters["cases"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Export)->Arg(50000)->Arg(kCases)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Compact(benchmark::State& state) {
     BenchHome& h = Home();

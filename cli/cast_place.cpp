@@ -7,11 +7,11 @@
 #include "base/fold.h"
 #include "base/inifile.h"
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "calendar/place_zone.h"
 #include "calendar/places.h"
 #include "calendar/places_abroad.h"
 #include "calendar/places_search.h"
-#include "store/store_files.h"
 
 namespace qd::cli {
 

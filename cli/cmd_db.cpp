@@ -9,6 +9,7 @@
 
 #include "base/encoding.h"
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "cli/command.h"
 #include "cli/db_merge.h"
 #include "cli/db_outcome.h"
@@ -17,7 +18,6 @@
 #include "store/case_text.h"
 #include "store/commands.h"
 #include "store/folder_lock.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 
 namespace qd::cli {

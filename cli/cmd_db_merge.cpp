@@ -4,11 +4,11 @@
 #include <iostream>
 
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "cli/db_merge.h"
 #include "store/commands.h"
 #include "store/import.h"
 #include "store/merge.h"
-#include "store/store_files.h"
 #include "store/store_lookups.h"
 #include "store/store_tables.h"
 

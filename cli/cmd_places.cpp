@@ -10,11 +10,11 @@
 #include "base/inifile.h"
 #include "base/os.h"
 #include "base/place_names.h"
+#include "base/safe_file.h"
 #include "calendar/places.h"
 #include "calendar/places_abroad.h"
 #include "calendar/places_search.h"
 #include "cli/command.h"
-#include "store/store_files.h"
 
 namespace qd::cli {
 

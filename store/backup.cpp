@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -13,17 +12,15 @@
 
 #include "base/localize.h"
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
 #include "store/folder_lock.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 #include "store/store_tables.h"
 
 namespace qd {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -94,17 +91,14 @@ struct TBackup {
 // included, highest sequence number first.
 std::vector<TBackup> OurBackups(const std::string& parent) {
     std::vector<TBackup> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(U8Path(parent), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code entryEc;
-        if (!fs::is_directory(it->symlink_status(entryEc))) continue;
+    ForEachFolderIn(parent, [&](const std::string& name) {
         TBackup b;
-        b.name = U8String(it->path().filename());
-        b.path = WithSlash(U8String(it->path()));
-        if (!ReadInfo(b.path, b.info)) continue;
+        b.name = name;
+        b.path = WithSlash(parent) + name + "/";
+        if (!ReadInfo(b.path, b.info)) return;
         b.complete = IsCompleteBackup(b.path);
         found.push_back(b);
-    }
+    });
     std::sort(found.begin(), found.end(),
               [](const TBackup& a, const TBackup& b) { return a.info.seq > b.info.seq; });
     return found;
@@ -126,11 +120,11 @@ std::string StoreSignature(const MRecordBase& store) {
         got = std::fread(header, 1, sizeof header, f);
         std::fclose(f);
     }
-    std::error_code ec;
-    const auto written = fs::last_write_time(U8Path(path), ec);
+    long long written = 0;
+    os::EntryModified(path, written);
     std::ostringstream out;
     out << (got >= 28 ? (header[24] << 24 | header[25] << 16 | header[26] << 8 | header[27]) : 0) << ':'
-        << FileSize(path) << ':' << (ec ? 0 : static_cast<long long>(written.time_since_epoch().count()));
+        << FileSize(path) << ':' << written;
     return out.str();
 }
 
@@ -162,7 +156,7 @@ TCommandResult WriteBackup(MRecordBase& store, const std::string& folder, const 
     // The marker first: a killed run's folder is then known as ours.
     TBackupInfo marked = info;
     marked.signature = StoreSignature(store);
-    if (!WriteFileDurably(folder + kInfoFile, InfoText(marked)))
+    if (!WriteFileSafely(folder + kInfoFile, InfoText(marked)))
         return Failed(TCommandError::Files, StoreText(TStoreText::AutoBackupFolder));
     if (!store.CopyDatabaseTo(folder + kDatabaseFile)) return FailedFrom(store, TCommandError::Files);
     const std::string target = folder + kCommentFolder + "/";
@@ -192,7 +186,7 @@ TCommandResult WriteBackup(MRecordBase& store, const std::string& folder, const 
     // before it (the database and the marker were flushed as written).
     SyncFolderFiles(target, done);
     SyncPath(folder);
-    if (!WriteFileDurably(target + kBackupMarker, "save\n"))
+    if (!WriteFileSafely(target + kBackupMarker, "save\n"))
         return Failed(TCommandError::Files, StoreText(TStoreText::BackupCommentFolder));
     command::Progress(options, TStoreText::BackupProgress, 100);
     return command::Done(done, "");
@@ -212,7 +206,7 @@ long long NextSequence(std::vector<TBackup>& ours) {
         b.info.seq = n - i;
         // A folder that keeps its old number ranks first; it cannot be
         // passed, so the new one takes the last number there is.
-        if (!WriteFileDurably(b.path + kInfoFile, InfoText(b.info))) return LLONG_MAX;
+        if (!WriteFileSafely(b.path + kInfoFile, InfoText(b.info))) return LLONG_MAX;
     }
     return n + 1;
 }
@@ -304,20 +298,16 @@ std::string NewestAutoBackup(const std::string& appFolder) {
     std::string newest;
     std::tm best{};
     bool any = false;
-    std::error_code ec;
-    for (fs::directory_iterator it(U8Path(parent), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code entryEc;
-        if (!fs::is_directory(it->symlink_status(entryEc))) continue;
-        const std::string name = U8String(it->path().filename());
+    const std::string format = std::string(kBackupName) + "%d年%d月%d日%d时%d分%d秒%n";
+    ForEachFolderIn(parent, [&](const std::string& name) {
         std::tm t{};
         int n = -1;
-        const std::string format = std::string(kBackupName) + "%d年%d月%d日%d时%d分%d秒%n";
         if (std::sscanf(name.c_str(), format.c_str(), &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
                         &t.tm_min, &t.tm_sec, &n) != 6 ||
             n != static_cast<int>(name.size()))
-            continue;
-        const std::string path = WithSlash(U8String(it->path()));
-        if (!IsCompleteBackup(path)) continue;
+            return;
+        const std::string path = WithSlash(parent) + name + "/";
+        if (!IsCompleteBackup(path)) return;
         const auto key = std::tie(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
         if (!any ||
             key > std::tie(best.tm_year, best.tm_mon, best.tm_mday, best.tm_hour, best.tm_min, best.tm_sec)) {
@@ -325,7 +315,7 @@ std::string NewestAutoBackup(const std::string& appFolder) {
             newest = path;
             any = true;
         }
-    }
+    });
     return newest;
 }
 
@@ -351,7 +341,7 @@ TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now, TScript scrip
         // saved from them later.
         const std::string part = target + kPartSuffix + "/";
         RemoveFolderTree(part);
-        bool ok = MakeFolder(part + kCommentFolder) && WriteFileDurably(part + kInfoFile, InfoText(info));
+        bool ok = MakeFolder(part + kCommentFolder) && WriteFileSafely(part + kInfoFile, InfoText(info));
         store.CloseFile();
         for (const char* suffix : {"", "-journal", "-wal"}) {
             if (ok && PathExists(db + suffix))
@@ -361,7 +351,7 @@ TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now, TScript scrip
         ok = ok && ForEachFileEndingIn(from, ".rtf", [&](std::string_view f) {
                  return LinkOrCopyFile(from + std::string(f), to + std::string(f));
              });
-        ok = ok && WriteFileDurably(part + kCommentFolder + "/" + kBackupMarker, "save\n") &&
+        ok = ok && WriteFileSafely(part + kCommentFolder + "/" + kBackupMarker, "save\n") &&
              RenameOver(target + kPartSuffix, target);
         if (!ok) {
             RemoveFolderTree(part);

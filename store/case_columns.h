@@ -6,7 +6,9 @@
 // this table; the static_asserts below fail when the enum and the table
 // fall out of step. A new column is one entry here and one line each in
 // RecordToValues and RecordFromRow, with a step of kMigrationSteps
-// (case_migration.h) that adds it to older stores.
+// (case_migration.h) that adds it to older stores, and a case in
+// ColumnReadsBack (case_format.cpp) for the copies' quick test: without
+// it every row of a copy is read whole.
 #pragma once
 
 #include <cstddef>

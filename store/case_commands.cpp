@@ -5,12 +5,12 @@
 #include <ctime>
 
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
 #include "store/outcome.h"
 #include "store/outcome_commands.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 #include "store/store_tables.h"
 

@@ -55,6 +55,7 @@ public:
         return *this;
     }
     TColumnValue Value() const { return Text(std::string(buf_, size_)); }
+    std::string_view View() const { return std::string_view(buf_, size_); }
 
 private:
     void Blank() {
@@ -158,6 +159,97 @@ void RecordFromRow(const TCaseRowView& row, TRecordData& r) {
         for (size_t i = 0; i < 4; ++i) *parts[i] = i < n ? NumberOr<uint8_t>(items[i], 0) : 0;
     }
     r.comment = row[kColRemarkText].empty() ? std::string_view(kDefaultComment) : row[kColRemarkText];
+}
+
+// Each case follows its column's lines in RecordFromRow and RecordToValues.
+// Reads a list as CListText writes integers: numbers joined by single
+// blanks, each as to_chars writes it ("0", or digits not starting with 0
+// after an optional '-'), at most `max` of them and of ten digits each.
+// False for any other text. For such a list the reader gives back exactly
+// these numbers when the fields can hold them, and the writer these texts.
+bool ReadWrittenList(std::string_view text, long long* numbers, size_t max, size_t& count) {
+    count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (count > 0 && text[i++] != ' ') return false;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (negative) ++i;
+        const size_t start = i;
+        long long v = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            if (i - start == 10) return false;
+            v = v * 10 + (text[i++] - '0');
+        }
+        const size_t digits = i - start;
+        if (digits == 0 || (digits > 1 && text[start] == '0') || (negative && v == 0) || count == max)
+            return false;
+        numbers[count++] = negative ? -v : v;
+    }
+    return count > 0;
+}
+
+template <typename T>
+bool Fits(long long v) {
+    return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+}
+
+bool ColumnReadsBack(TCaseColumn column, std::string_view text) {
+    std::string scratch;
+    std::string_view items[2];
+    long long numbers[7];
+    size_t n = 0;
+    CListText list;
+    switch (column) {
+        case kColName: return GbkFieldText(text, sizeof(TCastRequest::name), scratch) == text;
+        case kColClassName:
+        case kColRemarkFile:
+        case kColTag1:
+        case kColRemarkText: return !text.empty();
+        case kColDateNum:
+            return ReadWrittenList(text, numbers, 4, n) && n == 4 &&
+                   std::all_of(numbers, numbers + n, Fits<int16_t>);
+        case kColDateStyle: {
+            n = ListItems(text, items, 2);
+            const bool lunar = n > 0 && FlagOf(items[0]) != 0;
+            const bool leap = n > 1 && FlagOf(items[1]) != 0;
+            return text == (lunar ? (leap ? "1 1" : "1 0") : (leap ? "0 1" : "0 0"));
+        }
+        case kColAddrInd:
+            // Province and city, then up to five more numbers that a -1 ends.
+            return ReadWrittenList(text, numbers, 7, n) && n >= 2 && Fits<int16_t>(numbers[0]) &&
+                   Fits<int16_t>(numbers[1]) && std::all_of(numbers + 2, numbers + n, [](long long v) {
+                       return v != -1 && Fits<int32_t>(v);
+                   });
+        case kColAddrName: return GbkFieldText(text, sizeof(TCastRequest::place), scratch) == text;
+        case kColAddrNum: {
+            n = ListItems(text, items, 2);
+            list.Fixed6(n > 0 ? DegreesOr(items[0], 180, 120) : 120)
+                    .Fixed6(n > 1 ? DegreesOr(items[1], 90, 30) : 30)
+                << 8;
+            return list.View() == text;
+        }
+        case kColTag2: return text == " ";
+        case kColEvent:
+            // A question that is empty, or ends at once at a zero byte, reads
+            // as the default one.
+            return !text.empty() && GbkFieldText(text, sizeof(TCastRequest::question), scratch) == text;
+        case kColKeStyle:
+        case kColOtherKe:
+            return ReadWrittenList(text, numbers, 4, n) && n == 4 &&
+                   std::all_of(numbers, numbers + n, Fits<uint8_t>);
+        case kColMasterDate: return text == kMasterDate;
+        default: return false;
+    }
+}
+
+bool ColumnReadsBack(TCaseColumn column, long long value) {
+    switch (column) {
+        case kColSex: return value == 0 || value == 1;
+        case kColDateY:
+            return value >= std::numeric_limits<int16_t>::min() &&
+                   value <= std::numeric_limits<int16_t>::max();
+        default: return false;
+    }
 }
 
 void RecordFromRow(const TCaseRow& row, TRecordData& r) {

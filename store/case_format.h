@@ -33,6 +33,16 @@ TCaseValues RecordToValues(const TRecordData& r, int id);
 void RecordFromRow(const TCaseRowView& row, TRecordData& r);
 void RecordFromRow(const TCaseRow& row, TRecordData& r);
 
+// True when a column value comes back unchanged through the row reader and
+// writer (RecordFromRow, then RecordToValues), judged from that column
+// alone, as every column reads and writes on its own: the quick test of the
+// copies that move rows without reading them into records. A text column
+// (or an integer one) asked with the other kind, the id, and a column this
+// test does not know answer false, and the caller reads the row. Whether a
+// comment file name is safe is comment_names' to tell.
+bool ColumnReadsBack(TCaseColumn column, std::string_view text);
+bool ColumnReadsBack(TCaseColumn column, long long value);
+
 // Items of a list text: split at single blanks; a piece that would start
 // with a blank ends the splitting and stays one item, blank included.
 std::vector<std::string> SplitList(std::string_view text);

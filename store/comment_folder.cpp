@@ -2,18 +2,13 @@
 
 #include "store/comment_folder.h"
 
-#include <filesystem>
-
 #include "base/os.h"
 #include "base/rtf.h"
 #include "base/safe_file.h"
 #include "store/case_format.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 
 namespace qd {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -136,9 +131,10 @@ bool CCommentFolder::WriteComment(const std::string& path, const std::string& pl
 bool CCommentFolder::CopyIn(const std::string& from, const std::string& to, TFile kind) const {
     // Regular files only, never through a link and never waiting on a FIFO.
     std::string data;
-    std::error_code ec;
-    const auto size = fs::file_size(U8Path(from), ec);
-    if (ec || !os::ReadRegularFile(from, data, kMaxCommentBytes) || data.size() != size) return false;
+    const long long size = FileSize(from);
+    if (size < 0 || !os::ReadRegularFile(from, data, kMaxCommentBytes) ||
+        data.size() != static_cast<unsigned long long>(size))
+        return false;
     return Write(to, data, kind);
 }
 
@@ -168,11 +164,7 @@ bool CCommentFolder::Rename(const std::string& from, const std::string& to) cons
 
 bool CCommentFolder::Remove(const std::string& path) const { return Contains(path) && RemoveFile(path); }
 
-bool CCommentFolder::HasContent(const std::string& path) const {
-    std::error_code ec;
-    const auto size = fs::file_size(U8Path(path), ec);
-    return !ec && size > 0;
-}
+bool CCommentFolder::HasContent(const std::string& path) const { return FileSize(path) > 0; }
 
 std::vector<std::string> CCommentFolder::List(std::string_view suffix) const {
     return ListFilesEndingIn(folder_, suffix);

@@ -9,9 +9,9 @@
 #include "base/encoding.h"
 #include "base/letter_case.h"
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/comment_folder.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 
 namespace qd {
 

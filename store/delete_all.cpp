@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "base/safe_file.h"
 #include "store/backup.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 #include "store/work_files.h"
 

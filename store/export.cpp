@@ -5,14 +5,15 @@
 #include <cstdio>
 
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/backup.h"
 #include "store/case_copy.h"
 #include "store/command_support.h"
 #include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/sql_copy.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
+#include "store/work_files.h"
 
 namespace qd {
 

@@ -3,12 +3,10 @@
 #include "store/folder_lock.h"
 
 #include <ctime>
-#include <filesystem>
 #include <random>
 #include <sstream>
 
 #include "base/safe_file.h"
-#include "store/store_files.h"
 #include "store/store_texts.h"
 
 namespace qd {
@@ -143,8 +141,7 @@ bool CCaseFolderLock::TryLock(TFolderLockMode mode) {
     const bool hadWriter = mode_ >= TFolderLockMode::Write;
     if (needWriter && !hadWriter) {
         const std::string dat = appFolder_ + "dat";
-        std::error_code ec;
-        std::filesystem::create_directory(U8Path(dat), ec);  // a new folder has none yet
+        MakeOneFolder(dat);  // a new folder has none yet
         if (!Take(writer_, dat, os::TLockMode::Exclusive)) return false;
     }
     // A refused change of the folder lock's mode takes the old mode back.

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <unordered_map>
 
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/backup.h"
 #include "store/case_copy.h"
 #include "store/case_rows.h"
@@ -17,7 +17,6 @@
 #include "store/merge.h"
 #include "store/outcome.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 #include "store/store_tables.h"
 #include "store/work_files.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "base/encoding.h"
+#include "base/safe_file.h"
 #include "base/textclean.h"
 #include "store/case_format.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 
 namespace qd {
@@ -61,9 +61,8 @@ void MDataBase::SetFile(const std::string& baseFolder, int index) {
 }
 
 int MDataBase::CountRecords() const {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(U8Path(path_), ec);
-    return ec ? 0 : static_cast<int>(size / kLegacyRecordSize);
+    const long long size = FileSize(path_);
+    return size < 0 ? 0 : static_cast<int>(size / kLegacyRecordSize);
 }
 
 bool MDataBase::OpenForReading() {

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/os.h"
+#include "base/rtf.h"
+#include "base/safe_file.h"
 #include "base/textclean.h"
 #include "store/case_format.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
 #include "store/legacy.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 
 namespace qd {
@@ -21,6 +23,16 @@ namespace qd {
 namespace {
 
 void RemoveApostrophes(std::string& s) { s.erase(std::remove(s.begin(), s.end(), '\''), s.end()); }
+
+// The plain text of an RTF comment file; false when it cannot be read. A
+// FIFO or device under a comment's name is never opened: it could keep the
+// reader waiting for ever.
+bool ReadCommentText(const std::string& path, std::string& plainText) {
+    std::string data;
+    if (!os::ReadRegularFile(path, data, kMaxCommentBytes)) return false;
+    plainText = RtfToPlainText(data);
+    return true;
+}
 
 }  // namespace
 

@@ -6,11 +6,11 @@
 
 #include "base/encoding.h"
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/case_rows.h"
 #include "store/command_support.h"
 #include "store/import.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 
 namespace qd {

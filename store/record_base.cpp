@@ -6,21 +6,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <unordered_set>
 
 #include "base/encoding.h"
+#include "base/safe_file.h"
 #include "base/textclean.h"
 #include "store/case_format.h"
 #include "store/case_rows.h"
 #include "store/comment_folder.h"
 #include "store/comment_names.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
+#include "store/work_files.h"
 
 namespace qd {
-
-namespace fs = std::filesystem;
 
 namespace {
 

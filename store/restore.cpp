@@ -10,12 +10,12 @@
 #include <unordered_map>
 
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/backup.h"
 #include "store/case_copy.h"
 #include "store/command_support.h"
 #include "store/comment_names.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 #include "store/store_tables.h"
 #include "store/work_files.h"

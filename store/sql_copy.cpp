@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,48 @@ namespace qd {
 
 namespace {
 
+// The columns whose test costs more than a look among the last texts
+// passed, and whose texts many rows share (the date's kind, a place, its
+// coordinates, a question asked often, the settings). Names, dates and
+// place codes are tested each time: quick to test, and seldom the same
+// for long.
+constexpr bool Remembered(size_t column) {
+    switch (column) {
+        case kColDateStyle:
+        case kColAddrName:
+        case kColAddrNum:
+        case kColEvent:
+        case kColKeStyle:
+        case kColOtherKe: return true;
+        default: return false;
+    }
+}
+
+// The last few texts the quick test passed in one column, the one last
+// met looked at first.
+class CPassedTexts {
+public:
+    bool Holds(std::string_view text) {
+        if (texts_[met_] == text) return true;
+        for (size_t k = 0; k < texts_.size(); ++k) {
+            if (k != met_ && texts_[k] == text) {
+                met_ = k;
+                return true;
+            }
+        }
+        return false;
+    }
+    void Add(std::string_view text) {
+        met_ = next_;
+        texts_[next_].assign(text);
+        next_ = (next_ + 1) % texts_.size();
+    }
+
+private:
+    std::array<std::string, 4> texts_;
+    size_t next_ = 0, met_ = 0;
+};
+
 // What the row test of one copy needs and collects.
 struct TPlainTest {
     TCaseCopy* copy = nullptr;
@@ -27,11 +71,45 @@ struct TPlainTest {
     long long low = 0, span = 1;
     int notPlain = 0;  // wanted rows the reader would change
     int shown = -1;
-    long long lastSourceId = 0;  // the id qd_number last numbered
-    long long numbered = 0;
-    bool outOfOrder = false;
     TRecordData r;
+    // The texts the quick test passed lately, by column.
+    std::array<CPassedTexts, kCaseColumnCount> passed;
 };
+
+// The quick test, column by column (ColumnReadsBack); true when every
+// column comes back as it is stored. False when unsure: ReadsBackAsStored
+// then reads the row whole. The category of a row that passes is
+// `category`.
+bool PassesColumnByColumn(TPlainTest& test, sqlite3_value** argv, std::string_view& category) {
+    for (size_t k = 1; k < kCaseColumnCount; ++k) {
+        const auto column = static_cast<TCaseColumn>(k);
+        sqlite3_value* v = argv[k];
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_INTEGER) {
+            if (!ColumnReadsBack(column, static_cast<long long>(sqlite3_value_int64(v)))) return false;
+            continue;
+        }
+        if (type != SQLITE_TEXT) return false;
+        // The bytes as they are: sqlite3_value_text would copy every text
+        // not zero-terminated in place to terminate it. The store and a
+        // copy's source are UTF-8 (no other is attached).
+        const void* bytes = sqlite3_value_blob(v);
+        const std::string_view text(static_cast<const char*>(bytes),
+                                    static_cast<size_t>(sqlite3_value_bytes(v)));
+        if (column == kColClassName) category = text;
+        if (!Remembered(k)) {
+            if (!ColumnReadsBack(column, text) || (column == kColRemarkFile && !IsOwnCommentName(text)))
+                return false;
+            continue;
+        }
+        // An empty text is tested each time: the empty places hold it.
+        CPassedTexts& passed = test.passed[k];
+        if (!text.empty() && passed.Holds(text)) continue;
+        if (!ColumnReadsBack(column, text)) return false;
+        passed.Add(text);
+    }
+    return true;
+}
 
 // True when the row's values are exactly those the row reader would write
 // for it: then copying them as they are gives the same database.
@@ -68,11 +146,18 @@ bool ReadsBackAsStored(TRecordData& r, int argc, sqlite3_value** argv) {
 void PlainRow(sqlite3_context* context, int argc, sqlite3_value** argv) {
     auto& test = *static_cast<TPlainTest*>(sqlite3_user_data(context));
     TCaseCopy& copy = *test.copy;
-    const bool plain = argc == static_cast<int>(kCaseColumnCount) && ReadsBackAsStored(test.r, argc, argv);
+    std::string_view category;
+    bool plain = argc == static_cast<int>(kCaseColumnCount) && PassesColumnByColumn(test, argv, category);
+    if (!plain && argc == static_cast<int>(kCaseColumnCount)) {
+        plain = ReadsBackAsStored(test.r, argc, argv);
+        category = test.r.category;
+    }
     const bool wanted =
-        !copy.only || std::find(copy.only->begin(), copy.only->end(), test.r.category) != copy.only->end();
+        !copy.only || std::find(copy.only->begin(), copy.only->end(), category) != copy.only->end();
     if (wanted && !plain) ++test.notPlain;
-    if (wanted && plain) AppendUnique(copy.seen, test.r.category);
+    // A category met before (as it is written) needs no text made for it.
+    if (wanted && plain && std::find(copy.seen.begin(), copy.seen.end(), category) == copy.seen.end())
+        AppendUnique(copy.seen, std::string(category));
     if (copy.options) {
         const long long id = sqlite3_value_int64(argv[0]);
         const int percent = static_cast<int>(std::clamp((id - test.low + 1) * 100 / test.span, 0LL, 99LL));
@@ -84,30 +169,12 @@ void PlainRow(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_int(context, wanted && plain ? 1 : 0);
 }
 
-// qd_number(id): the new id of a copied row, 1, 2 … in the order rows
-// arrive. A counter instead of row_number(), whose window copies every row
-// once more; rows arriving other than by rising id stop the copy (the
-// reader then numbers them).
-void NumberRow(sqlite3_context* context, int, sqlite3_value** argv) {
-    auto& test = *static_cast<TPlainTest*>(sqlite3_user_data(context));
-    const long long id = sqlite3_value_int64(argv[0]);
-    if (test.numbered > 0 && id <= test.lastSourceId) {
-        test.outOfOrder = true;
-        sqlite3_result_error(context, "rows out of order", -1);
-        return;
-    }
-    test.lastSourceId = id;
-    sqlite3_result_int64(context, ++test.numbered);
-}
-
-// Registers (or with `test` null, removes) the copy's two functions, for
+// Registers (or with `test` null, removes) the copy's function, for
 // top-level statements only, never from a schema's code.
 bool RegisterFunctions(sqlite3* db, TPlainTest* test) {
     const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
     return sqlite3_create_function_v2(db, "qd_plain", static_cast<int>(kCaseColumnCount), flags, test,
-                                      test ? PlainRow : nullptr, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "qd_number", 1, flags, test, test ? NumberRow : nullptr, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK;
+                                      test ? PlainRow : nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace
@@ -190,10 +257,12 @@ private:
         }
         std::string columns;
         for (size_t k = 1; k < kCaseColumnCount; ++k)
-            columns += std::string(", \"") + kCaseColumns[k].name + "\"";
-        const std::string insert = "insert into main.case_data(id" + columns + ") select qd_number(id)" +
-                                   columns +
-                                   " from qd_source.case_data where id between ?1 and ?2 and qd_plain(id" +
+            columns += std::string(k > 1 ? ", \"" : "\"") + kCaseColumns[k].name + "\"";
+        // The id left out, SQLite numbers the rows of the empty table 1, 2 …
+        // in the order the select gives them, as the plain statement does:
+        // an id given per row would cost a search of the key per row.
+        const std::string insert = "insert into main.case_data(" + columns + ") select " + columns +
+                                   " from qd_source.case_data where id between ?1 and ?2 and qd_plain(id, " +
                                    columns + ") order by id;";
         TSqlCopy end = TSqlCopy::kFailed;
         sqlite3_stmt* attach = nullptr;
@@ -226,8 +295,10 @@ private:
     // wanted row was plain.
     static TSqlCopy Insert(MRecordBase& store, const std::string& sql, long long low, long long high,
                            TPlainTest& test, int& added) {
-        // A page cache that holds the whole copy until its commit.
-        if (!store.Exec("pragma main.cache_size=-262144;") || !store.Exec("begin;")) {
+        // The default page cache: the new pages it lets go of before the
+        // commit need no journal, while a cache that held the whole copy
+        // would fault in fresh memory for every page.
+        if (!store.Exec("begin;")) {
             store.SetSqliteError();
             return TSqlCopy::kFailed;
         }
@@ -239,15 +310,19 @@ private:
             ok = sqlite3_step(st) == SQLITE_DONE;
             added = sqlite3_changes(store.db_);
         }
-        if (!ok && !test.outOfOrder) store.SetSqliteError();
+        if (!ok) store.SetSqliteError();
         sqlite3_finalize(st);
-        const bool plain = test.notPlain == 0 && !test.outOfOrder;
+        // Numbered 1 … added only when the table was empty: else the reader
+        // copies.
+        const long long last = ok ? Ask(store, "select coalesce(max(id), 0) from main.case_data;") : -1;
+        ok = ok && last >= 0;
+        const bool plain = test.notPlain == 0 && last == added;
         if (ok && plain && store.Exec("commit;")) return TSqlCopy::kDone;
         if (ok && plain) store.SetSqliteError();
         store.Exec("rollback;");
         added = 0;
         test.copy->seen = test.seenBefore;
-        return (ok && !plain) || test.outOfOrder ? TSqlCopy::kNotPlain : TSqlCopy::kFailed;
+        return ok && !plain ? TSqlCopy::kNotPlain : TSqlCopy::kFailed;
     }
 };
 

@@ -2,38 +2,41 @@
 
 #include "store/work_files.h"
 
-#include <fstream>
 #include <functional>
 
 #include "base/os.h"
 #include "base/safe_file.h"
 #include "store/comment_folder.h"
 #include "store/record_base.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 
 namespace qd {
 
 namespace {
 
-// Hands each line of a text file to `visit`; false when the file cannot
-// be read.
-bool ForEachLine(const std::string& path, const std::function<bool(const std::string&)>& visit) {
-    std::ifstream in(U8Path(path), std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!visit(line)) return false;
-    }
-    return in.eof();
-}
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 
 }  // namespace
+
+bool ReplaceDatabaseFile(const std::string& from, const std::string& to) {
+    for (const char* suffix : kJournalSuffixes) {
+        if (!RemoveFile(to + suffix)) return false;
+    }
+    if (!RenameOver(from, to)) return false;
+    SyncPath(FolderOf(to));
+    return true;
+}
+
+bool RemoveDatabaseFiles(const std::string& path) {
+    bool gone = RemoveFile(path);
+    for (const char* suffix : kJournalSuffixes) gone = RemoveFile(path + suffix) && gone;
+    return gone;
+}
 
 std::string WorkFileOf(const MRecordBase& store, const char* suffix) { return store.DatabasePath() + suffix; }
 
 bool MarkWorkPending(MRecordBase& store, const char* kind) {
-    if (WriteFileDurably(WorkFileOf(store, kPendingSuffix), kind)) return true;
+    if (WriteFileSafely(WorkFileOf(store, kPendingSuffix), kind)) return true;
     store.SetError(StoreText(TStoreText::WriteFolder), TCommandError::Files);
     return false;
 }

@@ -27,6 +27,14 @@ constexpr const char* kImportedSuffix = ".import~";
 // import of the store into itself reads.
 constexpr const char* kRestoreSourceSuffix = ".source~";
 
+// Puts the database file `from` in the place of `to` in one rename and
+// flushes the folder. A rollback journal left beside `to` belongs to the
+// file being replaced and would damage the new one if played back into it,
+// so it goes first.
+bool ReplaceDatabaseFile(const std::string& from, const std::string& to);
+// Removes a database file with its journal files; true when all are gone.
+bool RemoveDatabaseFiles(const std::string& path);
+
 std::string WorkFileOf(const MRecordBase& store, const char* suffix);
 
 // Writes the marker; false (with the store's error set) when it cannot.

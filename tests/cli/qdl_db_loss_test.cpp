@@ -16,11 +16,11 @@
 
 #include "base/os.h"
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "qdl_db_fixture.h"
 #include "run_qdl.h"
 #include "store/backup.h"
 #include "store/case_rows.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 #include "tests/store/store_helpers.h"
 

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "base/encoding.h"
+#include "base/safe_file.h"
 #include "qdl_db_fixture.h"
 #include "run_qdl.h"
 #include "store/backup.h"
 #include "store/folder_lock.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 #include "tests/store/store_helpers.h"
 

@@ -31,10 +31,10 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/safe_file.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
 #include "store/outcome.h"
-#include "store/store_files.h"
 #include "store/store_records.h"
 
 namespace {

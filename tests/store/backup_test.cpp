@@ -6,8 +6,8 @@
 
 #include "base/os.h"
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/commands.h"
-#include "store/store_files.h"
 #include "store_helpers.h"
 
 namespace qd::test {

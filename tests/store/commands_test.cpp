@@ -5,9 +5,9 @@
 
 #include "base/os.h"
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/commands.h"
 #include "store/comment_names.h"
-#include "store/store_files.h"
 #include "store_helpers.h"
 
 namespace qd::test {

@@ -2,8 +2,8 @@
 // Comment file names from other programs never lead out of Quadrelle_f/.
 #include <filesystem>
 
+#include "base/safe_file.h"
 #include "store/comment_folder.h"
-#include "store/store_files.h"
 #include "store_helpers.h"
 
 namespace qd::test {

@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "base/os.h"
+#include "base/safe_file.h"
 #include "store/commands.h"
 #include "store/folder_lock.h"
-#include "store/store_files.h"
 #include "store_helpers.h"
 
 namespace qd::test {

@@ -8,10 +8,10 @@
 #include "base/letter_case.h"
 #include "base/os.h"
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/backup.h"
 #include "store/case_rows.h"
 #include "store/comment_names.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 #include "store_helpers.h"
 

@@ -319,4 +319,124 @@ TEST_F(FormatTest, LongTextsAreCutToTheirFieldsOnReading) {
     EXPECT_EQ(ReadGbkField(r.request.name), "一二三四五六七八九十");
 }
 
+namespace {
+
+// The texts of a row that reads back as it is stored.
+TCaseRow SoundRow() {
+    TRecordData r = MakeRecordData();
+    r.commentFile = "c0";
+    r.comment = "评语";
+    WriteGbkField(r.request.question, "问事");
+    const TCaseValues v = RecordToValues(r, 1);
+    TCaseRow row;
+    for (size_t k = 0; k < kCaseColumnCount; ++k)
+        row[k] = v[k].isInteger ? std::to_string(v[k].integer) : v[k].text;
+    return row;
+}
+
+// Whether `text` in `column` comes back unchanged through the whole row
+// reader and writer, the rest of the row sound.
+bool RoundTrips(TCaseColumn column, const std::string& text, bool integer) {
+    TCaseRow row = SoundRow();
+    row[column] = text;
+    TRecordData r;
+    RecordFromRow(row, r);
+    const TColumnValue v = RecordToValues(r, 1)[column];
+    return integer ? v.isInteger && std::to_string(v.integer) == text : !v.isInteger && v.text == text;
+}
+
+}  // namespace
+
+// The copies' quick test, column by column, answers what the whole row
+// reader and writer do: for every column, on the texts a store writes, on
+// odd ones and on many made of the characters its lists are written with.
+TEST(CaseFormat, ColumnByColumnTestAgreesWithTheRowReader) {
+    const TCaseRow sound = SoundRow();
+    std::vector<std::string> texts = {"",
+                                      " ",
+                                      "0",
+                                      "1",
+                                      "2",
+                                      "-1",
+                                      "0 0",
+                                      "0 1",
+                                      "1 0",
+                                      "1 1",
+                                      "1 1 ",
+                                      " 1 1",
+                                      "1  1",
+                                      "+1 1",
+                                      "01 1",
+                                      "-0 1",
+                                      "1 2 3 4",
+                                      "1 2 3 4 5",
+                                      "1 2 3",
+                                      "01 2 3 4",
+                                      "1 2 3 4 ",
+                                      "32767 1 1 1",
+                                      "32768 1 1 1",
+                                      "-32768 1 1 1",
+                                      "255 0 0 0",
+                                      "256 0 0 0",
+                                      "-1 0 0 0",
+                                      "1 2 -1",
+                                      "1 2 3 -1",
+                                      "1 2 3 4 5 6 7",
+                                      "1 2 3 4 5 6 7 8",
+                                      "1 2 2147483647",
+                                      "1 2 2147483648",
+                                      "1 2 99999999999",
+                                      "116.400002 39.900002 8",
+                                      "116.400002 39.900002",
+                                      "116.4 39.9 8",
+                                      "120.000000 30.000000 8",
+                                      "181.000000 30.000000 8",
+                                      "1e2 3 8",
+                                      "1978",
+                                      "1979",
+                                      "张三",
+                                      "欧阳修",
+                                      "€",
+                                      "a\xff",
+                                      std::string("a\0b", 3),
+                                      std::string("\0a", 2),
+                                      "问财运如何",
+                                      std::string(19, 'x'),
+                                      std::string(20, 'x'),
+                                      "abc",
+                                      "c0",
+                                      "c0.rtf"};
+    for (size_t k = 0; k < kCaseColumnCount; ++k) texts.push_back(sound[k]);
+    // Many lists of digits, signs, points and blanks.
+    uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        std::string t;
+        const size_t length = (seed = seed * 1664525u + 1013904223u) >> 28;
+        for (size_t j = 0; j < length; ++j)
+            t += "0123 -.9+58"[(seed = seed * 1664525u + 1013904223u) >> 28 & 7];
+        texts.push_back(t);
+    }
+    for (size_t k = 1; k < kCaseColumnCount; ++k) {
+        const auto column = static_cast<TCaseColumn>(k);
+        const bool integer = std::string_view(kCaseColumns[k].type) == "integer";
+        EXPECT_TRUE(integer ? ColumnReadsBack(column, std::stoll(sound[k]))
+                            : ColumnReadsBack(column, sound[k]))
+            << kCaseColumns[k].name;
+        for (const std::string& t : texts) {
+            if (integer) {
+                long long v;
+                if (!ParseInteger(t, v) || std::to_string(v) != t) continue;
+                EXPECT_EQ(ColumnReadsBack(column, v), RoundTrips(column, t, true))
+                    << kCaseColumns[k].name << " " << t;
+                EXPECT_FALSE(ColumnReadsBack(column, t)) << kCaseColumns[k].name;
+            } else {
+                EXPECT_EQ(ColumnReadsBack(column, t), RoundTrips(column, t, false))
+                    << kCaseColumns[k].name << " [" << t << "]";
+            }
+        }
+    }
+    EXPECT_FALSE(ColumnReadsBack(kColId, "1"));
+    EXPECT_FALSE(ColumnReadsBack(kColId, 1LL));
+}
+
 }  // namespace qd::test

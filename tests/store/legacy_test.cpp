@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/legacy.h"
-#include "store/store_files.h"
 #include "store_helpers.h"
 
 namespace qd::test {

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/case_copy.h"
 #include "store/sql_copy.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 #include "store_helpers.h"
 

@@ -4,10 +4,10 @@
 #include <set>
 
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/merge.h"
 #include "store/outcome.h"
 #include "store/outcome_commands.h"
-#include "store/store_files.h"
 #include "store_helpers.h"
 
 namespace qd::test {

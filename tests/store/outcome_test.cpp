@@ -3,9 +3,9 @@
 // and the statistics over a hand-counted fixture.
 #include <map>
 
+#include "base/safe_file.h"
 #include "store/outcome_commands.h"
 #include "store/outcome_stats.h"
-#include "store/store_files.h"
 #include "store_helpers.h"
 #include "tests/outcome_fixture.h"
 

@@ -8,9 +8,9 @@
 
 #include "base/os.h"
 #include "base/rtf.h"
+#include "base/safe_file.h"
 #include "store/case_rows.h"
 #include "store/commands.h"
-#include "store/store_files.h"
 #include "store/store_tables.h"
 #include "store_helpers.h"
 

@@ -17,6 +17,8 @@
 
 #include "base/encoding.h"
 #include "base/os.h"
+#include "base/rtf.h"
+#include "base/safe_file.h"
 #include "engine/request.h"
 #include "store/commands.h"
 #include "store/store_records.h"
@@ -152,6 +154,19 @@ inline TRecordData Record(const std::string& name, int year = 2006, int month = 
     r.comment = "好";
     r.commentFile = name + "_200603070905";
     return r;
+}
+
+// The "*.rtf" files of a folder, sorted.
+inline std::vector<std::string> ListRtfFiles(const std::string& folder) {
+    return ListFilesEndingIn(folder, ".rtf");
+}
+
+// The plain text of an RTF comment file; false when it cannot be read.
+inline bool ReadCommentText(const std::string& path, std::string& plainText) {
+    std::string data;
+    if (!ReadWholeFile(path, data)) return false;
+    plainText = RtfToPlainText(data);
+    return true;
 }
 
 inline void WriteFile(const std::string& path, const std::string& data) {
