@@ -31,11 +31,9 @@ std::string S(const QString& s) { return s.toStdString(); }
 // all is no damage found here (the opening at start has reported it).
 bool FoundDamage(const std::string& path, const std::string& appFolder) {
     MRecordBase own;
-    switch (own.OpenExisting(path, appFolder, false)) {
-        case TDatabaseCheck::Damaged: return true;
-        case TDatabaseCheck::Usable: return command::CheckCaseStore(own).error == TCommandError::Damaged;
-        default: return false;
-    }
+    const TStoreResult opened = own.OpenExisting(path, appFolder, false);
+    if (opened.error == TCommandError::Damaged) return true;
+    return opened.Done() && command::CheckCaseStore(own).error == TCommandError::Damaged;
 }
 
 }  // namespace
@@ -172,10 +170,11 @@ TCommandResult TCaseFolderGuard::BackupAtClose(int keep) {
     const bool ran = RunStoreWork(busy_, window_, tr("自动备份"), tr("正在自动备份案例数据，请稍候……"),
                                   [&](const TWorkProgress& progress) {
                                       MRecordBase own;
-                                      if (own.OpenExisting(path, folder, false) != TDatabaseCheck::Usable) {
+                                      const TStoreResult opened = own.OpenExisting(path, folder, false);
+                                      if (!opened.Done()) {
                                           result.status = TCommandStatus::Failed;
                                           result.error = TCommandError::Database;
-                                          result.text = own.LastError();
+                                          result.text = opened.text;
                                           return;
                                       }
                                       own.UseFolderLock(lock);

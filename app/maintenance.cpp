@@ -65,12 +65,11 @@ std::optional<TCommandResult> RunOnOwnStore(const TMaintenance& m, const QString
         if (how == TOwnStore::PathsOnly) {
             own.OpenExisting(path, folder, damaged);
         } else {
-            const TOpenResult opened = own.OpenDatabase(path, folder);
-            if (opened == TOpenResult::Failed) {
+            const TStoreResult opened = own.OpenDatabase(path, folder);
+            if (!opened.Done() && opened.error != TCommandError::Damaged) {
                 result.status = TCommandStatus::Failed;
-                result.error = own.LastErrorKind() == TCommandError::None ? TCommandError::Database
-                                                                          : own.LastErrorKind();
-                result.text = own.LastError();
+                result.error = opened.error;
+                result.text = opened.text;
                 return;
             }
             if (damaged) own.CheckIntegrity();

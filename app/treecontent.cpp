@@ -165,8 +165,8 @@ QString TreeLineText(const QString& line) {
     return QString::fromStdString(out);
 }
 
-TReadEnd ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
-                         const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit) {
+TStoreResult ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
+                             const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit) {
     // The summary holds no direct-cast fields; the record does. The comment
     // file's name is read so that the record keeps the stored one rather
     // than looking for a new one.
@@ -360,7 +360,7 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
         return true;
     };
     int low = 0, high = 0;
-    TReadEnd end;
+    TStoreResult end;
     if (which.ids && WorthScanning(*which.ids, low, high)) {
         // The rows in id order, then arranged as listed (an id listed twice
         // gets two rows, an id without a row none).
@@ -388,7 +388,7 @@ bool CollectTreeRows(MRecordBase& store, const TCaseSelection& which, int sort, 
         });
     }
     SortRows(out, sort);
-    return end != TReadEnd::kStopped;
+    return end.error != TCommandError::Stopped;
 }
 
 QString CountText(int count) {

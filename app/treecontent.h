@@ -24,7 +24,7 @@ class MRecordBase;
 struct TCaseSelection;
 struct TCaseSummary;
 struct TRecordData;
-enum class TReadEnd;
+struct TStoreResult;
 
 // A direct cast (日时起课) has no date behind it: the tree shows the day and
 // hour it was cast from, the day list's item and the hour's branch.
@@ -44,8 +44,8 @@ std::string TreeNodeText(const TRecordData& r);
 QString TreeLineText(const QString& line);
 // Reads the selected cases as the tree shows them: each case's summary with
 // its direct-cast day and hour. As ForEachCaseSummary answers.
-TReadEnd ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
-                         const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit);
+TStoreResult ForEachTreeCase(MRecordBase& store, const TCaseSelection& which,
+                             const std::function<bool(const TCaseSummary&, const TDirectDay&)>& visit);
 
 // One case of a tree.
 struct TCusTreeItem {

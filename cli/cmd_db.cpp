@@ -89,12 +89,13 @@ std::string CaseLine(const CCaseRow& row, TCaseSummary& c, TRecordData& r) {
 int List(MRecordBase& s) {
     TCaseSummary c;
     TRecordData r;
-    const TReadEnd end = ForEachCaseRow(s, EveryCase(), kLineColumns, [&](const CCaseRow& row) {
+    const TStoreResult end = ForEachCaseRow(s, EveryCase(), kLineColumns, [&](const CCaseRow& row) {
         const std::string line = CaseLine(row, c, r);
         std::cout << c.id << ' ' << line << '\n';
         return true;
     });
-    if (end == TReadEnd::kFailed) return Present(command::FailedFrom(s, TCommandError::Database));
+    if (end.status == TCommandStatus::Failed)
+        return Present(command::FailedFrom(end, TCommandError::Database));
     return kOk;
 }
 

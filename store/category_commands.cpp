@@ -197,7 +197,7 @@ TCommandResult Undo(MRecordBase& store, TStoreText text, const std::string& name
 
 // Reads the state at the command's start; false with `out` set on failure.
 bool Begin(MRecordBase& store, TState& state, TCommandResult& out) {
-    if (!store.BeginBatch() || !ReadState(store, state)) {
+    if (!store.BeginBatch().Done() || !ReadState(store, state)) {
         store.AbortBatch();
         out = FailedFrom(store, TCommandError::Database);
         return false;
@@ -207,7 +207,7 @@ bool Begin(MRecordBase& store, TState& state, TCommandResult& out) {
 
 TCommandResult Finish(MRecordBase& store, TStoreText done, TStoreText failed, const std::string& name,
                       int count) {
-    if (!store.EndBatch()) return Undo(store, failed, name);
+    if (!store.EndBatch().Done()) return Undo(store, failed, name);
     return Done(count, StoreText(done));
 }
 
@@ -234,11 +234,12 @@ TCommandResult AddCategory(MRecordBase& store, const std::string& name, const TC
     }
     std::vector<std::string> list = state.Names();
     list.push_back(name);
-    if (!store.SetCategories(list)) {
+    if (!store.SetCategories(list).Done()) {
         store.AbortBatch();
         return FailedFrom(store, TCommandError::Database);
     }
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     return Done(0, StoreText(TStoreText::CategoryAdded));
 }
 
@@ -263,7 +264,7 @@ TCommandResult RenameCategory(MRecordBase& store, const std::string& from, const
     std::vector<std::string> list = state.Names();
     std::replace(list.begin(), list.end(), from, to);
     int changed = 0;
-    if (!CCategoryRows::Recategorize(store, from, to, changed) || !store.SetCategories(list))
+    if (!CCategoryRows::Recategorize(store, from, to, changed) || !store.SetCategories(list).Done())
         return Undo(store, TStoreText::CategoryNotRenamed, from);
     return Finish(store, TStoreText::CategoryRenamed, TStoreText::CategoryNotRenamed, from, changed);
 }
@@ -301,7 +302,7 @@ TCommandResult DeleteCategory(MRecordBase& store, const std::string& name, TCate
         ok = ok && CCategoryRows::Delete(store, name);
         count = static_cast<int>(ids.size());
     }
-    if (!ok || !store.SetCategories(list)) return Undo(store, TStoreText::CategoryNotDeleted, name);
+    if (!ok || !store.SetCategories(list).Done()) return Undo(store, TStoreText::CategoryNotDeleted, name);
     return Finish(store, TStoreText::CategoryDeleted, TStoreText::CategoryNotDeleted, name, count);
 }
 
@@ -356,11 +357,12 @@ TCommandResult ReorderCategory(MRecordBase& store, const std::string& name, int 
     std::string moved = list[static_cast<size_t>(from)];
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(moved));
-    if (!store.SetCategories(list)) {
+    if (!store.SetCategories(list).Done()) {
         store.AbortBatch();
         return FailedFrom(store, TCommandError::Database);
     }
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     return Done(0, "");
 }
 
@@ -380,11 +382,12 @@ TCommandResult SetCategoryOrder(MRecordBase& store, const std::vector<std::strin
         store.AbortBatch();
         return Refused(TCommandError::InvalidInput, StoreText(TStoreText::CategoryOrder));
     }
-    if (!store.SetCategories(order)) {
+    if (!store.SetCategories(order).Done()) {
         store.AbortBatch();
         return FailedFrom(store, TCommandError::Database);
     }
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     return Done(0, "");
 }
 

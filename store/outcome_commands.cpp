@@ -60,7 +60,7 @@ TCommandResult SetCaseOutcome(MRecordBase& store, int id, const TOutcomeEntry& e
         }
     }
     e.changedAt = UtcStamp(now);
-    if (!store.BeginBatch()) {
+    if (!store.BeginBatch().Done()) {
         store.AbortBatch();
         return FailedFrom(store, TCommandError::Database);
     }
@@ -69,7 +69,7 @@ TCommandResult SetCaseOutcome(MRecordBase& store, int id, const TOutcomeEntry& e
         store.AbortBatch();
         return Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone));
     }
-    if (exists < 0 || !COutcomeTable::Write(store, e) || !store.EndBatch()) {
+    if (exists < 0 || !COutcomeTable::Write(store, e) || !store.EndBatch().Done()) {
         store.AbortBatch();
         return FailedFrom(store, TCommandError::Database);
     }
@@ -98,12 +98,12 @@ TCommandResult FindCasesWithOutcome(MRecordBase& store, TOutcome o, std::vector<
         }))
         return FailedFrom(store, TCommandError::Database);
     // Only cases that exist; "none" is every case not marked.
-    const TReadEnd read = ForEachCaseRow(store, EveryCase(), ColumnBit(kColId), [&](const CCaseRow& row) {
+    const TStoreResult read = ForEachCaseRow(store, EveryCase(), ColumnBit(kColId), [&](const CCaseRow& row) {
         const bool has = std::binary_search(marked.begin(), marked.end(), row.Id());
         if (has == (o != TOutcome::None)) ids.push_back(row.Id());
         return true;
     });
-    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    if (read.status == TCommandStatus::Failed) return FailedFrom(read, TCommandError::Database);
     std::sort(ids.begin(), ids.end());
     return Done(static_cast<int>(ids.size()), "");
 }
@@ -121,7 +121,7 @@ TCommandResult FindPendingCases(MRecordBase& store, int days, std::time_t now, s
     day.month = static_cast<int16_t>(local.tm_mon + 1);
     day.day = static_cast<int16_t>(local.tm_mday);
     const double today = calendar.JulianDayOfRecord(day);
-    const TReadEnd read =
+    const TStoreResult read =
         ForEachCaseRow(store, ListedCases(pending), kSummaryColumns, [&](const CCaseRow& row) {
             const TCaseTime t = row.Time();
             TDateTime moment;
@@ -135,7 +135,7 @@ TCommandResult FindPendingCases(MRecordBase& store, int days, std::time_t now, s
             if (today - calendar.JulianDayOfRecord(moment) > days) ids.push_back(row.Id());
             return true;
         });
-    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    if (read.status == TCommandStatus::Failed) return FailedFrom(read, TCommandError::Database);
     return Done(static_cast<int>(ids.size()), "");
 }
 

@@ -33,8 +33,8 @@ private slots:
         QDir(home_).mkpath("dat");
         QDir(home_).mkpath("Quadrelle_f");
         store_ = std::make_unique<MRecordBase>();
-        QCOMPARE(store_->OpenDatabase((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString()),
-                 TOpenResult::Opened);
+        QCOMPARE(store_->OpenDatabase((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString()).status,
+                 TCommandStatus::Done);
         QVERIFY(test::FillOutcomeFixture(*store_, false));
         window_ = std::make_unique<QWidget>();
         tree_ = new TCaseTree(store_.get(), window_.get());
@@ -154,13 +154,13 @@ private slots:
         TScriptedMessenger msgs;
         TScriptedShell shell;
         const std::string copy = (home_ + "dat/Quadrelle (1).db").toStdString();
-        QVERIFY(store_->CopyDatabaseTo(copy));
+        QVERIFY(store_->CopyDatabaseTo(copy).Done());
         {
             MRecordBase other;
-            QCOMPARE(other.OpenDatabase(copy, home_.toStdString()), TOpenResult::Opened);
+            QCOMPARE(other.OpenDatabase(copy, home_.toStdString()).status, TCommandStatus::Done);
             TRecordData r = test::OutcomeFixtureRecord(0);
             WriteGbkField(r.request.name, "办公室");
-            QVERIFY(other.AddCase(r) > 0);
+            QVERIFY(other.AddCase(r).value > 0);
         }
         msgs.answers = {true};
         QVERIFY(OfferConflictCopies(TMaintenance{window_.get(), store_.get(), nullptr, nullptr, {}}));
@@ -168,9 +168,10 @@ private slots:
         QVERIFY(msgs.log.size() >= 2);
         QVERIFY(msgs.log.front().question);
         MRecordBase after;
-        QCOMPARE(after.OpenExisting((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString(), false),
-                 TDatabaseCheck::Usable);
-        QCOMPARE(after.CountCases(), 8);
+        QCOMPARE(
+            after.OpenExisting((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString(), false).status,
+            TCommandStatus::Done);
+        QCOMPARE(after.CountCases().value, 8);
         QVERIFY(QFile::exists(home_ + "backups/Quadrelle (1).db"));
         QVERIFY(!QFile::exists(home_ + "dat/Quadrelle (1).db"));
         // Nothing left to offer.

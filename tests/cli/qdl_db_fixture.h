@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "base/encoding.h"
+#include "store/comment_names.h"
 #include "store/record_base.h"
+#include "tests/store_reads.h"
 
 namespace qd::test::db {
 
@@ -68,9 +70,9 @@ inline int Lines(const std::string& s) { return static_cast<int>(std::count(s.be
 inline fs::path HomeWithCases(const char* name, int n) {
     const fs::path home = FreshHome(name);
     qd::MRecordBase s;
-    EXPECT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
-              qd::TOpenResult::Opened);
-    EXPECT_TRUE(s.BeginBatch());
+    EXPECT_EQ(s.OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()).status,
+              qd::TCommandStatus::Done);
+    EXPECT_TRUE(s.BeginBatch().Done());
     for (int i = 0; i < n; ++i) {
         qd::TRecordData r = qd::MakeRecordData();
         r.request.filled = 1;
@@ -81,10 +83,10 @@ inline fs::path HomeWithCases(const char* name, int n) {
         r.commentFile = "c" + std::to_string(i);
         // Each folder's cases its own: an import passes over cases held.
         r.comment = "评语" + std::to_string(i) + " " + name;
-        EXPECT_GT(s.AddCaseInBatch(r), 0);
+        EXPECT_GT(s.AddCaseInBatch(r).value, 0);
     }
-    EXPECT_TRUE(s.EndBatch());
-    EXPECT_TRUE(s.RebuildCommentFiles());
+    EXPECT_TRUE(s.EndBatch().Done());
+    EXPECT_TRUE(s.RebuildCommentFiles().Done());
     return home;
 }
 
@@ -93,10 +95,11 @@ inline std::string Db(const fs::path& home) { return "db --home " + home.string(
 // The cases of a folder's database, or -1.
 inline int CaseCount(const fs::path& home) {
     qd::MRecordBase s;
-    if (s.OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false) !=
-        qd::TDatabaseCheck::Usable)
+    if (s.OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false).status !=
+        qd::TCommandStatus::Done)
         return -1;
-    return s.CountCases();
+    const qd::TStoreValue<int> n = s.CountCases();
+    return n.Done() ? n.value : -1;
 }
 
 }  // namespace qd::test::db

@@ -25,8 +25,8 @@ protected:
         fs::remove_all(home_);
         fs::create_directories(home_ / "dat");
         qd::MRecordBase s;
-        ASSERT_EQ(s.OpenDatabase((home_ / "dat" / "Quadrelle.db").string(), home_.string()),
-                  qd::TOpenResult::Opened);
+        ASSERT_EQ(s.OpenDatabase((home_ / "dat" / "Quadrelle.db").string(), home_.string()).status,
+                  qd::TCommandStatus::Done);
         const struct {
             const char* name;
             int year;
@@ -45,7 +45,8 @@ protected:
             r.request.hour = 9;
             r.request.minute = 5;
             qd::WriteGbkField(r.request.question, c.question);
-            ASSERT_GT(s.AddCase(r), 0) << s.LastError();
+            const qd::TStoreValue<int> added = s.AddCase(r);
+            ASSERT_TRUE(added.Done()) << added.result.text;
         }
     }
     static void TearDownTestSuite() { fs::remove_all(home_); }

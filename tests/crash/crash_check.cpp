@@ -33,6 +33,7 @@
 #include "base/encoding.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
+#include "store/comment_names.h"
 #include "store/outcome.h"
 #include "store/record_base.h"
 #include "store/store_files.h"
@@ -44,8 +45,8 @@ namespace fs = std::filesystem;
 int Make(const std::string& home, int n, const std::string& name) {
     fs::create_directories(home + "/dat");
     qd::MRecordBase s;
-    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
-    if (!s.BeginBatch()) return 1;
+    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home).status != qd::TCommandStatus::Done) return 1;
+    if (!s.BeginBatch().Done()) return 1;
     for (int i = 0; i < n; ++i) {
         qd::TRecordData r = qd::MakeRecordData();
         r.request.filled = 1;
@@ -57,7 +58,7 @@ int Make(const std::string& home, int n, const std::string& name) {
         r.category = i % 3 ? "求财" : "结婚";
         r.commentFile = name + "_" + std::to_string(i);
         r.comment = "评语" + name + std::to_string(i) + std::string(200, 'x');
-        if (s.AddCaseInBatch(r) < 0) return 1;
+        if (!s.AddCaseInBatch(r).Done()) return 1;
         // Every third case with an outcome, which every command must carry.
         if (i % 3 == 0) {
             qd::TCaseOutcome o;
@@ -69,22 +70,24 @@ int Make(const std::string& home, int n, const std::string& name) {
             if (!qd::COutcomeTable::Write(s, o)) return 1;
         }
     }
-    if (!s.EndBatch()) return 1;
-    return s.RebuildCommentFiles() ? 0 : 1;
+    if (!s.EndBatch().Done()) return 1;
+    return s.RebuildCommentFiles().Done() ? 0 : 1;
 }
 
 // Another version of every nth case, changed later: a merge takes it.
 int Newer(const std::string& home, int n) {
     qd::MRecordBase s;
-    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
-    if (!s.BeginBatch()) return 1;
+    if (s.OpenDatabase(home + "/dat/Quadrelle.db", home).status != qd::TCommandStatus::Done) return 1;
+    if (!s.BeginBatch().Done()) return 1;
     for (int id = 1; id <= s.GetLastId(); id += n) {
-        qd::TRecordData r;
-        if (!s.ReadCaseInBatch(id, r)) return 1;
+        qd::TStoreValue<qd::TRecordData> read = s.ReadCaseInBatch(id);
+        if (!read.Done()) return 1;
+        qd::TRecordData& r = read.value;
         r.comment = "后改的" + r.comment;
-        if (!s.UpdateCaseInBatch(id, r) || !qd::COutcomeTable::Touch(s, id, "2030-01-02T03:04:05Z")) return 1;
+        if (!s.UpdateCaseInBatch(id, r).Done() || !qd::COutcomeTable::Touch(s, id, "2030-01-02T03:04:05Z"))
+            return 1;
     }
-    return s.EndBatch() ? 0 : 1;
+    return s.EndBatch().Done() ? 0 : 1;
 }
 
 bool IntegrityOk(const std::string& db) {
@@ -107,25 +110,24 @@ bool IntegrityOk(const std::string& db) {
 int Check(const std::string& db, const std::string& home, bool comments) {
     if (!IntegrityOk(db)) return 1;
     qd::MRecordBase s;
-    if (s.OpenExisting(db, home, false) != qd::TDatabaseCheck::Usable) {
-        std::printf("not a usable case database: %s\n", s.LastError().c_str());
+    if (const qd::TStoreResult opened = s.OpenExisting(db, home, false); !opened.Done()) {
+        std::printf("not a usable case database: %s\n", opened.text.c_str());
         return 1;
     }
     std::vector<std::string> lines;
     int missing = 0;
-    const bool read = qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
-                          qd::TCaseOutcome o;
-                          qd::COutcomeTable::Read(s, r.id, o);
-                          lines.push_back(qd::CaseNodeText(r) + "|" + r.category + "|" + r.comment + "|" +
-                                          qd::OutcomeName(o.outcome) + "|" + o.settledOn + "|" + o.note);
-                          if (comments && qd::FileSize(s.CommentFilePath(r.commentFile)) <= 0) {
-                              if (++missing <= 3)
-                                  std::printf("no comment file for %s\n", r.commentFile.c_str());
-                          }
-                          return true;
-                      }) == qd::TReadEnd::kComplete;
-    if (!read) {
-        std::printf("read error: %s\n", s.LastError().c_str());
+    const qd::TStoreResult read = qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
+        qd::TCaseOutcome o;
+        qd::COutcomeTable::Read(s, r.id, o);
+        lines.push_back(qd::CaseNodeText(r) + "|" + r.category + "|" + r.comment + "|" +
+                        qd::OutcomeName(o.outcome) + "|" + o.settledOn + "|" + o.note);
+        if (comments && qd::FileSize(qd::CommentFilePath(s, r.commentFile)) <= 0) {
+            if (++missing <= 3) std::printf("no comment file for %s\n", r.commentFile.c_str());
+        }
+        return true;
+    });
+    if (!read.Done()) {
+        std::printf("read error: %s\n", read.text.c_str());
         return 1;
     }
     std::sort(lines.begin(), lines.end());
@@ -140,11 +142,14 @@ int Check(const std::string& db, const std::string& home, bool comments) {
 // The cases of a folder by id; false when they cannot be read.
 bool ReadCases(const std::string& home, std::map<int, qd::TRecordData>& out) {
     qd::MRecordBase s;
-    if (s.OpenExisting(home + "/dat/Quadrelle.db", home, false) != qd::TDatabaseCheck::Usable) return false;
-    return qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
-               out[r.id] = r;
-               return true;
-           }) == qd::TReadEnd::kComplete;
+    if (s.OpenExisting(home + "/dat/Quadrelle.db", home, false).status != qd::TCommandStatus::Done)
+        return false;
+    return qd::ForEachCaseRecord(s, qd::EveryCase(),
+                                 [&](qd::TRecordData& r) {
+                                     out[r.id] = r;
+                                     return true;
+                                 })
+        .Done();
 }
 
 std::string Lower(std::string s) {

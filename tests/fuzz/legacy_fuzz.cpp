@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qd::TCommandResult opened = qd::command::OpenCaseStore(s, folder, qd::TOpenPurpose::Startup);
     if (!opened.Done() && opened.error != qd::TCommandError::Damaged) __builtin_trap();
     qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
-        if (!qd::IsInsideCommentFolder(folder, s.CommentFilePath(r.commentFile))) __builtin_trap();
+        if (!qd::IsInsideCommentFolder(folder, CommentFilePath(s, r.commentFile))) __builtin_trap();
         return true;
     });
     if (Read(Scratch() / "outside.rtf") != "{\\rtf1 outside}") __builtin_trap();

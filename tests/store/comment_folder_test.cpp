@@ -79,17 +79,17 @@ TEST_F(CommentFolderTest, RowsNamingFilesOutsideAreReadWithANewName) {
     MRecordBase s;
     OpenStore(s);
     TRecordData r = Record("张三");
-    ASSERT_EQ(s.AddCase(r), 1);
+    ASSERT_EQ(s.AddCase(r).value, 1);
     RawExec(DbPath(), "update case_data set remarkFile='../victim';");
     WriteFile(Home() + "victim.rtf", "{\\rtf1 keep}");
-    ASSERT_TRUE(s.ReadCase(1, r));
+    ASSERT_TRUE(ReadInto(s, 1, r));
     EXPECT_EQ(r.commentFile, "张三_200603070905");
-    EXPECT_EQ(s.CommentFilePath("../victim"), "");
+    EXPECT_EQ(CommentFilePath(s, "../victim"), "");
 
     const CCommentFolder folder = s.Comments();
-    EXPECT_FALSE(folder.Remove(Comments() + "../victim.rtf"));
-    EXPECT_FALSE(folder.Write(Comments() + "../victim.rtf", "x"));
-    EXPECT_FALSE(folder.Rename(Comments() + "a.rtf", Comments() + "../victim.rtf"));
+    EXPECT_FALSE(folder.Remove(Comments() + "../victim.rtf").Done());
+    EXPECT_FALSE(folder.Write(Comments() + "../victim.rtf", "x").Done());
+    EXPECT_FALSE(folder.Rename(Comments() + "a.rtf", Comments() + "../victim.rtf").Done());
     EXPECT_TRUE(PathExists(Home() + "victim.rtf"));
 
     // Writes replace a link in the folder instead of writing through it.
@@ -97,7 +97,7 @@ TEST_F(CommentFolderTest, RowsNamingFilesOutsideAreReadWithANewName) {
     std::filesystem::create_symlink(os::U8Path(Home() + "victim.rtf"), os::U8Path(Comments() + "link.rtf"),
                                     ec);
     if (ec) GTEST_SKIP() << "no right to make symbolic links here: " << ec.message();
-    EXPECT_TRUE(folder.WriteComment(Comments() + "link.rtf", "新"));
+    EXPECT_TRUE(folder.WriteComment(Comments() + "link.rtf", "新").Done());
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(Home() + "victim.rtf", kept));
     EXPECT_EQ(kept, "{\\rtf1 keep}");
