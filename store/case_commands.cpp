@@ -71,10 +71,10 @@ TCommandResult SaveNewCase(MRecordBase& store, TRecordData& r, const std::string
     const std::string before = r.commentFile;
     r.commentFile = names.NewName(r);
     const std::string path = CommentFilePath(store, r.commentFile);
-    if (!store.AddCaseInBatch(r).Done()) {
+    if (const TStoreValue<int> step = store.AddCaseInBatch(r); !step.Done()) {
         store.AbortBatch();
         r.commentFile = before;
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step.result, TCommandError::Database);
     }
     // A case whose comment cannot be written is not saved: the row goes
     // with the transaction.
@@ -83,10 +83,10 @@ TCommandResult SaveNewCase(MRecordBase& store, TRecordData& r, const std::string
         r.commentFile = before;
         return CommentNotWritten(path);
     }
-    if (!store.EndBatch().Done()) {
+    if (const TStoreResult step = store.EndBatch(); !step.Done()) {
         store.Comments().Remove(path);
         r.commentFile = before;
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     out = Done(1, "");
     out.id = r.id;
@@ -130,12 +130,12 @@ TCommandResult UpdateCase(MRecordBase& store, int id, TRecordData& r, const std:
         store.AbortBatch();
         return CommentNotWritten(path);
     }
-    if (!store.EndBatch().Done()) {
+    if (const TStoreResult step = store.EndBatch(); !step.Done()) {
         if (hadOld)
             store.Comments().Write(path, old);
         else
             store.Comments().Remove(path);
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     r = updated;
     out = Done(1, StoreText(TStoreText::CaseUpdated));

@@ -234,9 +234,9 @@ TCommandResult AddCategory(MRecordBase& store, const std::string& name, const TC
     }
     std::vector<std::string> list = state.Names();
     list.push_back(name);
-    if (!store.SetCategories(list).Done()) {
+    if (const TStoreResult step = store.SetCategories(list); !step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     if (const TStoreResult step = store.EndBatch(); !step.Done())
         return FailedFrom(step, TCommandError::Database);
@@ -357,9 +357,9 @@ TCommandResult ReorderCategory(MRecordBase& store, const std::string& name, int 
     std::string moved = list[static_cast<size_t>(from)];
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(moved));
-    if (!store.SetCategories(list).Done()) {
+    if (const TStoreResult step = store.SetCategories(list); !step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     if (const TStoreResult step = store.EndBatch(); !step.Done())
         return FailedFrom(step, TCommandError::Database);
@@ -382,9 +382,9 @@ TCommandResult SetCategoryOrder(MRecordBase& store, const std::vector<std::strin
         store.AbortBatch();
         return Refused(TCommandError::InvalidInput, StoreText(TStoreText::CategoryOrder));
     }
-    if (!store.SetCategories(order).Done()) {
+    if (const TStoreResult step = store.SetCategories(order); !step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     if (const TStoreResult step = store.EndBatch(); !step.Done())
         return FailedFrom(step, TCommandError::Database);

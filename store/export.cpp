@@ -49,9 +49,9 @@ int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, 
         return -1;
     }
     int added = -1;
-    if (!store.BeginBatch().Done()) {
+    if (const TStoreResult step = store.BeginBatch(); !step.Done()) {
         store.AbortBatch();
-        error = FailedFrom(store, TCommandError::Database);
+        error = FailedFrom(step, TCommandError::Database);
         return -1;
     }
     if (target.BeginBatch().Done()) {

@@ -60,9 +60,9 @@ TCommandResult SetCaseOutcome(MRecordBase& store, int id, const TOutcomeEntry& e
         }
     }
     e.changedAt = UtcStamp(now);
-    if (!store.BeginBatch().Done()) {
+    if (const TStoreResult step = store.BeginBatch(); !step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     const int exists = COutcomeTable::CaseExists(store, id);
     if (exists == 0) {
