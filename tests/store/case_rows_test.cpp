@@ -208,6 +208,21 @@ TEST_F(CaseRowsTest, AVisitorMayWriteThroughTheSameStore) {
     EXPECT_EQ(r.category, "结婚");
 }
 
+// A visitor that stops ends the reading without a failure.
+TEST_F(CaseRowsTest, AStoppedReadIsNoFailure) {
+    for (int i = 0; i < 3; ++i) {
+        TRecordData r = Record("停" + std::to_string(i));
+        ASSERT_TRUE(s_.AddCase(r).Done());
+    }
+    int visited = 0;
+    const TStoreResult read =
+        ForEachCaseRow(s_, EveryCase(), ColumnBit(kColName), [&](const CCaseRow&) { return ++visited < 2; });
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(read.status, TCommandStatus::Refused);
+    EXPECT_EQ(read.error, TCommandError::Stopped);
+    EXPECT_FALSE(s_.InBatch());
+}
+
 // The user reads the reason in Chinese, never SQLite's English.
 TEST_F(CaseRowsTest, AFailedReadKeepsAChineseText) {
     Sql("drop table case_data;");

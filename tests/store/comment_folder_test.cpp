@@ -104,4 +104,34 @@ TEST_F(CommentFolderTest, RowsNamingFilesOutsideAreReadWithANewName) {
     EXPECT_FALSE(std::filesystem::is_symlink(os::U8Path(Comments() + "link.rtf")));
 }
 
+// Each refusal and failure says why, with the code the commands pass on.
+TEST_F(CommentFolderTest, FileStepsAnswerTheirReason) {
+    const CCommentFolder folder(Home());
+    const std::string inside = Comments() + "a.rtf", outside = Home() + "x.rtf";
+    ASSERT_TRUE(folder.Write(inside, "{\\rtf1 a}").Done());
+    const struct {
+        const char* what;
+        TStoreResult got;
+        TCommandStatus status;
+        TCommandError error;
+    } cases[] = {
+        {"write outside", folder.Write(outside, "x"), TCommandStatus::Refused, TCommandError::OutsideFolder},
+        {"copy from a missing file", folder.CopyIn(Home() + "none.rtf", Comments() + "b.rtf"),
+         TCommandStatus::Failed, TCommandError::CommentFile},
+        {"link in out of the folder", folder.LinkIn(inside, outside), TCommandStatus::Refused,
+         TCommandError::OutsideFolder},
+        {"rename a missing file", folder.Rename(Comments() + "none.rtf", Comments() + "c.rtf"),
+         TCommandStatus::Failed, TCommandError::Files},
+        {"remove outside", folder.Remove(outside), TCommandStatus::Refused, TCommandError::OutsideFolder},
+        {"rename", folder.Rename(inside, Comments() + "d.rtf"), TCommandStatus::Done, TCommandError::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.got.status, c.status) << c.what;
+        EXPECT_EQ(c.got.error, c.error) << c.what;
+        EXPECT_EQ(c.got.text.empty(), c.status == TCommandStatus::Done) << c.what;
+    }
+    EXPECT_EQ(folder.Remove(outside).text,
+              FillText(TStoreText::CommentPathOutside, {os::DisplayPath(outside)}));
+}
+
 }  // namespace qd::test
