@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QString>
 
-#include "engine/request.h"
+#include "store/record_data.h"
 
 class QWidget;
 

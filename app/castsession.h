@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/quadrellemp.h"
-#include "engine/request.h"
+#include "store/record_data.h"
 
 class QWidget;
 

@@ -236,12 +236,12 @@ std::string Home(int cases) {
             r.category = c.category;
             r.comment = c.comment;
             r.commentFile = "c" + std::to_string(k + 1);
-            if (Records(s).AddCaseInBatch(r) < 0) {
-                std::fprintf(stderr, "%s\n", Records(s).LastError().c_str());
+            if (const qd::TStoreValue<int> added = Records(s).AddCaseInBatch(r); !added.Done()) {
+                std::fprintf(stderr, "%s\n", added.result.text.c_str());
                 std::exit(1);
             }
         }
-        if (!Records(s).EndBatch()) std::exit(1);
+        if (!Records(s).EndBatch().Done()) std::exit(1);
     }
     fs::remove_all(home);
     fs::rename(making, home);

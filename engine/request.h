@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cast request record and the main window's current case.
+// The cast request record.
 //
 // Holds:    what the user entered, as a packed fixed-size record with GBK
 //   text fields (the case store and the legacy case file map onto it byte
@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace qd {
 
@@ -40,24 +39,5 @@ struct TCastRequest {
 };
 #pragma pack(pop)
 static_assert(sizeof(TCastRequest) == 556, "the stored layout of a cast request");
-
-// The main window's current case: the request followed by the case fields.
-struct TRecordData {
-    TCastRequest request;
-    int32_t id;
-    std::string category;     // UTF-8
-    std::string comment;      // UTF-8 plain text of the comment
-    std::string commentFile;  // base name of the comment file
-    int32_t extra[5];         // extra place indices
-    // How the case was cast (FormatCaseSettings, engine/cast_settings.h), kept
-    // in the column the original program fills with one blank; any other
-    // text there travels unchanged. Empty: none, written as one blank.
-    std::string castSettings;
-};
-
-// Zero request, id 0, category 临时保存, comment 自己的评语, file name "n",
-// extra indices -1.
-void InitRecordData(TRecordData& r);
-TRecordData MakeRecordData();
 
 }  // namespace qd

@@ -158,13 +158,14 @@ TCommandResult WriteBackup(MRecordBase& store, const std::string& folder, const 
     marked.signature = StoreSignature(store);
     if (!WriteFileSafely(folder + kInfoFile, InfoText(marked)))
         return Failed(TCommandError::Files, StoreText(TStoreText::AutoBackupFolder));
-    if (!store.CopyDatabaseTo(folder + kDatabaseFile)) return FailedFrom(store, TCommandError::Files);
+    if (const TStoreResult step = store.CopyDatabaseTo(folder + kDatabaseFile); !step.Done())
+        return FailedFrom(step, TCommandError::Files);
     const std::string target = folder + kCommentFolder + "/";
     if (!MakeFolder(target)) return Failed(TCommandError::Files, StoreText(TStoreText::BackupCommentFolder));
     // Regular files only: a link in the comment folder may point anywhere.
     // Taken as the folder lists them, never holding the list: a million
     // names would cost hundreds of megabytes.
-    const std::string source = store.CommentFolder();
+    const std::string source = CommentFolder(store);
     int done = 0, failed = 0, shown = -1;
     const long long span = std::max(1, expected);
     const bool listed = ForEachFileEndingIn(source, ".rtf", [&](std::string_view name) {
@@ -347,7 +348,7 @@ TCommandResult SaveSafetyCopy(MRecordBase& store, std::time_t now, TScript scrip
             if (ok && PathExists(db + suffix))
                 ok = CopyFileChecked(db + suffix, part + kDatabaseFile + suffix);
         }
-        const std::string from = store.CommentFolder(), to = part + kCommentFolder + "/";
+        const std::string from = CommentFolder(store), to = part + kCommentFolder + "/";
         ok = ok && ForEachFileEndingIn(from, ".rtf", [&](std::string_view f) {
                  return LinkOrCopyFile(from + std::string(f), to + std::string(f));
              });
@@ -385,17 +386,17 @@ TCommandResult BackupIntoFolder(TCaseStore& handle, const std::string& folder, s
     if (IsPlainFolder(target)) RemoveFile(target);
     if (PathExists(target)) return Refused(TCommandError::TargetExists, StoreText(TStoreText::BackupExists));
     // A damaged database would replace a good backup with a bad one.
-    if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.CheckIntegrity(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     // A backup without a comment file could not be restored.
     bool anyComment = false;
-    ForEachFileEndingIn(store.CommentFolder(), ".rtf",
-                        [&](std::string_view) { return !(anyComment = true); });
+    ForEachFileEndingIn(CommentFolder(store), ".rtf", [&](std::string_view) { return !(anyComment = true); });
     if (!anyComment) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::BackupNoComments));
     TBackupInfo info;
     info.kind = KindName(TBackupKind::Manual);
     info.seq = 1;
     info.time = static_cast<long long>(now);
-    const int cases = store.CountCases();
+    const int cases = store.CountCases().value;
     // Copies, not links: a backup the user chose may be edited or moved.
     out = WriteBackupFolder(store, target, info, false, cases, options);
     if (!out.Done()) return out;
@@ -420,8 +421,9 @@ TCommandResult AutoBackup(TCaseStore& handle, int keep, std::time_t now, const T
     // Two programs closing at once: the second has nothing to add.
     const CExclusiveFolderLock runLock(parent);
     if (!runLock.Held()) return Refused(TCommandError::NotDue, StoreText(TStoreText::AutoBackupNotDue));
-    const int cases = store.CountCases();
-    if (cases < 0) return FailedFrom(store, TCommandError::Database);
+    const TStoreValue<int> counted = store.CountCases();
+    if (!counted.Done()) return FailedFrom(counted.result, TCommandError::Database);
+    const int cases = counted.value;
     std::vector<TBackup> ours = OurBackups(parent);
     const TBackup* newest = nullptr;
     for (const TBackup& b : ours) {
@@ -432,7 +434,8 @@ TCommandResult AutoBackup(TCaseStore& handle, int keep, std::time_t now, const T
     }
     if (!force && (cases == 0 || (newest && newest->info.signature == StoreSignature(store))))
         return Refused(TCommandError::NotDue, StoreText(TStoreText::AutoBackupNotDue));
-    if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.CheckIntegrity(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     TBackupInfo info;
     info.kind = KindName(TBackupKind::Auto);
     info.seq = NextSequence(ours);

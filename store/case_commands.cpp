@@ -28,10 +28,14 @@ TCommandResult CommentNotWritten(const std::string& path) {
 // Reads a case inside the open batch: CaseGone or a read failure end the
 // command (the batch is then rolled back).
 bool ReadRow(MRecordBase& store, int id, TRecordData& r, bool& nameGiven, TCommandResult& out) {
-    const int read = store.ReadCaseChecked(id, r, &nameGiven);
-    if (read == 1) return true;
-    out = read == 0 ? Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone))
-                    : FailedFrom(store, TCommandError::Database);
+    TStoreValue<MRecordBase::TCaseRead> read = store.ReadCaseChecked(id);
+    if (read.Done()) {
+        r = std::move(read.value.record);
+        nameGiven = read.value.nameGiven;
+        return true;
+    }
+    out = FailedFrom(read.result, TCommandError::Database);
+    out.status = read.result.status;
     store.AbortBatch();
     return false;
 }
@@ -44,7 +48,7 @@ TCommandResult Undo(MRecordBase& store) {
 
 // Begins the command's transaction and reads the case in it.
 bool BeginWithCase(MRecordBase& store, int id, TRecordData& row, bool& nameGiven, TCommandResult& out) {
-    if (!store.BeginBatch()) {
+    if (!store.BeginBatch().Done()) {
         out = Undo(store);
         return false;
     }
@@ -63,28 +67,28 @@ TCommandResult SaveNewCase(TCaseStore& handle, TRecordData& r, const std::string
         return Refused(TCommandError::IdsExhausted, StoreText(TStoreText::IdsExhausted));
     // Named and stored in one transaction: no other row can take the name
     // between the two.
-    if (!store.BeginBatch()) return Undo(store);
+    if (!store.BeginBatch().Done()) return Undo(store);
     CCommentNames names;
-    if (!names.Load(store, CommentNameStemOf(r))) return Undo(store);
+    if (!names.Load(store, CommentNameStemOf(r)).Done()) return Undo(store);
     const std::string before = r.commentFile;
     r.commentFile = names.NewName(r);
-    const std::string path = store.CommentFilePath(r.commentFile);
-    if (store.AddCaseInBatch(r) < 0) {
+    const std::string path = CommentFilePath(store, r.commentFile);
+    if (const TStoreValue<int> step = store.AddCaseInBatch(r); !step.Done()) {
         store.AbortBatch();
         r.commentFile = before;
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step.result, TCommandError::Database);
     }
     // A case whose comment cannot be written is not saved: the row goes
     // with the transaction.
-    if (!store.Comments().Write(path, commentRtf)) {
+    if (!store.Comments().Write(path, commentRtf).Done()) {
         store.AbortBatch();
         r.commentFile = before;
         return CommentNotWritten(path);
     }
-    if (!store.EndBatch()) {
+    if (const TStoreResult step = store.EndBatch(); !step.Done()) {
         store.Comments().Remove(path);
         r.commentFile = before;
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     out = Done(1, "");
     out.id = r.id;
@@ -104,7 +108,7 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
     if (nameGiven) {
         // The stored name named no file of its own: the case gets one now.
         CCommentNames names;
-        if (!names.Load(store, CommentNameStemOf(row))) {
+        if (!names.Load(store, CommentNameStemOf(row)).Done()) {
             store.AbortBatch();
             return FailedFrom(store, TCommandError::Database);
         }
@@ -114,8 +118,8 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
     updated.id = id;
     updated.category = row.category;
     updated.commentFile = row.commentFile;
-    const std::string path = store.CommentFilePath(updated.commentFile);
-    if (!store.UpdateCaseInBatch(id, updated)) {
+    const std::string path = CommentFilePath(store, updated.commentFile);
+    if (!store.UpdateCaseInBatch(id, updated).Done()) {
         return Undo(store);
     }
     // A changed comment is the case's last change, which decides between
@@ -125,16 +129,16 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
     // The old comment comes back if the row cannot be committed.
     std::string old;
     const bool hadOld = os::ReadRegularFile(path, old, kMaxCommentBytes);
-    if (!store.Comments().Write(path, commentRtf)) {
+    if (!store.Comments().Write(path, commentRtf).Done()) {
         store.AbortBatch();
         return CommentNotWritten(path);
     }
-    if (!store.EndBatch()) {
+    if (const TStoreResult step = store.EndBatch(); !step.Done()) {
         if (hadOld)
             store.Comments().Write(path, old);
         else
             store.Comments().Remove(path);
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     r = updated;
     out = Done(1, StoreText(TStoreText::CaseUpdated));
@@ -151,15 +155,20 @@ TCommandResult DeleteCase(TCaseStore& handle, int id, const TCommandOptions& opt
     TRecordData row;
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
-    if (!store.DeleteCaseInBatch(id) || !COutcomeTable::Remove(store, id)) {
+    if (!store.DeleteCaseInBatch(id).Done() || !COutcomeTable::Remove(store, id)) {
         return Undo(store);
     }
     // The file goes only when no other row names it (an earlier edition
-    // could give two cases one file).
-    const int others = nameGiven ? 0 : store.CountCommentUsers(row.commentFile);
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
-    const std::string path = store.CommentFilePath(row.commentFile);
-    if (!nameGiven && others == 0) store.Comments().Remove(path);
+    // could give two cases one file), and stays when that cannot be read.
+    bool keepFile = nameGiven;
+    if (!keepFile) {
+        const TStoreValue<int> others = store.CountCommentUsers(row.commentFile);
+        keepFile = !others.Done() || others.value > 0;
+    }
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
+    const std::string path = CommentFilePath(store, row.commentFile);
+    if (!keepFile) store.Comments().Remove(path);
     out = Done(1, "");
     out.id = id;
     out.path = path;
@@ -176,10 +185,11 @@ TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
     // Only the category: the other columns stay as they are stored.
-    if (!store.SetCaseCategoryInBatch(id, category)) {
+    if (!store.SetCaseCategoryInBatch(id, category).Done()) {
         return Undo(store);
     }
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     out = Done(1, "");
     out.id = id;
     return out;
@@ -188,15 +198,15 @@ TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
 TCommandResult OpenCase(TCaseStore& handle, int id, TRecordData& r, std::string& commentRtf) {
     MRecordBase& store = Records(handle);
     commentRtf.clear();
-    TRecordData row;
-    bool nameGiven = false;
-    const int read = store.ReadCaseChecked(id, row, &nameGiven);
-    if (read == 0) return Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone));
-    if (read < 0) return FailedFrom(store, TCommandError::Database);
+    const TStoreValue<MRecordBase::TCaseRead> read = store.ReadCaseChecked(id);
+    if (read.result.error == TCommandError::CaseGone) return Refused(read.result.error, read.result.text);
+    if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
+    const TRecordData& row = read.value.record;
+    const bool nameGiven = read.value.nameGiven;
     r = row;
     TCommandResult out = Done(1, "");
     out.id = id;
-    out.path = store.CommentFilePath(row.commentFile);
+    out.path = CommentFilePath(store, row.commentFile);
     // Only a regular file of the comment folder, and never waiting: a FIFO
     // or a device placed under a comment's name must not freeze the window.
     if (!nameGiven && store.Comments().Usable() && !out.path.empty())

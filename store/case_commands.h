@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "engine/request.h"
 #include "store/command_result.h"
+#include "store/record_data.h"
 
 namespace qd {
 

@@ -25,8 +25,7 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
     // Each case's outcome goes with it, under its new id.
     COutcomeCarry outcomes;
     if (!outcomes.Begin(source, target)) {
-        error = command::FailedFrom(target.LastErrorKind() != TCommandError::None ? target : source,
-                                    TCommandError::Database);
+        error = command::FailedFrom(command::KeepsFailure(target) ? target : source, TCommandError::Database);
         return -1;
     }
     const TRecordVisitor step = [&](TRecordData& r) {
@@ -42,7 +41,8 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
             stepFailed = true;
             return false;
         }
-        const int newId = keep ? (target.InsertCaseInBatch(r) ? r.id : -1) : target.AddCaseInBatch(r);
+        const int newId =
+            (keep ? target.InsertCaseInBatch(r).Done() : target.AddCaseInBatch(r).Done()) ? r.id : -1;
         if (newId < 0) {
             stepFailed = true;
             return false;
@@ -88,7 +88,7 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
                     const bool provisional = row.ToRecord(r);
                     if (copy.storedNames) r.commentFile = std::string(row.CommentFile());
                     if (provisional && judgeNames) {
-                        if (!namesLoaded && !names.Load(source)) return false;
+                        if (!namesLoaded && !names.Load(source).Done()) return false;
                         namesLoaded = true;
                         r.commentFile = names.NewName(r);
                     }
@@ -97,11 +97,11 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
                         return true;
                     }
                     return step(r);
-                }) == TReadEnd::kComplete;
+                }).Done();
     if (read && !stepFailed && copy.keepIds) {
         // Above every id the source gave, as ids are never reused.
         if (!unnumbered.empty() && target.GetLastId() < source.GetLastId() &&
-            !target.WriteLastId(source.GetLastId()))
+            !target.WriteLastId(source.GetLastId()).Done())
             stepFailed = true;
         for (TRecordData& u : unnumbered) {
             if (stepFailed) break;

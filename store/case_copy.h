@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/request.h"
 #include "store/command_result.h"
+#include "store/record_data.h"
 #include "store/store_texts.h"
 
 namespace qd {

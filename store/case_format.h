@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/request.h"
+#include "store/record_data.h"
 #include "store/store_tables.h"
 
 namespace qd {

@@ -51,19 +51,21 @@ TCommandResult MigrateCaseStore(MRecordBase& store, std::span<const TMigrationSt
     size_t next = 0;
     while (next < steps.size() && (steps[next].toVersion <= version || !steps[next].run)) ++next;
     if (next == steps.size()) return Done(0, "");
-    if (!store.BeginBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.BeginBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     int ran = 0;
     for (size_t i = next; i < steps.size(); ++i, ++ran) {
-        if (!steps[i].run(store)) {
+        if (const TStoreResult stepped = steps[i].run(store); !stepped.Done()) {
             store.AbortBatch();
-            return FailedFrom(store, TCommandError::Database);
+            return FailedFrom(stepped, TCommandError::Database);
         }
     }
     if (!CCaseMigration::WriteVersion(store, steps.back().toVersion)) {
         store.AbortBatch();
         return FailedFrom(store, TCommandError::Database);
     }
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     return Done(ran, "");
 }
 

@@ -24,9 +24,9 @@ class MRecordBase;
 struct TMigrationStep {
     int toVersion;
     // Changes a store of the entry before into this format, inside the
-    // migration's transaction; false with the store's last error set.
+    // migration's transaction; Failed with the reason.
     // Null for the first format.
-    bool (*run)(MRecordBase& store);
+    TStoreResult (*run)(MRecordBase& store);
 };
 
 // clang-format off

@@ -11,11 +11,11 @@ TCommandResult ReadCaseRows(TCaseStore& handle, const TCaseSelection& which, TCo
                             const TRowVisitor& visit) {
     MRecordBase& store = Records(handle);
     int rows = 0;
-    const TReadEnd end = ForEachCaseRow(store, which, columns, [&](const CCaseRow& row) {
+    const TStoreResult end = ForEachCaseRow(store, which, columns, [&](const CCaseRow& row) {
         ++rows;
         return visit(row);
     });
-    if (end == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    if (end.status == TCommandStatus::Failed) return FailedFrom(end, TCommandError::Database);
     return Done(rows, "");
 }
 

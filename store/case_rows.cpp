@@ -9,6 +9,7 @@
 
 #include "base/encoding.h"
 #include "store/case_format.h"
+#include "store/comment_names.h"
 #include "store/record_base.h"
 #include "store/store_tables.h"
 
@@ -149,7 +150,7 @@ bool CCaseRow::ToRecord(TRecordData& r) const {
     TCaseRowView texts;
     for (unsigned c = 0; c < kColCount; ++c) texts[c] = Text(static_cast<TCaseColumn>(c));
     RecordFromRow(texts, r);
-    return store_.GiveSafeCommentName(r);
+    return GiveSafeCommentName(store_.AppFolder(), r);
 }
 
 void FillSummary(const CCaseRow& row, TCaseSummary& s) {
@@ -166,19 +167,27 @@ void FillSummary(const CCaseRow& row, TCaseSummary& s) {
 
 // ---------------------------------------------------------------- the reader
 
+// How a pass ended; kFailed keeps SQLite's failure in the store.
+enum class TReadEnd { kComplete, kStopped, kFailed };
+
 // Reads through a store's connection; a friend of MRecordBase and CCaseRow.
 class CCaseReader {
 public:
-    static TReadEnd Run(MRecordBase& store, const TCaseSelection& which, TColumnSet columns,
-                        const TRowVisitor& visit) {
-        if (!store.BeginBatch()) {
+    static TStoreResult Run(MRecordBase& store, const TCaseSelection& which, TColumnSet columns,
+                            const TRowVisitor& visit) {
+        if (!store.BeginBatch().Done()) {
             store.EndBatch();
-            return TReadEnd::kFailed;
+            return store.Failure();
         }
         CCaseRow row(store, nullptr);
         TReadEnd end = Read(store, which, columns, row, visit);
-        if (!store.EndBatch() && end == TReadEnd::kComplete) end = TReadEnd::kFailed;
-        return end;
+        if (!store.EndBatch().Done() && end == TReadEnd::kComplete) end = TReadEnd::kFailed;
+        switch (end) {
+            case TReadEnd::kComplete: return {};
+            case TReadEnd::kStopped: return TStoreResult::Refused(TCommandError::Stopped, "");
+            case TReadEnd::kFailed: break;
+        }
+        return store.Failure();
     }
 
 private:
@@ -356,12 +365,12 @@ private:
     }
 };
 
-TReadEnd ForEachCaseRow(MRecordBase& store, const TCaseSelection& which, TColumnSet columns,
-                        const TRowVisitor& visit) {
+TStoreResult ForEachCaseRow(MRecordBase& store, const TCaseSelection& which, TColumnSet columns,
+                            const TRowVisitor& visit) {
     return CCaseReader::Run(store, which, columns, visit);
 }
 
-TReadEnd ForEachCaseRecord(MRecordBase& store, const TCaseSelection& which, const TRecordVisitor& visit) {
+TStoreResult ForEachCaseRecord(MRecordBase& store, const TCaseSelection& which, const TRecordVisitor& visit) {
     TRecordData r;
     return CCaseReader::Run(store, which, kAllColumns, [&](const CCaseRow& row) {
         row.ToRecord(r);
@@ -369,7 +378,8 @@ TReadEnd ForEachCaseRecord(MRecordBase& store, const TCaseSelection& which, cons
     });
 }
 
-TReadEnd ForEachCaseSummary(MRecordBase& store, const TCaseSelection& which, const TSummaryVisitor& visit) {
+TStoreResult ForEachCaseSummary(MRecordBase& store, const TCaseSelection& which,
+                                const TSummaryVisitor& visit) {
     TCaseSummary s;
     return CCaseReader::Run(store, which, kSummaryColumns, [&](const CCaseRow& row) {
         FillSummary(row, s);

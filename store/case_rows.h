@@ -18,8 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/request.h"
 #include "store/case_columns.h"
+#include "store/record_data.h"
+#include "store/store_result.h"
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -59,10 +60,6 @@ TCaseSelection ListedCases(const std::vector<int>& ids);
 // the same id are both visited. The whole-store loops read this way: the
 // list, the searches, the copies and the rebuilding of comment files.
 TCaseSelection EveryCase(int lowestId = 1);
-
-// How a reading ended. kFailed leaves SQLite's text in the store's last
-// error.
-enum class TReadEnd { kComplete, kStopped, kFailed };
 
 // The columns: TCaseColumn, TColumnSet, ColumnBit, kAllColumns (case_columns.h).
 
@@ -143,12 +140,14 @@ using TSummaryVisitor = std::function<bool(const TCaseSummary&)>;
 // Each reads through the store's connection inside a batch (the caller's
 // when one is open), with one prepared SELECT of the columns asked for per
 // pass. A visitor may write through the same store; rows it adds to the
-// selected range may or may not be visited. kFailed: a read error, with
-// SQLite's text in the store's last error; the visitor may have seen some
+// selected range may or may not be visited. Done when every row was
+// visited; Refused with Stopped when the visitor stopped the reading;
+// Failed on a read error (SQLite's text): the visitor may have seen some
 // rows, so a caller that writes undoes its batch.
-TReadEnd ForEachCaseRow(MRecordBase& store, const TCaseSelection& which, TColumnSet columns,
-                        const TRowVisitor& visit);
-TReadEnd ForEachCaseRecord(MRecordBase& store, const TCaseSelection& which, const TRecordVisitor& visit);
-TReadEnd ForEachCaseSummary(MRecordBase& store, const TCaseSelection& which, const TSummaryVisitor& visit);
+TStoreResult ForEachCaseRow(MRecordBase& store, const TCaseSelection& which, TColumnSet columns,
+                            const TRowVisitor& visit);
+TStoreResult ForEachCaseRecord(MRecordBase& store, const TCaseSelection& which, const TRecordVisitor& visit);
+TStoreResult ForEachCaseSummary(MRecordBase& store, const TCaseSelection& which,
+                                const TSummaryVisitor& visit);
 
 }  // namespace qd

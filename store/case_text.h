@@ -7,7 +7,7 @@
 
 #include "base/script.h"
 
-#include "engine/request.h"
+#include "store/record_data.h"
 
 namespace qd {
 

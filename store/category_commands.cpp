@@ -198,7 +198,7 @@ TCommandResult Undo(MRecordBase& store, TStoreText text, const std::string& name
 
 // Reads the state at the command's start; false with `out` set on failure.
 bool Begin(MRecordBase& store, TState& state, TCommandResult& out) {
-    if (!store.BeginBatch() || !ReadState(store, state)) {
+    if (!store.BeginBatch().Done() || !ReadState(store, state)) {
         store.AbortBatch();
         out = FailedFrom(store, TCommandError::Database);
         return false;
@@ -208,7 +208,7 @@ bool Begin(MRecordBase& store, TState& state, TCommandResult& out) {
 
 TCommandResult Finish(MRecordBase& store, TStoreText done, TStoreText failed, const std::string& name,
                       int count) {
-    if (!store.EndBatch()) return Undo(store, failed, name);
+    if (!store.EndBatch().Done()) return Undo(store, failed, name);
     return Done(count, StoreText(done));
 }
 
@@ -237,11 +237,12 @@ TCommandResult AddCategory(TCaseStore& handle, const std::string& name, const TC
     }
     std::vector<std::string> list = state.Names();
     list.push_back(name);
-    if (!store.SetCategories(list)) {
+    if (const TStoreResult step = store.SetCategories(list); !step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     return Done(0, StoreText(TStoreText::CategoryAdded));
 }
 
@@ -267,7 +268,7 @@ TCommandResult RenameCategory(TCaseStore& handle, const std::string& from, const
     std::vector<std::string> list = state.Names();
     std::replace(list.begin(), list.end(), from, to);
     int changed = 0;
-    if (!CCategoryRows::Recategorize(store, from, to, changed) || !store.SetCategories(list))
+    if (!CCategoryRows::Recategorize(store, from, to, changed) || !store.SetCategories(list).Done())
         return Undo(store, TStoreText::CategoryNotRenamed, from);
     return Finish(store, TStoreText::CategoryRenamed, TStoreText::CategoryNotRenamed, from, changed);
 }
@@ -306,7 +307,7 @@ TCommandResult DeleteCategory(TCaseStore& handle, const std::string& name, TCate
         ok = ok && CCategoryRows::Delete(store, name);
         count = static_cast<int>(ids.size());
     }
-    if (!ok || !store.SetCategories(list)) return Undo(store, TStoreText::CategoryNotDeleted, name);
+    if (!ok || !store.SetCategories(list).Done()) return Undo(store, TStoreText::CategoryNotDeleted, name);
     return Finish(store, TStoreText::CategoryDeleted, TStoreText::CategoryNotDeleted, name, count);
 }
 
@@ -363,11 +364,12 @@ TCommandResult ReorderCategory(TCaseStore& handle, const std::string& name, int 
     std::string moved = list[static_cast<size_t>(from)];
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(moved));
-    if (!store.SetCategories(list)) {
+    if (const TStoreResult step = store.SetCategories(list); !step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     return Done(0, "");
 }
 
@@ -388,11 +390,12 @@ TCommandResult SetCategoryOrder(TCaseStore& handle, const std::vector<std::strin
         store.AbortBatch();
         return Refused(TCommandError::InvalidInput, StoreText(TStoreText::CategoryOrder));
     }
-    if (!store.SetCategories(order)) {
+    if (const TStoreResult step = store.SetCategories(order); !step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
-    if (!store.EndBatch()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.EndBatch(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     return Done(0, "");
 }
 

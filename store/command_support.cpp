@@ -3,9 +3,27 @@
 #include "store/command_support.h"
 
 #include "base/os.h"
+#include "store/comment_names.h"
 #include "store/record_base.h"
 
-namespace qd::command {
+namespace qd {
+
+// The failure a store keeps for the helpers of the commands that answer
+// only whether they worked (the outcome table, the format steps, the work
+// marks): what FailedFrom(store) hands on.
+class CStoreFailure {
+public:
+    static TStoreResult Of(const MRecordBase& store) { return store.Failure(); }
+    static bool Kept(const MRecordBase& store) { return !store.failure_.Done(); }
+};
+
+namespace command {
+
+TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback) {
+    return FailedFrom(CStoreFailure::Of(store), fallback);
+}
+
+bool KeepsFailure(const MRecordBase& store) { return CStoreFailure::Kept(store); }
 
 TCommandResult Refused(TCommandError error, std::string text) {
     TCommandResult r;
@@ -23,9 +41,8 @@ TCommandResult Failed(TCommandError error, std::string text) {
     return r;
 }
 
-TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback) {
-    const TCommandError kind = store.LastErrorKind();
-    return Failed(kind == TCommandError::None ? fallback : kind, store.LastError());
+TCommandResult FailedFrom(const TStoreResult& step, TCommandError fallback) {
+    return Failed(step.error == TCommandError::None ? fallback : step.error, step.text);
 }
 
 TCommandResult Done(int count, std::string text) {
@@ -70,7 +87,7 @@ CCommandScope::CCommandScope(MRecordBase& store, const TCommandOptions& options,
     }
     if (needs.comments && !store.Comments().Usable()) {
         refuse(TCommandError::OutsideFolder,
-               FillText(TStoreText::CommentFolderOutside, {os::DisplayPath(store.CommentFolder())}));
+               FillText(TStoreText::CommentFolderOutside, {os::DisplayPath(CommentFolder(store))}));
         return;
     }
     if (needs.undamaged && store.IsDamaged()) refuse(TCommandError::Damaged, StoreText(TStoreText::Damaged));
@@ -89,4 +106,5 @@ void Progress(const TCommandOptions& options, TStoreText text, int percent) {
     if (options.progress) options.progress(percent, FillText(text, {std::to_string(percent)}));
 }
 
-}  // namespace qd::command
+}  // namespace command
+}  // namespace qd

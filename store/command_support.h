@@ -17,9 +17,13 @@ namespace command {
 
 TCommandResult Refused(TCommandError error, std::string text);
 TCommandResult Failed(TCommandError error, std::string text);
-// The store's last failure as a result: Damaged or Database as its kind
-// says, else `fallback`.
+// A failed step as the command's result: its code (`fallback` when it has
+// none) and its text.
+TCommandResult FailedFrom(const TStoreResult& step, TCommandError fallback);
+// The failure the store kept from the last helper that failed on it.
 TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback);
+// True when a helper failed on the store since it was made.
+bool KeepsFailure(const MRecordBase& store);
 TCommandResult Done(int count, std::string text);
 
 // What a command needs before it may run.

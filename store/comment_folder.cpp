@@ -7,6 +7,7 @@
 #include "base/safe_file.h"
 #include "store/case_format.h"
 #include "store/store_tables.h"
+#include "store/store_texts.h"
 
 namespace qd {
 
@@ -111,58 +112,81 @@ std::string CCommentFolder::FileOf(std::string_view base) const {
     return folder_ + std::string(base) + ".rtf";
 }
 
-bool CCommentFolder::Write(const std::string& path, const std::string& data, TFile kind) const {
-    if (!Contains(path)) return false;
-    if (kind == TFile::Durable)
-        return MakeFolder(folder_) && WriteFileSafely(path, data, TLinkAtTarget::Replace);
-    // Staged files come by the thousand: the folder is made once, and the
-    // name is cleared only when the file cannot be created.
-    if (!made_ && !(made_ = MakeFolder(folder_))) return false;
-    if (os::WriteNewFile(path, data, nullptr, os::TFlush::Later)) return true;
-    // A leftover file or link goes; a folder in the way fails the write.
-    return !IsPlainFolder(path) && RemoveFile(path) &&
-           os::WriteNewFile(path, data, nullptr, os::TFlush::Later);
+TStoreResult CCommentFolder::Outside(const std::string& path) const {
+    if (!Usable())
+        return TStoreResult::Refused(TCommandError::OutsideFolder,
+                                     FillText(TStoreText::CommentFolderOutside, {os::DisplayPath(folder_)}));
+    return TStoreResult::Refused(TCommandError::OutsideFolder,
+                                 FillText(TStoreText::CommentPathOutside, {os::DisplayPath(path)}));
 }
 
-bool CCommentFolder::WriteComment(const std::string& path, const std::string& plainText, TFile kind) const {
+TStoreResult CCommentFolder::Unwritten() const {
+    return TStoreResult::Failed(TCommandError::CommentFile, StoreText(TStoreText::CommentWrite));
+}
+
+TStoreResult CCommentFolder::Write(const std::string& path, const std::string& data, TFile kind) const {
+    if (!Contains(path)) return Outside(path);
+    if (kind == TFile::Durable)
+        return MakeFolder(folder_) && WriteFileSafely(path, data, TLinkAtTarget::Replace) ? TStoreResult{}
+                                                                                          : Unwritten();
+    // Staged files come by the thousand: the folder is made once, and the
+    // name is cleared only when the file cannot be created.
+    if (!made_ && !(made_ = MakeFolder(folder_))) return Unwritten();
+    if (os::WriteNewFile(path, data, nullptr, os::TFlush::Later)) return {};
+    // A leftover file or link goes; a folder in the way fails the write.
+    return !IsPlainFolder(path) && RemoveFile(path) &&
+                   os::WriteNewFile(path, data, nullptr, os::TFlush::Later)
+               ? TStoreResult{}
+               : Unwritten();
+}
+
+TStoreResult CCommentFolder::WriteComment(const std::string& path, const std::string& plainText,
+                                          TFile kind) const {
     return Write(path, PlainTextToRtf(plainText), kind);
 }
 
-bool CCommentFolder::CopyIn(const std::string& from, const std::string& to, TFile kind) const {
+TStoreResult CCommentFolder::CopyIn(const std::string& from, const std::string& to, TFile kind) const {
     // Regular files only, never through a link and never waiting on a FIFO.
     std::string data;
     const long long size = FileSize(from);
     if (size < 0 || !os::ReadRegularFile(from, data, kMaxCommentBytes) ||
         data.size() != static_cast<unsigned long long>(size))
-        return false;
+        return Unwritten();
     return Write(to, data, kind);
 }
 
-bool CCommentFolder::LinkIn(const std::string& from, const std::string& to) const {
+TStoreResult CCommentFolder::LinkIn(const std::string& from, const std::string& to) const {
     // One file then has two names, one of them perhaps outside this folder
     // (a backup's). That is safe only because every writer of a comment
     // file makes a new file and renames it over the old name: Write
     // (WriteFileSafely, or WriteNewFile after removing the entry), CopyIn
     // and Rename. None opens an existing comment file for writing, so a
     // change here never reaches the other name, nor the other way round.
-    if (!Contains(to)) return false;
-    if (!made_ && !(made_ = MakeFolder(folder_))) return false;
+    if (!Contains(to)) return Outside(to);
+    if (!made_ && !(made_ = MakeFolder(folder_))) return Unwritten();
     bool linked = os::HardLink(from, to);
     // A leftover file or link goes; a folder in the way fails.
     if (!linked && EntryExists(to) && !IsPlainFolder(to) && RemoveFile(to)) linked = os::HardLink(from, to);
     if (!linked) return CopyIn(from, to, TFile::Staged);
     // The link takes whatever entry `from` is at this moment, a symbolic
     // link or FIFO too: only a regular file may stay.
-    if (IsPlainFile(to)) return true;
+    if (IsPlainFile(to)) return {};
     RemoveFile(to);
-    return false;
+    return Unwritten();
 }
 
-bool CCommentFolder::Rename(const std::string& from, const std::string& to) const {
-    return Contains(from) && Contains(to) && RenameOver(from, to);
+TStoreResult CCommentFolder::Rename(const std::string& from, const std::string& to) const {
+    if (!Contains(from)) return Outside(from);
+    if (!Contains(to)) return Outside(to);
+    if (RenameOver(from, to)) return {};
+    return TStoreResult::Failed(TCommandError::Files, StoreText(TStoreText::CommentRename));
 }
 
-bool CCommentFolder::Remove(const std::string& path) const { return Contains(path) && RemoveFile(path); }
+TStoreResult CCommentFolder::Remove(const std::string& path) const {
+    if (!Contains(path)) return Outside(path);
+    if (RemoveFile(path)) return {};
+    return TStoreResult::Failed(TCommandError::Files, StoreText(TStoreText::CommentRemove));
+}
 
 bool CCommentFolder::HasContent(const std::string& path) const { return FileSize(path) > 0; }
 

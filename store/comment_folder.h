@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/store_result.h"
+
 namespace qd {
 
 // True when `base` (a comment file name without folder and extension) is a
@@ -53,7 +55,9 @@ public:
     std::string FileOf(std::string_view base) const;
 
     // Each refuses a path outside the folder, and everything when the
-    // folder is not Usable(). Writes go to a temporary name
+    // folder is not Usable() (Refused with OutsideFolder); a file that
+    // cannot be written or copied fails with CommentFile, a rename or
+    // removal with Files, each with its text. Writes go to a temporary name
     // in the folder first and replace the target in one rename, so a target
     // is never left half written and a symbolic link there is replaced, not
     // followed. The folder is created when missing.
@@ -63,22 +67,22 @@ public:
     // anew (never through a link), without the extra rename, and not
     // flushed: the caller flushes all its files at once before it commits.
     enum class TFile { Durable, Staged };
-    bool Write(const std::string& path, const std::string& data, TFile kind = TFile::Durable) const;
+    TStoreResult Write(const std::string& path, const std::string& data, TFile kind = TFile::Durable) const;
     // A comment file (RTF) holding a plain text.
-    bool WriteComment(const std::string& path, const std::string& plainText,
-                      TFile kind = TFile::Durable) const;
-    // Copies a file from anywhere into the folder; false unless the copy has
-    // all of the source's bytes.
-    bool CopyIn(const std::string& from, const std::string& to, TFile kind = TFile::Durable) const;
+    TStoreResult WriteComment(const std::string& path, const std::string& plainText,
+                              TFile kind = TFile::Durable) const;
+    // Copies a file from anywhere into the folder; failed unless the copy
+    // has all of the source's bytes.
+    TStoreResult CopyIn(const std::string& from, const std::string& to, TFile kind = TFile::Durable) const;
     // A staged file taken from `from` as a second name of the same file (a
     // hard link) where the file system allows it, else copied as CopyIn
     // does. Only a regular file stays linked: a link, FIFO or folder at
-    // `from` answers false and leaves nothing at `to`. Sound only because
-    // no comment file is ever written in place (see the .cpp).
-    bool LinkIn(const std::string& from, const std::string& to) const;
-    bool Rename(const std::string& from, const std::string& to) const;
-    // True when the entry is gone afterwards.
-    bool Remove(const std::string& path) const;
+    // `from` fails and leaves nothing at `to`. Sound only because no
+    // comment file is ever written in place (see the .cpp).
+    TStoreResult LinkIn(const std::string& from, const std::string& to) const;
+    TStoreResult Rename(const std::string& from, const std::string& to) const;
+    // Done when the entry is gone afterwards.
+    TStoreResult Remove(const std::string& path) const;
 
     // True when the file exists and holds at least one byte.
     bool HasContent(const std::string& path) const;
@@ -87,6 +91,9 @@ public:
     std::vector<std::string> List(std::string_view suffix) const;
 
 private:
+    TStoreResult Outside(const std::string& path) const;
+    TStoreResult Unwritten() const;
+
     std::string appFolder_;
     std::string folder_;
     mutable int usable_ = -1;    // unknown until asked

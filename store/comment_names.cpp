@@ -92,14 +92,14 @@ bool CNameSet::Contains(std::string_view name) const {
     return !slots_.empty() && slots_[Slot(Fingerprint(name))] != 0;
 }
 
-bool CCommentNames::Load(MRecordBase& store, std::string_view prefix) {
+TStoreResult CCommentNames::Load(MRecordBase& store, std::string_view prefix) {
     const std::string folded = FoldName(prefix);
     // Files are asked for name by name when only a few names are wanted:
     // listing a folder of 100 000 comments would cost more than the save.
     if (prefix.empty())
-        LoadFolder(store.CommentFolder());
+        LoadFolder(CommentFolder(store));
     else
-        folder_ = store.CommentFolder();
+        folder_ = CommentFolder(store);
     // SQL's LIKE folds ASCII letters only: the rows are asked for by the
     // part before the first other letter with a case, and judged here.
     return store.ReadCommentNames(std::string(CaselessPrefix(prefix)), [&](std::string_view name) {
@@ -159,9 +159,41 @@ void CCommentNames::Claim(std::string_view base) { taken_.Insert(base); }
 std::string CCommentNames::NewName(const TRecordData& r) {
     const std::string stem = CommentNameStemOf(r);
     std::string base = stem;
-    for (int k = 0; Taken(base); ++k) base = stem + "_" + std::to_string(k);
+    for (int k = 0; Taken(base); ++k) base = NumberedCommentName(stem, k);
     Claim(base);
     return base;
+}
+
+std::string NumberedCommentName(std::string_view stem, int k) {
+    return std::string(stem) + "_" + std::to_string(k);
+}
+
+std::string CommentFolder(const MRecordBase& store) { return CommentFolderOf(store.AppFolder()); }
+
+std::string CommentFilePath(const MRecordBase& store, std::string_view base) {
+    return CCommentFolder(store.AppFolder()).FileOf(base);
+}
+
+bool GiveSafeCommentName(const std::string& appFolder, TRecordData& r) {
+    if (IsOwnCommentName(r.commentFile)) return false;
+    // Cheap, for every read: a name no file has. A command that stores the
+    // name makes it unique among the rows as well.
+    const CCommentFolder folder(appFolder);
+    const std::string stem = CommentNameStemOf(r);
+    std::string base = stem;
+    for (int k = 0; PathExists(folder.FileOf(base)); ++k) base = NumberedCommentName(stem, k);
+    r.commentFile = base;
+    return true;
+}
+
+TStoreValue<std::string> MakeCommentFileName(MRecordBase& store, const TRecordData& r) {
+    CCommentNames names;
+    TStoreValue<std::string> made;
+    made.result = names.Load(store, CommentNameStemOf(r));
+    // A name also when the rows could not be read: the folder's entries
+    // are still judged, and the caller decides by the result.
+    made.value = names.NewName(r);
+    return made;
 }
 
 }  // namespace qd

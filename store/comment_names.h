@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/request.h"
+#include "store/record_data.h"
+#include "store/store_result.h"
 
 namespace qd {
 
@@ -34,6 +35,22 @@ bool HasCaseBeyondAscii(std::string_view name);
 
 // "<name without the characters a file name cannot hold>_YYYYMMDDHHMM".
 std::string CommentNameStemOf(const TRecordData& r);
+// The k-th name tried after `stem` itself is taken: "<stem>_<k>" (k from 0).
+std::string NumberedCommentName(std::string_view stem, int k);
+
+// <appFolder>Quadrelle_f/ of the store.
+std::string CommentFolder(const MRecordBase& store);
+// <appFolder>Quadrelle_f/<base>.rtf, or "" when `base` is no safe comment
+// file name (comment_folder.h).
+std::string CommentFilePath(const MRecordBase& store, std::string_view base);
+// A stored comment file name that is blank or would lead out of the comment
+// folder is never used: the record gets a name no file of the folder has
+// yet (the commands that store it make it unique among the rows too). True
+// when `r` got one.
+bool GiveSafeCommentName(const std::string& appFolder, TRecordData& r);
+// A name for the record's comment file (no folder, no extension) that no
+// row holds and no file of the comment folder has, letter case ignored.
+TStoreValue<std::string> MakeCommentFileName(MRecordBase& store, const TRecordData& r);
 
 // A set of names kept as 64-bit fingerprints of their folded form: eight
 // bytes a name, so that a million names cost megabytes, not hundreds. Two
@@ -56,9 +73,9 @@ class CCommentNames {
 public:
     // The names the rows of `store` hold and the entries of its comment
     // folder have; with `prefix`, only those that begin with it (letter case
-    // ignored), which is all a single new name needs. False when the rows
-    // could not be read (the store's last error says why).
-    bool Load(MRecordBase& store, std::string_view prefix = {});
+    // ignored), which is all a single new name needs. Failed when the rows
+    // could not be read.
+    TStoreResult Load(MRecordBase& store, std::string_view prefix = {});
     // The entries of a comment folder alone (a restore, whose rows are not
     // in the store yet).
     void LoadFolder(const std::string& folder);

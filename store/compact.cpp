@@ -28,15 +28,17 @@ TCommandResult CompactDatabase(TCaseStore& handle, const TCommandOptions& option
     // A file left by an earlier failure would be appended to.
     if (!RemoveDatabaseFiles(back))
         return Failed(TCommandError::Files, StoreText(TStoreText::CompactOldFile));
-    if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.CheckIntegrity(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
     // The new file holds the store's columns only: another program's
     // columns would be left behind with their values.
-    std::string foreign;
-    const int foreignColumns = store.ForeignColumns(foreign);
-    if (foreignColumns < 0) return FailedFrom(store, TCommandError::Database);
-    if (foreignColumns > 0)
-        return Refused(TCommandError::NotCaseDatabase, FillText(TStoreText::CompactForeignColumn, {foreign}));
-    if (!MarkWorkPending(store, "compact")) return FailedFrom(store, TCommandError::Files);
+    const auto foreign = store.ForeignColumns();
+    if (!foreign.Done()) return FailedFrom(foreign.result, TCommandError::Database);
+    if (foreign.value.count > 0)
+        return Refused(TCommandError::NotCaseDatabase,
+                       FillText(TStoreText::CompactForeignColumn, {foreign.value.first}));
+    if (const TStoreResult step = MarkWorkPending(store, "compact"); !step.Done())
+        return FailedFrom(step, TCommandError::Files);
     TCaseCopy copy;
     copy.keepTexts = true;
     copy.progressText = TStoreText::CompactProgress;

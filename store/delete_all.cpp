@@ -23,7 +23,7 @@ TCommandResult DeleteAllCases(TCaseStore& handle, std::time_t now, const TComman
     // user's other files, and a damaged database that cannot say which are
     // its own leaves every file in place.
     const bool readNames = !store.IsDamaged();
-    const int cases = readNames ? std::max(store.CountCases(), 0) : 0;
+    const int cases = readNames ? store.CountCases().value : 0;
     const TCommandResult safety = SaveSafetyCopy(store, now, options.script);
     if (!safety.Done()) return Refused(safety.error, safety.text);
     store.CloseFile();
@@ -32,7 +32,8 @@ TCommandResult DeleteAllCases(TCaseStore& handle, std::time_t now, const TComman
     // one by one: a million names are never held. A kill on the way leaves
     // files a start-up does not remove; the safety copy has them all.
     const std::string db = store.DatabasePath(), gone = WorkFileOf(store, kRestoreSourceSuffix);
-    if (!MarkWorkPending(store, "delete")) return FailedFrom(store, TCommandError::Files);
+    if (const TStoreResult step = MarkWorkPending(store, "delete"); !step.Done())
+        return FailedFrom(step, TCommandError::Files);
     if (!RemoveDatabaseFiles(gone) || !RenameOver(db, gone) || !RemoveDatabaseFiles(db)) {
         EndWorkPending(store);
         return Failed(TCommandError::Files, StoreText(TStoreText::DeleteCase));
@@ -40,8 +41,9 @@ TCommandResult DeleteAllCases(TCaseStore& handle, std::time_t now, const TComman
     const CCommentFolder comments = store.Comments();
     if (readNames) {
         MRecordBase rows;
-        if (rows.OpenExisting(gone, store.AppFolder(), false, TFileOrigin::Own) !=
-            TDatabaseCheck::Unopenable) {
+        // A file that opens at all names files, whatever else it lacks.
+        if (rows.OpenExisting(gone, store.AppFolder(), false, TFileOrigin::Own).error !=
+            TCommandError::Database) {
             rows.ReadCommentNames("", [&](std::string_view n) {
                 if (IsOwnCommentName(n)) comments.Remove(comments.FileOf(n));
             });

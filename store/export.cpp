@@ -25,35 +25,38 @@ namespace command {
 
 int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, TCommandResult& error) {
     MRecordBase target;
-    if (target.OpenDatabase(file, store.AppFolder()) != TOpenResult::Opened) {
-        error = FailedFrom(target, TCommandError::Files);
+    if (const TStoreResult opened = target.OpenDatabase(file, store.AppFolder()); !opened.Done()) {
+        error = FailedFrom(opened, TCommandError::Files);
         return -1;
     }
     // Inside SQLite where the rows need no change, else through the reader.
-    int added = -1;
-    switch (CopyPlainRows(store, target, copy, added)) {
-        case TSqlCopy::kDone:
-            // The outcomes follow the numbering the copy gave.
-            if (!COutcomeTable::CopyByRank(store, target, copy.lowestId, copy.only)) {
-                error = FailedFrom(target, TCommandError::Database);
-                return -1;
-            }
-            if (target.BeginBatch() && target.SetCategories(copy.seen) && target.WriteLastId(added) &&
-                target.EndBatch())
-                return added;
+    const TStoreValue<int> plain = CopyPlainRows(store, target, copy);
+    if (plain.Done()) {
+        // The outcomes follow the numbering the copy gave.
+        if (!COutcomeTable::CopyByRank(store, target, copy.lowestId, copy.only)) {
             error = FailedFrom(target, TCommandError::Database);
-            target.AbortBatch();
             return -1;
-        case TSqlCopy::kFailed: error = FailedFrom(target, TCommandError::Database); return -1;
-        case TSqlCopy::kNotPlain: break;
-    }
-    added = -1;
-    if (!store.BeginBatch()) {
-        store.AbortBatch();
-        error = FailedFrom(store, TCommandError::Database);
+        }
+        TStoreResult step = target.BeginBatch();
+        if (step.Done()) step = target.SetCategories(copy.seen);
+        if (step.Done()) step = target.WriteLastId(plain.value);
+        if (step.Done()) step = target.EndBatch();
+        if (step.Done()) return plain.value;
+        error = FailedFrom(step, TCommandError::Database);
+        target.AbortBatch();
         return -1;
     }
-    if (target.BeginBatch()) {
+    if (plain.result.error != TCommandError::NotPlain) {
+        error = FailedFrom(plain.result, TCommandError::Database);
+        return -1;
+    }
+    int added = -1;
+    if (const TStoreResult step = store.BeginBatch(); !step.Done()) {
+        store.AbortBatch();
+        error = FailedFrom(step, TCommandError::Database);
+        return -1;
+    }
+    if (target.BeginBatch().Done()) {
         store.UseLargeCache();
         target.UseLargeCache();
         added = CopyCases(store, target, copy, error);
@@ -61,7 +64,7 @@ int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, 
         error = FailedFrom(target, TCommandError::Database);
     store.EndBatch();
     // The category list becomes the categories in use.
-    if (added >= 0 && (!target.SetCategories(copy.seen) || !target.EndBatch())) {
+    if (added >= 0 && (!target.SetCategories(copy.seen).Done() || !target.EndBatch().Done())) {
         error = FailedFrom(target, TCommandError::Database);
         added = -1;
     }

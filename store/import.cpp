@@ -50,37 +50,39 @@ std::string SkippedText(int duplicates, bool merge) {
 // One held case takes the incoming version's comment and outcome with its
 // last change, inside the open batch; a new comment is staged under its
 // work name and its file named in `placed`.
-bool TakeNewer(MRecordBase& store, MRecordBase& source, const TTakeNewer& t,
-               std::vector<std::string>& placed) {
-    TRecordData theirs, ours;
+TCommandResult TakeNewer(MRecordBase& store, MRecordBase& source, const TTakeNewer& t,
+                         std::vector<std::string>& placed) {
     TCaseOutcome outcome;
-    if (source.ReadCaseChecked(t.sourceId, theirs) != 1 ||
-        COutcomeTable::Read(source, t.sourceId, outcome) < 0) {
-        store.SetError(source.LastError(), TCommandError::Database);
-        return false;
-    }
-    bool nameGiven = false;
-    const int read = store.ReadCaseChecked(t.heldId, ours, &nameGiven);
-    if (read == 0) return true;  // gone meanwhile: nothing to replace
-    if (read < 0) return false;
+    const TStoreValue<TRecordData> theirs = source.ReadCase(t.sourceId);
+    if (!theirs.Done()) return FailedFrom(theirs.result, TCommandError::Database);
+    if (COutcomeTable::Read(source, t.sourceId, outcome) < 0)
+        return FailedFrom(source, TCommandError::Database);
+    TStoreValue<MRecordBase::TCaseRead> read = store.ReadCaseChecked(t.heldId);
+    if (read.result.error == TCommandError::CaseGone)
+        return Done(0, "");  // gone meanwhile: nothing to replace
+    if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
+    TRecordData& ours = read.value.record;
     if (t.comment) {
-        if (nameGiven) {
+        if (read.value.nameGiven) {
             CCommentNames names;
-            if (!names.Load(store, CommentNameStemOf(ours))) return false;
+            if (const TStoreResult loaded = names.Load(store, CommentNameStemOf(ours)); !loaded.Done())
+                return FailedFrom(loaded, TCommandError::Database);
             ours.commentFile = names.NewName(ours);
         }
-        ours.comment = theirs.comment;
-        if (!store.UpdateCaseInBatch(t.heldId, ours)) return false;
+        ours.comment = theirs.value.comment;
+        if (const TStoreResult step = store.UpdateCaseInBatch(t.heldId, ours); !step.Done())
+            return FailedFrom(step, TCommandError::Database);
         const std::string path = store.Comments().FileOf(ours.commentFile);
-        if (path.empty() || !store.Comments().WriteComment(path + kImportedSuffix, theirs.comment,
-                                                           CCommentFolder::TFile::Staged)) {
-            store.SetError(StoreText(TStoreText::CommentWrite), TCommandError::CommentFile);
-            return false;
-        }
+        if (path.empty() ||
+            !store.Comments()
+                 .WriteComment(path + kImportedSuffix, theirs.value.comment, CCommentFolder::TFile::Staged)
+                 .Done())
+            return Failed(TCommandError::CommentFile, StoreText(TStoreText::CommentWrite));
         placed.push_back(path);
     }
     outcome.caseId = t.heldId;
-    return COutcomeTable::Write(store, outcome);
+    if (!COutcomeTable::Write(store, outcome)) return FailedFrom(store, TCommandError::Database);
+    return Done(0, "");
 }
 
 // The held cases that lose to a version changed later elsewhere: the store
@@ -98,9 +100,14 @@ TCommandResult TakeNewerVersions(MRecordBase& store, MRecordBase& source,
     const CCommentFolder comments = store.Comments();
     std::vector<std::string> placed;
     int taken[2] = {0, 0};  // outcomes only, comments
-    bool ok = store.BeginBatch() && source.BeginBatch();
+    TCommandResult failure;
+    TStoreResult begun = store.BeginBatch();
+    if (begun.Done()) begun = source.BeginBatch();
+    if (!begun.Done()) failure = FailedFrom(begun, TCommandError::Database);
+    bool ok = begun.Done();
     for (size_t k = 0; ok && k < newer.size(); ++k) {
-        ok = TakeNewer(store, source, newer[k], placed);
+        failure = TakeNewer(store, source, newer[k], placed);
+        ok = failure.Done();
         ++taken[newer[k].comment ? 1 : 0];
     }
     source.EndBatch();
@@ -108,8 +115,18 @@ TCommandResult TakeNewerVersions(MRecordBase& store, MRecordBase& source,
         (placed.size() > kFlushOneByOne || !os::FlushFileSystemOf(comments.Path()))) {
         for (const std::string& path : placed) SyncPath(path + kImportedSuffix);
     }
-    for (size_t k = 0; ok && k < placed.size(); ++k) ok = comments.Remove(placed[k]);
-    const bool committed = ok && store.EndBatch();
+    for (size_t k = 0; ok && k < placed.size(); ++k) {
+        if (const TStoreResult removed = comments.Remove(placed[k]); !removed.Done()) {
+            failure = FailedFrom(removed, TCommandError::Files);
+            ok = false;
+        }
+    }
+    if (ok) {
+        const TStoreResult ended = store.EndBatch();
+        ok = ended.Done();
+        if (!ok) failure = FailedFrom(ended, TCommandError::Database);
+    }
+    const bool committed = ok;
     if (!committed) {
         store.AbortBatch();
         // The old files come back from the safety copy, which has them all.
@@ -118,13 +135,15 @@ TCommandResult TakeNewerVersions(MRecordBase& store, MRecordBase& source,
             comments.Remove(path + kImportedSuffix);
             if (!PathExists(path)) comments.CopyIn(kept + path.substr(path.find_last_of('/') + 1), path);
         }
-        TCommandResult out = FailedFrom(store, TCommandError::Database);
+        TCommandResult out = failure;
+        out.status = TCommandStatus::Failed;
         out.text += "\n" + safety.text;
         out.safetyCopy = safety.path;
         return out;
     }
     bool named = true;
-    for (const std::string& path : placed) named = comments.Rename(path + kImportedSuffix, path) && named;
+    for (const std::string& path : placed)
+        named = comments.Rename(path + kImportedSuffix, path).Done() && named;
     if (!placed.empty()) SyncPath(comments.Path());
     // A file that could not take its name is made again from the comment.
     if (!named) store.RebuildCommentFiles();
@@ -148,16 +167,16 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     // Opened for reading only, its triggers and views off: the chosen file
     // stays as it is and none of its code runs.
     MRecordBase source;
-    switch (source.OpenExisting(file, store.AppFolder(), true, TFileOrigin::Foreign)) {
-        case TDatabaseCheck::Usable: break;
-        case TDatabaseCheck::Unopenable:
-            return Refused(TCommandError::NotCaseDatabase, StoreText(TStoreText::ImportUnopenable));
-        case TDatabaseCheck::NotCaseDatabase:
-            return Refused(TCommandError::NotCaseDatabase, StoreText(TStoreText::ImportWrongType));
-        case TDatabaseCheck::Damaged:
-            return Refused(TCommandError::NotCaseDatabase, StoreText(TStoreText::ImportDamaged));
+    if (const TStoreResult opened = source.OpenExisting(file, store.AppFolder(), true, TFileOrigin::Foreign);
+        !opened.Done()) {
+        const TStoreText why = opened.error == TCommandError::Damaged ? TStoreText::ImportDamaged
+                               : opened.error == TCommandError::NotCaseDatabase
+                                   ? TStoreText::ImportWrongType
+                                   : TStoreText::ImportUnopenable;
+        return Refused(TCommandError::NotCaseDatabase, StoreText(why));
     }
-    if (!store.CheckIntegrity()) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult step = store.CheckIntegrity(); !step.Done())
+        return FailedFrom(step, TCommandError::Database);
 
     TCaseCopy copy;
     copy.progressText = TStoreText::ImportProgress;
@@ -165,9 +184,13 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     copy.storedNames = true;
     source.CloseFile();
     CCommentNames names;
-    if (!store.GetCategories(copy.seen) || !names.Load(store))
-        return FailedFrom(store, TCommandError::Database);
-    if (!MarkWorkPending(store, "import")) return FailedFrom(store, TCommandError::Files);
+    TStoreValue<std::vector<std::string>> categories = store.GetCategories();
+    if (!categories.Done()) return FailedFrom(categories.result, TCommandError::Database);
+    copy.seen = std::move(categories.value);
+    if (const TStoreResult loaded = names.Load(store); !loaded.Done())
+        return FailedFrom(loaded, TCommandError::Database);
+    if (const TStoreResult step = MarkWorkPending(store, "import"); !step.Done())
+        return FailedFrom(step, TCommandError::Files);
     // Importing the database into itself reads a copy of it: a reading
     // connection on the file would keep this one from committing, and
     // holding its rows in memory would not scale. The copy goes with the
@@ -178,14 +201,19 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         if (itself) RemoveDatabaseFiles(own);
         EndWorkPending(store);
     };
-    if (itself && !(RemoveDatabaseFiles(own) && store.CopyDatabaseTo(own))) {
+    if (itself && !RemoveDatabaseFiles(own)) {
         endWork();
         return FailedFrom(store, TCommandError::Files);
     }
-    if (source.OpenExisting(itself ? own : file, store.AppFolder(), false, TFileOrigin::Foreign) !=
-        TDatabaseCheck::Usable) {
+    if (const TStoreResult copied = itself ? store.CopyDatabaseTo(own) : TStoreResult{}; !copied.Done()) {
         endWork();
-        return FailedFrom(source, TCommandError::Database);
+        return FailedFrom(copied, TCommandError::Files);
+    }
+    if (const TStoreResult opened =
+            source.OpenExisting(itself ? own : file, store.AppFolder(), false, TFileOrigin::Foreign);
+        !opened.Done()) {
+        endWork();
+        return FailedFrom(opened, TCommandError::Database);
     }
     const int firstNew = store.GetLastId() + 1;
     CCaseKeys held;
@@ -269,39 +297,47 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
             names.Claim(r.commentFile);
         return true;
     };
+    bool commentUnwritten = false;
     copy.after = [&](TRecordData& r, int) {
         const std::string target = comments.FileOf(r.commentFile);
         if (target.empty() ||
-            !comments.WriteComment(target + kImportedSuffix, r.comment, CCommentFolder::TFile::Staged)) {
-            store.SetError(StoreText(TStoreText::CommentWrite), TCommandError::CommentFile);
+            !comments.WriteComment(target + kImportedSuffix, r.comment, CCommentFolder::TFile::Staged)
+                 .Done()) {
+            commentUnwritten = true;
             return false;
         }
         return true;
     };
     int added = -1;
-    if (store.BeginBatch()) {
+    if (const TStoreResult begun = store.BeginBatch(); begun.Done()) {
         store.UseLargeCache();
-        if (source.BeginBatch())
+        if (const TStoreResult sourceBegun = source.BeginBatch(); sourceBegun.Done())
             added = CopyCases(source, store, copy, out);
         else
-            out = FailedFrom(source, TCommandError::Database);
+            out = FailedFrom(sourceBegun, TCommandError::Database);
     } else {
-        out = FailedFrom(store, TCommandError::Database);
+        out = FailedFrom(begun, TCommandError::Database);
     }
+    if (commentUnwritten) out = Failed(TCommandError::CommentFile, StoreText(TStoreText::CommentWrite));
     source.EndBatch();
     // Passed over: the duplicates and the versions that replace held ones.
     const int duplicates = copy.skipped - static_cast<int>(newer.size());
     const bool changed = added > 0;
-    bool ok = changed && store.SetCategories(copy.seen);
-    if (changed && !ok) out = FailedFrom(store, TCommandError::Database);
+    bool ok = false;
+    if (changed) {
+        const TStoreResult set = store.SetCategories(copy.seen);
+        ok = set.Done();
+        if (!ok) out = FailedFrom(set, TCommandError::Database);
+    }
     if (!changed && added == 0 && newer.empty())
         out = Refused(TCommandError::NothingToDo,
                       copy.skipped > 0 ? SkippedText(duplicates, merge) : StoreText(TStoreText::ImportEmpty));
     if (!changed && added == 0 && !newer.empty()) ok = true;
     bool committed = false;
     if (ok) {
-        committed = ok = store.EndBatch();
-        if (!ok) out = FailedFrom(store, TCommandError::Database);
+        const TStoreResult ended = store.EndBatch();
+        committed = ok = ended.Done();
+        if (!ok) out = FailedFrom(ended, TCommandError::Database);
     } else {
         store.AbortBatch();
     }
@@ -312,11 +348,13 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
                               [&](const CCaseRow& row) {
                                   const std::string target = comments.FileOf(row.CommentFile());
                                   return target.empty() || visit(target);
-                              }) == TReadEnd::kComplete;
+                              })
+            .Done();
     };
     if (ok) {
-        ok = eachNewFile(
-            [&](const std::string& target) { return comments.Rename(target + kImportedSuffix, target); });
+        ok = eachNewFile([&](const std::string& target) {
+            return comments.Rename(target + kImportedSuffix, target).Done();
+        });
     }
     if (!ok) {
         if (committed) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/request.h"
+#include "store/record_data.h"
 
 namespace qd {
 

@@ -51,7 +51,7 @@ bool CleanLegacyRecord(MRecordBase& store, TRecordData& r) {
     // becomes the case's comment, and the file itself is copied to the new
     // name so that its formatting stays as well; the conversion removes the
     // old file once the case is safely stored.
-    const std::string oldPath = store.CommentFilePath(r.commentFile);
+    const std::string oldPath = CommentFilePath(store, r.commentFile);
     std::string text;
     const bool hadFile = IsPlainFile(oldPath);
     if (hadFile && ReadCommentText(oldPath, text)) {
@@ -60,12 +60,11 @@ bool CleanLegacyRecord(MRecordBase& store, TRecordData& r) {
     } else {
         r.comment = kDefaultComment;
     }
-    std::string base;
-    const std::string newPath = store.MakeCommentFileName(r, base);
-    r.commentFile = base;
+    r.commentFile = MakeCommentFileName(store, r).value;
+    const std::string newPath = CommentFilePath(store, r.commentFile);
     // The new file is written at once so that the name is taken: a later
     // record with the same cleaned name and minute must get another one.
-    if (!hadFile || !store.Comments().CopyIn(oldPath, newPath))
+    if (!hadFile || !store.Comments().CopyIn(oldPath, newPath).Done())
         store.Comments().WriteComment(newPath, r.comment);
     return true;
 }
@@ -97,12 +96,12 @@ TCommandResult ConvertLegacyFile(MRecordBase& store) {
         ReadLegacyRecord(rec, r);
         // A file name that would lead out of the comment folder is neither
         // read nor removed; the case gets a new name.
-        if (!IsOwnCommentName(r.commentFile)) store.MakeCommentFileName(r, r.commentFile);
+        if (!IsOwnCommentName(r.commentFile)) r.commentFile = MakeCommentFileName(store, r).value;
 
         const std::string oldFile = r.commentFile;
         bool renamed = CleanLegacyRecord(store, r);
         if (!renamed) {
-            const std::string path = store.CommentFilePath(r.commentFile);
+            const std::string path = CommentFilePath(store, r.commentFile);
             std::string text;
             if (IsPlainFile(path) && ReadCommentText(path, text)) {
                 RemoveApostrophes(text);
@@ -111,25 +110,25 @@ TCommandResult ConvertLegacyFile(MRecordBase& store) {
                 r.comment = kDefaultComment;
             }
             if (!owned.insert(FoldName(r.commentFile)).second) {
-                std::string base;
-                const std::string copy = store.MakeCommentFileName(r, base);
-                if (!IsPlainFile(path) || !store.Comments().CopyIn(path, copy))
+                const std::string base = MakeCommentFileName(store, r).value;
+                const std::string copy = CommentFilePath(store, base);
+                if (!IsPlainFile(path) || !store.Comments().CopyIn(path, copy).Done())
                     store.Comments().WriteComment(copy, r.comment);
                 r.commentFile = base;
             }
         }
         owned.insert(FoldName(r.commentFile));
         AppendUnique(categories, r.category);
-        const bool added = store.AddCaseInBatch(r) != -1;
+        const bool added = store.AddCaseInBatch(r).Done();
         if (added)
             ++converted;
         else
             ++refused;
         if (renamed)
-            moved.push_back({store.CommentFilePath(oldFile), store.CommentFilePath(r.commentFile), added});
+            moved.push_back({CommentFilePath(store, oldFile), CommentFilePath(store, r.commentFile), added});
     }
     legacy.Close();
-    const bool committed = store.EndBatch();
+    const bool committed = store.EndBatch().Done();
     // A comment file leaves its old name only when its case is stored; the
     // copy under the new name goes when the case is not, so that a later run
     // finds the old file again.

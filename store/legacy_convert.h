@@ -3,8 +3,8 @@
 // dat/Quadrelle.dat into the case database (run by the start-up opening).
 #pragma once
 
-#include "engine/request.h"
 #include "store/command_result.h"
+#include "store/record_data.h"
 
 namespace qd {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/request.h"
 #include "store/command_result.h"
+#include "store/record_data.h"
 
 namespace qd {
 

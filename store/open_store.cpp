@@ -7,6 +7,7 @@
 #include "store/case_migration.h"
 #include "store/command_support.h"
 #include "store/comment_folder.h"
+#include "store/comment_names.h"
 #include "store/legacy_convert.h"
 #include "store/outcome_commands.h"
 #include "store/record_base.h"
@@ -57,14 +58,10 @@ TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolderIn,
     if (purpose == TOpenPurpose::Read) {
         // A folder without cases stays as it is: nothing is created there.
         if (!PathExists(path)) return Refused(TCommandError::NoDatabase, StoreText(TStoreText::NoDatabase));
-        switch (store.OpenExisting(path, appFolder, false)) {
-            case TDatabaseCheck::Usable: return Done(store.GetLastId(), "");
-            case TDatabaseCheck::Damaged: return DamagedResult();
-            case TDatabaseCheck::NotCaseDatabase:
-                return Failed(TCommandError::NotCaseDatabase, StoreText(TStoreText::SqlNotDatabase));
-            case TDatabaseCheck::Unopenable: break;
-        }
-        return FailedFrom(store, TCommandError::Database);
+        const TStoreResult opened = store.OpenExisting(path, appFolder, false);
+        if (opened.Done()) return Done(store.GetLastId(), "");
+        if (opened.error == TCommandError::Damaged) return DamagedResult();
+        return FailedFrom(opened, TCommandError::Database);
     }
 
     CCaseFolderLock* lock = store.FolderLock();
@@ -75,12 +72,11 @@ TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolderIn,
     // its checks is finished before anything reads the database: until then
     // the database and the comment files may be half old, half new.
     store.Locate(path, appFolder);
-    if (!RollRestoreForward(store)) return FailedFrom(store, TCommandError::Files);
-    switch (store.OpenDatabase(path, appFolder)) {
-        case TOpenResult::Opened: break;
-        case TOpenResult::Damaged: return DamagedResult();
-        default: return FailedFrom(store, TCommandError::Database);
-    }
+    if (const TStoreResult step = RollRestoreForward(store); !step.Done())
+        return FailedFrom(step, TCommandError::Files);
+    if (const TStoreResult opened = store.OpenDatabase(path, appFolder); !opened.Done())
+        return opened.error == TCommandError::Damaged ? DamagedResult()
+                                                      : FailedFrom(opened, TCommandError::Database);
     std::string notes;
     CleanUpInterruptedWork(store);
     // A store of an earlier format takes the steps since (none today).
@@ -90,15 +86,17 @@ TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolderIn,
     // primaryId below the highest id (an earlier program killed between the
     // insert and the update of primaryId) would make every new case collide
     // with a stored one: it is raised once, and said once.
-    const long long highest = store.HighestId();
-    if (highest < 0 && store.IsDamaged()) return DamagedResult();
-    if (highest > store.GetLastId()) {
+    const TStoreValue<long long> highestId = store.HighestId();
+    if (!highestId.Done() && store.IsDamaged()) return DamagedResult();
+    const long long highest = highestId.value;
+    if (highestId.Done() && highest > store.GetLastId()) {
         const int before = store.GetLastId();
-        if (!store.WriteLastId(static_cast<int>(highest))) return FailedFrom(store, TCommandError::Database);
+        if (const TStoreResult step = store.WriteLastId(static_cast<int>(highest)); !step.Done())
+            return FailedFrom(step, TCommandError::Database);
         AddNote(notes, FillText(TStoreText::IdsRepaired, {std::to_string(before), std::to_string(highest)}));
     }
     if (!store.Comments().Usable())
-        AddNote(notes, FillText(TStoreText::CommentFolderOutside, {os::DisplayPath(store.CommentFolder())}));
+        AddNote(notes, FillText(TStoreText::CommentFolderOutside, {os::DisplayPath(CommentFolder(store))}));
     const TCommandResult legacy = ConvertLegacyFile(store);
     AddNote(notes, legacy.text);
     return Done(store.GetLastId(), notes);
@@ -107,8 +105,9 @@ TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolderIn,
 TCommandResult CheckCaseStore(TCaseStore& handle) {
     MRecordBase& store = Records(handle);
     // Undamaged pages may still hold outcomes of cases gone: a note.
-    if (store.CheckIntegrity()) return Done(0, CheckOutcomes(store).text);
-    return store.IsDamaged() ? DamagedResult() : FailedFrom(store, TCommandError::Database);
+    const TStoreResult checked = store.CheckIntegrity();
+    if (checked.Done()) return Done(0, CheckOutcomes(store).text);
+    return store.IsDamaged() ? DamagedResult() : FailedFrom(checked, TCommandError::Database);
 }
 
 }  // namespace command

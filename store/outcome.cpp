@@ -105,7 +105,7 @@ bool IsChangeStamp(std::string_view t) {
     return v[0] < 24 && v[1] < 60 && v[2] < 60;
 }
 
-bool COutcomeTable::Exists(MRecordBase& store) { return store.TableExists("case_outcome"); }
+bool COutcomeTable::Exists(MRecordBase& store) { return store.TableExists("case_outcome").value; }
 
 int COutcomeTable::CaseExists(MRecordBase& store, int caseId) {
     bool own;

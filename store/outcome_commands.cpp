@@ -62,16 +62,16 @@ TCommandResult SetCaseOutcome(TCaseStore& handle, int id, const TOutcomeEntry& e
         }
     }
     e.changedAt = UtcStamp(now);
-    if (!store.BeginBatch()) {
+    if (const TStoreResult step = store.BeginBatch(); !step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     const int exists = COutcomeTable::CaseExists(store, id);
     if (exists == 0) {
         store.AbortBatch();
         return Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone));
     }
-    if (exists < 0 || !COutcomeTable::Write(store, e) || !store.EndBatch()) {
+    if (exists < 0 || !COutcomeTable::Write(store, e) || !store.EndBatch().Done()) {
         store.AbortBatch();
         return FailedFrom(store, TCommandError::Database);
     }
@@ -102,12 +102,12 @@ TCommandResult FindCasesWithOutcome(TCaseStore& handle, TOutcome o, std::vector<
         }))
         return FailedFrom(store, TCommandError::Database);
     // Only cases that exist; "none" is every case not marked.
-    const TReadEnd read = ForEachCaseRow(store, EveryCase(), ColumnBit(kColId), [&](const CCaseRow& row) {
+    const TStoreResult read = ForEachCaseRow(store, EveryCase(), ColumnBit(kColId), [&](const CCaseRow& row) {
         const bool has = std::binary_search(marked.begin(), marked.end(), row.Id());
         if (has == (o != TOutcome::None)) ids.push_back(row.Id());
         return true;
     });
-    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    if (read.status == TCommandStatus::Failed) return FailedFrom(read, TCommandError::Database);
     std::sort(ids.begin(), ids.end());
     return Done(static_cast<int>(ids.size()), "");
 }
@@ -126,7 +126,7 @@ TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, s
     day.month = static_cast<int16_t>(local.tm_mon + 1);
     day.day = static_cast<int16_t>(local.tm_mday);
     const double today = calendar.JulianDayOfRecord(day);
-    const TReadEnd read =
+    const TStoreResult read =
         ForEachCaseRow(store, ListedCases(pending), kSummaryColumns, [&](const CCaseRow& row) {
             const TCaseTime t = row.Time();
             TDateTime moment;
@@ -140,7 +140,7 @@ TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, s
             if (today - calendar.JulianDayOfRecord(moment) > days) ids.push_back(row.Id());
             return true;
         });
-    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    if (read.status == TCommandStatus::Failed) return FailedFrom(read, TCommandError::Database);
     return Done(static_cast<int>(ids.size()), "");
 }
 

@@ -217,8 +217,7 @@ TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& requ
             return true;
         }))
         return FailedFrom(store, TCommandError::Database);
-    std::vector<std::string> categories;
-    store.GetCategories(categories);
+    std::vector<std::string> categories = store.GetCategories().value;
     std::unordered_map<std::string, int> categoryIndex;
     for (size_t k = 0; k < categories.size(); ++k) categoryIndex.emplace(categories[k], static_cast<int>(k));
 
@@ -234,7 +233,7 @@ TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& requ
         // Every column but the comment, which a cast does not need; the
         // file name keeps the reader from looking for a fresh one.
         const TColumnSet columns = kAllColumns & ~ColumnBit(kColRemarkText);
-        const TReadEnd read = ForEachCaseRow(store, EveryCase(), columns, [&](const CCaseRow& row) {
+        const TStoreResult read = ForEachCaseRow(store, EveryCase(), columns, [&](const CCaseRow& row) {
             const auto it =
                 std::lower_bound(outcomes.begin(), outcomes.end(), std::make_pair(row.Id(), uint8_t{0}));
             if (it == outcomes.end() || it->first != row.Id()) return true;
@@ -249,7 +248,7 @@ TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& requ
             cases.push_back(c);
             return true;
         });
-        if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+        if (read.status == TCommandStatus::Failed) return FailedFrom(read, TCommandError::Database);
     }
     // By moment: the calendar keeps the solar terms of its last few years,
     // so cases of one year cast together solve each year once.

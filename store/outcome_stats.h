@@ -14,6 +14,7 @@
 #include "engine/cast_state.h"
 #include "store/command_result.h"
 #include "store/outcome.h"
+#include "store/record_data.h"
 
 namespace qd {
 

@@ -128,7 +128,8 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
     // cannot be read removes none.
     const bool readPresent = PathExists(db) && !store.IsDamaged();
     store.CloseFile();
-    if (!MarkWorkPending(store, "restore")) return FailedFrom(store, TCommandError::Files);
+    if (const TStoreResult step = MarkWorkPending(store, "restore"); !step.Done())
+        return FailedFrom(step, TCommandError::Files);
     auto undo = [&](TCommandResult result) {
         RemoveStagedFiles(store);
         EndWorkPending(store);
@@ -145,12 +146,12 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
             return undo(Failed(TCommandError::Files, StoreText(TStoreText::BackupCopyDatabase)));
     }
     MRecordBase source;
-    switch (source.OpenExisting(sourceDb, store.AppFolder(), true, TFileOrigin::Foreign)) {
-        case TDatabaseCheck::Usable: break;
-        case TDatabaseCheck::Damaged:
+    if (const TStoreResult opened =
+            source.OpenExisting(sourceDb, store.AppFolder(), true, TFileOrigin::Foreign);
+        !opened.Done()) {
+        if (opened.error == TCommandError::Damaged)
             return undo(Refused(TCommandError::Damaged, StoreText(TStoreText::RestoreBackupDamaged)));
-        default:
-            return undo(Refused(TCommandError::NotCaseDatabase, StoreText(TStoreText::RestoreWrongType)));
+        return undo(Refused(TCommandError::NotCaseDatabase, StoreText(TStoreText::RestoreWrongType)));
     }
     // A backup writes a comment file for every case: a folder without any
     // is no backup of cases.
@@ -161,9 +162,10 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
     // Names: each row keeps its own; a blank one, or one an earlier row has
     // already, gets a new name no row and no file of the folder has.
     CCommentNames names;
-    names.LoadFolder(store.CommentFolder());
-    if (!source.ReadCommentNames("", [&](std::string_view n) { names.Claim(n); }))
-        return undo(FailedFrom(source, TCommandError::Database));
+    names.LoadFolder(CommentFolder(store));
+    if (const TStoreResult read = source.ReadCommentNames("", [&](std::string_view n) { names.Claim(n); });
+        !read.Done())
+        return undo(FailedFrom(read, TCommandError::Database));
     CNameSet owned;      // names a restored row has taken
     CNameSet installed;  // the files the restore puts in place
 
@@ -172,8 +174,8 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
     const std::string staged = WorkFileOf(store, kStagedSuffix);
     RemoveDatabaseFiles(staged);
     MRecordBase target;
-    if (target.OpenDatabase(staged, store.AppFolder()) != TOpenResult::Opened)
-        return undo(FailedFrom(target, TCommandError::Files));
+    if (const TStoreResult opened = target.OpenDatabase(staged, store.AppFolder()); !opened.Done())
+        return undo(FailedFrom(opened, TCommandError::Files));
     const CCommentFolder comments = store.Comments();
     TCaseCopy copy;
     copy.keepIds = true;
@@ -198,6 +200,7 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
         }
         return true;
     };
+    bool commentsUncopied = false;
     copy.after = [&](TRecordData& r, int) {
         const std::string name = r.commentFile + ".rtf";
         const std::string to = comments.Path() + name + kStagedSuffix;
@@ -214,35 +217,44 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
             // A second row's file and one beyond the size a comment may
             // have are copied (the copy refuses the latter).
             if (from.empty()) size = 0;
-            ok = size <= 0 ? comments.WriteComment(to, r.comment, CCommentFolder::TFile::Staged)
-                 : !second && size <= static_cast<long long>(kMaxCommentBytes)
-                     ? comments.LinkIn(from, to)
-                     : comments.CopyIn(from, to, CCommentFolder::TFile::Staged);
+            ok = (size <= 0 ? comments.WriteComment(to, r.comment, CCommentFolder::TFile::Staged)
+                  : !second && size <= static_cast<long long>(kMaxCommentBytes)
+                      ? comments.LinkIn(from, to)
+                      : comments.CopyIn(from, to, CCommentFolder::TFile::Staged))
+                     .Done();
         }
         if (!ok) {
-            target.SetError(StoreText(TStoreText::RestoreCopyComments), TCommandError::CommentFile);
+            commentsUncopied = true;
             return false;
         }
         installed.Insert(name);
         return true;
     };
-    std::vector<std::string> categories;
     int copied = -1;
-    if (source.BeginBatch() && target.BeginBatch()) {
+    TStoreResult step = source.BeginBatch();
+    if (step.Done()) step = target.BeginBatch();
+    if (step.Done()) {
         target.UseLargeCache();
         copied = CopyCases(source, target, copy, out);
+        if (commentsUncopied)
+            out = Failed(TCommandError::CommentFile, StoreText(TStoreText::RestoreCopyComments));
     } else {
-        out = FailedFrom(source.InBatch() ? target : source, TCommandError::Database);
+        out = FailedFrom(step, TCommandError::Database);
     }
     // Ids stay unused once given: the last id is the backup's, or the
     // highest row's when that is higher.
-    const bool finished =
-        copied >= 0 && source.GetCategories(categories) && target.SetCategories(categories) &&
-        target.WriteLastId(std::max(source.GetLastId(), target.GetLastId())) && target.EndBatch();
+    if (copied >= 0) {
+        const TStoreValue<std::vector<std::string>> categories = source.GetCategories();
+        step = categories.result;
+        if (step.Done()) step = target.SetCategories(categories.value);
+        if (step.Done()) step = target.WriteLastId(std::max(source.GetLastId(), target.GetLastId()));
+        if (step.Done()) step = target.EndBatch();
+    }
+    const bool finished = copied >= 0 && step.Done();
     source.EndBatch();
     source.CloseFile();
     if (!finished) {
-        if (copied >= 0) out = FailedFrom(target, TCommandError::Database);
+        if (copied >= 0) out = FailedFrom(step, TCommandError::Database);
         target.AbortBatch();
         return undo(out);
     }
@@ -263,16 +275,17 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
     // removed).
     CRestoreListWriter list(store);
     MRecordBase rows;
-    bool listed =
-        rows.OpenExisting(staged, store.AppFolder(), false, TFileOrigin::Own) == TDatabaseCheck::Usable &&
-        rows.ReadCommentNames("", [&](std::string_view n) {
-            if (IsOwnCommentName(n)) list.Install(std::string(n) + ".rtf");
-        });
+    bool listed = rows.OpenExisting(staged, store.AppFolder(), false, TFileOrigin::Own).Done() &&
+                  rows.ReadCommentNames("",
+                                        [&](std::string_view n) {
+                                            if (IsOwnCommentName(n)) list.Install(std::string(n) + ".rtf");
+                                        })
+                      .Done();
     rows.CloseFile();
     // Present rows that cannot be read remove fewer files, never more.
     CNameSet removed;
     if (listed && readPresent &&
-        rows.OpenExisting(db, store.AppFolder(), false, TFileOrigin::Own) != TDatabaseCheck::Unopenable) {
+        rows.OpenExisting(db, store.AppFolder(), false, TFileOrigin::Own).error != TCommandError::Database) {
         rows.ReadCommentNames("", [&](std::string_view n) {
             const std::string file = std::string(n) + ".rtf";
             if (IsOwnCommentName(n) && !installed.Contains(file) && removed.Insert(file)) list.Remove(file);
@@ -292,7 +305,8 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
         return undo(Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder)));
     // Committed: from here on the restore is finished, now or at the next
     // start-up.
-    if (!RollRestoreForward(store)) return FailedFrom(store, TCommandError::Files);
+    if (const TStoreResult step = RollRestoreForward(store); !step.Done())
+        return FailedFrom(step, TCommandError::Files);
     store.OpenDatabase(db, store.AppFolder());
     out = Done(copied, StoreText(TStoreText::Restored));
     out.safetyCopy = safety.path;

@@ -336,12 +336,12 @@ using command::Done;
 using command::FailedFrom;
 using command::Refused;
 
-TCommandResult Answer(MRecordBase& store, TReadEnd read, std::vector<int>& ids) {
+TCommandResult Answer(const TStoreResult& read, std::vector<int>& ids) {
     // A search that could not read every row says so: "no hit" would be a
     // wrong answer.
-    if (read != TReadEnd::kComplete) {
+    if (!read.Done()) {
         ids.clear();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(read, TCommandError::Database);
     }
     return Done(static_cast<int>(ids.size()), ids.empty() ? StoreText(TStoreText::NoHits) : "");
 }
@@ -396,12 +396,13 @@ TCommandResult FindCases(TCaseStore& handle, TSearchCriteria& criteria, std::vec
         }
         return true;
     };
-    const TReadEnd read = ForEachCaseRow(store, every, CriteriaColumns(criteria), [&](const CCaseRow& row) {
-        if (byOutcome && !passesOutcome(row.Id())) return true;
-        if (PassesCriteria(criteria, pieces, row, folder)) AddHit(ids, row.Id());
-        return true;
-    });
-    return Answer(store, read, ids);
+    const TStoreResult read =
+        ForEachCaseRow(store, every, CriteriaColumns(criteria), [&](const CCaseRow& row) {
+            if (byOutcome && !passesOutcome(row.Id())) return true;
+            if (PassesCriteria(criteria, pieces, row, folder)) AddHit(ids, row.Id());
+            return true;
+        });
+    return Answer(read, ids);
 }
 
 TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::string>& keywords,
@@ -416,7 +417,7 @@ TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::st
     int hits = 0;
     bool any = false;
     int lastId = 0;
-    const TReadEnd read =
+    const TStoreResult read =
         ForEachCaseRow(store, EveryCase(), search.Columns() | columns, [&](const CCaseRow& row) {
             if (!search.TakesAll(row)) return true;
             // A table another program made may hold two rows with one id.
@@ -426,7 +427,7 @@ TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::st
             ++hits;
             return onHit(row);
         });
-    if (read == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    if (read.status == TCommandStatus::Failed) return FailedFrom(read, TCommandError::Database);
     return Done(hits, hits == 0 ? StoreText(TStoreText::NoHits) : "");
 }
 

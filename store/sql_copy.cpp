@@ -64,6 +64,13 @@ private:
     size_t next_ = 0, met_ = 0;
 };
 
+// How a copy inside SQLite ended.
+enum class TSqlCopy {
+    kDone,      // every wanted row copied and committed
+    kNotPlain,  // some row needs the row reader (nothing was written)
+    kFailed,    // a read or write failed
+};
+
 // What the row test of one copy needs and collects.
 struct TPlainTest {
     TCaseCopy* copy = nullptr;
@@ -193,6 +200,18 @@ public:
         const TSqlCopy end = Copy(source.DatabasePath(), source.GetLastId(), store, copy, added);
         store.Release(own);
         return end;
+    }
+    static TStoreValue<int> Answer(MRecordBase& source, MRecordBase& target, TCaseCopy& copy) {
+        TStoreValue<int> added;
+        switch (Run(source, target, copy, added.value)) {
+            case TSqlCopy::kDone: return added;
+            case TSqlCopy::kNotPlain:
+                added.result = TStoreResult::Refused(TCommandError::NotPlain, "");
+                break;
+            case TSqlCopy::kFailed: added.result = target.Failure(); break;
+        }
+        added.value = 0;
+        return added;
     }
 
 private:
@@ -326,8 +345,8 @@ private:
     }
 };
 
-TSqlCopy CopyPlainRows(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, int& added) {
-    return CSqlCopy::Run(source, target, copy, added);
+TStoreValue<int> CopyPlainRows(MRecordBase& source, MRecordBase& target, TCaseCopy& copy) {
+    return CSqlCopy::Answer(source, target, copy);
 }
 
 }  // namespace qd

@@ -6,16 +6,12 @@
 
 #include <string>
 
+#include "store/store_result.h"
+
 namespace qd {
 
 class MRecordBase;
 struct TCaseCopy;
-
-enum class TSqlCopy {
-    kDone,      // every wanted row copied and committed
-    kNotPlain,  // some row needs the row reader (nothing was written)
-    kFailed,    // a read or write failed
-};
 
 // Copies the rows the copy wants (copy.only) from `source` into the case
 // database of `target`, which the store made and which holds no case yet, under
@@ -23,10 +19,10 @@ enum class TSqlCopy {
 // Only when the table holds rows under ids copy.lowestId … the last id
 // alone, in the store's own columns, and each row reads back as the
 // values it holds (texts within their fields, a safe comment file name,
-// no empty column that reads as a default); otherwise kNotPlain and the
-// caller copies through the row reader. Neither store may be in a batch;
-// a failure leaves its reason in the target's last error.
-// `added` gets the number of rows copied.
-TSqlCopy CopyPlainRows(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, int& added);
+// no empty column that reads as a default); otherwise Refused with
+// NotPlain (nothing was written) and the caller copies through the row
+// reader. Neither store may be in a batch. Done with the number of rows
+// copied and committed; Failed when a read or write failed.
+TStoreValue<int> CopyPlainRows(MRecordBase& source, MRecordBase& target, TCaseCopy& copy);
 
 }  // namespace qd

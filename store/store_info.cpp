@@ -11,9 +11,12 @@ namespace qd::command {
 TCommandResult ReadStoreInfo(TCaseStore& handle, TStoreInfo& out) {
     MRecordBase& store = Records(handle);
     TStoreInfo info;
-    info.cases = store.CountCases();
-    if (info.cases < 0 || !store.GetCategories(info.categories))
-        return FailedFrom(store, TCommandError::Database);
+    const TStoreValue<int> cases = store.CountCases();
+    if (!cases.Done()) return FailedFrom(cases.result, TCommandError::Database);
+    TStoreValue<std::vector<std::string>> categories = store.GetCategories();
+    if (!categories.Done()) return FailedFrom(categories.result, TCommandError::Database);
+    info.cases = cases.value;
+    info.categories = std::move(categories.value);
     info.lastId = store.GetLastId();
     out = std::move(info);
     return Done(out.cases, "");
@@ -22,11 +25,11 @@ TCommandResult ReadStoreInfo(TCaseStore& handle, TStoreInfo& out) {
 TCommandResult ListCases(TCaseStore& handle, const std::function<bool(const TCaseSummary&)>& each) {
     MRecordBase& store = Records(handle);
     int count = 0;
-    const TReadEnd end = ForEachCaseSummary(store, EveryCase(), [&](const TCaseSummary& c) {
+    const TStoreResult end = ForEachCaseSummary(store, EveryCase(), [&](const TCaseSummary& c) {
         ++count;
         return each(c);
     });
-    if (end == TReadEnd::kFailed) return FailedFrom(store, TCommandError::Database);
+    if (end.status == TCommandStatus::Failed) return FailedFrom(end, TCommandError::Database);
     return Done(count, "");
 }
 

@@ -24,25 +24,24 @@ TCommandResult LastCaseId(const TCaseStore& handle) {
 
 TCommandResult ReadCategoryList(TCaseStore& handle, std::vector<std::string>& out) {
     MRecordBase& store = Records(handle);
-    std::vector<std::string> list;
-    if (!store.GetCategories(list)) return FailedFrom(store, TCommandError::Database);
-    out = std::move(list);
+    TStoreValue<std::vector<std::string>> list = store.GetCategories();
+    if (!list.Done()) return FailedFrom(list.result, TCommandError::Database);
+    out = std::move(list.value);
     return Done(int(out.size()), "");
 }
 
 TCommandResult KnownDamage(const TCaseStore& handle) {
     const MRecordBase& store = Records(handle);
     if (!store.IsDamaged()) return Done(0, "");
-    return Failed(TCommandError::Damaged, store.LastError().empty()
-                                              ? std::string(StoreText(TStoreText::Damaged))
-                                              : store.LastError());
+    return Failed(TCommandError::Damaged, StoreText(TStoreText::Damaged));
 }
 
 TCommandResult ReadCase(TCaseStore& handle, int id, TRecordData& r) {
     MRecordBase& store = Records(handle);
-    const int read = store.ReadCaseChecked(id, r);
-    if (read == 0) return Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone));
-    if (read < 0) return FailedFrom(store, TCommandError::Database);
+    TStoreValue<TRecordData> read = store.ReadCase(id);
+    if (read.result.error == TCommandError::CaseGone) return Refused(read.result.error, read.result.text);
+    if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
+    r = std::move(read.value);
     TCommandResult done = Done(1, "");
     done.id = id;
     return done;
@@ -50,9 +49,9 @@ TCommandResult ReadCase(TCaseStore& handle, int id, TRecordData& r) {
 
 TCommandResult OpenReader(TCaseStore& handle, const TStorePlace& place) {
     MRecordBase& own = Records(handle);
-    if (own.OpenDatabase(place.database, place.appFolder) != TOpenResult::Failed) return Done(0, "");
-    if (own.LastError().empty()) return Failed(TCommandError::Database, StoreText(TStoreText::CreateOrOpen));
-    return FailedFrom(own, TCommandError::Database);
+    const TStoreResult opened = own.OpenDatabase(place.database, place.appFolder);
+    if (opened.Done() || opened.error == TCommandError::Damaged) return Done(0, "");
+    return FailedFrom(opened, TCommandError::Database);
 }
 
 TCommandResult CloseCaseStore(TCaseStore& handle) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/request.h"
 #include "store/command_result.h"
+#include "store/record_data.h"
 
 namespace qd {
 

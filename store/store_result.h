@@ -42,6 +42,8 @@ enum class TCommandError {
     Files,             // copying, creating, renaming or removing a file failed
     Database,          // SQLite failed; `text` says how in Chinese
     InvalidInput,      // a value the command cannot store (a date, a note too long)
+    Stopped,           // a reader's visitor stopped it (Refused, no text): nothing failed
+    NotPlain,          // a copy inside SQLite cannot take these rows (Refused): nothing was written
 };
 
 struct TStoreResult {

@@ -54,6 +54,9 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::SqlOther,             "案例数据库出错（错误码 %1）！"},
 
     {TStoreText::CommentWrite,         "无法写入评语文件！"},
+    {TStoreText::CommentPathOutside,   "“%1”不是评语文件夹里的文件，为了安全不能使用！"},
+    {TStoreText::CommentRename,        "无法更改评语文件名！"},
+    {TStoreText::CommentRemove,        "无法删除评语文件！"},
     {TStoreText::CaseUpdated,          "已保存编辑后的案例。"},
     {TStoreText::CaseGone,             "这个案例已经不存在了！"},
 
@@ -176,10 +179,6 @@ std::string FillText(TStoreText t, std::initializer_list<std::string_view> args)
 }
 
 // The names the window still uses.
-const char* const kLoadingBusyText = kTexts[static_cast<size_t>(TStoreText::LoadingBusy)].text;
-const char* const kDamagedText = kTexts[static_cast<size_t>(TStoreText::Damaged)].text;
-const char* const kIncompleteBackupText = kTexts[static_cast<size_t>(TStoreText::RestoreIncomplete)].text;
-const char* const kCommentWriteText = kTexts[static_cast<size_t>(TStoreText::CommentWrite)].text;
 const char* const kFolderInUseText = kTexts[static_cast<size_t>(TStoreText::FolderInUse)].text;
 
 }  // namespace qd

@@ -54,6 +54,9 @@ enum class TStoreText {
 
     // The case commands.
     CommentWrite,
+    CommentPathOutside,  // %1: the path
+    CommentRename,
+    CommentRemove,
     CaseUpdated,  // 已保存编辑后的案例。
     CaseGone,
 

@@ -35,10 +35,9 @@ bool RemoveDatabaseFiles(const std::string& path) {
 
 std::string WorkFileOf(const MRecordBase& store, const char* suffix) { return store.DatabasePath() + suffix; }
 
-bool MarkWorkPending(MRecordBase& store, const char* kind) {
-    if (WriteFileSafely(WorkFileOf(store, kPendingSuffix), kind)) return true;
-    store.SetError(StoreText(TStoreText::WriteFolder), TCommandError::Files);
-    return false;
+TStoreResult MarkWorkPending(MRecordBase& store, const char* kind) {
+    if (WriteFileSafely(WorkFileOf(store, kPendingSuffix), kind)) return {};
+    return TStoreResult::Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder));
 }
 
 void EndWorkPending(const MRecordBase& store) { RemoveFile(WorkFileOf(store, kPendingSuffix)); }
@@ -83,9 +82,9 @@ bool CRestoreListWriter::Commit() {
     return ok_ && SyncPath(part_) && RenameOver(part_, path_) && SyncPath(FolderOf(path_));
 }
 
-bool RollRestoreForward(MRecordBase& store) {
+TStoreResult RollRestoreForward(MRecordBase& store) {
     const std::string list = WorkFileOf(store, kRestoreListSuffix);
-    if (!PathExists(list)) return true;
+    if (!PathExists(list)) return {};
     const CCommentFolder comments = store.Comments();
     // Read twice, line by line: every file put in place first, then the
     // old ones removed. An earlier edition's list names only files to
@@ -99,24 +98,22 @@ bool RollRestoreForward(MRecordBase& store) {
         // The backup's file linked in is the very file in place (a restore
         // from the folder's own automatic backup of an unchanged case):
         // rename() would keep both names, so the staged one goes.
-        if (IsPlainFile(staged) && SameFile(staged, live)) return comments.Remove(staged);
-        return comments.Rename(staged, live);
+        if (IsPlainFile(staged) && SameFile(staged, live)) return comments.Remove(staged).Done();
+        return comments.Rename(staged, live).Done();
     });
-    ok = ok && ForEachLine(list, [&](const std::string& line) {
-             return line.empty() || line[0] != '-' || comments.Remove(comments.Path() + line.substr(1));
-         });
+    ok =
+        ok && ForEachLine(list, [&](const std::string& line) {
+            return line.empty() || line[0] != '-' || comments.Remove(comments.Path() + line.substr(1)).Done();
+        });
     const std::string stagedDb = WorkFileOf(store, kStagedSuffix);
     if (ok && PathExists(stagedDb)) ok = ReplaceDatabaseFile(stagedDb, store.DatabasePath());
-    if (!ok) {
-        store.SetError(StoreText(TStoreText::RestoreUnfinished), TCommandError::Files);
-        return false;
-    }
+    if (!ok) return TStoreResult::Failed(TCommandError::Files, StoreText(TStoreText::RestoreUnfinished));
     SyncPath(comments.Path());
     RemoveFile(list);
     RemoveDatabaseFiles(WorkFileOf(store, kRestoreSourceSuffix));
     EndWorkPending(store);
     SyncPath(FolderOf(store.DatabasePath()));
-    return true;
+    return {};
 }
 
 void CleanUpInterruptedWork(MRecordBase& store) {
@@ -127,7 +124,7 @@ void CleanUpInterruptedWork(MRecordBase& store) {
     RemoveStagedFiles(store);
     // A killed import may have committed its cases before their comment
     // files took their names; their plain text makes the same files.
-    if (kind != "compact" && !store.RebuildCommentFiles()) return;
+    if (kind != "compact" && !store.RebuildCommentFiles().Done()) return;
     RemoveFile(marker);
 }
 

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/store_result.h"
+
 namespace qd {
 
 class MRecordBase;
@@ -38,7 +40,7 @@ bool RemoveDatabaseFiles(const std::string& path);
 std::string WorkFileOf(const MRecordBase& store, const char* suffix);
 
 // Writes the marker; false (with the store's error set) when it cannot.
-bool MarkWorkPending(MRecordBase& store, const char* kind);
+TStoreResult MarkWorkPending(MRecordBase& store, const char* kind);
 void EndWorkPending(const MRecordBase& store);
 
 // Removes every staged file of the three kinds of work.
@@ -71,7 +73,7 @@ private:
 
 // Finishes a committed restore; true when there was none. The store must be
 // closed. False with RestoreUnfinished in the store's error.
-bool RollRestoreForward(MRecordBase& store);
+TStoreResult RollRestoreForward(MRecordBase& store);
 
 // Removes what a killed import or compaction left and rebuilds the comment
 // files a killed import committed without (the start-up opening).

@@ -18,8 +18,9 @@ TCommandResult OpenWorkStore(TCaseStore& handle, const TWorkStore& work) {
     switch (work.how) {
         case TWorkOpen::Replace: own.OpenExisting(path, folder, work.damaged); return Done(0, "");
         case TWorkOpen::Existing:
-            if (own.OpenExisting(path, folder, false) == TDatabaseCheck::Usable) return Done(0, "");
-            return FailedFrom(own, TCommandError::Database);
+            if (const TStoreResult opened = own.OpenExisting(path, folder, false); !opened.Done())
+                return FailedFrom(opened, TCommandError::Database);
+            return Done(0, "");
         case TWorkOpen::Open: break;
     }
     const TCommandResult opened = OpenReader(handle, work.place);
@@ -54,14 +55,14 @@ TCommandResult RunOnWorkStore(const TWorkStore& work,
 TCommandResult FindDamage(const TStorePlace& place) {
     TCaseStore handle;
     MRecordBase& own = Records(handle);
-    switch (own.OpenExisting(place.database, place.appFolder, false)) {
-        case TDatabaseCheck::Usable: return CheckCaseStore(handle);
-        case TDatabaseCheck::Damaged: return Failed(TCommandError::Damaged, StoreText(TStoreText::Damaged));
-        case TDatabaseCheck::NotCaseDatabase:
+    const TStoreResult opened = own.OpenExisting(place.database, place.appFolder, false);
+    if (opened.Done()) return CheckCaseStore(handle);
+    switch (opened.error) {
+        case TCommandError::Damaged: return Failed(TCommandError::Damaged, StoreText(TStoreText::Damaged));
+        case TCommandError::NotCaseDatabase:
             return Failed(TCommandError::NotCaseDatabase, StoreText(TStoreText::SqlNotDatabase));
-        case TDatabaseCheck::Unopenable: break;
+        default: return FailedFrom(opened, TCommandError::Database);
     }
-    return FailedFrom(own, TCommandError::Database);
 }
 
 TStoreValue<TFolderHold> TakeCaseFolder(TCaseStore& handle, CCaseFolderLock& lock) {

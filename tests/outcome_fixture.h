@@ -70,7 +70,7 @@ inline TRecordData OutcomeFixtureRecord(size_t k) {
 inline bool FillOutcomeFixture(TCaseStore& s, bool mark = true) {
     for (size_t k = 0; k < std::size(kOutcomeFixture); ++k) {
         TRecordData r = OutcomeFixtureRecord(k);
-        if (Records(s).AddCase(r) <= 0) return false;
+        if (!Records(s).AddCase(r).Done()) return false;
         if (!mark || kOutcomeFixture[k].outcome == TOutcome::None) continue;
         TOutcomeEntry e;
         e.outcome = kOutcomeFixture[k].outcome;

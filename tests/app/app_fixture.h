@@ -11,7 +11,8 @@
 
 #include "app/messages.h"
 #include "app/shell.h"
-#include "engine/request.h"
+#include "store/record_data.h"
+#include "tests/store_reads.h"
 
 class QAction;
 class QCheckBox;

@@ -55,7 +55,7 @@ TRecordData Case(int k) {
 
 std::string NameOf(TCaseStore& store, int id) {
     TRecordData r;
-    return Records(store).ReadCase(id, r) ? ReadGbkField(r.request.name) : std::string();
+    return ReadInto(store, id, r) ? ReadGbkField(r.request.name) : std::string();
 }
 
 // Scrambles `count` pages of the database from page `first`.
@@ -121,14 +121,14 @@ private:
     // `n` cases with their comment files, written before any window runs.
     void Fill(int n) {
         TCaseStore s;
-        QCOMPARE(Records(s).OpenDatabase(S(Db()), S(home_)), TOpenResult::Opened);
-        QVERIFY(Records(s).BeginBatch());
+        QCOMPARE(Records(s).OpenDatabase(S(Db()), S(home_)).status, TCommandStatus::Done);
+        QVERIFY(Records(s).BeginBatch().Done());
         for (int k = 1; k <= n; ++k) {
             TRecordData r = Case(k);
-            QVERIFY(Records(s).AddCaseInBatch(r) > 0);
+            QVERIFY(Records(s).AddCaseInBatch(r).value > 0);
         }
-        QVERIFY(Records(s).EndBatch());
-        QVERIFY(Records(s).RebuildCommentFiles());
+        QVERIFY(Records(s).EndBatch().Done());
+        QVERIFY(Records(s).RebuildCommentFiles().Done());
     }
     // Shows a window over a fresh program-wide store and waits for its
     // integrity check; answers whether the check found damage.
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
         CloseWindow();
         ShowWindow();
-        QCOMPARE(Records(*store_).CountCases(), 3);
+        QCOMPARE(Records(*store_).CountCases().value, 3);
         QCOMPARE(shell_->ended, 1);
     }
 
@@ -199,7 +199,7 @@ private slots:
         {
             TCaseStore s;
             Records(s).OpenDatabase(S(Db()), S(home_));
-            for (int id = 1; id <= 100; ++id) QVERIFY(Records(s).DeleteCase(id));
+            for (int id = 1; id <= 100; ++id) QVERIFY(Records(s).DeleteCase(id).Done());
         }
         ShowWindow();
         const auto qdlCompact = [this] {
@@ -220,7 +220,7 @@ private slots:
         w_->Cases().DeleteSelectedCase();
         QCOMPARE(NameOf(*store_, 550), std::string());
         QCOMPARE(NameOf(*store_, 450), std::string("赵450"));
-        QCOMPARE(Records(*store_).CountCases(), 499);
+        QCOMPARE(Records(*store_).CountCases().value, 499);
 
         // With the window gone the same command runs.
         CloseWindow();
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(msgs_->log.last().text, QString::fromUtf8(kFolderInUseText));
         QCOMPARE(shell_->ended, 0);
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
-        QCOMPARE(Records(*store_).CountCases(), 520);
+        QCOMPARE(Records(*store_).CountCases().value, 520);
 
         reader.Unlock();
         msgs_->answers = {true};
@@ -258,8 +258,8 @@ private slots:
             Records(s).OpenDatabase(S(Db()), S(home_));
             QVERIFY(command::BackupIntoFolder(s, S(backup), std::time(nullptr)).Done());
             TRecordData r = Case(3);
-            QVERIFY(Records(s).AddCase(r) > 0);
-            QVERIFY(Records(s).RebuildCommentFiles());
+            QVERIFY(Records(s).AddCase(r).value > 0);
+            QVERIFY(Records(s).RebuildCommentFiles().Done());
         }
         QVERIFY(QFile::remove(backup + "Quadrelle_f/save.txt"));
         ShowWindow();
@@ -286,7 +286,7 @@ private slots:
         QVERIFY2(told.isEmpty(), qPrintable(told));
         // The program goes on with the restored cases in its tree.
         QCOMPARE(shell_->ended, 0);
-        QCOMPARE(Records(*store_).CountCases(), 2);
+        QCOMPARE(Records(*store_).CountCases().value, 2);
         QCOMPARE(w_->CaseTree().ShownCount(), 2);
         QCOMPARE(Entries(home_ + "Quadrelle_f").size(), 2);
         QCOMPARE(w_->Guard().Lock()->Mode(), TFolderLockMode::Write);
@@ -349,8 +349,8 @@ private slots:
         QCOMPARE(shell_->ended, 0);
         w_.reset();
         TCaseStore again;
-        QCOMPARE(Records(again).OpenExisting(S(Db()), S(home_), true), TDatabaseCheck::Usable);
-        QCOMPARE(Records(again).CountCases(), 400);
+        QCOMPARE(Records(again).OpenExisting(S(Db()), S(home_), true).status, TCommandStatus::Done);
+        QCOMPARE(Records(again).CountCases().value, 400);
     }
 
     void aFileCommandBeforeTheCheckAnswersTakesTheAnswerFirst() {
@@ -421,7 +421,7 @@ private slots:
         msgs_->answers = {true};
         w_->Cases().DeleteSelectedCase();
         QCOMPARE(msgs_->log.last().text, told);
-        QCOMPARE(Records(*store_).CountCases(), 2);
+        QCOMPARE(Records(*store_).CountCases().value, 2);
         // The other program's lock file stays when the window closes.
         CloseWindow();
         QVERIFY(ReadFileText(lockFile).contains(QStringLiteral("书房电脑")));
@@ -541,7 +541,7 @@ private slots:
         QVERIFY(w_->CaseTree().SelectCase(1));
         msgs_->answers = {true};
         w_->Cases().DeleteSelectedCase();
-        QCOMPARE(Records(*store_).CountCases(), 1);
+        QCOMPARE(Records(*store_).CountCases().value, 1);
         QCOMPARE(ReadFileText(victim), QStringLiteral("mine"));
         QCOMPARE(QDir(root).entryList({"*.rtf"}), QStringList{"victim.rtf"});
     }

@@ -29,6 +29,8 @@
 #include "base/encoding.h"
 #include "base/inifile.h"
 #include "base/pinyin.h"
+#include "store/comment_names.h"
+#include "store/record_base.h"
 #include "store/search.h"
 #include "store/store_records.h"
 
@@ -45,8 +47,8 @@ QStringList Names(const TFrmMain& w, const std::vector<int>& ids, TCaseStore& st
     QStringList out;
     for (int id : ids) {
         TRecordData r;
-        out << (Records(store).ReadCase(id, r) ? QString::fromStdString(ReadGbkField(r.request.name))
-                                               : QStringLiteral("?"));
+        out << (ReadInto(store, id, r) ? QString::fromStdString(ReadGbkField(r.request.name))
+                                       : QStringLiteral("?"));
     }
     Q_UNUSED(w);
     return out;
@@ -68,10 +70,11 @@ private:
 
     void OpenStore() {
         store_ = std::make_unique<TCaseStore>();
-        QCOMPARE(Records(*store_).OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(),
-                                               folder_.toStdString()),
-                 qd::TOpenResult::Opened);
-        QVERIFY(Records(*store_).SetCategories({"婚姻", "财运", "求职"}));
+        QCOMPARE(Records(*store_)
+                     .OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(), folder_.toStdString())
+                     .status,
+                 qd::TCommandStatus::Done);
+        QVERIFY(Records(*store_).SetCategories({"婚姻", "财运", "求职"}).Done());
     }
     void ShowWindow() {
         w_ = std::make_unique<TFrmMain>(folder_, store_.get());
@@ -182,7 +185,7 @@ private slots:
         save(QStringLiteral("财运"));
         save(QStringLiteral("求职"));
         QCOMPARE(offered, QStringList({"婚姻", "财运"}));
-        QCOMPARE(Records(*store_).CountCases(), 2);
+        QCOMPARE(Records(*store_).CountCases().value, 2);
         // Kept for the next start.
         CIniFile ini((folder_ + "dat/qdlinit.ini").toStdString());
         QCOMPARE(ini.ReadString("tree", "lastClass", ""), std::string("求职"));
@@ -192,7 +195,7 @@ private slots:
         // A row stored before the leap box was tied to the lunar calendar.
         TRecordData old = Case("王五", 2024, 5, 1, 9, 30, "婚姻");
         old.request.leap = 1;
-        QCOMPARE(Records(*store_).AddCase(old), 1);
+        QCOMPARE(Records(*store_).AddCase(old).value, 1);
         ShowWindow();
         Select(1);
         w_->Cases().OpenSelectedCase();
@@ -204,7 +207,7 @@ private slots:
         QVERIFY(msgs_->Has(QStringLiteral("要修改“王五”这条案例吗？")));
         QVERIFY(!msgs_->Has(QStringLiteral("要用新的起课时间覆盖原案例吗？")));
         TRecordData r;
-        QVERIFY(Records(*store_).ReadCase(1, r));
+        QVERIFY(ReadInto(*store_, 1, r));
         QCOMPARE(int(r.request.leap), 0);
     }
 
@@ -216,7 +219,7 @@ private slots:
         chooseOk_ = false;  // a cancelled choice saves nothing
         w_->Cases().SaveCurrentCase();
         QVERIFY(!w_->Cases().StoredCase());
-        QCOMPARE(Records(*store_).CountCases(), 0);
+        QCOMPARE(Records(*store_).CountCases().value, 0);
         QCOMPARE(ui_.SbtoSave->text(), QStringLiteral("存新"));
 
         chooseOk_ = true;
@@ -231,7 +234,7 @@ private slots:
         QCOMPARE(w_->CaseTree().ShownCount(), 1);
         QVERIFY(w_->CaseTree().CaseText(id).startsWith(QStringLiteral("张三     公2024-05-01 09:30 ")));
         TRecordData r;
-        QVERIFY(Records(*store_).ReadCase(id, r));
+        QVERIFY(ReadInto(*store_, id, r));
         QCOMPARE(r.category, std::string("婚姻"));
         QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("第一次评语"));
 
@@ -244,20 +247,20 @@ private slots:
         QVERIFY(ask && ask->question);
         QVERIFY(msgs_->Has(QStringLiteral("已保存编辑后的案例。")));
         QCOMPARE(w_->Cases().CurrentCaseId(), id);
-        QCOMPARE(Records(*store_).CountCases(), 1);
-        QVERIFY(Records(*store_).ReadCase(id, r));
+        QCOMPARE(Records(*store_).CountCases().value, 1);
+        QVERIFY(ReadInto(*store_, id, r));
         QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("改过的评语"));
         QVERIFY(w_->CaseTree().CaseText(id).endsWith(QStringLiteral("新问题")));
         QVERIFY(!ui_.RedtPingYu->document()->isModified());
     }
 
     void startUpNoteOnManyCasesGoesToTheStatusBar() {
-        QVERIFY(Records(*store_).BeginBatch());
+        QVERIFY(Records(*store_).BeginBatch().Done());
         for (int i = 0; i < 1001; ++i) {
             TRecordData r = Case("张三", 2000, 1, 1, 9, i % 60, "婚姻");
-            QVERIFY(Records(*store_).AddCaseInBatch(r) > 0);
+            QVERIFY(Records(*store_).AddCaseInBatch(r).value > 0);
         }
-        QVERIFY(Records(*store_).EndBatch());
+        QVERIFY(Records(*store_).EndBatch().Done());
         ShowWindow();
         QCOMPARE(w_->statusBar()->currentMessage(),
                  QStringLiteral("案例总数大致：1001个，可以在树表上按鼠标右键，点击“显示全部课例”"));
@@ -268,16 +271,16 @@ private slots:
         CastWith(QStringLiteral("李四"));
         w_->Cases().SaveCurrentCase();
         TRecordData r;
-        QVERIFY(Records(*store_).ReadCase(w_->Cases().CurrentCaseId(), r));
+        QVERIFY(ReadInto(*store_, w_->Cases().CurrentCaseId(), r));
         // Neither the row nor the comment file holds the prompt, so that a
         // search for 评语 passes over untouched cases, as over those an
         // earlier edition saved with the prompt as their comment.
-        QVERIFY(!ReadFileText(QString::fromStdString(Records(*store_).CommentFilePath(r.commentFile)))
+        QVERIFY(!ReadFileText(QString::fromStdString(CommentFilePath(Records(*store_), r.commentFile)))
                      .contains(QStringLiteral("评语")));
         const int saved = w_->Cases().CurrentCaseId();
         TRecordData prompt = Case("王五", 2000, 1, 1, 9, 0, "婚姻");
         prompt.comment = "输入自己的评语：";
-        const int old = Records(*store_).AddCase(prompt);
+        const int old = Records(*store_).AddCase(prompt).value;
         std::vector<int> hits;
         command::FindCasesByKeywords(*store_, {"评语"}, hits);
         QCOMPARE(hits.size(), size_t(1001));  // the fixture's 自己的评语
@@ -291,12 +294,12 @@ private slots:
         const QString question = QStringLiteral("要用新的起课时间覆盖原案例吗？");
         const auto moment = [this](int id) {
             TRecordData r;
-            return Records(*store_).ReadCase(id, r) ? QStringLiteral("%1-%2-%3 %4")
-                                                          .arg(r.request.year)
-                                                          .arg(r.request.month)
-                                                          .arg(r.request.day)
-                                                          .arg(r.request.hour)
-                                                    : QString();
+            return ReadInto(*store_, id, r) ? QStringLiteral("%1-%2-%3 %4")
+                                                  .arg(r.request.year)
+                                                  .arg(r.request.month)
+                                                  .arg(r.request.day)
+                                                  .arg(r.request.hour)
+                                            : QString();
         };
         ShowWindow();
         CastWith(QStringLiteral("张三"));
@@ -313,7 +316,7 @@ private slots:
         QCOMPARE(msgs_->buttonsShown.last(),
                  (QStringList{QStringLiteral("保存修改"), QStringLiteral("取消")}));
         TRecordData saved;
-        QVERIFY(Records(*store_).ReadCase(1, saved));
+        QVERIFY(ReadInto(*store_, 1, saved));
         QCOMPARE(QString::fromStdString(saved.comment), QStringLiteral("新的评语"));
 
         // Cancel saves nothing.
@@ -327,7 +330,7 @@ private slots:
         QCOMPARE(msgs_->buttonsShown.last(),
                  (QStringList{QStringLiteral("覆盖原案例"), QStringLiteral("另存为新案例"),
                               QStringLiteral("取消")}));
-        QCOMPARE(Records(*store_).CountCases(), 1);
+        QCOMPARE(Records(*store_).CountCases().value, 1);
         QCOMPARE(moment(1), QStringLiteral("2024-5-1 9"));
 
         // 另存为新案例, the default (Enter), keeps the stored case and saves a new one.
@@ -335,7 +338,7 @@ private slots:
         chosen_ = QStringLiteral("财运");
         w_->Cases().SaveCurrentCase();
         QVERIFY(msgs_->Has(question));
-        QCOMPARE(Records(*store_).CountCases(), 2);
+        QCOMPARE(Records(*store_).CountCases().value, 2);
         QCOMPARE(moment(1), QStringLiteral("2024-5-1 9"));
         QCOMPARE(w_->Cases().CurrentCaseId(), 2);
         QCOMPARE(moment(2), QStringLiteral("2024-5-2 9"));
@@ -348,7 +351,7 @@ private slots:
         msgs_->picks = {0};
         w_->Cases().SaveCurrentCase();
         QVERIFY(!msgs_->Has(QStringLiteral("要修改“张三”这条案例吗？")));
-        QCOMPARE(Records(*store_).CountCases(), 2);
+        QCOMPARE(Records(*store_).CountCases().value, 2);
         QCOMPARE(moment(2), QStringLiteral("2024-5-2 11"));
         msgs_->log.clear();
         w_->Cases().SaveCurrentCase();
@@ -378,7 +381,7 @@ private slots:
         msgs_->picks = {1};  // 不保存
         w_->Cases().NewCase();
         QCOMPARE(ui_.RedtPingYu->toPlainText(), QString());
-        QCOMPARE(Records(*store_).CountCases(), 0);
+        QCOMPARE(Records(*store_).CountCases().value, 0);
 
         // Closing: the same one question, whose default saves.
         CastWith(QStringLiteral("王五"));
@@ -388,9 +391,9 @@ private slots:
         QVERIFY(w_->close());
         QCOMPARE(msgs_->log.size(), 1);
         QCOMPARE(msgs_->log[0].text, QStringLiteral("当前评语文本已改变，要保存吗？"));
-        QCOMPARE(Records(*store_).CountCases(), 1);
+        QCOMPARE(Records(*store_).CountCases().value, 1);
         TRecordData r;
-        QVERIFY(Records(*store_).ReadCase(1, r));
+        QVERIFY(ReadInto(*store_, 1, r));
         QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("临走的评语"));
 
         // Nothing to lose: closing asks nothing.
@@ -408,19 +411,19 @@ private slots:
         const int id = w_->Cases().CurrentCaseId();
         // The category editor moves the case on screen into 财运.
         TRecordData r;
-        QVERIFY(Records(*store_).ReadCase(id, r));
+        QVERIFY(ReadInto(*store_, id, r));
         r.category = "财运";
-        QVERIFY(Records(*store_).UpdateCase(id, r));
+        QVERIFY(Records(*store_).UpdateCase(id, r).Done());
         ui_.RedtPingYu->setPlainText(QStringLiteral("改过"));
         msgs_->answers = {true};
         w_->Cases().SaveCurrentCase();
-        QVERIFY(Records(*store_).ReadCase(id, r));
+        QVERIFY(ReadInto(*store_, id, r));
         QCOMPARE(r.category, std::string("财运"));
         QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("改过"));
 
         // Then it deletes the case: the next save adds it anew instead of
         // updating nothing.
-        QVERIFY(Records(*store_).DeleteCase(id));
+        QVERIFY(Records(*store_).DeleteCase(id).Done());
         ui_.RedtPingYu->setPlainText(QStringLiteral("还在"));
         chosen_ = QStringLiteral("求职");
         const int asked = int(msgs_->log.size());
@@ -428,8 +431,8 @@ private slots:
         QCOMPARE(int(msgs_->log.size()), asked);  // no update question
         QVERIFY(w_->Cases().StoredCase());
         QVERIFY(w_->Cases().CurrentCaseId() != id);
-        QCOMPARE(Records(*store_).CountCases(), 1);
-        QVERIFY(Records(*store_).ReadCase(w_->Cases().CurrentCaseId(), r));
+        QCOMPARE(Records(*store_).CountCases().value, 1);
+        QVERIFY(ReadInto(*store_, w_->Cases().CurrentCaseId(), r));
         QCOMPARE(r.category, std::string("求职"));
         QCOMPARE(QString::fromStdString(r.comment), QStringLiteral("还在"));
         QVERIFY(QFile::exists(w_->Cases().CommentFilePath()));
@@ -447,7 +450,7 @@ private slots:
         ui_.RedtPingYu->document()->setModified(true);
         w_->Cases().SaveCurrentCase();
         QVERIFY(!w_->Cases().StoredCase());
-        QCOMPARE(Records(*store_).CountCases(), 0);
+        QCOMPARE(Records(*store_).CountCases().value, 0);
         QCOMPARE(w_->CaseTree().ShownCount(), 0);
         QCOMPARE(msgs_->log.last().caption, QStringLiteral("错误"));
         // Closing will still offer to save the formatted comment.
@@ -540,7 +543,7 @@ private slots:
         };
         // A row of the original program: its tag column holds one blank.
         TRecordData old = Case("旧案", 2025, 2, 3, 21, 5, "婚姻");
-        const int oldId = Records(*store_).AddCase(old);
+        const int oldId = Records(*store_).AddCase(old).value;
         QVERIFY(oldId > 0);
         settings(0, 1, 0, 0);
         ShowWindow();
@@ -553,7 +556,7 @@ private slots:
         w_->Cases().SaveCurrentCase();
         const int id = w_->Cases().CurrentCaseId();
         TRecordData row;
-        QVERIFY(Records(*store_).ReadCase(id, row));
+        QVERIFY(ReadInto(*store_, id, row));
         QCOMPARE(QString::fromStdString(row.castSettings),
                  QStringLiteral("v1 idate=0 yj=1 gui=0 wang=0 tz=Asia/Shanghai local=1988-07-01T21:05"));
         QCOMPARE(row.request.hour, int16_t(20));
@@ -581,7 +584,7 @@ private slots:
         QVERIFY(w_->CastShown());
         QVERIFY(ui_.RedtVelmark->toPlainText().contains(QStringLiteral("真太阳时")));
         QVERIFY(w_->statusBar()->currentMessage().isEmpty());
-        QVERIFY(Records(*store_).ReadCase(oldId, row));
+        QVERIFY(ReadInto(*store_, oldId, row));
         QCOMPARE(QString::fromStdString(row.castSettings), QStringLiteral(" "));
     }
 
@@ -599,7 +602,7 @@ private slots:
         w_->Cases().SaveCurrentCase();
         const int id = w_->Cases().CurrentCaseId();
         TRecordData row;
-        QVERIFY(Records(*store_).ReadCase(id, row));
+        QVERIFY(ReadInto(*store_, id, row));
         QCOMPARE(ReadGbkField(row.request.place), std::string("加拿大温哥华"));
         QCOMPARE(row.request.province, int16_t(ui_.CboProv->findText(QStringLiteral("加拿大"))));
 
@@ -645,7 +648,7 @@ private slots:
         QVERIFY(w_->CaseTree().CaseText(first).isEmpty());
         QVERIFY(!QFile::exists(firstFile));
         TRecordData r;
-        QVERIFY(!Records(*store_).ReadCase(first, r));
+        QVERIFY(!ReadInto(*store_, first, r));
         QCOMPARE(w_->CaseTree().ShownCount(), 1);
         QCOMPARE(ui_.PopGuaLi->actions().last()->text(), QStringLiteral("【 1 条案例】"));
 
@@ -664,7 +667,7 @@ private slots:
         for (TRecordData r :
              {Case("李四", 2020, 1, 1, 10, 0, "婚姻"), Case("王五", 2021, 1, 1, 10, 0, "Money"),
               Case("赵六", 2022, 1, 1, 10, 0, "Money")})
-            QVERIFY(Records(*store_).AddCase(r) > 0);
+            QVERIFY(Records(*store_).AddCase(r).value > 0);
         TCaseTree tree(store_.get());
         const QAbstractItemModel* nodes = Find<QTreeView>(tree, "Tree")->model();
         tree.SetOrder(kShowClassified, kSortNone);
@@ -710,7 +713,7 @@ private slots:
         for (TRecordData r : {Case("李四", 2020, 1, 1, 10, 0, "婚姻"),
                               Case("刘五", 2020, 1, 1, 10, 0, "婚姻"), Case("张三", 2021, 5, 1, 8, 0, "财运"),
                               Case("a", 2019, 3, 1, 0, 0, "其他"), Case("李二", 2020, 1, 1, 10, 0, "婚姻")})
-            QVERIFY(Records(*store_).AddCase(r) > 0);
+            QVERIFY(Records(*store_).AddCase(r).value > 0);
         ShowWindow();
         const std::vector<int> ids = {1, 2, 3, 4, 5};
         // clang-format off
@@ -753,7 +756,7 @@ private slots:
         QCOMPARE(listed, QStringList({"婚姻", "求职"}));
         w_->Cases().MoveSelectedCase(QStringLiteral("求职"));
         TRecordData moved;
-        QVERIFY(Records(*store_).ReadCase(3, moved));
+        QVERIFY(ReadInto(*store_, 3, moved));
         QCOMPARE(moved.category, std::string("求职"));
         QCOMPARE(ui_.Tree->model()->rowCount(), 5);  // the list line stays
         w_->Cases().MoveSelectedCase(QStringLiteral("财运"));
@@ -771,7 +774,7 @@ private slots:
         QCOMPARE(offered, QStringList({"婚姻", "其他", "求职"}));
         w_->Cases().MoveSelectedCase(QStringLiteral("婚姻"));
         TRecordData r;
-        QVERIFY(Records(*store_).ReadCase(3, r));
+        QVERIFY(ReadInto(*store_, 3, r));
         QCOMPARE(r.category, std::string("婚姻"));
         const QAbstractItemModel* m = ui_.Tree->model();
         const QModelIndex marriage = m->index(0, 0);
@@ -781,13 +784,13 @@ private slots:
     }
 
     void fullLoadingRefusesEverythingUntilTheTreeIsComplete() {
-        QVERIFY(Records(*store_).BeginBatch());
+        QVERIFY(Records(*store_).BeginBatch().Done());
         for (int i = 0; i < 300; ++i) {
             TRecordData r = Case(i % 2 ? "李四" : "张三", 2000 + i % 50, 1 + i % 12, 1 + i % 28, i % 24,
                                  i % 60, i % 3 ? "婚姻" : "财运");
-            QVERIFY(Records(*store_).AddCaseInBatch(r) > 0);
+            QVERIFY(Records(*store_).AddCaseInBatch(r).value > 0);
         }
-        QVERIFY(Records(*store_).EndBatch());
+        QVERIFY(Records(*store_).EndBatch().Done());
         ShowWindow();
         w_->CaseTree().SetDisplay(kShowClassified, 1);
         w_->CaseTree().BuildTree({});

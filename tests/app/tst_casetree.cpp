@@ -99,8 +99,9 @@ std::vector<int> ReferenceIds(TCaseStore& store, const std::vector<int>& ids, in
     std::vector<TRef> items;
     Records(store).BeginBatch();
     for (int id : ids) {
-        TRecordData r;
-        if (!Records(store).ReadCaseInBatch(id, r)) continue;
+        TStoreValue<TRecordData> read = Records(store).ReadCaseInBatch(id);
+        if (!read.Done()) continue;
+        const TRecordData& r = read.value;
         const TCastRequest& q = r.request;
         TRef it{id, r.category, 0, 0};
         if (sort != kSortNone) {
@@ -211,12 +212,12 @@ private:
     std::unique_ptr<TScriptedMessenger> msgs_;
 
     void AddCases(int count, TRecordData (*make)(int)) {
-        QVERIFY(Records(*store_).BeginBatch());
+        QVERIFY(Records(*store_).BeginBatch().Done());
         for (int k = 0; k < count; ++k) {
             TRecordData r = make(k);
-            QVERIFY(Records(*store_).AddCaseInBatch(r) > 0);
+            QVERIFY(Records(*store_).AddCaseInBatch(r).value > 0);
         }
-        QVERIFY(Records(*store_).EndBatch());
+        QVERIFY(Records(*store_).EndBatch().Done());
     }
 
 private slots:
@@ -224,10 +225,11 @@ private slots:
         folder_ = NewAppFolder(dir_ = QTemporaryDir(), true);
         msgs_ = std::make_unique<TScriptedMessenger>();
         store_ = std::make_unique<TCaseStore>();
-        QCOMPARE(Records(*store_).OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(),
-                                               folder_.toStdString()),
-                 TOpenResult::Opened);
-        QVERIFY(Records(*store_).SetCategories(kStoreCategories));
+        QCOMPARE(Records(*store_)
+                     .OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(), folder_.toStdString())
+                     .status,
+                 TCommandStatus::Done);
+        QVERIFY(Records(*store_).SetCategories(kStoreCategories).Done());
     }
     void cleanup() {
         store_.reset();
@@ -458,7 +460,7 @@ private slots:
     void wholeCaseLinesShowWithAHorizontalScrollBar() {
         const std::string question(60, 'W');
         TRecordData r = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻", question);
-        QVERIFY(Records(*store_).AddCase(r) > 0);
+        QVERIFY(Records(*store_).AddCase(r).value > 0);
         TCaseTree tree(store_.get());
         tree.resize(160, 300);
         tree.show();
@@ -483,7 +485,7 @@ private slots:
     void rebuildsKeepTheSelectedCaseAndTheOpenCategories() {
         for (const auto& [name, category] : {std::pair{"张", "婚姻"}, {"李", "财运"}, {"赵", "婚姻"}}) {
             TRecordData r = Case(name, false, 2004, 5, 1, 9, 30, false, category);
-            QVERIFY(Records(*store_).AddCase(r) > 0);
+            QVERIFY(Records(*store_).AddCase(r).value > 0);
         }
         TCaseTree tree(store_.get());
         tree.show();
@@ -512,7 +514,7 @@ private slots:
 
     void aLineWiderThanTheTreeShowsWholeAsATip() {
         TRecordData r = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻", std::string(60, 'W'));
-        QVERIFY(Records(*store_).AddCase(r) > 0);
+        QVERIFY(Records(*store_).AddCase(r).value > 0);
         TCaseTree tree(store_.get());
         tree.resize(160, 300);
         tree.show();
@@ -533,7 +535,7 @@ private slots:
         std::string message;
         QVERIFY(FillDirectFields(direct.request, 0, DirectDayItem(3), DirectItemOfBranch(7), 0, message));
         TRecordData dated = Case("张三", false, 2026, 12, 13, 17, 40, false, "婚姻", "问dated");
-        QVERIFY(Records(*store_).AddCase(direct) > 0 && Records(*store_).AddCase(dated) > 0);
+        QVERIFY(Records(*store_).AddCase(direct).value > 0 && Records(*store_).AddCase(dated).value > 0);
         const QString directLine = QStringLiteral("王五     日时 丙寅日 午时 问direct");
         const QString datedLine = QStringLiteral("张三     公2026-12-13 17:40 问dated");
         QCOMPARE(QString::fromStdString(TreeNodeText(direct)), directLine);
@@ -570,7 +572,7 @@ private slots:
         TRecordData one = Case("张", false, 2004, 5, 1, 9, 30, false, "婚姻");
         TRecordData zero = Case("李", false, 2004, 5, 1, 9, 30, false, "婚姻");
         zero.request.filled = 0;
-        QVERIFY(Records(*store_).AddCase(one) > 0 && Records(*store_).AddCase(zero) > 0);
+        QVERIFY(Records(*store_).AddCase(one).value > 0 && Records(*store_).AddCase(zero).value > 0);
         TCaseTree tree(store_.get());
         tree.SetOrder(kShowClassified, kSortNone);
         tree.BuildTree({1, 2});

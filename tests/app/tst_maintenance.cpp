@@ -29,6 +29,8 @@
 #include "base/encoding.h"
 #include "base/inifile.h"
 #include "store/backup.h"
+#include "store/comment_names.h"
+#include "store/record_base.h"
 #include "store/store_records.h"
 
 using namespace qd;
@@ -69,7 +71,7 @@ struct TStoreSetup {
         m = TMaintenance{&view, &store, &busy, nullptr, {}};
         view.setPlainText(QStringLiteral("我的评语"));
     }
-    int Cases() { return Records(store).CountCases(); }
+    int Cases() { return Records(store).CountCases().value; }
     QString Db() const { return home + "dat/Quadrelle.db"; }
 
     QTemporaryDir dir;
@@ -159,14 +161,14 @@ bool Refuse(const QString& path, const char* when) {
 // A case database at `path` with `n` cases 李0, 李1, … of 婚姻.
 bool MakeDatabase(const QString& path, const QString& home, int n) {
     TCaseStore o;
-    if (Records(o).OpenDatabase(path.toStdString(), home.toStdString()) != qd::TOpenResult::Opened ||
-        !Records(o).BeginBatch())
+    if (Records(o).OpenDatabase(path.toStdString(), home.toStdString()).status != qd::TCommandStatus::Done ||
+        !Records(o).BeginBatch().Done())
         return false;
     for (int i = 0; i < n; ++i) {
         TRecordData r = Case("李" + std::to_string(i), "婚姻", i);
-        if (Records(o).AddCaseInBatch(r) <= 0) return false;
+        if (!Records(o).AddCaseInBatch(r).Done()) return false;
     }
-    return Records(o).EndBatch();
+    return Records(o).EndBatch().Done();
 }
 
 QStringList Texts(const TScriptedMessenger& msgs) {
@@ -222,9 +224,9 @@ private slots:
         QVERIFY2(told.isEmpty(), qPrintable(told));
         QCOMPARE(shell.ended, 1);
         TCaseStore again;
-        QCOMPARE(Records(again).OpenDatabase(s.Db().toStdString(), s.home.toStdString()),
-                 qd::TOpenResult::Opened);
-        QCOMPARE(Records(again).CountCases(), 2);
+        QCOMPARE(Records(again).OpenDatabase(s.Db().toStdString(), s.home.toStdString()).status,
+                 qd::TCommandStatus::Done);
+        QCOMPARE(Records(again).CountCases().value, 2);
     }
 
     void dialogsStartWhereTheLastOfTheirKindWasChosen() {
@@ -334,8 +336,8 @@ private slots:
         QCOMPARE(s.view.toPlainText(), QStringLiteral("我的评语"));
         QCOMPARE(s.view.windowTitle(), QStringLiteral("标题"));
         TCaseStore after;
-        QCOMPARE(Records(after).OpenExisting(s.Db().toStdString(), s.home.toStdString(), false),
-                 TDatabaseCheck::Usable);
+        QCOMPARE(Records(after).OpenExisting(s.Db().toStdString(), s.home.toStdString(), false).status,
+                 TCommandStatus::Done);
         QCOMPARE(Records(after).GetLastId(), 501);
         QCOMPARE(shell.ended, 1);
     }
@@ -358,11 +360,11 @@ private slots:
         QCOMPARE(s.view.toPlainText(), QStringLiteral("我的评语"));
         {
             TCaseStore e;
-            QCOMPARE(Records(e).OpenDatabase(file.toStdString(), s.home.toStdString()),
-                     qd::TOpenResult::Opened);
-            QCOMPARE(Records(e).CountCases(), 2);
+            QCOMPARE(Records(e).OpenDatabase(file.toStdString(), s.home.toStdString()).status,
+                     qd::TCommandStatus::Done);
+            QCOMPARE(Records(e).CountCases().value, 2);
             std::vector<std::string> cats;
-            Records(e).GetCategories(cats);
+            CategoriesOf(e, cats);
             QCOMPARE(cats, std::vector<std::string>{"求财"});
         }
 
@@ -380,10 +382,10 @@ private slots:
         // With one case of another computer beside them.
         {
             TCaseStore e;
-            QCOMPARE(Records(e).OpenDatabase(file.toStdString(), s.home.toStdString()),
-                     qd::TOpenResult::Opened);
+            QCOMPARE(Records(e).OpenDatabase(file.toStdString(), s.home.toStdString()).status,
+                     qd::TCommandStatus::Done);
             TRecordData r = Case("赵六", "求财", 7);
-            QVERIFY(Records(e).AddCase(r) > 0);
+            QVERIFY(Records(e).AddCase(r).value > 0);
         }
         shell.files = {file};
         QVERIFY(ImportCommand(s.m));
@@ -457,7 +459,7 @@ private slots:
         QCOMPARE(dlg.Names(), order);
         dlg.accept();
         std::vector<std::string> stored;
-        Records(s.store).GetCategories(stored);
+        CategoriesOf(s.store, stored);
         QCOMPARE(stored, (std::vector<std::string>{"婚姻", "Zz", "aa", "啊", "中"}));
     }
 
@@ -481,10 +483,10 @@ private slots:
         QCOMPARE(dlg.Count("求财"), 3);
         QVERIFY(!dlg.Changed());
         TRecordData r;
-        QVERIFY(Records(s.store).ReadCase(1, r));
+        QVERIFY(ReadInto(s.store, 1, r));
         QCOMPARE(r.category, std::string("求财"));
         std::vector<std::string> stored;
-        Records(s.store).GetCategories(stored);
+        CategoriesOf(s.store, stored);
         QCOMPARE(stored, (std::vector<std::string>{"求财", "婚姻"}));
     }
 
@@ -553,7 +555,7 @@ private slots:
         QCOMPARE(msgs.log.last().text, QStringLiteral("改名完成！"));
         QCOMPARE(dlg.Names().first(), QStringLiteral("财运"));
         TRecordData r;
-        QVERIFY(Records(s.store).ReadCase(1, r));
+        QVERIFY(ReadInto(s.store, 1, r));
         QCOMPARE(r.category, std::string("财运"));
 
         // Moving 婚姻 (row 2): into itself and into a missing line are refused.
@@ -580,11 +582,11 @@ private slots:
         dlg.BtoDelClick();
         QCOMPARE(msgs.log[msgs.log.size() - 2].text, QStringLiteral("确定要删除“旧类”这个类别吗？"));
         QCOMPARE(msgs.log.last().text, QStringLiteral("删除完成！"));
-        QVERIFY(!Records(s.store).ReadCase(4, r));
+        QVERIFY(!ReadInto(s.store, 4, r));
 
         dlg.accept();
         std::vector<std::string> stored;
-        Records(s.store).GetCategories(stored);
+        CategoriesOf(s.store, stored);
         std::vector<std::string> shown;
         for (const QString& n : dlg.Names()) shown.push_back(n.toStdString());
         QCOMPARE(stored, shown);
@@ -663,20 +665,23 @@ private slots:
         {
             // Enough cases for a compaction; a database to import and a backup to restore.
             TCaseStore s;
-            QCOMPARE(Records(s).OpenDatabase(db.toStdString(), home.toStdString()), qd::TOpenResult::Opened);
-            QVERIFY(Records(s).BeginBatch());
+            QCOMPARE(Records(s).OpenDatabase(db.toStdString(), home.toStdString()).status,
+                     qd::TCommandStatus::Done);
+            QVERIFY(Records(s).BeginBatch().Done());
             for (int i = 0; i < 501; ++i) {
                 const std::string name = "赵" + std::to_string(i);
                 TRecordData r = CaseRecord(name, 2006, 3, 7, 9, i % 60, i % 2 ? "求财" : "婚姻");
                 r.comment = "评语" + name;
-                QVERIFY(Records(s).AddCaseInBatch(r) > 0);
+                QVERIFY(Records(s).AddCaseInBatch(r).value > 0);
             }
-            QVERIFY(Records(s).EndBatch());
+            QVERIFY(Records(s).EndBatch().Done());
             // Comment files for the cases the clicks touch: writing all would only take time.
             for (int i = 0; i < 4; ++i) {
                 const std::string name = "赵" + std::to_string(i);
-                QVERIFY(Records(s).Comments().WriteComment(Records(s).CommentFilePath(name + "_f"),
-                                                           "评语" + name));
+                QVERIFY(Records(s)
+                            .Comments()
+                            .WriteComment(CommentFilePath(Records(s), name + "_f"), "评语" + name)
+                            .Done());
             }
             QVERIFY(command::BackupIntoFolder(s, backup.toStdString(), std::time(nullptr)).Done());
         }
@@ -730,13 +735,13 @@ private slots:
             during.view = ui.RedtPingYu->toPlainText();
             during.firstComment = ReadFileText(home + "Quadrelle_f/赵0_f.rtf");
             TCaseStore reader;
-            QCOMPARE(Records(reader).OpenExisting(db.toStdString(), home.toStdString(), false),
-                     TDatabaseCheck::Usable);
-            during.cases = Records(reader).CountCases();
+            QCOMPARE(Records(reader).OpenExisting(db.toStdString(), home.toStdString(), false).status,
+                     TCommandStatus::Done);
+            during.cases = Records(reader).CountCases().value;
             TRecordData r;
-            during.secondThere = Records(reader).ReadCase(2, r);
-            if (Records(reader).ReadCase(3, r)) during.thirdCategory = QString::fromStdString(r.category);
-            if (Records(reader).ReadCase(1, r)) during.firstRow = QString::fromStdString(r.comment);
+            during.secondThere = ReadInto(reader, 2, r);
+            if (ReadInto(reader, 3, r)) during.thirdCategory = QString::fromStdString(r.category);
+            if (ReadInto(reader, 1, r)) during.firstRow = QString::fromStdString(r.comment);
         });
 
         if (command == "import") {

@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(ui.SbtoSave->text(), QStringLiteral("存旧"));
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(msgs.Has(QStringLiteral("要修改“某人”这条案例吗？")));
-        QCOMPARE(Records(store).CountCases(), 1);
+        QCOMPARE(Records(store).CountCases().value, 1);
         // Ctrl+F: the keyword search's prompt, without the tree's menu.
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(shell.captions, QStringList{QStringLiteral("模糊查找")});

@@ -33,9 +33,10 @@ private slots:
         QDir(home_).mkpath("dat");
         QDir(home_).mkpath("Quadrelle_f");
         store_ = std::make_unique<TCaseStore>();
-        QCOMPARE(
-            Records(*store_).OpenDatabase((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString()),
-            TOpenResult::Opened);
+        QCOMPARE(Records(*store_)
+                     .OpenDatabase((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString())
+                     .status,
+                 TCommandStatus::Done);
         QVERIFY(test::FillOutcomeFixture(*store_, false));
         window_ = std::make_unique<QWidget>();
         tree_ = new TCaseTree(store_.get(), window_.get());
@@ -155,13 +156,13 @@ private slots:
         TScriptedMessenger msgs;
         TScriptedShell shell;
         const std::string copy = (home_ + "dat/Quadrelle (1).db").toStdString();
-        QVERIFY(Records(*store_).CopyDatabaseTo(copy));
+        QVERIFY(Records(*store_).CopyDatabaseTo(copy).Done());
         {
             TCaseStore other;
-            QCOMPARE(Records(other).OpenDatabase(copy, home_.toStdString()), TOpenResult::Opened);
+            QCOMPARE(Records(other).OpenDatabase(copy, home_.toStdString()).status, TCommandStatus::Done);
             TRecordData r = test::OutcomeFixtureRecord(0);
             WriteGbkField(r.request.name, "办公室");
-            QVERIFY(Records(other).AddCase(r) > 0);
+            QVERIFY(Records(other).AddCase(r).value > 0);
         }
         msgs.answers = {true};
         QVERIFY(OfferConflictCopies(TMaintenance{window_.get(), store_.get(), nullptr, nullptr, {}}));
@@ -169,10 +170,11 @@ private slots:
         QVERIFY(msgs.log.size() >= 2);
         QVERIFY(msgs.log.front().question);
         TCaseStore after;
-        QCOMPARE(Records(after).OpenExisting((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString(),
-                                             false),
-                 TDatabaseCheck::Usable);
-        QCOMPARE(Records(after).CountCases(), 8);
+        QCOMPARE(Records(after)
+                     .OpenExisting((home_ + "dat/Quadrelle.db").toStdString(), home_.toStdString(), false)
+                     .status,
+                 TCommandStatus::Done);
+        QCOMPARE(Records(after).CountCases().value, 8);
         QVERIFY(QFile::exists(home_ + "backups/Quadrelle (1).db"));
         QVERIFY(!QFile::exists(home_ + "dat/Quadrelle (1).db"));
         // Nothing left to offer.

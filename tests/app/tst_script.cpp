@@ -194,7 +194,7 @@ private slots:
         TCaseStore store;
         Records(store).OpenDatabase(S(folder + "dat/Quadrelle.db"), S(folder));
         TRecordData leap = NeutralCase("林一", true, true, 2020, 4, 10);
-        QVERIFY(Records(store).AddCase(leap) > 0);
+        QVERIFY(Records(store).AddCase(leap).value > 0);
         TFrmMain w(folder, &store);
         const TMainUi ui(w);
         w.show();
@@ -325,7 +325,7 @@ private slots:
         for (TRecordData r :
              {NeutralCase("林一", true, true, 2020, 4, 10), NeutralCase("王二", true, false, 1999, 1, 1),
               NeutralCase("田七", false, false, 2004, 5, 1)})
-            ids.push_back(Records(store).AddCase(r));
+            ids.push_back(Records(store).AddCase(r).value);
         UseScript(TScript(script));
         TFrmMain w(folder, &store);
         const TMainUi ui(w);
@@ -497,7 +497,7 @@ private slots:
             TCaseStore store;
             TFrmMain w(folder, &store);
             w.show();
-            Records(store).GetCategories(categories);
+            CategoriesOf(store, categories);
             QCOMPARE(categories.front(), std::string("開業"));
             QCOMPARE(categories.back(), std::string("臨時儲存"));
             // Renamed by the user, they stay as the user wrote them.
@@ -511,7 +511,7 @@ private slots:
         TFrmMain w(folder, &store);
         w.show();
         std::vector<std::string> again;
-        Records(store).GetCategories(again);
+        CategoriesOf(store, again);
         QCOMPARE(again, categories);
         msgs.answers = {true};
         QVERIFY(w.close());
@@ -527,20 +527,20 @@ private slots:
         TFrmMain w(folder, &store);
         w.show();
         std::vector<std::string> categories;
-        Records(store).GetCategories(categories);
+        CategoriesOf(store, categories);
         QCOMPARE(categories.front(), std::string("开业"));
         UseScript(TScript::HongKong);
-        Records(store).GetCategories(categories);
+        CategoriesOf(store, categories);
         QCOMPARE(categories.front(), std::string("開業"));
         QCOMPARE(categories.back(), std::string("臨時保存"));
         UseScript(TScript::Taiwan);
-        Records(store).GetCategories(categories);
+        CategoriesOf(store, categories);
         QCOMPARE(categories.back(), std::string("臨時儲存"));
         TRecordData r = NeutralCase("林一", false, false, 2020, 4, 10);
         r.category = "開業";
-        QVERIFY(Records(store).AddCase(r) > 0);
+        QVERIFY(Records(store).AddCase(r).value > 0);
         UseScript(TScript::Simplified);
-        Records(store).GetCategories(categories);
+        CategoriesOf(store, categories);
         QCOMPARE(categories.front(), std::string("開業"));
         // The Qt file dialog's entries are in the script too.
         QCOMPARE(QFileIconProvider().type(QFileInfo(folder)), QStringLiteral("文件夹"));

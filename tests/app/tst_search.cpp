@@ -92,7 +92,7 @@ private:
 
     int Add(const char* name, int year, const char* category, int province = 0) {
         TRecordData r = Case(name, year, category, province);
-        return Records(*store_).AddCase(r);
+        return Records(*store_).AddCase(r).value;
     }
     // 1 张三 2004 婚姻, 2 小张 2010 财运, 3 张 1999 求职 (province 2),
     // 4 Wang 2004 婚姻, 5 李四 -119 (120 BC) 财运
@@ -127,10 +127,11 @@ private slots:
         msgs_ = std::make_unique<TScriptedMessenger>();
         shell_ = std::make_unique<TPromptShell>();
         store_ = std::make_unique<TCaseStore>();
-        QCOMPARE(Records(*store_).OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(),
-                                               folder_.toStdString()),
-                 qd::TOpenResult::Opened);
-        QVERIFY(Records(*store_).SetCategories({"婚姻", "财运", "求职"}));
+        QCOMPARE(Records(*store_)
+                     .OpenDatabase((folder_ + "dat/Quadrelle.db").toStdString(), folder_.toStdString())
+                     .status,
+                 qd::TCommandStatus::Done);
+        QVERIFY(Records(*store_).SetCategories({"婚姻", "财运", "求职"}).Done());
         onSearch_ = [](TFrmSearch&) { return int(QDialog::Rejected); };
         onList_ = [](TFrmSameName&) { return int(QDialog::Rejected); };
         lines_.clear();
@@ -493,7 +494,7 @@ private slots:
         leap.request.lunar = 1;
         leap.request.leap = 1;
         WriteGbkField(other.request.question, "求财");
-        for (TRecordData* r : {&g, &l, &leap, &other}) QVERIFY(Records(*store_).AddCase(*r) > 0);
+        for (TRecordData* r : {&g, &l, &leap, &other}) QVERIFY(Records(*store_).AddCase(*r).value > 0);
         TFrmSameName dlg(*store_, {1, 2, 3, 4});
         QCOMPARE(dlg.LstRecord->item(0)->text(), QStringLiteral("赵六     公2023-02-15 09:30 临时保存 问事"));
         QCOMPARE(dlg.LstRecord->item(1)->text(), QStringLiteral("赵六     农2023-02-15 09:30 临时保存 问事"));
@@ -508,7 +509,7 @@ private slots:
         d.request.direct = 1;
         d.request.directDay = uint8_t(DirectDayItem(CycleNumber("丙寅")));
         d.request.directHour = uint8_t(BranchNumber("午"));
-        QCOMPARE(Records(*store_).AddCase(d), 1);
+        QCOMPARE(Records(*store_).AddCase(d).value, 1);
         TFrmSameName dlg(*store_, {1});
         QCOMPARE(dlg.LstRecord->item(0)->text(), QStringLiteral("直排     日时 丙寅日 午时 临时保存 问事"));
     }
@@ -532,13 +533,13 @@ private slots:
     void longHitListKeepsEachLineAtItsHit() {
         // Many close ascending hits are read in one pass; a hit without a
         // row still keeps its line.
-        QVERIFY(Records(*store_).BeginBatch());
+        QVERIFY(Records(*store_).BeginBatch().Done());
         for (int k = 1; k <= 1100; ++k) {
             TRecordData r = Case(k % 2 ? "张三" : "李四", 1900 + k % 300, "婚姻");
-            QVERIFY(Records(*store_).AddCaseInBatch(r) > 0);
+            QVERIFY(Records(*store_).AddCaseInBatch(r).value > 0);
         }
-        QVERIFY(Records(*store_).EndBatch());
-        QVERIFY(Records(*store_).DeleteCase(500));
+        QVERIFY(Records(*store_).EndBatch().Done());
+        QVERIFY(Records(*store_).DeleteCase(500).Done());
         std::vector<int> hits;
         for (int id = 2; id <= 1100; ++id) hits.push_back(id);
         TFrmSameName dlg(*store_, hits);
@@ -608,12 +609,12 @@ private slots:
     }
 
     void searchesRefuseWhileLoading() {
-        QVERIFY(Records(*store_).BeginBatch());
+        QVERIFY(Records(*store_).BeginBatch().Done());
         for (int i = 0; i < 300; ++i) {
             TRecordData r = Case(i % 2 ? "李四" : "张三", 2000 + i % 50, "婚姻");
-            QVERIFY(Records(*store_).AddCaseInBatch(r) > 0);
+            QVERIFY(Records(*store_).AddCaseInBatch(r).value > 0);
         }
-        QVERIFY(Records(*store_).EndBatch());
+        QVERIFY(Records(*store_).EndBatch().Done());
         ShowWindow();
         QVERIFY(ui_.mnuFuzzySearch->isEnabled() && ui_.mnuSearch->isEnabled());
         w_->CaseTree().ShowAllCasesClick();

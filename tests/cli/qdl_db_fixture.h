@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "base/encoding.h"
+#include "store/comment_names.h"
+#include "store/record_base.h"
 #include "store/store_records.h"
+#include "tests/store_reads.h"
 
 namespace qd::test::db {
 
@@ -68,9 +71,9 @@ inline int Lines(const std::string& s) { return static_cast<int>(std::count(s.be
 inline fs::path HomeWithCases(const char* name, int n) {
     const fs::path home = FreshHome(name);
     qd::TCaseStore s;
-    EXPECT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
-              qd::TOpenResult::Opened);
-    EXPECT_TRUE(Records(s).BeginBatch());
+    EXPECT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()).status,
+              qd::TCommandStatus::Done);
+    EXPECT_TRUE(Records(s).BeginBatch().Done());
     for (int i = 0; i < n; ++i) {
         qd::TRecordData r = qd::MakeRecordData();
         r.request.filled = 1;
@@ -81,10 +84,10 @@ inline fs::path HomeWithCases(const char* name, int n) {
         r.commentFile = "c" + std::to_string(i);
         // Each folder's cases its own: an import passes over cases held.
         r.comment = "评语" + std::to_string(i) + " " + name;
-        EXPECT_GT(Records(s).AddCaseInBatch(r), 0);
+        EXPECT_GT(Records(s).AddCaseInBatch(r).value, 0);
     }
-    EXPECT_TRUE(Records(s).EndBatch());
-    EXPECT_TRUE(Records(s).RebuildCommentFiles());
+    EXPECT_TRUE(Records(s).EndBatch().Done());
+    EXPECT_TRUE(Records(s).RebuildCommentFiles().Done());
     return home;
 }
 
@@ -93,10 +96,11 @@ inline std::string Db(const fs::path& home) { return "db --home " + home.string(
 // The cases of a folder's database, or -1.
 inline int CaseCount(const fs::path& home) {
     qd::TCaseStore s;
-    if (Records(s).OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false) !=
-        qd::TDatabaseCheck::Usable)
+    if (Records(s).OpenExisting((home / "dat" / "Quadrelle.db").string(), home.string(), false).status !=
+        qd::TCommandStatus::Done)
         return -1;
-    return Records(s).CountCases();
+    const qd::TStoreValue<int> n = Records(s).CountCases();
+    return n.Done() ? n.value : -1;
 }
 
 }  // namespace qd::test::db

@@ -84,7 +84,7 @@ TEST(QdlDbLoss, SearchOfADamagedTableFails) {
     qd::test::DamagePages((home / "dat" / "Quadrelle.db").string(), 30, 3);
     const auto r = RunQdl(Db(home) + "search 例1");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, std::string(qd::kDamagedText) + "\n");
+    EXPECT_EQ(r.out, std::string(qd::StoreText(qd::TStoreText::Damaged)) + "\n");
 }
 
 // A store whose cases were all deleted compacts to an empty one.
@@ -247,7 +247,7 @@ TEST(QdlDbLoss, DamagedMetadataIsReportedAsDamage) {
     for (const char* command : {"check", "info"}) {
         const auto r = RunQdl(Db(home) + command);
         EXPECT_EQ(r.status, 1) << command;
-        EXPECT_EQ(r.out, std::string(qd::kDamagedText) + "\n") << command;
+        EXPECT_EQ(r.out, std::string(qd::StoreText(qd::TStoreText::Damaged)) + "\n") << command;
     }
 }
 
@@ -267,8 +267,9 @@ TEST(QdlDbLoss, RestoreKeepsTheCasesItReplaces) {
               0u)
         << folder;
     qd::TCaseStore kept;
-    ASSERT_EQ(Records(kept).OpenExisting(folder + "Quadrelle.db", folder, true), qd::TDatabaseCheck::Usable);
-    EXPECT_EQ(Records(kept).CountCases(), 5);
+    ASSERT_EQ(Records(kept).OpenExisting(folder + "Quadrelle.db", folder, true).status,
+              qd::TCommandStatus::Done);
+    EXPECT_EQ(Records(kept).CountCases().value, 5);
     EXPECT_EQ(RunQdl(Db(home) + "restore " + folder).status, 0);
     EXPECT_EQ(CaseCount(home), 5);
 }

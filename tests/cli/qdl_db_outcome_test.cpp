@@ -14,8 +14,8 @@ TEST(QdlDbOutcome, MarksCasesAndCountsThem) {
     const fs::path home = FreshHome("outcome");
     {
         TCaseStore s;
-        ASSERT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
-                  TOpenResult::Opened);
+        ASSERT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()).status,
+                  TCommandStatus::Done);
         ASSERT_TRUE(FillOutcomeFixture(s, false));
     }
     const std::string h = home.string();

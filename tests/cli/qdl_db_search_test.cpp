@@ -25,8 +25,8 @@ protected:
         fs::remove_all(home_);
         fs::create_directories(home_ / "dat");
         qd::TCaseStore s;
-        ASSERT_EQ(Records(s).OpenDatabase((home_ / "dat" / "Quadrelle.db").string(), home_.string()),
-                  qd::TOpenResult::Opened);
+        ASSERT_EQ(Records(s).OpenDatabase((home_ / "dat" / "Quadrelle.db").string(), home_.string()).status,
+                  qd::TCommandStatus::Done);
         const struct {
             const char* name;
             int year;
@@ -45,7 +45,8 @@ protected:
             r.request.hour = 9;
             r.request.minute = 5;
             qd::WriteGbkField(r.request.question, c.question);
-            ASSERT_GT(Records(s).AddCase(r), 0) << Records(s).LastError();
+            const qd::TStoreValue<int> added = Records(s).AddCase(r);
+            ASSERT_TRUE(added.Done()) << added.result.text;
         }
     }
     static void TearDownTestSuite() { fs::remove_all(home_); }

@@ -189,12 +189,13 @@ TEST(QdlDb, CommentFileNamesStayInTheCommentFolder) {
 
     // Every case has its comment file inside the folder.
     qd::TCaseStore s;
-    ASSERT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
-              qd::TOpenResult::Opened);
+    ASSERT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()).status,
+              qd::TCommandStatus::Done);
     for (int id = 1; id <= Records(s).GetLastId(); ++id) {
-        qd::TRecordData c;
-        ASSERT_TRUE(Records(s).ReadCase(id, c));
-        EXPECT_TRUE(fs::is_regular_file(qd::os::U8Path(Records(s).CommentFilePath(c.commentFile))))
+        const qd::TStoreValue<qd::TRecordData> read = Records(s).ReadCase(id);
+        ASSERT_TRUE(read.Done());
+        const qd::TRecordData& c = read.value;
+        EXPECT_TRUE(fs::is_regular_file(qd::os::U8Path(qd::CommentFilePath(qd::Records(s), c.commentFile))))
             << c.commentFile;
     }
 }
@@ -238,7 +239,7 @@ TEST(QdlDb, RestoreChecksBeforeItReplaces) {
     std::ofstream(good / "Quadrelle_f" / "c1.rtf", std::ios::trunc).close();
     fs::remove(good / "Quadrelle_f" / "save.txt");
     r = RunQdl(Db(home) + "restore " + good.string());
-    EXPECT_EQ(r.out, std::string(qd::kIncompleteBackupText) + "\n");
+    EXPECT_EQ(r.out, std::string(qd::StoreText(qd::TStoreText::RestoreIncomplete)) + "\n");
     r = RunQdl(Db(home) + "restore " + good.string() + " --incomplete");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(CaseCount(home), 3);
@@ -324,7 +325,7 @@ TEST(QdlDb, FailedImportsLeaveNothingBehind) {
     before = qd::test::Snapshot(blocked);
     r = RunQdl(Db(blocked) + "import " + source.string());
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_EQ(r.out, std::string(qd::kCommentWriteText) + "\n");
+    EXPECT_EQ(r.out, std::string(qd::StoreText(qd::TStoreText::CommentWrite)) + "\n");
     EXPECT_TRUE(qd::test::Snapshot(blocked) == before);
 
     // Nothing in dat/ is needed beside the database: no temporary copy.
@@ -357,7 +358,7 @@ TEST(QdlDb, CheckAndAutomaticBackup) {
     qd::test::DamagePages((home / "dat" / "Quadrelle.db").string(), 1, 1);
     r = RunQdl(Db(home) + "check");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, std::string(qd::kDamagedText) + "\n");
+    EXPECT_EQ(r.out, std::string(qd::StoreText(qd::TStoreText::Damaged)) + "\n");
 }
 
 }  // namespace

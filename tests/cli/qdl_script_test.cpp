@@ -176,8 +176,8 @@ TEST(QdlScript, PlacesAndCaseListsFollow) {
     const auto home = qd::test::db::HomeWithCases("qdl_script_db", 1);
     {
         qd::TCaseStore s;
-        ASSERT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()),
-                  qd::TOpenResult::Opened);
+        ASSERT_EQ(Records(s).OpenDatabase((home / "dat" / "Quadrelle.db").string(), home.string()).status,
+                  qd::TCommandStatus::Done);
         qd::TRecordData r = qd::MakeRecordData();
         r.request.filled = 1;
         qd::WriteGbkField(r.request.name, "农夫");
@@ -185,7 +185,7 @@ TEST(QdlScript, PlacesAndCaseListsFollow) {
         r.request.year = 2020;
         r.request.month = 4;
         r.request.day = 10;
-        ASSERT_GT(Records(s).AddCase(r), 0);
+        ASSERT_GT(Records(s).AddCase(r).value, 0);
         // A direct cast has no date: its day and hour, as the tree shows it.
         qd::TRecordData d = qd::MakeRecordData();
         d.request.filled = 1;
@@ -194,7 +194,7 @@ TEST(QdlScript, PlacesAndCaseListsFollow) {
         d.request.direct = 1;
         d.request.directDay = static_cast<uint8_t>(qd::DirectDayItem(qd::CycleNumber("丙寅")));
         d.request.directHour = static_cast<uint8_t>(qd::BranchNumber("午"));
-        ASSERT_GT(Records(s).AddCase(d), 0);
+        ASSERT_GT(Records(s).AddCase(d).value, 0);
     }
     const QdlResult direct = RunQdl(qd::test::db::Db(home) + "list");
     EXPECT_TRUE(Has(direct.out, " 直排     日时 丙寅日 午时 问事\n")) << direct.out;

@@ -34,6 +34,7 @@
 #include "base/safe_file.h"
 #include "store/case_rows.h"
 #include "store/case_text.h"
+#include "store/comment_names.h"
 #include "store/outcome.h"
 #include "store/store_records.h"
 
@@ -44,8 +45,9 @@ namespace fs = std::filesystem;
 int Make(const std::string& home, int n, const std::string& name) {
     fs::create_directories(home + "/dat");
     qd::TCaseStore s;
-    if (Records(s).OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
-    if (!Records(s).BeginBatch()) return 1;
+    if (Records(s).OpenDatabase(home + "/dat/Quadrelle.db", home).status != qd::TCommandStatus::Done)
+        return 1;
+    if (!Records(s).BeginBatch().Done()) return 1;
     for (int i = 0; i < n; ++i) {
         qd::TRecordData r = qd::MakeRecordData();
         r.request.filled = 1;
@@ -57,7 +59,7 @@ int Make(const std::string& home, int n, const std::string& name) {
         r.category = i % 3 ? "求财" : "结婚";
         r.commentFile = name + "_" + std::to_string(i);
         r.comment = "评语" + name + std::to_string(i) + std::string(200, 'x');
-        if (Records(s).AddCaseInBatch(r) < 0) return 1;
+        if (!Records(s).AddCaseInBatch(r).Done()) return 1;
         // Every third case with an outcome, which every command must carry.
         if (i % 3 == 0) {
             qd::TCaseOutcome o;
@@ -69,24 +71,26 @@ int Make(const std::string& home, int n, const std::string& name) {
             if (!qd::COutcomeTable::Write(Records(s), o)) return 1;
         }
     }
-    if (!Records(s).EndBatch()) return 1;
-    return Records(s).RebuildCommentFiles() ? 0 : 1;
+    if (!Records(s).EndBatch().Done()) return 1;
+    return Records(s).RebuildCommentFiles().Done() ? 0 : 1;
 }
 
 // Another version of every nth case, changed later: a merge takes it.
 int Newer(const std::string& home, int n) {
     qd::TCaseStore s;
-    if (Records(s).OpenDatabase(home + "/dat/Quadrelle.db", home) != qd::TOpenResult::Opened) return 1;
-    if (!Records(s).BeginBatch()) return 1;
+    if (Records(s).OpenDatabase(home + "/dat/Quadrelle.db", home).status != qd::TCommandStatus::Done)
+        return 1;
+    if (!Records(s).BeginBatch().Done()) return 1;
     for (int id = 1; id <= Records(s).GetLastId(); id += n) {
-        qd::TRecordData r;
-        if (!Records(s).ReadCaseInBatch(id, r)) return 1;
+        qd::TStoreValue<qd::TRecordData> read = Records(s).ReadCaseInBatch(id);
+        if (!read.Done()) return 1;
+        qd::TRecordData& r = read.value;
         r.comment = "后改的" + r.comment;
-        if (!Records(s).UpdateCaseInBatch(id, r) ||
+        if (!Records(s).UpdateCaseInBatch(id, r).Done() ||
             !qd::COutcomeTable::Touch(Records(s), id, "2030-01-02T03:04:05Z"))
             return 1;
     }
-    return Records(s).EndBatch() ? 0 : 1;
+    return Records(s).EndBatch().Done() ? 0 : 1;
 }
 
 bool IntegrityOk(const std::string& db) {
@@ -109,25 +113,24 @@ bool IntegrityOk(const std::string& db) {
 int Check(const std::string& db, const std::string& home, bool comments) {
     if (!IntegrityOk(db)) return 1;
     qd::TCaseStore s;
-    if (Records(s).OpenExisting(db, home, false) != qd::TDatabaseCheck::Usable) {
-        std::printf("not a usable case database: %s\n", Records(s).LastError().c_str());
+    if (const qd::TStoreResult opened = Records(s).OpenExisting(db, home, false); !opened.Done()) {
+        std::printf("not a usable case database: %s\n", opened.text.c_str());
         return 1;
     }
     std::vector<std::string> lines;
     int missing = 0;
-    const bool read = qd::ForEachCaseRecord(Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
-                          qd::TCaseOutcome o;
-                          qd::COutcomeTable::Read(Records(s), r.id, o);
-                          lines.push_back(qd::CaseNodeText(r) + "|" + r.category + "|" + r.comment + "|" +
-                                          qd::OutcomeName(o.outcome) + "|" + o.settledOn + "|" + o.note);
-                          if (comments && qd::FileSize(Records(s).CommentFilePath(r.commentFile)) <= 0) {
-                              if (++missing <= 3)
-                                  std::printf("no comment file for %s\n", r.commentFile.c_str());
-                          }
-                          return true;
-                      }) == qd::TReadEnd::kComplete;
-    if (!read) {
-        std::printf("read error: %s\n", Records(s).LastError().c_str());
+    const qd::TStoreResult read = qd::ForEachCaseRecord(Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
+        qd::TCaseOutcome o;
+        qd::COutcomeTable::Read(Records(s), r.id, o);
+        lines.push_back(qd::CaseNodeText(r) + "|" + r.category + "|" + r.comment + "|" +
+                        qd::OutcomeName(o.outcome) + "|" + o.settledOn + "|" + o.note);
+        if (comments && qd::FileSize(qd::CommentFilePath(Records(s), r.commentFile)) <= 0) {
+            if (++missing <= 3) std::printf("no comment file for %s\n", r.commentFile.c_str());
+        }
+        return true;
+    });
+    if (!read.Done()) {
+        std::printf("read error: %s\n", read.text.c_str());
         return 1;
     }
     std::sort(lines.begin(), lines.end());
@@ -142,12 +145,14 @@ int Check(const std::string& db, const std::string& home, bool comments) {
 // The cases of a folder by id; false when they cannot be read.
 bool ReadCases(const std::string& home, std::map<int, qd::TRecordData>& out) {
     qd::TCaseStore s;
-    if (Records(s).OpenExisting(home + "/dat/Quadrelle.db", home, false) != qd::TDatabaseCheck::Usable)
+    if (Records(s).OpenExisting(home + "/dat/Quadrelle.db", home, false).status != qd::TCommandStatus::Done)
         return false;
-    return qd::ForEachCaseRecord(Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
-               out[r.id] = r;
-               return true;
-           }) == qd::TReadEnd::kComplete;
+    return qd::ForEachCaseRecord(Records(s), qd::EveryCase(),
+                                 [&](qd::TRecordData& r) {
+                                     out[r.id] = r;
+                                     return true;
+                                 })
+        .Done();
 }
 
 std::string Lower(std::string s) {

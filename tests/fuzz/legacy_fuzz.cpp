@@ -14,6 +14,7 @@
 
 #include "store/case_rows.h"
 #include "store/comment_folder.h"
+#include "store/comment_names.h"
 #include "store/open_store.h"
 #include "store/store_records.h"
 
@@ -52,9 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = app.string() + "/";
     const qd::TCommandResult opened = qd::command::OpenCaseStore(s, folder, qd::TOpenPurpose::Startup);
     if (!opened.Done() && opened.error != qd::TCommandError::Damaged) __builtin_trap();
-    qd::ForEachCaseRecord(qd::Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
-        if (!qd::IsInsideCommentFolder(folder, qd::Records(s).CommentFilePath(r.commentFile)))
-            __builtin_trap();
+    qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
+        if (!qd::IsInsideCommentFolder(folder, qd::CommentFilePath(s, r.commentFile))) __builtin_trap();
         return true;
     });
     if (Read(Scratch() / "outside.rtf") != "{\\rtf1 outside}") __builtin_trap();

@@ -93,13 +93,13 @@ TEST_F(BackupTest, AutomaticBackupsLinkCommentsManualOnesCopy) {
     FillStore(s_, 1, {"求财"});
     const TCommandResult automatic = Auto(kMay2024);
     ASSERT_TRUE(automatic.Done()) << automatic.text;
-    const std::string name = ListRtfFiles(Records(s_).CommentFolder()).at(0);
-    const std::string live = Records(s_).CommentFolder() + name;
+    const std::string name = ListRtfFiles(CommentFolder(Records(s_))).at(0);
+    const std::string live = CommentFolder(Records(s_)) + name;
     const std::string kept = automatic.path + "Quadrelle_f/" + name;
     EXPECT_TRUE(fs::equivalent(os::U8Path(live), os::U8Path(kept)));
     std::string before, after;
     ASSERT_TRUE(ReadWholeFile(kept, before));
-    ASSERT_TRUE(Records(s_).Comments().Write(live, PlainTextToRtf("改过的评语")));
+    ASSERT_TRUE(Records(s_).Comments().Write(live, PlainTextToRtf("改过的评语")).Done());
     ASSERT_TRUE(ReadWholeFile(kept, after));
     EXPECT_EQ(after, before);
 

@@ -11,14 +11,13 @@ namespace {
 int stepRuns = 0;
 
 // A step the tests can see: it renames the category list.
-bool RenameList(MRecordBase& s) {
+TStoreResult RenameList(MRecordBase& s) {
     ++stepRuns;
     return s.SetCategories({"迁移"});
 }
-bool FailAfterAChange(MRecordBase& s) {
+TStoreResult FailAfterAChange(MRecordBase& s) {
     s.SetCategories({"半途"});
-    s.SetError("no", TCommandError::Database);
-    return false;
+    return TStoreResult::Failed(TCommandError::Database, "no");
 }
 
 constexpr TMigrationStep kNext[] = {{1000, nullptr}, {1001, RenameList}};
@@ -31,7 +30,7 @@ protected:
     std::string Version() { return RawRows(DbPath(), "select verCode from case_extra").at(0); }
     std::vector<std::string> Categories() {
         std::vector<std::string> list;
-        EXPECT_TRUE(Records(s_).GetCategories(list));
+        EXPECT_TRUE(CategoriesOf(s_, list));
         return list;
     }
     TCaseStore s_;

@@ -20,14 +20,12 @@ bool SameRecord(const TRecordData& a, const TRecordData& b) {
            std::memcmp(a.extra, b.extra, sizeof a.extra) == 0;
 }
 
-std::vector<int> Visited(TCaseStore& s, const TCaseSelection& which, TReadEnd want = TReadEnd::kComplete) {
+std::vector<int> Visited(TCaseStore& s, const TCaseSelection& which) {
     std::vector<int> ids;
-    EXPECT_EQ(ForEachCaseRow(Records(s), which, ColumnBit(kColName),
-                             [&](const CCaseRow& row) {
-                                 ids.push_back(row.Id());
-                                 return true;
-                             }),
-              want);
+    EXPECT_TRUE(ForEachCaseRow(Records(s), which, ColumnBit(kColName), [&](const CCaseRow& row) {
+                    ids.push_back(row.Id());
+                    return true;
+                }).Done());
     return ids;
 }
 
@@ -55,7 +53,7 @@ TEST(CaseColumns, FollowTheTableOrder) {
 TEST_F(CaseRowsTest, EveryFormReadsWhatReadCaseReads) {
     TRecordData plain = Record("张三");
     plain.extra[0] = 4;
-    ASSERT_EQ(Records(s_).AddCase(plain), 1);
+    ASSERT_EQ(Records(s_).AddCase(plain).value, 1);
     Sql("insert into case_data(id) values (2);");
     Sql("insert into case_data values (3, '一二三四五六七八九十甲', 2, '', '2004', '3 x 9', '1', "
         "' 5', '😀地', '', '', ' ', ' ', '', 'a 1', '1', '1978', '');");
@@ -66,54 +64,48 @@ TEST_F(CaseRowsTest, EveryFormReadsWhatReadCaseReads) {
     // A comment file name that would lead out of the comment folder.
     Sql("insert into case_data(id, name, remarkFile) values (6, '李四', '../../evil');");
     Sql("update case_extra set primaryId=6;");
-    ASSERT_EQ(Records(s_).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(s_).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done);
 
     int rows = 0;
-    EXPECT_EQ(ForEachCaseRecord(Records(s_), CaseRange(1, 6),
-                                [&](TRecordData& r) {
-                                    TRecordData want;
-                                    EXPECT_TRUE(Records(s_).ReadCase(r.id, want));
-                                    EXPECT_TRUE(SameRecord(r, want)) << r.id;
-                                    EXPECT_TRUE(IsSafeCommentName(r.commentFile)) << r.commentFile;
-                                    ++rows;
-                                    return true;
-                                }),
-              TReadEnd::kComplete);
+    EXPECT_TRUE((ForEachCaseRecord(Records(s_), CaseRange(1, 6), [&](TRecordData& r) {
+                    TRecordData want;
+                    EXPECT_TRUE(ReadInto(s_, r.id, want));
+                    EXPECT_TRUE(SameRecord(r, want)) << r.id;
+                    EXPECT_TRUE(IsSafeCommentName(r.commentFile)) << r.commentFile;
+                    ++rows;
+                    return true;
+                })).Done());
     EXPECT_EQ(rows, 6);
 
-    EXPECT_EQ(ForEachCaseRow(Records(s_), CaseRange(1, 5), kAllColumns,
-                             [&](const CCaseRow& row) {
-                                 TRecordData want;
-                                 EXPECT_TRUE(Records(s_).ReadCase(row.Id(), want));
-                                 const TCastRequest& q = want.request;
-                                 EXPECT_EQ(row.Name(), ReadGbkField(q.name)) << row.Id();
-                                 EXPECT_EQ(row.Question(), ReadGbkField(q.question)) << row.Id();
-                                 EXPECT_EQ(row.Place(), ReadGbkField(q.place)) << row.Id();
-                                 EXPECT_EQ(row.Category(), want.category) << row.Id();
-                                 EXPECT_EQ(row.Comment(), want.comment) << row.Id();
-                                 EXPECT_EQ(row.Filled(), q.filled) << row.Id();
-                                 EXPECT_EQ(row.Year(), q.year) << row.Id();
-                                 const TCaseTime t = row.Time();
-                                 EXPECT_EQ(std::vector<int>({t.month, t.day, t.hour, t.minute}),
-                                           std::vector<int>({q.month, q.day, q.hour, q.minute}))
-                                     << row.Id();
-                                 EXPECT_EQ(row.Lunar(), q.lunar != 0) << row.Id();
-                                 EXPECT_EQ(row.Leap(), q.leap != 0) << row.Id();
-                                 EXPECT_EQ(row.Province(), q.province) << row.Id();
-                                 return true;
-                             }),
-              TReadEnd::kComplete);
+    EXPECT_TRUE((ForEachCaseRow(Records(s_), CaseRange(1, 5), kAllColumns, [&](const CCaseRow& row) {
+                    TRecordData want;
+                    EXPECT_TRUE(ReadInto(s_, row.Id(), want));
+                    const TCastRequest& q = want.request;
+                    EXPECT_EQ(row.Name(), ReadGbkField(q.name)) << row.Id();
+                    EXPECT_EQ(row.Question(), ReadGbkField(q.question)) << row.Id();
+                    EXPECT_EQ(row.Place(), ReadGbkField(q.place)) << row.Id();
+                    EXPECT_EQ(row.Category(), want.category) << row.Id();
+                    EXPECT_EQ(row.Comment(), want.comment) << row.Id();
+                    EXPECT_EQ(row.Filled(), q.filled) << row.Id();
+                    EXPECT_EQ(row.Year(), q.year) << row.Id();
+                    const TCaseTime t = row.Time();
+                    EXPECT_EQ(std::vector<int>({t.month, t.day, t.hour, t.minute}),
+                              std::vector<int>({q.month, q.day, q.hour, q.minute}))
+                        << row.Id();
+                    EXPECT_EQ(row.Lunar(), q.lunar != 0) << row.Id();
+                    EXPECT_EQ(row.Leap(), q.leap != 0) << row.Id();
+                    EXPECT_EQ(row.Province(), q.province) << row.Id();
+                    return true;
+                })).Done());
 
-    EXPECT_EQ(ForEachCaseSummary(Records(s_), CaseRange(1, 5),
-                                 [&](const TCaseSummary& c) {
-                                     TRecordData want;
-                                     EXPECT_TRUE(Records(s_).ReadCase(c.id, want));
-                                     EXPECT_EQ(CaseNodeText(c), CaseNodeText(want)) << c.id;
-                                     EXPECT_EQ(c.category, want.category) << c.id;
-                                     EXPECT_EQ(c.filled, want.request.filled) << c.id;
-                                     return true;
-                                 }),
-              TReadEnd::kComplete);
+    EXPECT_TRUE((ForEachCaseSummary(Records(s_), CaseRange(1, 5), [&](const TCaseSummary& c) {
+                    TRecordData want;
+                    EXPECT_TRUE(ReadInto(s_, c.id, want));
+                    EXPECT_EQ(CaseNodeText(c), CaseNodeText(want)) << c.id;
+                    EXPECT_EQ(c.category, want.category) << c.id;
+                    EXPECT_EQ(c.filled, want.request.filled) << c.id;
+                    return true;
+                })).Done());
 }
 
 TEST_F(CaseRowsTest, ColumnsAreFoundInAnyLetterCaseAndMissingOnesReadAsEmpty) {
@@ -123,28 +115,26 @@ TEST_F(CaseRowsTest, ColumnsAreFoundInAnyLetterCaseAndMissingOnesReadAsEmpty) {
     RawExec(other, "insert into case_extra values (0, 1000, 1, '', 'QuadrelleData');");
     RawExec(other, "insert into case_data values (1, '张三', '求财');");
     TCaseStore o;
-    ASSERT_EQ(Records(o).OpenDatabase(other, Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(o).OpenDatabase(other, Home()).status, TCommandStatus::Done);
     TRecordData want;
-    ASSERT_TRUE(Records(o).ReadCase(1, want));
+    ASSERT_TRUE(ReadInto(o, 1, want));
     int rows = 0;
-    EXPECT_EQ(ForEachCaseRecord(Records(o), CaseRange(1, 1),
-                                [&](TRecordData& r) {
-                                    EXPECT_TRUE(SameRecord(r, want));
-                                    EXPECT_EQ(ReadGbkField(r.request.name), "张三");  // NAME is name
-                                    EXPECT_EQ(ReadGbkField(r.request.question), kDefaultQuestion);
-                                    EXPECT_EQ(r.category, "求财");
-                                    return ++rows > 0;
-                                }),
-              TReadEnd::kComplete);
+    EXPECT_TRUE((ForEachCaseRecord(Records(o), CaseRange(1, 1), [&](TRecordData& r) {
+                    EXPECT_TRUE(SameRecord(r, want));
+                    EXPECT_EQ(ReadGbkField(r.request.name), "张三");  // NAME is name
+                    EXPECT_EQ(ReadGbkField(r.request.question), kDefaultQuestion);
+                    EXPECT_EQ(r.category, "求财");
+                    return ++rows > 0;
+                })).Done());
     EXPECT_EQ(rows, 1);
 }
 
 TEST_F(CaseRowsTest, SelectionsVisitTheirRowsInOrder) {
     for (int i = 0; i < 6; ++i) {
         TRecordData r = Record("c" + std::to_string(i));
-        ASSERT_GT(Records(s_).AddCase(r), 0);
+        ASSERT_GT(Records(s_).AddCase(r).value, 0);
     }
-    ASSERT_TRUE(Records(s_).DeleteCase(3));
+    ASSERT_TRUE(Records(s_).DeleteCase(3).Done());
     using V = std::vector<int>;
     EXPECT_EQ(Visited(s_, CaseRange(1, 6)), (V{1, 2, 4, 5, 6}));
     EXPECT_EQ(Visited(s_, CaseRange(2, 4)), (V{2, 4}));
@@ -163,8 +153,9 @@ TEST_F(CaseRowsTest, SelectionsVisitTheirRowsInOrder) {
 
     int seen = 0;
     EXPECT_EQ(
-        ForEachCaseSummary(Records(s_), CaseRange(1, 6), [&](const TCaseSummary&) { return ++seen < 2; }),
-        TReadEnd::kStopped);
+        (ForEachCaseSummary(Records(s_), CaseRange(1, 6), [&](const TCaseSummary&) { return ++seen < 2; }))
+            .error,
+        TCommandError::Stopped);
     EXPECT_EQ(seen, 2);
     EXPECT_FALSE(Records(s_).InBatch());
 }
@@ -181,7 +172,7 @@ TEST_F(CaseRowsTest, EveryRowOfATableWithLooseIds) {
             "insert into case_data values ('x', 'a'), (2, 'b'), (NULL, 'c'), (7.5, 'd'), (-1, 'e'),"
             " (2, 'f'), (3, 'g');");
     TCaseStore o;
-    ASSERT_EQ(Records(o).OpenDatabase(other, Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(o).OpenDatabase(other, Home()).status, TCommandStatus::Done);
     std::vector<std::string> names;
     std::vector<int> ids;
     const auto collect = [&](const CCaseRow& row) {
@@ -189,7 +180,7 @@ TEST_F(CaseRowsTest, EveryRowOfATableWithLooseIds) {
         ids.push_back(row.Id());
         return true;
     };
-    EXPECT_EQ(ForEachCaseRow(Records(o), EveryCase(), ColumnBit(kColName), collect), TReadEnd::kComplete);
+    EXPECT_TRUE((ForEachCaseRow(Records(o), EveryCase(), ColumnBit(kColName), collect)).Done());
     // Ids 1..3 first (the two rows of id 2 in either order), then NULL,
     // below 1, above 3 (a text above every number).
     ASSERT_EQ(names.size(), 7u);
@@ -200,32 +191,52 @@ TEST_F(CaseRowsTest, EveryRowOfATableWithLooseIds) {
 
     names.clear();
     ids.clear();
-    EXPECT_EQ(ForEachCaseRow(Records(o), CaseRange(1, 3), ColumnBit(kColName), collect), TReadEnd::kComplete);
+    EXPECT_TRUE((ForEachCaseRow(Records(o), CaseRange(1, 3), ColumnBit(kColName), collect)).Done());
     EXPECT_EQ(ids, (std::vector<int>{2, 3}));
 }
 
 TEST_F(CaseRowsTest, AVisitorMayWriteThroughTheSameStore) {
     for (int i = 0; i < 3; ++i) {
         TRecordData r = Record("c" + std::to_string(i));
-        ASSERT_GT(Records(s_).AddCase(r), 0);
+        ASSERT_GT(Records(s_).AddCase(r).value, 0);
     }
-    EXPECT_EQ(ForEachCaseRecord(Records(s_), CaseRange(1, 3),
-                                [&](TRecordData& r) {
-                                    r.category = "结婚";
-                                    return Records(s_).UpdateCaseInBatch(r.id, r);
-                                }),
-              TReadEnd::kComplete);
+    EXPECT_TRUE((ForEachCaseRecord(Records(s_), CaseRange(1, 3), [&](TRecordData& r) {
+                    r.category = "结婚";
+                    return Records(s_).UpdateCaseInBatch(r.id, r).Done();
+                })).Done());
     TRecordData r;
-    ASSERT_TRUE(Records(s_).ReadCase(3, r));
+    ASSERT_TRUE(ReadInto(s_, 3, r));
     EXPECT_EQ(r.category, "结婚");
+}
+
+// A visitor that stops ends the reading without a failure.
+TEST_F(CaseRowsTest, AStoppedReadIsNoFailure) {
+    for (int i = 0; i < 3; ++i) {
+        TRecordData r = Record("停" + std::to_string(i));
+        ASSERT_TRUE(Records(s_).AddCase(r).Done());
+    }
+    int visited = 0;
+    const TStoreResult read = ForEachCaseRow(Records(s_), EveryCase(), ColumnBit(kColName),
+                                             [&](const CCaseRow&) { return ++visited < 2; });
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(read.status, TCommandStatus::Refused);
+    EXPECT_EQ(read.error, TCommandError::Stopped);
+    EXPECT_FALSE(Records(s_).InBatch());
 }
 
 // The user reads the reason in Chinese, never SQLite's English.
 TEST_F(CaseRowsTest, AFailedReadKeepsAChineseText) {
     Sql("drop table case_data;");
-    EXPECT_EQ(Visited(s_, CaseRange(1, 9), TReadEnd::kFailed), std::vector<int>{});
-    EXPECT_EQ(Records(s_).LastError(), FillText(TStoreText::SqlOther, {"1"}));
-    EXPECT_EQ(Records(s_).LastErrorKind(), TCommandError::Database);
+    int visited = 0;
+    const TStoreResult read =
+        ForEachCaseRow(Records(s_), CaseRange(1, 9), ColumnBit(kColName), [&](const CCaseRow&) {
+            ++visited;
+            return true;
+        });
+    EXPECT_EQ(visited, 0);
+    EXPECT_EQ(read.status, TCommandStatus::Failed);
+    EXPECT_EQ(read.text, FillText(TStoreText::SqlOther, {"1"}));
+    EXPECT_EQ(read.error, TCommandError::Database);
     EXPECT_FALSE(Records(s_).InBatch());
 }
 

@@ -24,7 +24,7 @@ protected:
             ASSERT_TRUE(command::SaveNewCase(s_, r, "{\\rtf1 x}").Done());
         }
         RawExec(DbPath(), "update case_data set className = '' where name = '己'");
-        ASSERT_TRUE(Records(s_).SetCategories({"婚姻", "求财"}));
+        ASSERT_TRUE(Records(s_).SetCategories({"婚姻", "求财"}).Done());
     }
 
     std::vector<std::string> Shown() {
@@ -37,7 +37,7 @@ protected:
     }
     std::vector<std::string> Stored() {
         std::vector<std::string> list;
-        EXPECT_TRUE(Records(s_).GetCategories(list));
+        EXPECT_TRUE(CategoriesOf(s_, list));
         return list;
     }
     std::vector<std::string> CategoriesOfRows() {

@@ -44,7 +44,7 @@ TEST_F(CommandsTest, NewCasesOwnTheirCommentFiles) {
     // row: both names are taken, letter case ignored.
     TRecordData row = Record("Li");
     row.commentFile = "Li_200603070905";
-    ASSERT_GT(Records(s_).AddCase(row), 0);
+    ASSERT_GT(Records(s_).AddCase(row).value, 0);
     WriteFile(Comments() + "LI_200603070905_0.RTF", "x");
     TRecordData c = Record("li");
     const TCommandResult r = command::SaveNewCase(s_, c, Rtf("丙"));
@@ -68,7 +68,7 @@ TEST_F(CommandsTest, NoCaseWithoutItsComment) {
     EXPECT_EQ(failed.status, TCommandStatus::Failed);
     EXPECT_EQ(failed.error, TCommandError::CommentFile);
     EXPECT_EQ(failed.text.rfind(StoreText(TStoreText::CommentWrite), 0), 0u) << failed.text;
-    EXPECT_EQ(Records(s_).CountCases(), 0);
+    EXPECT_EQ(Records(s_).CountCases().value, 0);
     EXPECT_EQ(Records(s_).GetLastId(), 0);
     fs::remove_all(os::U8Path(Comments() + "王五_200603070905.rtf.part~"));
     ASSERT_TRUE(command::SaveNewCase(s_, r, Rtf("评语")).Done());
@@ -91,7 +91,7 @@ TEST_F(CommandsTest, UpdateMoveAndGoneCases) {
     EXPECT_EQ(edited.commentFile, r.commentFile);
     EXPECT_EQ(CommentOf(r.commentFile), "新");
     TRecordData back;
-    ASSERT_TRUE(Records(s_).ReadCase(r.id, back));
+    ASSERT_TRUE(ReadInto(s_, r.id, back));
     EXPECT_EQ(ReadGbkField(back.request.question), "新问题");
     EXPECT_EQ(back.category, "结婚");
 
@@ -109,8 +109,8 @@ TEST_F(CommandsTest, UpdateMoveAndGoneCases) {
 TEST_F(CommandsTest, DeleteKeepsAFileAnotherRowNames) {
     TRecordData a = Record("甲"), b = Record("乙");
     a.commentFile = b.commentFile = "shared";
-    ASSERT_GT(Records(s_).AddCase(a), 0);
-    ASSERT_GT(Records(s_).AddCase(b), 0);
+    ASSERT_GT(Records(s_).AddCase(a).value, 0);
+    ASSERT_GT(Records(s_).AddCase(b).value, 0);
     WriteFile(Comments() + "shared.rtf", Rtf("共用"));
     ASSERT_TRUE(command::DeleteCase(s_, a.id).Done());
     EXPECT_EQ(CommentOf("shared"), "共用");
@@ -159,7 +159,7 @@ TEST_F(CommandsTest, IdsRepairedAtStartAndRefusedAtTheEnd) {
     const TCommandResult full = command::SaveNewCase(s, r, Rtf("x"));
     EXPECT_EQ(full.error, TCommandError::IdsExhausted);
     EXPECT_EQ(full.text, StoreText(TStoreText::IdsExhausted));
-    EXPECT_EQ(Records(s).CountCases(), 5);
+    EXPECT_EQ(Records(s).CountCases().value, 5);
 }
 
 // Damage in the metadata table is damage like any other: the start-up says
@@ -171,7 +171,7 @@ TEST_F(CommandsTest, DamagedMetadataIsDamage) {
     TCaseStore s;
     const TCommandResult opened = command::OpenCaseStore(s, Home(), TOpenPurpose::Startup);
     EXPECT_EQ(opened.error, TCommandError::Damaged);
-    EXPECT_EQ(opened.text, kDamagedText);
+    EXPECT_EQ(opened.text, StoreText(TStoreText::Damaged));
     EXPECT_TRUE(Records(s).IsDamaged());
     TRecordData r = Record("新");
     EXPECT_EQ(command::SaveNewCase(s, r, Rtf("x")).error, TCommandError::Damaged);

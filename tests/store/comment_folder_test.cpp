@@ -79,17 +79,17 @@ TEST_F(CommentFolderTest, RowsNamingFilesOutsideAreReadWithANewName) {
     TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("张三");
-    ASSERT_EQ(Records(s).AddCase(r), 1);
+    ASSERT_EQ(Records(s).AddCase(r).value, 1);
     RawExec(DbPath(), "update case_data set remarkFile='../victim';");
     WriteFile(Home() + "victim.rtf", "{\\rtf1 keep}");
-    ASSERT_TRUE(Records(s).ReadCase(1, r));
+    ASSERT_TRUE(ReadInto(s, 1, r));
     EXPECT_EQ(r.commentFile, "张三_200603070905");
-    EXPECT_EQ(Records(s).CommentFilePath("../victim"), "");
+    EXPECT_EQ(CommentFilePath(Records(s), "../victim"), "");
 
     const CCommentFolder folder = Records(s).Comments();
-    EXPECT_FALSE(folder.Remove(Comments() + "../victim.rtf"));
-    EXPECT_FALSE(folder.Write(Comments() + "../victim.rtf", "x"));
-    EXPECT_FALSE(folder.Rename(Comments() + "a.rtf", Comments() + "../victim.rtf"));
+    EXPECT_FALSE(folder.Remove(Comments() + "../victim.rtf").Done());
+    EXPECT_FALSE(folder.Write(Comments() + "../victim.rtf", "x").Done());
+    EXPECT_FALSE(folder.Rename(Comments() + "a.rtf", Comments() + "../victim.rtf").Done());
     EXPECT_TRUE(PathExists(Home() + "victim.rtf"));
 
     // Writes replace a link in the folder instead of writing through it.
@@ -97,11 +97,41 @@ TEST_F(CommentFolderTest, RowsNamingFilesOutsideAreReadWithANewName) {
     std::filesystem::create_symlink(os::U8Path(Home() + "victim.rtf"), os::U8Path(Comments() + "link.rtf"),
                                     ec);
     if (ec) GTEST_SKIP() << "no right to make symbolic links here: " << ec.message();
-    EXPECT_TRUE(folder.WriteComment(Comments() + "link.rtf", "新"));
+    EXPECT_TRUE(folder.WriteComment(Comments() + "link.rtf", "新").Done());
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(Home() + "victim.rtf", kept));
     EXPECT_EQ(kept, "{\\rtf1 keep}");
     EXPECT_FALSE(std::filesystem::is_symlink(os::U8Path(Comments() + "link.rtf")));
+}
+
+// Each refusal and failure says why, with the code the commands pass on.
+TEST_F(CommentFolderTest, FileStepsAnswerTheirReason) {
+    const CCommentFolder folder(Home());
+    const std::string inside = Comments() + "a.rtf", outside = Home() + "x.rtf";
+    ASSERT_TRUE(folder.Write(inside, "{\\rtf1 a}").Done());
+    const struct {
+        const char* what;
+        TStoreResult got;
+        TCommandStatus status;
+        TCommandError error;
+    } cases[] = {
+        {"write outside", folder.Write(outside, "x"), TCommandStatus::Refused, TCommandError::OutsideFolder},
+        {"copy from a missing file", folder.CopyIn(Home() + "none.rtf", Comments() + "b.rtf"),
+         TCommandStatus::Failed, TCommandError::CommentFile},
+        {"link in out of the folder", folder.LinkIn(inside, outside), TCommandStatus::Refused,
+         TCommandError::OutsideFolder},
+        {"rename a missing file", folder.Rename(Comments() + "none.rtf", Comments() + "c.rtf"),
+         TCommandStatus::Failed, TCommandError::Files},
+        {"remove outside", folder.Remove(outside), TCommandStatus::Refused, TCommandError::OutsideFolder},
+        {"rename", folder.Rename(inside, Comments() + "d.rtf"), TCommandStatus::Done, TCommandError::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.got.status, c.status) << c.what;
+        EXPECT_EQ(c.got.error, c.error) << c.what;
+        EXPECT_EQ(c.got.text.empty(), c.status == TCommandStatus::Done) << c.what;
+    }
+    EXPECT_EQ(folder.Remove(outside).text,
+              FillText(TStoreText::CommentPathOutside, {os::DisplayPath(outside)}));
 }
 
 }  // namespace qd::test

@@ -52,19 +52,17 @@ protected:
             TRecordData r = Record("张" + std::to_string(i));
             r.comment = "评语" + std::to_string(i);
             r.commentFile = "c" + std::to_string(i);
-            ASSERT_GT(Records(s).AddCase(r), 0) << Records(s).LastError();
+            ASSERT_GT(Records(s).AddCase(r).value, 0) << LastText(s);
         }
-        ASSERT_TRUE(Records(s).WriteLastId(500));
+        ASSERT_TRUE(Records(s).WriteLastId(500).Done());
     }
     // Names and comments of every row, as the reader gives them.
     std::multiset<std::string> Cases(TCaseStore& s) {
         std::multiset<std::string> out;
-        EXPECT_EQ(ForEachCaseRecord(Records(s), EveryCase(0),
-                                    [&](TRecordData& r) {
-                                        out.insert(ReadGbkField(r.request.name) + "|" + r.comment);
-                                        return true;
-                                    }),
-                  TReadEnd::kComplete);
+        EXPECT_TRUE((ForEachCaseRecord(Records(s), EveryCase(0), [&](TRecordData& r) {
+                        out.insert(ReadGbkField(r.request.name) + "|" + r.comment);
+                        return true;
+                    })).Done());
         return out;
     }
 };
@@ -78,7 +76,7 @@ TEST_F(ForeignLayoutTest, ColumnsInAnyLetterCaseAreRead) {
     const std::multiset<std::string> want = {"张0|评语0", "张1|评语1", "张2|评语2"};
     EXPECT_EQ(Cases(s), want);
     TRecordData r;
-    ASSERT_TRUE(Records(s).ReadCase(2, r));
+    ASSERT_TRUE(ReadInto(s, 2, r));
     EXPECT_EQ(ReadGbkField(r.request.name), "张1");
 
     const TCommandResult done = command::CompactDatabase(s);
@@ -90,8 +88,8 @@ TEST_F(ForeignLayoutTest, ColumnsInAnyLetterCaseAreRead) {
     EXPECT_TRUE(IsCompleteBackup(done.safetyCopy));
     EXPECT_NE(done.text.find(os::DisplayPath(done.safetyCopy)), std::string::npos) << done.text;
     TCaseStore saved;
-    ASSERT_EQ(Records(saved).OpenExisting(done.safetyCopy + kDatabaseFile, Home(), true),
-              TDatabaseCheck::Usable);
+    ASSERT_EQ(Records(saved).OpenExisting(done.safetyCopy + kDatabaseFile, Home(), true).status,
+              TCommandStatus::Done);
     EXPECT_EQ(Cases(saved), want);
 }
 
@@ -120,19 +118,20 @@ TEST_F(ForeignLayoutTest, RowsWithNullIdsAreKept) {
     const std::multiset<std::string> want = {"张0|评语0", "张1|评语1", "张2|评语2", "空甲|文甲", "空乙|文乙"};
     TCaseStore s;
     OpenStore(s);
-    ASSERT_TRUE(Records(s).RebuildCommentFiles());
-    EXPECT_EQ(Records(s).CountCases(), 5);
+    ASSERT_TRUE(Records(s).RebuildCommentFiles().Done());
+    EXPECT_EQ(Records(s).CountCases().value, 5);
     EXPECT_EQ(Cases(s), want);
     int listed = 0;
-    EXPECT_EQ(ForEachCaseSummary(Records(s), EveryCase(), [&](const TCaseSummary&) { return ++listed > 0; }),
-              TReadEnd::kComplete);
+    EXPECT_TRUE((ForEachCaseSummary(Records(s), EveryCase(), [&](const TCaseSummary&) {
+                    return ++listed > 0;
+                })).Done());
     EXPECT_EQ(listed, 5);
 
-    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << Records(s).LastError();
+    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << LastText(s);
     const TCommandResult exported = command::ExportDatabase(s, Home() + "e.db", {}, true);
     EXPECT_EQ(exported.count, 5) << exported.text;
     TCaseStore e;
-    ASSERT_EQ(Records(e).OpenExisting(Home() + "e.db", Home(), true), TDatabaseCheck::Usable);
+    ASSERT_EQ(Records(e).OpenExisting(Home() + "e.db", Home(), true).status, TCommandStatus::Done);
     EXPECT_EQ(Cases(e), want);
 
     const TCommandResult compacted = command::CompactDatabase(s);
@@ -143,7 +142,7 @@ TEST_F(ForeignLayoutTest, RowsWithNullIdsAreKept) {
 
     // The backup still holds the NULL ids: a restore numbers them anew,
     // above every id the backup gave.
-    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << Records(s).LastError();
+    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << LastText(s);
     EXPECT_EQ(Cases(s), want);
     EXPECT_EQ(RawRows(DbPath(), "select id from case_data where name like '空%' order by id;"),
               (std::vector<std::string>{"501", "502"}));
@@ -160,9 +159,9 @@ TEST_F(ForeignLayoutTest, ProvisionalNamesAreUniqueAmongTheRows) {
         for (int i = 0; i < 3; ++i) {
             TRecordData r = Record("李");
             r.comment = "评语" + std::to_string(i);
-            ASSERT_GT(Records(s).AddCase(r), 0);
+            ASSERT_GT(Records(s).AddCase(r).value, 0);
         }
-        ASSERT_TRUE(Records(s).WriteLastId(500));
+        ASSERT_TRUE(Records(s).WriteLastId(500).Done());
     }
     const std::string stem = "李_200603070905";
     RawExec(DbPath(),
@@ -201,7 +200,7 @@ TEST_F(ForeignLayoutTest, AUtf16DatabaseIsExportedAndCompacted) {
     const TCommandResult exported = command::ExportDatabase(s, Home() + "e.db", {}, true);
     EXPECT_EQ(exported.count, 3) << exported.text;
     TCaseStore e;
-    ASSERT_EQ(Records(e).OpenExisting(Home() + "e.db", Home(), true), TDatabaseCheck::Usable);
+    ASSERT_EQ(Records(e).OpenExisting(Home() + "e.db", Home(), true).status, TCommandStatus::Done);
     EXPECT_EQ(Cases(e), want);
     const TCommandResult compacted = command::CompactDatabase(s);
     EXPECT_EQ(compacted.count, 3) << compacted.text;
@@ -227,19 +226,19 @@ TEST_F(ForeignLayoutTest, NamesFoldAsTheDiskFoldsThem) {
     std::filesystem::create_directories(os::U8Path(other + "dat"));
     {
         TCaseStore o;
-        ASSERT_EQ(Records(o).OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        ASSERT_EQ(Records(o).OpenDatabase(other + "dat/Quadrelle.db", other).status, TCommandStatus::Done);
         for (const char* name : {"李Ｌ", "李ｌ"}) {
             TRecordData r = Record(name);
             r.commentFile = std::string(name) + "_200603070905";
-            ASSERT_GT(Records(o).AddCase(r), 0);
+            ASSERT_GT(Records(o).AddCase(r).value, 0);
         }
     }
-    ASSERT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 2) << Records(s).LastError();
+    ASSERT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 2) << LastText(s);
     std::set<std::string> folded;
     for (const std::string& n : RawRows(DbPath(), "select remarkFile from case_data;"))
         folded.insert(FoldLetterCase(n));
     EXPECT_EQ(folded.size(), 4u);
-    EXPECT_EQ(Records(s).CountCommentUsers("王ａ_200603070905"), 1);
+    EXPECT_EQ(Records(s).CountCommentUsers("王ａ_200603070905").value, 1);
 }
 
 // Texts another program stored that the record's GBK fields cannot hold
@@ -309,24 +308,24 @@ TEST_F(ForeignLayoutTest, OnExfatNoCommentIsOverwritten) {
         std::filesystem::create_directories(os::U8Path(home + "dat"));
         std::filesystem::create_directories(os::U8Path(home + "Quadrelle_f"));
         TCaseStore s;
-        ASSERT_EQ(Records(s).OpenDatabase(home + "dat/Quadrelle.db", home), TOpenResult::Opened);
+        ASSERT_EQ(Records(s).OpenDatabase(home + "dat/Quadrelle.db", home).status, TCommandStatus::Done);
         TRecordData a = Record("王Ａ");
         ASSERT_TRUE(command::SaveNewCase(s, a, PlainTextToRtf("甲")).Done());
         const std::string other = Home() + "other/";
         std::filesystem::create_directories(os::U8Path(other + "dat"));
         TCaseStore o;
-        ASSERT_EQ(Records(o).OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        ASSERT_EQ(Records(o).OpenDatabase(other + "dat/Quadrelle.db", other).status, TCommandStatus::Done);
         TRecordData b = Record("王ａ");
         b.commentFile = "王ａ_200603070905";
         b.comment = "乙";
-        ASSERT_GT(Records(o).AddCase(b), 0);
+        ASSERT_GT(Records(o).AddCase(b).value, 0);
         Records(o).CloseFile();
-        EXPECT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 1) << Records(s).LastError();
+        EXPECT_EQ(ImportDatabase(s, other + "dat/Quadrelle.db", {}, false), 1) << LastText(s);
         for (int id : {1, 2}) {
             TRecordData r;
-            ASSERT_TRUE(Records(s).ReadCase(id, r));
+            ASSERT_TRUE(ReadInto(s, id, r));
             std::string text;
-            ASSERT_TRUE(ReadCommentText(Records(s).CommentFilePath(r.commentFile), text)) << r.commentFile;
+            ASSERT_TRUE(ReadCommentText(CommentFilePath(Records(s), r.commentFile), text)) << r.commentFile;
             EXPECT_EQ(text, id == 1 ? "甲" : "乙") << r.commentFile;
         }
         Records(s).CloseFile();

@@ -48,14 +48,14 @@ TEST_F(FormatTest, WorkedExampleRowColumnByColumn) {
     OpenStore(s);
     // Ids 1 to 11 are taken by earlier cases, so the example gets 12.
     RawExec(DbPath(), "update case_extra set primaryId=11;");
-    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done);
     TRecordData r = Record("张三");
     r.request.noble = 1;
     r.request.earth = 5;
     r.request.province = 3;
     r.request.city = 2;
     r.commentFile = "张三_200603070905";
-    ASSERT_EQ(Records(s).AddCase(r), 12) << Records(s).LastError();
+    ASSERT_EQ(Records(s).AddCase(r).value, 12) << LastText(s);
 
     std::vector<std::string> names;
     auto rows = Query(DbPath(), "select * from case_data;", &names);
@@ -97,7 +97,7 @@ TEST_F(FormatTest, WorkedExampleRowColumnByColumn) {
 
 TEST_F(FormatTest, NewDatabaseHasTheTablesOfTheEarlierEdition) {
     TCaseStore s;
-    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done);
     EXPECT_EQ(Records(s).GetLastId(), 0);
     auto schema = Query(DbPath(), "select sql from sqlite_master where type='table' order by name;");
     ASSERT_EQ(schema.size(), 2u);
@@ -131,10 +131,10 @@ TEST_F(FormatTest, ReadBackDefaults) {
             "insert into case_data values (4, ' 名', NULL, NULL, NULL, ' 5', ' 1', NULL, NULL,"
             " NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
             "update case_extra set primaryId=4;");
-    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done);
     TRecordData r;
 
-    ASSERT_TRUE(Records(s).ReadCase(1, r));
+    ASSERT_TRUE(ReadInto(s, 1, r));
     EXPECT_EQ(r.id, 1);
     EXPECT_EQ(ReadGbkField(r.request.name), "");
     EXPECT_EQ(r.request.filled, 1);  // empty sex
@@ -158,7 +158,7 @@ TEST_F(FormatTest, ReadBackDefaults) {
     EXPECT_EQ(r.comment, "输入自己的评语：");
     EXPECT_EQ(r.request.direct + r.request.noble + r.request.earth + r.request.general, 0);
 
-    ASSERT_TRUE(Records(s).ReadCase(2, r));
+    ASSERT_TRUE(ReadInto(s, 2, r));
     EXPECT_EQ(r.request.filled, 0);   // sex 0
     EXPECT_EQ(r.request.year, 1900);  // not a number
     EXPECT_EQ(r.request.month, 4);
@@ -176,7 +176,7 @@ TEST_F(FormatTest, ReadBackDefaults) {
     EXPECT_EQ(r.request.directGeneral, 0);  // "a"
     EXPECT_EQ(r.request.directDay, 2);
 
-    ASSERT_TRUE(Records(s).ReadCase(3, r));
+    ASSERT_TRUE(ReadInto(s, 3, r));
     EXPECT_EQ(r.request.filled, 0);  // 2 reads as 0
     EXPECT_EQ(r.request.month, 2);
     EXPECT_EQ(r.request.minute, 5);  // fifth item ignored
@@ -192,7 +192,7 @@ TEST_F(FormatTest, ReadBackDefaults) {
     EXPECT_EQ(r.request.directEarth, 4);
 
     // A list that starts with a blank is one item, blank included, and so no number.
-    ASSERT_TRUE(Records(s).ReadCase(4, r));
+    ASSERT_TRUE(ReadInto(s, 4, r));
     EXPECT_EQ(ReadGbkField(r.request.name), " 名");
     EXPECT_EQ(r.request.month, 1);
     EXPECT_EQ(r.request.lunar, 1);
@@ -313,9 +313,9 @@ TEST_F(FormatTest, LongTextsAreCutToTheirFieldsOnReading) {
     RawExec(DbPath(),
             "insert into case_data(id, name) values (1, '一二三四五六七八九十百');"
             "update case_extra set primaryId=1;");
-    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done);
     TRecordData r;
-    ASSERT_TRUE(Records(s).ReadCase(1, r));
+    ASSERT_TRUE(ReadInto(s, 1, r));
     EXPECT_EQ(ReadGbkField(r.request.name), "一二三四五六七八九十");
 }
 

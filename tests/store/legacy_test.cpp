@@ -71,7 +71,7 @@ TEST_F(LegacyTest, ConvertsLiveRecordsAndKeepsTheirComments) {
         OpenStore(s);
         for (int i = 0; i < 2; ++i) {
             TRecordData r = Record("已有");
-            ASSERT_GT(Records(s).AddCase(r), 0);
+            ASSERT_GT(Records(s).AddCase(r).value, 0);
         }
     }
     const LegacyCase cases[] = {
@@ -88,13 +88,13 @@ TEST_F(LegacyTest, ConvertsLiveRecordsAndKeepsTheirComments) {
     WriteFile(Comments() + "ls_old.rtf", PlainTextToRtf("李四的评语"));
 
     TCaseStore s;
-    ASSERT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Reported) << Records(s).LastError();
-    EXPECT_EQ(Records(s).LastError(), "已经把旧版数据库转换到新版，共转换 2 个案例！");
+    ASSERT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Reported) << LastText(s);
+    EXPECT_EQ(LastText(s), "已经把旧版数据库转换到新版，共转换 2 个案例！");
     EXPECT_FALSE(PathExists(Home() + "dat/Quadrelle.dat"));
     EXPECT_EQ(Records(s).GetLastId(), 4);
 
     TRecordData r;
-    ASSERT_TRUE(Records(s).ReadCase(3, r));
+    ASSERT_TRUE(ReadInto(s, 3, r));
     EXPECT_EQ(ReadGbkField(r.request.name), "张三");
     EXPECT_EQ(r.category, "求财");
     EXPECT_EQ(r.request.year, 2006);
@@ -112,7 +112,7 @@ TEST_F(LegacyTest, ConvertsLiveRecordsAndKeepsTheirComments) {
     EXPECT_TRUE(PathExists(Comments() + "zs_old.rtf"));
 
     // The cleaned name gets a new comment file; the old comment moves with it.
-    ASSERT_TRUE(Records(s).ReadCase(4, r));
+    ASSERT_TRUE(ReadInto(s, 4, r));
     EXPECT_EQ(ReadGbkField(r.request.name), "李四abcde");
     EXPECT_EQ(r.commentFile, "李四abcde_201012302359");
     EXPECT_EQ(r.comment, "李四的评语");
@@ -122,7 +122,7 @@ TEST_F(LegacyTest, ConvertsLiveRecordsAndKeepsTheirComments) {
     EXPECT_EQ(RtfToPlainText(rtf), "李四的评语");
 
     std::vector<std::string> cats;
-    ASSERT_TRUE(Records(s).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(s, cats));
     EXPECT_EQ(cats, (std::vector<std::string>{"求财", "占病", "开业", "进宅", "结婚", "阳宅风水", "阴宅",
                                               "催丁", "临时保存"}));
 }
@@ -149,19 +149,19 @@ TEST_F(LegacyTest, FailedConversionLeavesEverythingForTheNextStart) {
     {
         TCaseStore s;
         EXPECT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Opened);
-        EXPECT_EQ(Records(s).CountCases(), 0);
+        EXPECT_EQ(Records(s).CountCases().value, 0);
     }
     EXPECT_TRUE(PathExists(Home() + "dat/Quadrelle.dat"));
     EXPECT_EQ(ListRtfFiles(Comments()), std::vector<std::string>{"ls_old.rtf"});
 
     RawExec(DbPath(), "drop trigger boom;");
     TCaseStore s;
-    ASSERT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Reported) << Records(s).LastError();
+    ASSERT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Reported) << LastText(s);
     TRecordData r;
-    ASSERT_TRUE(Records(s).ReadCase(1, r));
+    ASSERT_TRUE(ReadInto(s, 1, r));
     EXPECT_EQ(r.commentFile, "李四_201012302359");
     EXPECT_EQ(r.comment, "李四的评语");
-    ASSERT_TRUE(Records(s).ReadCase(3, r));
+    ASSERT_TRUE(ReadInto(s, 3, r));
     EXPECT_EQ(r.commentFile, "李四_201012302359_0");
     EXPECT_EQ(r.comment, "输入自己的评语：");
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "李四_201012302359.rtf")), "李四的评语");
@@ -173,13 +173,13 @@ TEST_F(LegacyTest, FileWithoutLiveRecords) {
     WriteFile(Home() + "dat/Quadrelle.dat", LegacyRecord(dead));
     TCaseStore s;
     ASSERT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Opened);
-    ASSERT_TRUE(Records(s).SetCategories({"x"}));
+    ASSERT_TRUE(Records(s).SetCategories({"x"}).Done());
     // Converted once: the file is gone, the list holds the defaults.
     EXPECT_FALSE(PathExists(Home() + "dat/Quadrelle.dat"));
     WriteFile(Home() + "dat/Quadrelle.dat", LegacyRecord(dead));
     ASSERT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Opened);
     std::vector<std::string> cats;
-    ASSERT_TRUE(Records(s).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(s, cats));
     EXPECT_EQ(cats.size(), 8u);
     EXPECT_EQ(Records(s).GetLastId(), 0);
 }

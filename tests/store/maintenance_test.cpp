@@ -35,31 +35,31 @@ TEST_F(MaintenanceTest, ExportByCategory) {
     TCaseStore s;
     OpenStore(s);
     Fill(s, 6, {"求财", "结婚", "无名类"});
-    ASSERT_TRUE(Records(s).DeleteCase(1));
+    ASSERT_TRUE(Records(s).DeleteCase(1).Done());
     const std::string out = Home() + "out.db";
     EXPECT_EQ(ExportDatabase(s, out, {"求财"}, false, Progress(), false), 1);
     EXPECT_EQ(progress_.back(), "导出进度：100％");
 
     TCaseStore e;
-    ASSERT_EQ(Records(e).OpenDatabase(out, Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(e).OpenDatabase(out, Home()).status, TCommandStatus::Done);
     EXPECT_EQ(Records(e).GetLastId(), 1);
     std::vector<std::string> cats;
-    ASSERT_TRUE(Records(e).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(e, cats));
     EXPECT_EQ(cats, std::vector<std::string>{"求财"});
     TRecordData r;
-    ASSERT_TRUE(Records(e).ReadCase(1, r));
+    ASSERT_TRUE(ReadInto(e, 1, r));
     EXPECT_EQ(ReadGbkField(r.request.name), "名3");
 
     // All categories: also those the list lacks; the list becomes those in use.
     const std::string all = Home() + "all.db";
     EXPECT_EQ(ExportDatabase(s, all, {}, true, Progress(), false), 5);
     TCaseStore a;
-    ASSERT_EQ(Records(a).OpenDatabase(all, Home()), TOpenResult::Opened);
-    ASSERT_TRUE(Records(a).GetCategories(cats));
+    ASSERT_EQ(Records(a).OpenDatabase(all, Home()).status, TCommandStatus::Done);
+    ASSERT_TRUE(CategoriesOf(a, cats));
     EXPECT_EQ(cats, (std::vector<std::string>{"结婚", "无名类", "求财"}));
     // An export never adds to an existing file.
     EXPECT_EQ(ExportDatabase(s, all, {}, true, Progress(), false), 0);
-    EXPECT_EQ(Records(a).CountCases(), 5);
+    EXPECT_EQ(Records(a).CountCases().value, 5);
 }
 
 // An export copies each row as the reader gives it back: the rows the
@@ -74,12 +74,12 @@ TEST_F(MaintenanceTest, ExportWritesEveryRowAsItReadsBack) {
         every += std::string(", quote(") + kCaseColumns[k].name + ")";
     every += " from case_data order by id;";
     const std::string plain = Home() + "plain.db";
-    ASSERT_EQ(ExportDatabase(s, plain, {}, true, Progress(), false), 3) << Records(s).LastError();
+    ASSERT_EQ(ExportDatabase(s, plain, {}, true, Progress(), false), 3) << LastText(s);
     EXPECT_EQ(RawRows(plain, every), RawRows(DbPath(), every));
 
     RawExec(DbPath(), "update case_data set name='一二三四五六七八九十甲', className='' where id=2;");
     const std::string odd = Home() + "odd.db";
-    ASSERT_EQ(ExportDatabase(s, odd, {}, true, Progress(), false), 3) << Records(s).LastError();
+    ASSERT_EQ(ExportDatabase(s, odd, {}, true, Progress(), false), 3) << LastText(s);
     EXPECT_EQ(RawRows(odd, "select id, name, className from case_data order by id;"),
               (std::vector<std::string>{"1|名0|求财", "2|一二三四五六七八九十|临时保存", "3|名2|求财"}));
 }
@@ -94,20 +94,19 @@ TEST_F(MaintenanceTest, TheCastSettingsTextTravelsWithEveryCopy) {
     OpenStore(s);
     Fill(s, 3, {"求财"});
     TRecordData r;
-    ASSERT_TRUE(Records(s).ReadCase(2, r));
+    ASSERT_TRUE(ReadInto(s, 2, r));
     r.castSettings = kept;
-    ASSERT_TRUE(Records(s).UpdateCase(2, r));
+    ASSERT_TRUE(Records(s).UpdateCase(2, r).Done());
     const std::string tags = "select id, tag1 from case_data order by id;";
     const std::vector<std::string> want = {"1| ", "2|" + kept, "3| "};
     ASSERT_EQ(RawRows(DbPath(), tags), want);
 
     TCaseStore target;
     const std::string copied = Home() + "copied.db";
-    ASSERT_EQ(Records(target).OpenDatabase(copied, Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(target).OpenDatabase(copied, Home()).status, TCommandStatus::Done);
     TCaseCopy copy;
-    int added = 0;
-    EXPECT_EQ(CopyPlainRows(Records(s), Records(target), copy, added), TSqlCopy::kDone)
-        << Records(target).LastError();
+    const TStoreValue<int> added = CopyPlainRows(Records(s), Records(target), copy);
+    EXPECT_TRUE(added.Done()) << added.result.text;
     EXPECT_EQ(RawRows(copied, tags), want);
 
     const std::string out = Home() + "out.db";
@@ -115,12 +114,12 @@ TEST_F(MaintenanceTest, TheCastSettingsTextTravelsWithEveryCopy) {
     EXPECT_EQ(RawRows(out, tags), want);
     // The cases held are passed over: a copy whose comments differ.
     ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
-    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 3) << Records(s).LastError();
+    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 3) << LastText(s);
     EXPECT_EQ(RawRows(DbPath(), "select tag1 from case_data where id=5;"), std::vector<std::string>{kept});
     const std::string backup = Home() + "bk/";
-    ASSERT_TRUE(BackupTo(s, backup, false)) << Records(s).LastError();
-    ASSERT_TRUE(Records(s).DeleteCase(2));
-    ASSERT_TRUE(RestoreFrom(s, backup, false)) << Records(s).LastError();
+    ASSERT_TRUE(BackupTo(s, backup, false)) << LastText(s);
+    ASSERT_TRUE(Records(s).DeleteCase(2).Done());
+    ASSERT_TRUE(RestoreFrom(s, backup, false)) << LastText(s);
     EXPECT_EQ(RawRows(DbPath(), "select id from case_data where tag1='" + kept + "' order by id;"),
               (std::vector<std::string>{"2", "5"}));
     EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_data where tag1=' ';"),
@@ -131,31 +130,31 @@ TEST_F(MaintenanceTest, ImportIntoItselfAddsNothingAnotherVersionEveryCase) {
     TCaseStore s;
     OpenStore(s);
     Fill(s, 3, {"求财", "自定义"});
-    ASSERT_TRUE(Records(s).SetCategories({"开业"}));
+    ASSERT_TRUE(Records(s).SetCategories({"开业"}).Done());
     const TCommandResult itself = command::ImportDatabase(s, DbPath());
     EXPECT_EQ(itself.error, TCommandError::NothingToDo);
     EXPECT_EQ(itself.text, "跳过重复 3 个。");
-    EXPECT_EQ(Records(s).CountCases(), 3);
+    EXPECT_EQ(Records(s).CountCases().value, 3);
     EXPECT_FALSE(PathExists(DbPath() + ".source~"));
     ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
-    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 3) << Records(s).LastError();
+    EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 3) << LastText(s);
     EXPECT_EQ(Records(s).GetLastId(), 6);
-    EXPECT_EQ(Records(s).CountCases(), 6);
+    EXPECT_EQ(Records(s).CountCases().value, 6);
     EXPECT_EQ(progress_.back(), "导入进度：100％");
     std::vector<std::string> cats;
-    ASSERT_TRUE(Records(s).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(s, cats));
     EXPECT_EQ(cats, (std::vector<std::string>{"开业", "求财", "自定义"}));
 
     // The comment files were taken, so the copies got new names.
     TRecordData r;
-    ASSERT_TRUE(Records(s).ReadCase(4, r));
+    ASSERT_TRUE(ReadInto(s, 4, r));
     EXPECT_EQ(r.commentFile, "名0_200603070905");
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + r.commentFile + ".rtf")), "评语0。");
     ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db", "！"));
     EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 6);
-    ASSERT_TRUE(Records(s).ReadCase(7, r));
+    ASSERT_TRUE(ReadInto(s, 7, r));
     EXPECT_EQ(r.commentFile, "名0_200603070905_0");
-    ASSERT_TRUE(Records(s).ReadCase(10, r));
+    ASSERT_TRUE(ReadInto(s, 10, r));
     EXPECT_EQ(r.commentFile, "名0_200603070905_1");
     EXPECT_FALSE(PathExists(Home() + "dat/Quadrelle_import.tmp"));
     // The copy it read from is gone with the work.
@@ -169,7 +168,7 @@ TEST_F(MaintenanceTest, ImportProgressFollowsTheRowsRead) {
     OpenStore(s);
     Fill(s, 10, {"求财"});
     ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
-    ASSERT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 10) << Records(s).LastError();
+    ASSERT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 10) << LastText(s);
     EXPECT_NE(std::find(progress_.begin(), progress_.end(), "导入进度：50％"), progress_.end());
 }
 
@@ -177,37 +176,39 @@ TEST_F(MaintenanceTest, ImportRefusals) {
     TCaseStore s;
     OpenStore(s);
     EXPECT_EQ(ImportDatabase(s, Home() + "none.db", Progress(), false), 0);
-    EXPECT_EQ(Records(s).LastError(), "不存在这个数据库文件，无法导入！");
+    EXPECT_EQ(LastText(s), "不存在这个数据库文件，无法导入！");
     WriteFile(Home() + "junk.db", std::string(2048, 'j'));
     EXPECT_EQ(ImportDatabase(s, Home() + "junk.db", Progress(), false), 0);
-    EXPECT_EQ(Records(s).LastError(), "无法打开导入的数据库文件！");
+    EXPECT_EQ(LastText(s), "无法打开导入的数据库文件！");
     {
         TCaseStore other;
-        ASSERT_EQ(Records(other).OpenDatabase(Home() + "other.db", Home()), TOpenResult::Opened);
+        ASSERT_EQ(Records(other).OpenDatabase(Home() + "other.db", Home()).status, TCommandStatus::Done);
     }
     RawExec(Home() + "other.db", "update case_extra set baseType='Other';");
     EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 0);
-    EXPECT_EQ(Records(s).LastError(), "不是相同的数据库类型，无法导入！");
+    EXPECT_EQ(LastText(s), "不是相同的数据库类型，无法导入！");
     EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), true), 0);
-    EXPECT_EQ(Records(s).LastError(), "请等待案例加载完毕！");
+    EXPECT_EQ(LastText(s), "请等待案例加载完毕！");
 }
 
 TEST_F(MaintenanceTest, CompactionRenumbersAndKeepsOrder) {
     TCaseStore s;
     OpenStore(s);
     Fill(s, 600, {"求财", "结婚", "阴宅"});
-    ASSERT_TRUE(Records(s).BeginBatch());
-    for (int id = 2; id <= 600; id += 3) ASSERT_TRUE(Records(s).DeleteCaseInBatch(id));  // 200: all 结婚
-    ASSERT_TRUE(Records(s).EndBatch());
+    ASSERT_TRUE(Records(s).BeginBatch().Done());
+    for (int id = 2; id <= 600; id += 3)
+        ASSERT_TRUE(Records(s).DeleteCaseInBatch(id).Done());  // 200: all 结婚
+    ASSERT_TRUE(Records(s).EndBatch().Done());
     RawExec(DbPath(), "update case_data set tag1='v1 idate=2 yj=1 gui=0 wang=0' where id=1;");
     // A leftover from an earlier failure must not be appended to.
     {
         TCaseStore stale;
-        ASSERT_EQ(Records(stale).OpenDatabase(Home() + "dat/Quadrelle_back.db", Home()), TOpenResult::Opened);
+        ASSERT_EQ(Records(stale).OpenDatabase(Home() + "dat/Quadrelle_back.db", Home()).status,
+                  TCommandStatus::Done);
         TRecordData r = Record("旧");
-        ASSERT_EQ(Records(stale).AddCase(r), 1);
+        ASSERT_EQ(Records(stale).AddCase(r).value, 1);
     }
-    EXPECT_EQ(CompactDatabase(s, Progress(), false), 400) << Records(s).LastError();
+    EXPECT_EQ(CompactDatabase(s, Progress(), false), 400) << LastText(s);
     EXPECT_EQ(progress_.back(), "整理进度：100％");
     EXPECT_NE(std::find(progress_.begin(), progress_.end(), "整理进度：60％"), progress_.end());
     EXPECT_FALSE(PathExists(Home() + "dat/Quadrelle_back.db"));
@@ -215,19 +216,19 @@ TEST_F(MaintenanceTest, CompactionRenumbersAndKeepsOrder) {
     TCaseStore c;
     OpenStore(c);
     EXPECT_EQ(Records(c).GetLastId(), 400);
-    EXPECT_EQ(Records(c).CountCases(), 400);
+    EXPECT_EQ(Records(c).CountCases().value, 400);
     std::vector<std::string> cats;
-    ASSERT_TRUE(Records(c).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(c, cats));
     EXPECT_EQ(cats, (std::vector<std::string>{"求财", "阴宅"}));
     TRecordData r;
-    ASSERT_TRUE(Records(c).ReadCase(1, r));
+    ASSERT_TRUE(ReadInto(c, 1, r));
     EXPECT_EQ(r.commentFile, "c0");
     EXPECT_EQ(r.castSettings, "v1 idate=2 yj=1 gui=0 wang=0");
-    ASSERT_TRUE(Records(c).ReadCase(2, r));
+    ASSERT_TRUE(ReadInto(c, 2, r));
     EXPECT_EQ(r.commentFile, "c2");
-    ASSERT_TRUE(Records(c).ReadCase(400, r));
+    ASSERT_TRUE(ReadInto(c, 400, r));
     EXPECT_EQ(r.commentFile, "c599");
-    EXPECT_FALSE(Records(c).ReadCase(401, r));
+    EXPECT_FALSE(ReadInto(c, 401, r));
 }
 
 TEST_F(MaintenanceTest, BackupAndRestore) {
@@ -235,7 +236,7 @@ TEST_F(MaintenanceTest, BackupAndRestore) {
     OpenStore(s);
     Fill(s, 3, {"求财"});
     const std::string backup = Home() + "bk/";
-    ASSERT_TRUE(BackupTo(s, backup, false)) << Records(s).LastError();
+    ASSERT_TRUE(BackupTo(s, backup, false)) << LastText(s);
     EXPECT_TRUE(PathExists(backup + "Quadrelle.db"));
     EXPECT_EQ(ReadAll(backup + "Quadrelle_f/save.txt"), "save\n");
     EXPECT_EQ(ListRtfFiles(backup + "Quadrelle_f").size(), 3u);
@@ -244,12 +245,12 @@ TEST_F(MaintenanceTest, BackupAndRestore) {
     // and drops comment files the backup lacks.
     TRecordData extra = Record("后来");
     extra.commentFile = "later";
-    ASSERT_EQ(Records(s).AddCase(extra), 4);
+    ASSERT_EQ(Records(s).AddCase(extra).value, 4);
     WriteFile(Comments() + "later.rtf", "{\\rtf1 later}");
     RemoveFile(backup + "Quadrelle_f/c1.rtf");
-    ASSERT_TRUE(RestoreFrom(s, backup, false)) << Records(s).LastError();
+    ASSERT_TRUE(RestoreFrom(s, backup, false)) << LastText(s);
     EXPECT_EQ(Records(s).GetLastId(), 3);
-    EXPECT_EQ(Records(s).CountCases(), 3);
+    EXPECT_EQ(Records(s).CountCases().value, 3);
     EXPECT_FALSE(PathExists(Comments() + "later.rtf"));
     // c1 was missing from the backup and is written again from its text.
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "c1.rtf")), "评语1");
@@ -262,7 +263,7 @@ TEST_F(MaintenanceTest, BackupThatCannotBeWrittenLeavesNothing) {
     // A file where the backup's folder must go makes the backup fail.
     WriteFile(Home() + "blocked", "x");
     EXPECT_FALSE(BackupTo(s, Home() + "blocked/bk/", false));
-    EXPECT_EQ(Records(s).LastError(), StoreText(TStoreText::AutoBackupFolder));
+    EXPECT_EQ(LastText(s), StoreText(TStoreText::AutoBackupFolder));
     EXPECT_FALSE(PathExists(Home() + "blocked/bk"));
     EXPECT_FALSE(PathExists(Home() + "blocked/bk.part~"));
 }
@@ -288,7 +289,7 @@ TEST_F(MaintenanceTest, CommandsRefuseDuringLoading) {
     EXPECT_FALSE(RestoreFrom(s, Home() + "b/", true));
     EXPECT_EQ(ExportDatabase(s, Home() + "e.db", {}, true, Progress(), true), 0);
     EXPECT_EQ(CompactDatabase(s, Progress(), true), 0);
-    EXPECT_EQ(Records(s).LastError(), "请等待案例加载完毕！");
+    EXPECT_EQ(LastText(s), "请等待案例加载完毕！");
     EXPECT_FALSE(PathExists(Home() + "e.db"));
     EXPECT_FALSE(PathExists(Home() + "b"));
 }
@@ -316,21 +317,23 @@ TEST_F(MaintenanceTest, DamagedDatabaseRefusesWrites) {
         TCaseStore s;
         OpenStore(s);
         Fill(s, 400, {"求财"});
-        ASSERT_TRUE(Records(s).CheckIntegrity());
+        ASSERT_TRUE(Records(s).CheckIntegrity().Done());
     }
     DamagePages(DbPath(), 10, 3);
     TCaseStore s;
     OpenStore(s);
-    EXPECT_FALSE(Records(s).CheckIntegrity());
+    const TStoreResult checked = Records(s).CheckIntegrity();
+    EXPECT_EQ(checked.error, TCommandError::Damaged);
     EXPECT_TRUE(Records(s).IsDamaged());
-    EXPECT_EQ(Records(s).LastError(), kDamagedText);
+    EXPECT_EQ(checked.text, StoreText(TStoreText::Damaged));
     const std::string before = ReadAll(DbPath());
     TRecordData r = Record("新");
-    EXPECT_EQ(Records(s).AddCase(r), -1);
-    EXPECT_EQ(Records(s).LastError(), kDamagedText);
-    EXPECT_FALSE(Records(s).UpdateCase(1, r));
-    EXPECT_FALSE(Records(s).DeleteCase(1));
-    EXPECT_FALSE(Records(s).SetCategories({"x"}));
+    const TStoreValue<int> added = Records(s).AddCase(r);
+    EXPECT_EQ(added.result.error, TCommandError::Damaged);
+    EXPECT_EQ(added.result.text, StoreText(TStoreText::Damaged));
+    EXPECT_EQ(Records(s).UpdateCase(1, r).error, TCommandError::Damaged);
+    EXPECT_EQ(Records(s).DeleteCase(1).error, TCommandError::Damaged);
+    EXPECT_EQ(Records(s).SetCategories({"x"}).error, TCommandError::Damaged);
     EXPECT_EQ(CompactDatabase(s, Progress(), false), 0);
     EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 0);
     EXPECT_FALSE(BackupTo(s, Home() + "bk/", false));
@@ -350,7 +353,7 @@ TEST_F(MaintenanceTest, CommandsNeedTheirLockMode) {
     ASSERT_TRUE(lock.TryLock(TFolderLockMode::Read));
     ASSERT_TRUE(other.TryLock(TFolderLockMode::Write));
     EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 0);
-    EXPECT_EQ(Records(s).LastError(), kFolderInUseText);
+    EXPECT_EQ(LastText(s), kFolderInUseText);
     EXPECT_EQ(ExportDatabase(s, Home() + "e.db", {}, true, Progress(), false), 3);
     ASSERT_TRUE(other.TryLock(TFolderLockMode::Read));
     ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
@@ -359,11 +362,11 @@ TEST_F(MaintenanceTest, CommandsNeedTheirLockMode) {
     EXPECT_EQ(CompactDatabase(s, Progress(), false), 0);
     EXPECT_FALSE(RestoreFrom(s, Home() + "bk/", false));
     EXPECT_FALSE(DeleteAllData(s, false));
-    EXPECT_EQ(Records(s).LastError(), kFolderInUseText);
-    EXPECT_EQ(Records(s).CountCases(), 6);
+    EXPECT_EQ(LastText(s), kFolderInUseText);
+    EXPECT_EQ(Records(s).CountCases().value, 6);
     other.Unlock();
-    EXPECT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << Records(s).LastError();
-    EXPECT_EQ(Records(s).CountCases(), 3);
+    EXPECT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << LastText(s);
+    EXPECT_EQ(Records(s).CountCases().value, 3);
     EXPECT_EQ(lock.Mode(), TFolderLockMode::Read);
 }
 

@@ -16,15 +16,15 @@ namespace {
 
 // Cases from..to-1 named 名<i>, each with its own moment and comment.
 void AddCases(TCaseStore& s, int from, int to) {
-    ASSERT_TRUE(Records(s).BeginBatch());
+    ASSERT_TRUE(Records(s).BeginBatch().Done());
     for (int i = from; i < to; ++i) {
         TRecordData r = Record("名" + std::to_string(i), 2000 + i % 20, 1 + i % 12, 1 + i % 28);
         r.commentFile = "c" + std::to_string(i);
         r.comment = "评语" + std::to_string(i);
-        ASSERT_GT(Records(s).AddCaseInBatch(r), 0);
+        ASSERT_GT(Records(s).AddCaseInBatch(r).value, 0);
     }
-    ASSERT_TRUE(Records(s).EndBatch());
-    ASSERT_TRUE(Records(s).RebuildCommentFiles());
+    ASSERT_TRUE(Records(s).EndBatch().Done());
+    ASSERT_TRUE(Records(s).RebuildCommentFiles().Done());
 }
 
 // The result's lines before the safety copy's.
@@ -47,12 +47,12 @@ TEST_F(MergeTest, SharingEightyPercentGivesTheUnionTwiceTheSame) {
     std::filesystem::create_directories(os::U8Path(other + "dat"));
     {
         TCaseStore b;
-        ASSERT_EQ(Records(b).OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        ASSERT_EQ(Records(b).OpenDatabase(other + "dat/Quadrelle.db", other).status, TCommandStatus::Done);
         AddCases(b, 20, 120);
         // One case both hold with another comment, neither dated: both stay.
         TRecordData changed = Record("名5", 2005, 6, 6);
         changed.comment = "改过的评语";
-        ASSERT_GT(Records(b).AddCase(changed), 0);
+        ASSERT_GT(Records(b).AddCase(changed).value, 0);
         TOutcomeEntry e;
         e.outcome = TOutcome::Fulfilled;
         ASSERT_TRUE(command::SetCaseOutcome(b, 90, e, 0).Done());  // 名109, new here
@@ -92,7 +92,7 @@ TEST_F(MergeTest, SharingEightyPercentGivesTheUnionTwiceTheSame) {
     ASSERT_TRUE(command::SetCaseOutcome(s, 41, here, 3000).Done());  // 名40
     {
         TCaseStore b;
-        ASSERT_EQ(Records(b).OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        ASSERT_EQ(Records(b).OpenDatabase(other + "dat/Quadrelle.db", other).status, TCommandStatus::Done);
         ASSERT_TRUE(command::SetCaseOutcome(b, 11, there, 2000).Done());  // 名30
         ASSERT_TRUE(command::SetCaseOutcome(b, 21, there, 2000).Done());  // 名40
     }
@@ -113,7 +113,7 @@ TEST_F(MergeTest, ImportPassesOverTheCasesHeld) {
     std::filesystem::create_directories(os::U8Path(other + "dat"));
     {
         TCaseStore b;
-        ASSERT_EQ(Records(b).OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        ASSERT_EQ(Records(b).OpenDatabase(other + "dat/Quadrelle.db", other).status, TCommandStatus::Done);
         AddCases(b, 20, 120);
     }
     TCaseStore s;
@@ -143,10 +143,10 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
     TCaseStore s;
     OpenStore(s);
     AddCases(s, 0, 4);
-    ASSERT_TRUE(Records(s).CopyDatabaseTo(other + "dat/Quadrelle.db"));
+    ASSERT_TRUE(Records(s).CopyDatabaseTo(other + "dat/Quadrelle.db").Done());
     auto rewrite = [](TCaseStore& store, int id, const std::string& comment, const std::string& at) {
         TRecordData r;
-        ASSERT_TRUE(Records(store).ReadCase(id, r));
+        ASSERT_TRUE(ReadInto(store, id, r));
         r.comment = comment;
         ASSERT_TRUE(command::UpdateCase(store, id, r, PlainTextToRtf(comment)).Done());
         TCaseOutcome o;
@@ -161,7 +161,7 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
     rewrite(s, 2, "家里后改的", "2024-03-01T08:00:00Z");
     {
         TCaseStore b;
-        ASSERT_EQ(Records(b).OpenDatabase(other + "dat/Quadrelle.db", other), TOpenResult::Opened);
+        ASSERT_EQ(Records(b).OpenDatabase(other + "dat/Quadrelle.db", other).status, TCommandStatus::Done);
         rewrite(b, 1, "办公室后改的", "2024-02-01T08:00:00Z");
         rewrite(b, 2, "办公室改的", "2024-02-01T08:00:00Z");
         rewrite(b, 3, "办公室改的", "2024-02-01T08:00:00Z");
@@ -170,20 +170,20 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
         ASSERT_TRUE(command::SetCaseOutcome(b, 3, e, 1717000000).Done());  // 2024-05-29
         rewrite(b, 4, "第一版", "2024-02-01T08:00:00Z");
         TRecordData second;
-        ASSERT_TRUE(Records(b).ReadCase(4, second));
+        ASSERT_TRUE(ReadInto(b, 4, second));
         second.comment = "第二版";
-        ASSERT_EQ(Records(b).AddCase(second), 5);
+        ASSERT_EQ(Records(b).AddCase(second).value, 5);
         ASSERT_TRUE(COutcomeTable::Touch(Records(b), 5, "2024-04-01T08:00:00Z"));
     }
     const TCommandResult r = command::MergeDatabase(s, other + "dat/Quadrelle.db");
     ASSERT_TRUE(r.Done()) << r.text;
     EXPECT_EQ(Report(r), "共导入 0 个案例！\n跳过重复 2 个。\n有 3 个已有案例采用了较新的评语。");
-    EXPECT_EQ(Records(s).CountCases(), 4);
+    EXPECT_EQ(Records(s).CountCases().value, 4);
     auto comment = [&](TCaseStore& store, int id) {
         TRecordData c;
-        EXPECT_TRUE(Records(store).ReadCase(id, c));
+        EXPECT_TRUE(ReadInto(store, id, c));
         std::string file;
-        EXPECT_TRUE(ReadCommentText(Records(store).CommentFilePath(c.commentFile), file));
+        EXPECT_TRUE(ReadCommentText(CommentFilePath(Records(store), c.commentFile), file));
         EXPECT_EQ(file, c.comment);
         return c.comment;
     };
@@ -202,8 +202,9 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
     // included.
     ASSERT_FALSE(r.safetyCopy.empty());
     TCaseStore kept;
-    ASSERT_EQ(Records(kept).OpenExisting(WithSlash(r.safetyCopy) + "Quadrelle.db", r.safetyCopy, false),
-              TDatabaseCheck::Usable);
+    ASSERT_EQ(
+        Records(kept).OpenExisting(WithSlash(r.safetyCopy) + "Quadrelle.db", r.safetyCopy, false).status,
+        TCommandStatus::Done);
     EXPECT_EQ(comment(kept, 1), "家里改的");
     EXPECT_EQ(comment(kept, 3), "评语2");
     EXPECT_TRUE(command::CheckCaseStore(s).text.empty());
@@ -219,12 +220,13 @@ TEST_F(MergeTest, ConflictCopyIsFoundMergedAndSetAside) {
     OpenStore(s);
     AddCases(s, 0, 10);
     // What the other computer saved meanwhile, as the sync service left it.
-    ASSERT_TRUE(Records(s).CopyDatabaseTo(Home() + "dat/Quadrelle (1).db"));
+    ASSERT_TRUE(Records(s).CopyDatabaseTo(Home() + "dat/Quadrelle (1).db").Done());
     {
         TCaseStore c;
-        ASSERT_EQ(Records(c).OpenDatabase(Home() + "dat/Quadrelle (1).db", Home()), TOpenResult::Opened);
+        ASSERT_EQ(Records(c).OpenDatabase(Home() + "dat/Quadrelle (1).db", Home()).status,
+                  TCommandStatus::Done);
         TRecordData r = Record("办公室");
-        ASSERT_GT(Records(c).AddCase(r), 0);
+        ASSERT_GT(Records(c).AddCase(r).value, 0);
     }
     WriteFile(Home() + "dat/Quadrelle.sync-conflict-20240501-101010-ABCDEF.db", "");
     WriteFile(Home() + "dat/Quadrelle (2) old.db", "");
@@ -238,7 +240,7 @@ TEST_F(MergeTest, ConflictCopyIsFoundMergedAndSetAside) {
     const TCommandResult r = command::MergeConflictCopy(s, Home() + "dat/Quadrelle (1).db");
     ASSERT_TRUE(r.Done()) << r.text;
     EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(Records(s).CountCases(), 11);
+    EXPECT_EQ(Records(s).CountCases().value, 11);
     EXPECT_FALSE(PathExists(Home() + "dat/Quadrelle (1).db"));
     EXPECT_TRUE(PathExists(Home() + "backups/Quadrelle (1).db"));
     EXPECT_EQ(r.path, Home() + "backups/Quadrelle (1).db");

@@ -57,9 +57,9 @@ protected:
                 COutcomeTable::Touch(Records(s), id, "2024-01-0" + std::to_string(id) + "T00:00:00Z"));
         // Rows gone behind the commands' back: their outcomes stay behind
         // in the table, and no copy may carry them.
-        ASSERT_TRUE(Records(s).BeginBatch());
-        for (int id = 2; id <= 520; id += 5) ASSERT_TRUE(Records(s).DeleteCaseInBatch(id));
-        ASSERT_TRUE(Records(s).EndBatch());
+        ASSERT_TRUE(Records(s).BeginBatch().Done());
+        for (int id = 2; id <= 520; id += 5) ASSERT_TRUE(Records(s).DeleteCaseInBatch(id).Done());
+        ASSERT_TRUE(Records(s).EndBatch().Done());
         before_ = OutcomesByName(DbPath());
         ASSERT_EQ(before_.size(), 15u);
     }
@@ -138,7 +138,7 @@ TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
 
     // Refused on a store opened for reading.
     TCaseStore reader;
-    ASSERT_EQ(Records(reader).OpenExisting(DbPath(), Home(), true), TDatabaseCheck::Usable);
+    ASSERT_EQ(Records(reader).OpenExisting(DbPath(), Home(), true).status, TCommandStatus::Done);
     EXPECT_FALSE(Mark(reader, 3, TOutcome::Fulfilled).Done());
 }
 
@@ -151,10 +151,10 @@ TEST_F(OutcomeTest, ExportAndCompactionCarryThemUnderTheNewIds) {
         SCOPED_TRACE(plain ? "plain" : "reader");
         if (!plain) RawExec(DbPath(), "update case_data set remarkText='' where id=4;");
         const std::string all = Home() + (plain ? "all1.db" : "all2.db");
-        ASSERT_EQ(ExportDatabase(s, all, {}, true, {}, false), 416) << Records(s).LastError();
+        ASSERT_EQ(ExportDatabase(s, all, {}, true, {}, false), 416) << LastText(s);
         EXPECT_EQ(OutcomesByName(all), before_);
         const std::string some = Home() + (plain ? "some1.db" : "some2.db");
-        ASSERT_GT(ExportDatabase(s, some, {"结婚"}, false, {}, false), 0) << Records(s).LastError();
+        ASSERT_GT(ExportDatabase(s, some, {"结婚"}, false, {}, false), 0) << LastText(s);
         std::map<std::string, std::string> wanted;
         for (const auto& [name, o] : before_) {
             const int i = std::stoi(name.substr(3));  // 名<i>: case i+1, category i mod 3
@@ -162,7 +162,7 @@ TEST_F(OutcomeTest, ExportAndCompactionCarryThemUnderTheNewIds) {
         }
         EXPECT_EQ(OutcomesByName(some), wanted);
     }
-    ASSERT_EQ(CompactDatabase(s, {}, false), 416) << Records(s).LastError();
+    ASSERT_EQ(CompactDatabase(s, {}, false), 416) << LastText(s);
     EXPECT_EQ(OutcomesByName(DbPath()), before_);
     EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"15"});
 }
@@ -174,15 +174,15 @@ TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
     ASSERT_EQ(ExportDatabase(s, exported, {}, true, {}, false), 416);
 
     // A backup holds them; a restore brings them back with their ids.
-    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << Records(s).LastError();
+    ASSERT_TRUE(BackupTo(s, Home() + "bk/", false)) << LastText(s);
     EXPECT_EQ(OutcomesByName(Home() + "bk/Quadrelle.db"), before_);
-    ASSERT_TRUE(DeleteAllData(s, false)) << Records(s).LastError();
+    ASSERT_TRUE(DeleteAllData(s, false)) << LastText(s);
     {
         TCaseStore fresh;
         OpenStore(fresh);
         EXPECT_TRUE(RawRows(DbPath(), "select name from sqlite_master where name='case_outcome'").empty());
     }
-    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << Records(s).LastError();
+    ASSERT_TRUE(RestoreFrom(s, Home() + "bk/", false)) << LastText(s);
     EXPECT_EQ(OutcomesByName(DbPath()), before_);
     const auto ids = RawRows(DbPath(), "select caseId from case_outcome order by caseId limit 2");
     EXPECT_EQ(ids, (std::vector<std::string>{"1", "3"}));
@@ -190,7 +190,7 @@ TEST_F(OutcomeTest, ImportBackupRestoreAndDeleteAll) {
     // An import adds them under the ids its cases get (another version of
     // each case, undated: both stay).
     RawExec(exported, "update case_data set remarkText=remarkText||'。';");
-    ASSERT_EQ(ImportDatabase(s, exported, {}, false), 416) << Records(s).LastError();
+    ASSERT_EQ(ImportDatabase(s, exported, {}, false), 416) << LastText(s);
     EXPECT_EQ(RawRows(DbPath(), "select count(*) from case_outcome"), std::vector<std::string>{"30"});
     EXPECT_EQ(RawRows(DbPath(),
                       "select count(*) from case_outcome o join case_data d on d.id=o.caseId "
@@ -214,7 +214,7 @@ TEST_F(OutcomeTest, StartUpBringsAnEarlierTableUpToDate) {
             "settledOn text not null default '', note text not null default '');"
             "insert into case_outcome values (1, '应验', '2020-01-02', '');");
     TCaseStore s;
-    ASSERT_NE(OpenAtStartup(s, DbPath(), Home()), TStartup::Failed) << Records(s).LastError();
+    ASSERT_NE(OpenAtStartup(s, DbPath(), Home()), TStartup::Failed) << LastText(s);
     TCaseOutcome o;
     ASSERT_EQ(COutcomeTable::Read(Records(s), 1, o), 1);
     EXPECT_EQ(o.settledOn, "2020-01-02");

@@ -25,10 +25,10 @@ protected:
         StoreTest::SetUp();
         TCaseStore other;
         fs::create_directories(Home() + "src/dat");
-        ASSERT_EQ(Records(other).OpenDatabase(Home() + "src/dat/Quadrelle.db", Home() + "src/"),
-                  TOpenResult::Opened);
+        ASSERT_EQ(Records(other).OpenDatabase(Home() + "src/dat/Quadrelle.db", Home() + "src/").status,
+                  TCommandStatus::Done);
         FillStore(other, 3, {"结婚"});
-        ASSERT_TRUE(BackupTo(other, Good(), false)) << Records(other).LastError();
+        ASSERT_TRUE(BackupTo(other, Good(), false)) << LastText(other);
         OpenStore(s_);
         FillStore(s_, 2, {"求财"});
     }
@@ -75,7 +75,7 @@ TEST_F(RestoreTest, RefusedOrFailedRestoresChangeNothing) {
              RemoveFile(f + "Quadrelle_f/save.txt");
              return f;
          },
-         kIncompleteBackupText},
+         StoreText(TStoreText::RestoreIncomplete)},
         {"the database is a folder",
          [&] {
              const std::string f = Spoilt("dbfolder");
@@ -126,11 +126,11 @@ TEST_F(RestoreTest, RefusedOrFailedRestoresChangeNothing) {
     for (const Case& c : cases) {
         const std::string folder = c.backup();
         EXPECT_FALSE(RestoreFrom(s_, folder, false)) << c.what;
-        EXPECT_EQ(Records(s_).LastError(), c.error) << c.what;
+        EXPECT_EQ(LastText(s_), c.error) << c.what;
         fs::remove_all(Comments() + "c1.rtf.restore~");
         EXPECT_TRUE(Live() == before) << c.what;
     }
-    EXPECT_EQ(Records(s_).CountCases(), 2);
+    EXPECT_EQ(Records(s_).CountCases().value, 2);
 }
 
 TEST_F(RestoreTest, ReplacesEverythingAndFillsMissingComments) {
@@ -139,9 +139,9 @@ TEST_F(RestoreTest, ReplacesEverythingAndFillsMissingComments) {
     RemoveFile(folder + "Quadrelle_f/c2.rtf");
     // A file no row names is none of the store's: it stays.
     WriteFile(Comments() + "later.rtf", "{\\rtf1 later}");
-    ASSERT_TRUE(RestoreFrom(s_, folder, false)) << Records(s_).LastError();
+    ASSERT_TRUE(RestoreFrom(s_, folder, false)) << LastText(s_);
     EXPECT_EQ(Records(s_).GetLastId(), 3);
-    EXPECT_EQ(Records(s_).CountCases(), 3);
+    EXPECT_EQ(Records(s_).CountCases().value, 3);
     EXPECT_EQ(ListRtfFiles(Comments()),
               (std::vector<std::string>{"c0.rtf", "c1.rtf", "c2.rtf", "later.rtf"}));
     for (int i = 0; i < 3; ++i) {
@@ -156,7 +156,7 @@ TEST_F(RestoreTest, ReplacesEverythingAndFillsMissingComments) {
     RemoveFile(folder + "Quadrelle_f/save.txt");
     EXPECT_FALSE(IsCompleteBackup(folder));
     EXPECT_TRUE(IsCompleteBackup(Good()));
-    EXPECT_TRUE(RestoreFrom(s_, folder, false, true)) << Records(s_).LastError();
+    EXPECT_TRUE(RestoreFrom(s_, folder, false, true)) << LastText(s_);
 }
 
 // A restore killed after its checks (the list of comment files written) is
@@ -170,8 +170,8 @@ TEST_F(RestoreTest, StartUpFinishesOrUndoesAKilledRestore) {
     EXPECT_TRUE(StartupWorkPending(Home()));
     {
         TCaseStore again;
-        ASSERT_EQ(OpenAtStartup(again, DbPath(), Home()), TStartup::Opened) << Records(again).LastError();
-        EXPECT_EQ(Records(again).CountCases(), 2);
+        ASSERT_EQ(OpenAtStartup(again, DbPath(), Home()), TStartup::Opened) << LastText(again);
+        EXPECT_EQ(Records(again).CountCases().value, 2);
     }
     EXPECT_TRUE(Live() == before);
     EXPECT_FALSE(StartupWorkPending(Home()));
@@ -185,10 +185,10 @@ TEST_F(RestoreTest, StartUpFinishesOrUndoesAKilledRestore) {
     ASSERT_TRUE(CopyFileOver(Good() + "Quadrelle_f/c1.rtf", Comments() + "c1.rtf"));  // already in place
     WriteFile(DbPath() + ".restore", "c0.rtf\nc1.rtf\nc2.rtf\n");
     TCaseStore again;
-    ASSERT_EQ(OpenAtStartup(again, DbPath(), Home()), TStartup::Opened) << Records(again).LastError();
-    EXPECT_EQ(Records(again).CountCases(), 3);
+    ASSERT_EQ(OpenAtStartup(again, DbPath(), Home()), TStartup::Opened) << LastText(again);
+    EXPECT_EQ(Records(again).CountCases().value, 3);
     std::vector<std::string> cats;
-    ASSERT_TRUE(Records(again).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(again, cats));
     EXPECT_EQ(cats.back(), "临时保存");
     auto backup = Snapshot(Good() + "Quadrelle_f");
     backup.erase("save.txt");
@@ -231,7 +231,7 @@ TEST_F(RestoreTest, ForeignSchemaStaysBehind) {
     ASSERT_TRUE(OtherVersionOf(s_, Home() + "other.db"));
     const TCommandResult imported = command::ImportDatabase(s_, Home() + "other.db");
     ASSERT_TRUE(imported.Done()) << imported.text;
-    EXPECT_EQ(Records(s_).CountCases(), 6);
+    EXPECT_EQ(Records(s_).CountCases().value, 6);
 }
 
 // What a backup's -wal file holds is part of the backup.
@@ -260,7 +260,7 @@ TEST_F(RestoreTest, WalContentIsRestored) {
     const TCommandResult r = command::RestoreFromBackup(s_, taken, false, Now());
     ASSERT_TRUE(r.Done()) << r.text;
     EXPECT_EQ(r.count, 6);
-    EXPECT_EQ(Records(s_).CountCases(), 6);
+    EXPECT_EQ(Records(s_).CountCases().value, 6);
     EXPECT_EQ(Records(s_).GetLastId(), 13);
     // The rows that shared a name got files of their own with its text.
     std::set<std::string> names;
@@ -277,7 +277,7 @@ TEST_F(RestoreTest, WalContentIsRestored) {
 TEST_F(RestoreTest, SafetyCopyFirst) {
     const TCommandResult r = command::RestoreFromBackup(s_, Good(), false, Now());
     ASSERT_TRUE(r.Done()) << r.text;
-    EXPECT_EQ(Records(s_).CountCases(), 3);
+    EXPECT_EQ(Records(s_).CountCases().value, 3);
     ASSERT_FALSE(r.safetyCopy.empty());
     EXPECT_EQ(r.safetyCopy.rfind(Home() + "backups/澜川霁岚术_还原前_", 0), 0u) << r.safetyCopy;
     EXPECT_EQ(r.text, std::string(StoreText(TStoreText::Restored)) + "\n" +
@@ -299,7 +299,7 @@ TEST_F(RestoreTest, SafetyCopyFirst) {
     EXPECT_EQ(back.safetyCopy.rfind(Home() + "backups/瀾川霽嵐術_還原前_", 0), 0u) << back.safetyCopy;
     EXPECT_NE(back.safetyCopy.find("時"), std::string::npos) << back.safetyCopy;
     EXPECT_TRUE(IsCompleteBackup(back.safetyCopy));
-    EXPECT_EQ(Records(s_).CountCases(), 2);
+    EXPECT_EQ(Records(s_).CountCases().value, 2);
     EXPECT_EQ(ListRtfFiles(Comments()), (std::vector<std::string>{"c0.rtf", "c1.rtf"}));
 
     // A damaged store is kept, damage and all, before the damage offer's
@@ -310,13 +310,13 @@ TEST_F(RestoreTest, SafetyCopyFirst) {
     const long long damagedSize = FileSize(DbPath());
     TCaseStore s;
     OpenStore(s);
-    ASSERT_FALSE(Records(s).CheckIntegrity());
+    ASSERT_FALSE(Records(s).CheckIntegrity().Done());
     const TCommandResult offer = command::RestoreFromBackup(s, Good(), false, Now() + 2);
     ASSERT_TRUE(offer.Done()) << offer.text;
-    EXPECT_EQ(Records(s).CountCases(), 3);
+    EXPECT_EQ(Records(s).CountCases().value, 3);
     TCaseStore kept;
-    EXPECT_EQ(Records(kept).OpenExisting(offer.safetyCopy + "Quadrelle.db", Home(), true),
-              TDatabaseCheck::Damaged);
+    EXPECT_EQ(Records(kept).OpenExisting(offer.safetyCopy + "Quadrelle.db", Home(), true).error,
+              TCommandError::Damaged);
     EXPECT_EQ(FileSize(offer.safetyCopy + "Quadrelle.db"), damagedSize);
 }
 
@@ -402,7 +402,7 @@ TEST_F(RestoreTest, CommentFilesAreLinkedAndStayApart) {
     const std::string kept = folder + "Quadrelle_f/c2.rtf";
     const bool linksWork = os::HardLink(kept, Home() + "probe.rtf");
 
-    ASSERT_TRUE(RestoreFrom(s_, folder, false)) << Records(s_).LastError();
+    ASSERT_TRUE(RestoreFrom(s_, folder, false)) << LastText(s_);
     for (int i = 0; i < 3; ++i) {
         const std::string live = Comments() + "c" + std::to_string(i) + ".rtf";
         EXPECT_TRUE(IsPlainFile(live)) << i;
@@ -414,7 +414,7 @@ TEST_F(RestoreTest, CommentFilesAreLinkedAndStayApart) {
     EXPECT_EQ(fs::equivalent(os::U8Path(live), os::U8Path(kept)), linksWork);
     std::string before, after;
     ASSERT_TRUE(ReadWholeFile(kept, before));
-    ASSERT_TRUE(Records(s_).Comments().Write(live, PlainTextToRtf("改过的评语")));
+    ASSERT_TRUE(Records(s_).Comments().Write(live, PlainTextToRtf("改过的评语")).Done());
     ASSERT_TRUE(ReadWholeFile(kept, after));
     EXPECT_EQ(after, before);
     ASSERT_TRUE(ReadWholeFile(outside, after));
@@ -441,7 +441,7 @@ TEST_F(RestoreTest, CommentFolderLinkedElsewhereIsRefused) {
         EXPECT_EQ(r.text, FillText(TStoreText::CommentFolderOutside, {Comments()}));
     }
     EXPECT_TRUE(Snapshot(outside) == before);
-    EXPECT_EQ(Records(s_).CountCases(), 2);
+    EXPECT_EQ(Records(s_).CountCases().value, 2);
     fs::remove_all(outside);
 }
 
@@ -451,10 +451,10 @@ TEST_F(RestoreTest, CommentFolderLinkedElsewhereIsRefused) {
 TEST_F(RestoreTest, FromTheFolderOwnBackupLeavesNoTwins) {
     const TCommandResult backup = command::AutoBackup(s_, 3, std::time(nullptr), {}, true);
     ASSERT_TRUE(backup.Done()) << backup.text;
-    ASSERT_TRUE(RestoreFrom(s_, backup.path, false)) << Records(s_).LastError();
+    ASSERT_TRUE(RestoreFrom(s_, backup.path, false)) << LastText(s_);
     EXPECT_EQ(ListFilesEndingIn(Comments(), kStagedSuffix), std::vector<std::string>{});
     EXPECT_EQ(ListRtfFiles(Comments()).size(), 2u);
-    EXPECT_EQ(Records(s_).CountCases(), 2);
+    EXPECT_EQ(Records(s_).CountCases().value, 2);
 }
 
 }  // namespace qd::test

@@ -29,11 +29,11 @@ protected:
             WriteGbkField(r.request.question, row.question);
             r.comment = row.comment;
             r.request.province = static_cast<int16_t>(row.province);
-            ASSERT_GT(Records(s_).AddCase(r), 0);
+            ASSERT_GT(Records(s_).AddCase(r).value, 0);
         }
         TRecordData gone = Record("张三");
-        ASSERT_EQ(Records(s_).AddCase(gone), 5);
-        ASSERT_TRUE(Records(s_).DeleteCase(5));
+        ASSERT_EQ(Records(s_).AddCase(gone).value, 5);
+        ASSERT_TRUE(Records(s_).DeleteCase(5).Done());
     }
     std::vector<int> Keywords(const std::vector<std::string>& k) {
         std::vector<int> ids = {99};
@@ -196,7 +196,7 @@ TEST_F(SearchTest, TraditionalAndSimplifiedFindEachOther) {
         r.category = t[1];
         WriteGbkField(r.request.question, t[2]);
         r.comment = t[3];
-        ASSERT_GT(Records(s_).AddCase(r), 0);
+        ASSERT_GT(Records(s_).AddCase(r).value, 0);
     }
     const std::vector<int> both = {6, 7};
     for (const std::vector<std::string>& k : std::vector<std::vector<std::string>>{
@@ -233,7 +233,7 @@ TEST_F(SearchTest, MixedScriptsAreFoundWhereverTheFormStands) {
     TRecordData r = Record("張三", 2006);
     r.category = "學业";
     r.comment = "劉备大吉";
-    ASSERT_EQ(Records(s_).AddCase(r), 6);
+    ASSERT_EQ(Records(s_).AddCase(r).value, 6);
     const struct {
         std::vector<std::string> keywords;
         std::vector<int> ids;
@@ -262,7 +262,7 @@ TEST_F(SearchTest, MatchesTheTextsAsTheRecordHoldsThem) {
             "insert into case_data(id, name, dateY, event) values "
             "(6, '一二三四五六七八九十甲', 2004, ''), (7, 'a😀', 2004, 'x');");
     RawExec(DbPath(), "update case_extra set primaryId=7;");
-    ASSERT_EQ(Records(s_).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
+    ASSERT_EQ(Records(s_).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done);
     const struct {
         std::vector<std::string> keywords;
         std::vector<int> ids;

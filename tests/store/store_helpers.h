@@ -21,14 +21,31 @@
 #include "base/safe_file.h"
 #include "engine/request.h"
 #include "store/commands.h"
+#include "store/comment_names.h"
+#include "store/open_store.h"
+#include "store/record_base.h"
+#include "store/record_data.h"
 #include "store/store_records.h"
+#include "tests/store_reads.h"
 
 namespace qd::test {
+
+// The text the helpers below kept for each store: the text of the last
+// command that did not succeed, or a start-up's report.
+inline std::map<const MRecordBase*, std::string>& KeptTexts() {
+    static std::map<const MRecordBase*, std::string> texts;
+    return texts;
+}
+inline const std::string& LastText(const MRecordBase& s) { return KeptTexts()[&s]; }
+inline void KeepText(const MRecordBase& s, std::string text) { KeptTexts()[&s] = std::move(text); }
+inline const std::string& LastText(const TCaseStore& s) { return LastText(Records(s)); }
+inline void KeepText(const TCaseStore& s, std::string text) { KeepText(Records(s), std::move(text)); }
 
 // An application folder with dat/ and Quadrelle_f/, removed afterwards.
 class StoreTest : public testing::Test {
 protected:
     void SetUp() override {
+        KeptTexts().clear();
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         home_ = std::filesystem::temp_directory_path() / ("qd_store_" + std::to_string(os::ProcessId()) +
                                                           "_" + info->test_suite_name() + "_" + info->name());
@@ -51,8 +68,8 @@ protected:
 };
 
 // The commands with the answers these tests were written against (a
-// success or a count, 0 on failure, the command's text kept as the store's
-// last error), so that each test keeps asking what it asked.
+// success or a count, 0 on failure, the command's text kept as LastText),
+// so that each test keeps asking what it asked.
 using TTextProgress = std::function<void(const std::string&)>;
 
 inline TCommandOptions Options(bool busy, const TTextProgress& progress = {}) {
@@ -63,7 +80,7 @@ inline TCommandOptions Options(bool busy, const TTextProgress& progress = {}) {
 }
 
 inline bool Kept(TCaseStore& s, const TCommandResult& r) {
-    if (!r.Done()) Records(s).SetError(r.text, r.error);
+    if (!r.Done()) KeepText(s, r.text);
     return r.Done();
 }
 
@@ -82,7 +99,7 @@ inline TStartup OpenAtStartup(TCaseStore& s, const std::string& path, const std:
     if (r.error == TCommandError::Damaged) return TStartup::Damaged;
     if (!Kept(s, r)) return TStartup::Failed;
     if (r.text.empty()) return TStartup::Opened;
-    Records(s).SetError(r.text);
+    KeepText(s, r.text);
     return TStartup::Reported;
 }
 
@@ -108,7 +125,7 @@ inline int ImportDatabase(TCaseStore& s, const std::string& path, const TTextPro
 // the cases it holds), where neither side knows a last change.
 inline bool OtherVersionOf(TCaseStore& s, const std::string& path, const std::string& mark = "。") {
     std::filesystem::remove(os::U8Path(path));
-    if (!Records(s).CopyDatabaseTo(path)) return false;
+    if (!Records(s).CopyDatabaseTo(path).Done()) return false;
     sqlite3* h = nullptr;
     const std::string sql = "update case_data set remarkText=coalesce(remarkText, '')||'" + mark +
                             "'; drop table if exists case_outcome;";
@@ -132,8 +149,8 @@ inline int CompactDatabase(TCaseStore& s, const TTextProgress& progress, bool bu
 
 inline void StoreTest::OpenStore(TCaseStore& s, bool legacy) {
     const bool failed = legacy ? OpenAtStartup(s, DbPath(), Home()) == TStartup::Failed
-                               : Records(s).OpenDatabase(DbPath(), Home()) == TOpenResult::Failed;
-    ASSERT_FALSE(failed) << Records(s).LastError();
+                               : Records(s).OpenDatabase(DbPath(), Home()).status == TCommandStatus::Failed;
+    ASSERT_FALSE(failed) << LastText(s);
 }
 
 inline TRecordData Record(const std::string& name, int year = 2006, int month = 3, int day = 7, int hour = 9,
@@ -216,16 +233,16 @@ inline void AddRollbackTrigger(const std::string& db) {
 // Cases 1..n with categories cycling through `cats`, comment files c0.rtf,
 // c1.rtf, … holding 评语0, 评语1, …
 inline void FillStore(TCaseStore& s, int n, const std::vector<std::string>& cats) {
-    ASSERT_TRUE(Records(s).BeginBatch());
+    ASSERT_TRUE(Records(s).BeginBatch().Done());
     for (int i = 0; i < n; ++i) {
         TRecordData r = Record("名" + std::to_string(i));
         r.category = cats[i % cats.size()];
         r.commentFile = "c" + std::to_string(i);
         r.comment = "评语" + std::to_string(i);
-        ASSERT_GT(Records(s).AddCaseInBatch(r), 0);
+        ASSERT_GT(Records(s).AddCaseInBatch(r).value, 0);
     }
-    ASSERT_TRUE(Records(s).EndBatch());
-    ASSERT_TRUE(Records(s).RebuildCommentFiles());
+    ASSERT_TRUE(Records(s).EndBatch().Done());
+    ASSERT_TRUE(Records(s).RebuildCommentFiles().Done());
 }
 
 // Every file under a folder with its content, to see that nothing changed.

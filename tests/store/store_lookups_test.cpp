@@ -25,7 +25,7 @@ TEST_F(StoreLookupsTest, PlaceLastIdAndCategoriesOfTheOpenStore) {
 
     TRecordData r = Record("甲");
     ASSERT_TRUE(command::SaveNewCase(s_, r, "{\\rtf1 x}").Done());
-    ASSERT_TRUE(Records(s_).SetCategories({"婚姻", "求财"}));
+    ASSERT_TRUE(Records(s_).SetCategories({"婚姻", "求财"}).Done());
     EXPECT_EQ(command::LastCaseId(s_).id, r.id);
     std::vector<std::string> list;
     const TCommandResult listed = command::ReadCategoryList(s_, list);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/rtf.h"
+#include "base/textclean.h"
 #include "store/case_text.h"
 #include "store_helpers.h"
 
@@ -29,9 +30,9 @@ TEST_F(RecordBaseTest, RecordRoundTripsEveryField) {
     r.extra[0] = 0;
     r.extra[1] = 15;
     r.comment = "第一行\n第二行";
-    ASSERT_EQ(Records(s).AddCase(r), 1);
+    ASSERT_EQ(Records(s).AddCase(r).value, 1);
     TRecordData back;
-    ASSERT_TRUE(Records(s).ReadCase(1, back));
+    ASSERT_TRUE(ReadInto(s, 1, back));
     EXPECT_EQ(std::memcmp(&back.request, &r.request, sizeof r.request), 0);
     EXPECT_EQ(back.id, 1);
     EXPECT_EQ(back.category, r.category);
@@ -46,42 +47,40 @@ TEST_F(RecordBaseTest, IdsAreNeverReused) {
         OpenStore(s);
         for (int want = 1; want <= 3; ++want) {
             TRecordData r = Record("甲");
-            EXPECT_EQ(Records(s).AddCase(r), want);
+            EXPECT_EQ(Records(s).AddCase(r).value, want);
             EXPECT_EQ(r.id, want);
         }
-        ASSERT_TRUE(Records(s).DeleteCase(2));
+        ASSERT_TRUE(Records(s).DeleteCase(2).Done());
         TRecordData r = Record("乙");
-        EXPECT_EQ(Records(s).AddCase(r), 4);
-        ASSERT_TRUE(Records(s).DeleteCase(4));
-        EXPECT_TRUE(Records(s).DeleteCase(99));  // no row is no failure
+        EXPECT_EQ(Records(s).AddCase(r).value, 4);
+        ASSERT_TRUE(Records(s).DeleteCase(4).Done());
+        EXPECT_TRUE(Records(s).DeleteCase(99).Done());  // no row is no failure
     }
     // The last id survives reopening even when the newest case is gone.
     TCaseStore s;
     OpenStore(s);
     EXPECT_EQ(Records(s).GetLastId(), 4);
-    EXPECT_EQ(Records(s).CountCases(), 2);
+    EXPECT_EQ(Records(s).CountCases().value, 2);
     TRecordData r = Record("丙");
-    EXPECT_EQ(Records(s).AddCase(r), 5);
+    EXPECT_EQ(Records(s).AddCase(r).value, 5);
 
-    const std::string before = Records(s).LastError();
-    EXPECT_FALSE(Records(s).ReadCase(0, r));
-    EXPECT_FALSE(Records(s).ReadCase(2, r));
-    EXPECT_EQ(Records(s).LastError(), before);
+    EXPECT_EQ(Records(s).ReadCase(0).result.error, TCommandError::CaseGone);
+    EXPECT_EQ(Records(s).ReadCase(2).result.error, TCommandError::CaseGone);
 }
 
 TEST_F(RecordBaseTest, UpdateKeepsTheIdAndIgnoresTheRecordsOwn) {
     TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("张三");
-    ASSERT_EQ(Records(s).AddCase(r), 1);
+    ASSERT_EQ(Records(s).AddCase(r).value, 1);
     r.id = 77;
     r.category = "结婚";
-    ASSERT_TRUE(Records(s).UpdateCase(1, r));
+    ASSERT_TRUE(Records(s).UpdateCase(1, r).Done());
     TRecordData back;
-    ASSERT_TRUE(Records(s).ReadCase(1, back));
+    ASSERT_TRUE(ReadInto(s, 1, back));
     EXPECT_EQ(back.id, 1);
     EXPECT_EQ(back.category, "结婚");
-    EXPECT_FALSE(Records(s).ReadCase(77, back));
+    EXPECT_FALSE(ReadInto(s, 77, back));
 }
 
 // Values are bound, so an apostrophe neither breaks a statement nor alters one.
@@ -91,42 +90,43 @@ TEST_F(RecordBaseTest, ApostrophesAreStoredAsTyped) {
     TRecordData r = Record("O'Neil");
     r.comment = "it's fine'); drop table case_data; --";
     r.category = "a'b";
-    ASSERT_EQ(Records(s).AddCase(r), 1) << Records(s).LastError();
+    ASSERT_EQ(Records(s).AddCase(r).value, 1) << LastText(s);
     r.comment += " again'";
-    ASSERT_TRUE(Records(s).UpdateCase(1, r));
-    ASSERT_TRUE(Records(s).SetCategories({"a'b", "c"}));
+    ASSERT_TRUE(Records(s).UpdateCase(1, r).Done());
+    ASSERT_TRUE(Records(s).SetCategories({"a'b", "c"}).Done());
     TRecordData back;
-    ASSERT_TRUE(Records(s).ReadCase(1, back));
+    ASSERT_TRUE(ReadInto(s, 1, back));
     EXPECT_EQ(back.comment, r.comment);
     EXPECT_EQ(back.category, "a'b");
     EXPECT_EQ(ReadGbkField(back.request.name), "O'Neil");
     std::vector<std::string> cats;
-    ASSERT_TRUE(Records(s).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(s, cats));
     EXPECT_EQ(cats, (std::vector<std::string>{"a'b", "c"}));
-    EXPECT_TRUE(Records(s).TableExists("case_data"));
+    EXPECT_TRUE(Records(s).TableExists("case_data").value);
 }
 
 TEST_F(RecordBaseTest, CategoryList) {
     TCaseStore s;
     OpenStore(s);
     std::vector<std::string> cats;
-    ASSERT_TRUE(Records(s).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(s, cats));
     EXPECT_EQ(cats.size(), 8u);
     EXPECT_EQ(cats.front(), "开业");
     EXPECT_EQ(cats.back(), "临时保存");
-    ASSERT_TRUE(Records(s).SetCategories({}));
+    ASSERT_TRUE(Records(s).SetCategories({}).Done());
     cats = {"x"};
-    ASSERT_TRUE(Records(s).GetCategories(cats));
+    ASSERT_TRUE(CategoriesOf(s, cats));
     EXPECT_TRUE(cats.empty());
-    EXPECT_TRUE(Records(s).IsDatabaseType("QuadrelleData"));
-    EXPECT_FALSE(Records(s).IsDatabaseType("quadrelledata"));
+    EXPECT_TRUE(Records(s).IsDatabaseType("QuadrelleData").value);
+    EXPECT_FALSE(Records(s).IsDatabaseType("quadrelledata").value);
 }
 
 TEST_F(RecordBaseTest, FileThatIsNoDatabase) {
     WriteFile(DbPath(), std::string(4096, 'x'));
     TCaseStore s;
-    EXPECT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
-    EXPECT_EQ(Records(s).LastError(), StoreText(TStoreText::SqlNotDatabase));
+    const TStoreResult opened = Records(s).OpenDatabase(DbPath(), Home());
+    EXPECT_EQ(opened.status, TCommandStatus::Failed);
+    EXPECT_EQ(opened.text, StoreText(TStoreText::SqlNotDatabase));
 }
 
 TEST_F(RecordBaseTest, DatabaseWithoutUsableMetadata) {
@@ -136,29 +136,32 @@ TEST_F(RecordBaseTest, DatabaseWithoutUsableMetadata) {
             "insert into case_data(id, name) values (5, 'a');");
     {
         TCaseStore s;
-        ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened) << Records(s).LastError();
+        ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done) << LastText(s);
         EXPECT_EQ(Records(s).GetLastId(), 0);
-        EXPECT_TRUE(Records(s).IsDatabaseType("QuadrelleData"));
+        EXPECT_TRUE(Records(s).IsDatabaseType("QuadrelleData").value);
     }
     // A metadata table without a row, or with a primaryId that is no number.
     RawExec(DbPath(), "delete from case_extra;");
     {
         TCaseStore s;
-        EXPECT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
-        EXPECT_EQ(Records(s).LastError(), "无法读取额外表的主键id！");
+        const TStoreResult opened = Records(s).OpenDatabase(DbPath(), Home());
+        EXPECT_EQ(opened.status, TCommandStatus::Failed);
+        EXPECT_EQ(opened.text, "无法读取额外表的主键id！");
     }
     RawExec(DbPath(), "insert into case_extra values (0, 1000, 'abc', '', 'QuadrelleData');");
     {
         TCaseStore s;
-        EXPECT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Failed);
-        EXPECT_EQ(Records(s).LastError(), "无法读取额外表的主键id！");
+        const TStoreResult opened = Records(s).OpenDatabase(DbPath(), Home());
+        EXPECT_EQ(opened.status, TCommandStatus::Failed);
+        EXPECT_EQ(opened.text, "无法读取额外表的主键id！");
     }
 }
 
 TEST_F(RecordBaseTest, UnopenablePath) {
     TCaseStore s;
-    EXPECT_EQ(Records(s).OpenDatabase(Home() + "no/such/folder/x.db", Home()), TOpenResult::Failed);
-    EXPECT_EQ(Records(s).LastError(), "无法创建或者打开数据库！");
+    const TStoreResult opened = Records(s).OpenDatabase(Home() + "no/such/folder/x.db", Home());
+    EXPECT_EQ(opened.status, TCommandStatus::Failed);
+    EXPECT_EQ(opened.text, "无法创建或者打开数据库！");
 }
 
 // An id that exists already (the metadata fell behind) is refused, and the
@@ -167,31 +170,32 @@ TEST_F(RecordBaseTest, InsertOfAnExistingIdFails) {
     TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("甲");
-    ASSERT_EQ(Records(s).AddCase(r), 1);
+    ASSERT_EQ(Records(s).AddCase(r).value, 1);
     RawExec(DbPath(), "update case_extra set primaryId=0;");
-    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
-    EXPECT_EQ(Records(s).AddCase(r), -1);
-    EXPECT_EQ(Records(s).LastError(), "无法保存案例！");
+    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done);
+    const TStoreValue<int> added = Records(s).AddCase(r);
+    EXPECT_FALSE(added.Done());
+    EXPECT_EQ(added.result.text, "无法保存案例！");
     EXPECT_EQ(Records(s).GetLastId(), 0);
 }
 
 TEST_F(RecordBaseTest, BatchCommitsAtItsEnd) {
     TCaseStore s;
     OpenStore(s);
-    ASSERT_TRUE(Records(s).BeginBatch());
+    ASSERT_TRUE(Records(s).BeginBatch().Done());
     for (int i = 0; i < 50; ++i) {
         TRecordData r = Record("甲");
-        ASSERT_EQ(Records(s).AddCaseInBatch(r), i + 1);
+        ASSERT_EQ(Records(s).AddCaseInBatch(r).value, i + 1);
     }
     TRecordData r;
-    EXPECT_TRUE(Records(s).ReadCaseInBatch(50, r));
+    EXPECT_TRUE(Records(s).ReadCaseInBatch(50).Done());
     // A single operation during a batch shares its connection.
-    EXPECT_EQ(Records(s).CountCases(), 50);
-    ASSERT_TRUE(Records(s).EndBatch());
+    EXPECT_EQ(Records(s).CountCases().value, 50);
+    ASSERT_TRUE(Records(s).EndBatch().Done());
     TCaseStore other;
     OpenStore(other);
     EXPECT_EQ(Records(other).GetLastId(), 50);
-    EXPECT_EQ(Records(other).CountCases(), 50);
+    EXPECT_EQ(Records(other).CountCases().value, 50);
 }
 
 // primaryId is written once, when the batch ends; when that write fails the
@@ -204,21 +208,23 @@ TEST_F(RecordBaseTest, AFailedIdWriteKeepsNoCase) {
             "create trigger no_id before update of primaryId on case_extra "
             "begin select raise(abort, 'no'); end;");
     TRecordData r = Record("甲");
-    EXPECT_EQ(Records(s).AddCase(r), -1);
-    EXPECT_EQ(Records(s).LastError(), "无法更新主键id！");
+    const TStoreValue<int> added = Records(s).AddCase(r);
+    EXPECT_FALSE(added.Done());
+    EXPECT_EQ(added.result.text, "无法更新主键id！");
     EXPECT_EQ(Records(s).GetLastId(), 0);
 
-    ASSERT_TRUE(Records(s).BeginBatch());
-    EXPECT_EQ(Records(s).AddCaseInBatch(r), 1);
-    EXPECT_EQ(Records(s).AddCaseInBatch(r), 2);
-    EXPECT_FALSE(Records(s).EndBatch());
-    EXPECT_EQ(Records(s).LastError(), "无法更新主键id！");
-    EXPECT_EQ(Records(s).CountCases(), 0);
+    ASSERT_TRUE(Records(s).BeginBatch().Done());
+    EXPECT_EQ(Records(s).AddCaseInBatch(r).value, 1);
+    EXPECT_EQ(Records(s).AddCaseInBatch(r).value, 2);
+    const TStoreResult ended = Records(s).EndBatch();
+    EXPECT_FALSE(ended.Done());
+    EXPECT_EQ(ended.text, "无法更新主键id！");
+    EXPECT_EQ(Records(s).CountCases().value, 0);
 
     RawExec(DbPath(), "drop trigger no_id;");
-    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()), TOpenResult::Opened);
-    EXPECT_EQ(Records(s).AddCase(r), 1);
-    EXPECT_EQ(Records(s).ReadLastId(), 1);
+    ASSERT_EQ(Records(s).OpenDatabase(DbPath(), Home()).status, TCommandStatus::Done);
+    EXPECT_EQ(Records(s).AddCase(r).value, 1);
+    EXPECT_EQ(Records(s).ReadLastId().value, 1);
 }
 
 // When SQLite rolls a batch back by itself, the batch must not answer success
@@ -227,29 +233,29 @@ TEST_F(RecordBaseTest, BatchRolledBackBySqliteFails) {
     TCaseStore s;
     OpenStore(s);
     AddRollbackTrigger(DbPath());
-    ASSERT_TRUE(Records(s).BeginBatch());
+    ASSERT_TRUE(Records(s).BeginBatch().Done());
     for (const char* name : {"甲", "炸", "乙"}) {
         TRecordData r = Record(name);
-        Records(s).AddCaseInBatch(r);
+        Records(s).AddCaseInBatch(r).value;
     }
     TRecordData r = Record("丙");
-    EXPECT_FALSE(Records(s).UpdateCaseInBatch(1, r));
-    EXPECT_FALSE(Records(s).DeleteCaseInBatch(1));
-    EXPECT_FALSE(Records(s).EndBatch());
-    EXPECT_EQ(Records(s).CountCases(), 0);
+    EXPECT_FALSE(Records(s).UpdateCaseInBatch(1, r).Done());
+    EXPECT_FALSE(Records(s).DeleteCaseInBatch(1).Done());
+    EXPECT_FALSE(Records(s).EndBatch().Done());
+    EXPECT_EQ(Records(s).CountCases().value, 0);
 
     // An import into such a store reports nothing imported.
     const std::string source = Home() + "source.db";
     {
         TCaseStore src;
-        ASSERT_EQ(Records(src).OpenDatabase(source, Home()), TOpenResult::Opened);
+        ASSERT_EQ(Records(src).OpenDatabase(source, Home()).status, TCommandStatus::Done);
         for (const char* name : {"甲", "炸", "乙"}) {
             TRecordData c = Record(name);
-            ASSERT_GT(Records(src).AddCase(c), 0);
+            ASSERT_GT(Records(src).AddCase(c).value, 0);
         }
     }
     EXPECT_EQ(ImportDatabase(s, source, nullptr, false), 0);
-    EXPECT_EQ(Records(s).CountCases(), 0);
+    EXPECT_EQ(Records(s).CountCases().value, 0);
 }
 
 TEST(CleanText, Rules) {
@@ -269,7 +275,7 @@ TEST(CleanText, Rules) {
     };
     for (const auto& c : cases) {
         std::string t = c.in;
-        EXPECT_EQ(MRecordBase::CleanText(t, c.max), c.changed) << c.in;
+        EXPECT_EQ(CleanText(t, c.max), c.changed) << c.in;
         EXPECT_EQ(t, c.out) << c.in;
     }
 }
@@ -278,17 +284,16 @@ TEST_F(RecordBaseTest, CommentFileNamesCountUpWhileTaken) {
     TCaseStore s;
     OpenStore(s);
     TRecordData r = Record("张三");
-    std::string base;
-    std::string path = Records(s).MakeCommentFileName(r, base);
+    std::string base = MakeCommentFileName(Records(s), r).value;
     EXPECT_EQ(base, "张三_200603070905");
-    EXPECT_EQ(path, Comments() + "张三_200603070905.rtf");
-    WriteFile(path, "{\\rtf1 }");
-    path = Records(s).MakeCommentFileName(r, base);
+    EXPECT_EQ(CommentFilePath(Records(s), base), Comments() + "张三_200603070905.rtf");
+    WriteFile(CommentFilePath(Records(s), base), "{\\rtf1 }");
+    base = MakeCommentFileName(Records(s), r).value;
     EXPECT_EQ(base, "张三_200603070905_0");
-    WriteFile(path, "{\\rtf1 }");
-    path = Records(s).MakeCommentFileName(r, base);
+    WriteFile(CommentFilePath(Records(s), base), "{\\rtf1 }");
+    base = MakeCommentFileName(Records(s), r).value;
     EXPECT_EQ(base, "张三_200603070905_1");
-    EXPECT_EQ(path, Comments() + "张三_200603070905_1.rtf");
+    EXPECT_EQ(CommentFilePath(Records(s), base), Comments() + "张三_200603070905_1.rtf");
 }
 
 TEST_F(RecordBaseTest, RebuildWritesOnlyMissingCommentFiles) {
@@ -299,10 +304,10 @@ TEST_F(RecordBaseTest, RebuildWritesOnlyMissingCommentFiles) {
     a.comment = "新的评语";
     TRecordData b = Record("乙");
     b.commentFile = "乙_1";
-    ASSERT_EQ(Records(s).AddCase(a), 1);
-    ASSERT_EQ(Records(s).AddCase(b), 2);
+    ASSERT_EQ(Records(s).AddCase(a).value, 1);
+    ASSERT_EQ(Records(s).AddCase(b).value, 2);
     WriteFile(Comments() + "乙_1.rtf", "keep");
-    ASSERT_TRUE(Records(s).RebuildCommentFiles());
+    ASSERT_TRUE(Records(s).RebuildCommentFiles().Done());
     std::ifstream in(os::U8Path(Comments() + "甲_1.rtf"));
     std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(RtfToPlainText(rtf), "新的评语");

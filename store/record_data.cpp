@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "engine/request.h"
+#include "store/record_data.h"
 
 #include <cstring>
 
