@@ -16,12 +16,24 @@ namespace qd {
 
 namespace {
 
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> out;
+// Up to kMaxFields fields of a line split at its tabs; the count says how
+// many the line has (more than kMaxFields counts as kMaxFields + 1).
+constexpr size_t kMaxFields = 8;
+struct TFields {
+    std::string_view at[kMaxFields];
+    size_t count = 0;
+};
+
+TFields Fields(std::string_view line) {
+    TFields out;
     for (size_t begin = 0;;) {
         const size_t tab = line.find('\t', begin);
-        out.push_back(
-            line.substr(begin, tab == std::string_view::npos ? std::string_view::npos : tab - begin));
+        if (out.count == kMaxFields) {
+            ++out.count;
+            return out;
+        }
+        out.at[out.count++] =
+            line.substr(begin, tab == std::string_view::npos ? std::string_view::npos : tab - begin);
         if (tab == std::string_view::npos) return out;
         begin = tab + 1;
     }
@@ -30,10 +42,19 @@ std::vector<std::string_view> Fields(std::string_view line) {
 bool ToFloat(std::string_view s, float* out) {
     // from_chars for floating point is missing from some standard libraries
     // still; the text is short and written by the generator.
-    const std::string text(s);
+    char shortText[64];
+    std::string longText;
+    const char* text = shortText;
+    if (s.size() < sizeof shortText) {
+        s.copy(shortText, s.size());
+        shortText[s.size()] = '\0';
+    } else {
+        longText = s;
+        text = longText.c_str();
+    }
     char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    const double v = std::strtod(text, &end);
+    if (s.empty() || end != text + s.size() || !std::isfinite(v)) return false;
     *out = float(v);
     return true;
 }
@@ -46,19 +67,35 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         error_ = "无法读取文件: " + path;
         return;
     }
-    std::string line;
+    // Read whole and split in place: the desktop's table has some 25 000
+    // lines, and a line at a time cost as much as the rest of the cast.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(size_t(size));
+        in.read(text.data(), size);
+        text.resize(size_t(in.gcount()));
+    }
     int number = 0;
     auto fail = [&] {
         countries_.clear();
         error_ = path + ": 第" + std::to_string(number) + "行格式不对";
     };
-    while (std::getline(in, line)) {
+    const std::string_view all(text);
+    for (size_t begin = 0; begin < all.size();) {
+        const size_t newline = all.find('\n', begin);
+        std::string_view line =
+            all.substr(begin, newline == std::string_view::npos ? std::string_view::npos : newline - begin);
+        begin = newline == std::string_view::npos ? all.size() : newline + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string_view> f = Fields(line);
+        const TFields fields = Fields(line);
+        const std::string_view* f = fields.at;
         if (f[0] == "C") {
-            if (f.size() != 6) {
+            if (fields.count != 6) {
                 fail();
                 return;
             }
@@ -69,7 +106,7 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
             continue;
         }
         TAbroadCity c;
-        if (countries_.empty() || f.size() != 8 || f[3].empty() || f[7].empty() ||
+        if (countries_.empty() || fields.count != 8 || f[3].empty() || f[7].empty() ||
             !ToFloat(f[5], &c.longitude) || !ToFloat(f[6], &c.latitude)) {
             fail();
             return;

@@ -94,7 +94,6 @@ std::optional<TPlaceMatch> InitialsMatch(const std::vector<std::string>& initial
 }  // namespace
 
 CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
-    const ImCode im;
     std::vector<TPlace> places;
     for (int province = 0; province < kProvinceCount - 1; ++province) {
         ReadProvincePlaces(file, kProvinces[province], places);
@@ -106,7 +105,8 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
             TEntry e{{province, int(city), places[city], TPlaceMatch::Part, kProvinces[province],
                       ReadPlaceZone(file, kProvinces[province], places[city].name)},
                      Lower(folded),
-                     InitialsOf(im, folded)};
+                     folded,
+                     {}};
             entries_.push_back(std::move(e));
         }
         for (const TProvinceSeat& s : kProvinceSeats) {
@@ -117,7 +117,8 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
             TEntry e{
                 {province, int(seat - places.begin()), *seat, TPlaceMatch::Part, kProvinces[province], {}},
                 s.name,
-                InitialsOf(im, s.name)};
+                s.name,
+                {}};
             entries_.push_back(std::move(e));
         }
     }
@@ -125,6 +126,9 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
     // Cities with a Chinese name (those a time zone is named after) come
     // first among equal matches: London finds 伦敦 before London, Ontario.
     const std::vector<TAbroadCountry>& countries = abroad->Countries();
+    size_t cities = 0;
+    for (const TAbroadCountry& c : countries) cities += c.cities.size();
+    entries_.reserve(entries_.size() + 3 * cities);  // a name, its ASCII form or Chinese names
     for (const bool named : {true, false}) {
         for (size_t country = 0; country < countries.size(); ++country) {
             const TAbroadCountry& c = countries[country];
@@ -139,14 +143,14 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
                                     x.zone};
                 // Latin names are found by their letters; only a Chinese name
                 // has initials of its own.
-                if (named) entries_.push_back({hit, x.chinese, InitialsOf(im, x.chinese)});
+                if (named) entries_.push_back({hit, x.chinese, x.chinese, {}});
                 // Taiwan's own name for a city (雪梨 for 悉尼) finds it too.
-                if (named && FoldToSimplified(x.tw) != x.chinese) {
-                    const std::string tw = FoldToSimplified(x.tw);
-                    entries_.push_back({hit, tw, InitialsOf(im, tw)});
+                if (named) {
+                    std::string tw = FoldToSimplified(x.tw);
+                    if (tw != x.chinese) entries_.push_back({hit, tw, std::move(tw), {}});
                 }
-                entries_.push_back({hit, Lower(x.name), {}});
-                if (!x.ascii.empty()) entries_.push_back({hit, Lower(x.ascii), {}});
+                entries_.push_back({hit, Lower(x.name), {}, {}});
+                if (!x.ascii.empty()) entries_.push_back({hit, Lower(x.ascii), {}, {}});
             }
         }
     }
@@ -161,9 +165,36 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
             const TPlaceHit hit{province,  int(c.cities.size() + k),
                                 places[k], TPlaceMatch::Part,
                                 c.chinese, OwnPlaceZone(*abroad, file, province, places[k])};
-            entries_.push_back({hit, Lower(folded), InitialsOf(im, folded)});
+            entries_.push_back({hit, Lower(folded), folded, {}});
         }
     }
+}
+
+void CPlaceIndex::MakeInitials() const {
+    std::call_once(initialsOnce_, [this] {
+        const ImCode im;
+        // Made once, before any reader sees them (call_once orders it).
+        for (const TEntry& e : entries_) {
+            if (!e.spelled.empty()) e.initials = InitialsOf(im, e.spelled);
+        }
+    });
+}
+
+bool CPlaceIndex::FindExact(std::string_view text, std::string_view section, TPlaceHit& out) const {
+    const std::string needle = Lower(FoldToSimplified(Trim(text)));
+    if (needle.empty()) return false;
+    const std::string initials = InitialsText(needle);
+    if (!initials.empty()) MakeInitials();
+    for (const TEntry& e : entries_) {
+        if (!section.empty() && e.hit.section != section) continue;
+        if (e.name != needle &&
+            (initials.empty() || InitialsMatch(e.initials, initials) != TPlaceMatch::Exact))
+            continue;
+        out = e.hit;
+        out.match = TPlaceMatch::Exact;
+        return true;
+    }
+    return false;
 }
 
 std::vector<TPlaceHit> CPlaceIndex::Find(std::string_view text) const {
@@ -173,6 +204,7 @@ std::vector<TPlaceHit> CPlaceIndex::Find(std::string_view text) const {
     const std::string needle = Lower(FoldToSimplified(Trim(text)));
     if (needle.empty()) return hits;
     const std::string initials = InitialsText(needle);
+    if (!initials.empty()) MakeInitials();
     for (const TEntry& e : entries_) {
         std::optional<TPlaceMatch> match = MatchIn(e.name, needle);
         if (!initials.empty()) {

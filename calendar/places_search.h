@@ -8,6 +8,7 @@
 // Returned: the hits with province, name and coordinates, best first.
 #pragma once
 
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,14 +73,25 @@ public:
     // an empty text finds nothing.
     std::vector<TPlaceHit> Find(std::string_view text) const;
 
+    // The first place Find(text) lists as an exact match within `section`
+    // (a province's or country's name; empty for any), without ranking the
+    // other places: what a cast naming its place uses. False where none.
+    bool FindExact(std::string_view text, std::string_view section, TPlaceHit& out) const;
+
 private:
     struct TEntry {
         TPlaceHit hit;
-        std::string name;  // folded to Simplified, ASCII letters lowercased
-        std::vector<std::string>
-            initials;  // the initials each character may have: "d" "j" "y" "s" for 都江堰市
+        std::string name;     // folded to Simplified, ASCII letters lowercased
+        std::string spelled;  // the name whose initials it has (folded, not lowercased); empty for none
+        // The initials each character may have: "d" "j" "y" "s" for 都江堰市.
+        // Made at the first query in Latin letters: a name typed in full
+        // never needs them, and they cost most of the index.
+        mutable std::vector<std::string> initials;
     };
+    void MakeInitials() const;
+
     std::vector<TEntry> entries_;
+    mutable std::once_flag initialsOnce_;
 };
 
 // The same for one search: CPlaceIndex(file).Find(text).

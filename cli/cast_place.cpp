@@ -86,15 +86,12 @@ const CPlaceIndex* AllIndex(const std::string& home) {
 }
 
 bool FromIndex(const CPlaceIndex& index, std::string_view name, std::string_view section, TNamedPlace& out) {
-    for (const TPlaceHit& h : index.Find(name)) {
-        if (h.match != TPlaceMatch::Exact) break;
-        if (!section.empty() && h.section != section) continue;
-        out.longitude = h.place.longitude;
-        out.latitude = h.place.latitude;
-        out.zone = h.zone.empty() ? PlaceZone(h.section) : h.zone;
-        return true;
-    }
-    return false;
+    TPlaceHit h;
+    if (!index.FindExact(name, section, h)) return false;
+    out.longitude = h.place.longitude;
+    out.latitude = h.place.latitude;
+    out.zone = h.zone.empty() ? PlaceZone(h.section) : h.zone;
+    return true;
 }
 
 // The place after a section name at the start of `name` (in either script).

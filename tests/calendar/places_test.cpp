@@ -907,6 +907,72 @@ TEST_F(PlacesFile, OwnPlacesCarryTheirZones) {
     EXPECT_EQ(index.Find("乌鲁木齐").at(0).zone, "");  // its province's
 }
 
+// A cast naming its place takes the first exact match without ranking the
+// search (and without the initials, unless it is typed in Latin letters): it
+// must find what the search lists first for every shipped name in either
+// script, alone and after its province or country, with each table abroad.
+TEST(ShippedPlaces, ExactLookupFindsWhatTheSearchListsFirst) {
+    const CIniFile file(kShipped);
+    const CAbroadPlaces desktop(QD_SOURCE_DIR "/data/dat/abroad.txt");
+    const CAbroadPlaces web(QD_SOURCE_DIR "/data/web/abroad.txt");
+    ASSERT_EQ(desktop.Error(), "");
+    ASSERT_EQ(web.Error(), "");
+    const struct {
+        const char* label;
+        const CAbroadPlaces* abroad;
+        size_t stride;  // every n-th place: a search over them all with the cities abroad is slow
+    } tables[] = {{"China", nullptr, 1}, {"web", &web, 7}, {"desktop", &desktop, 149}};
+    for (const auto& t : tables) {
+        const CPlaceIndex index(file, t.abroad);
+        // (section, name): a section names the province or country the name follows.
+        std::vector<std::pair<std::string, std::string>> names;
+        std::vector<TPlace> places;
+        for (int p = 0; p < kUnknownProvince; ++p) {
+            ReadProvincePlaces(file, kProvinces[p], places);
+            for (size_t i = 0; i < places.size(); i += t.stride)
+                for (const TScript script : {TScript::Simplified, TScript::Taiwan, TScript::HongKong}) {
+                    names.push_back({"", PlaceText(places[i].name, script)});
+                    names.push_back({kProvinces[p], PlaceText(places[i].name, script)});
+                }
+        }
+        for (const TProvinceSeat& seat : kProvinceSeats) names.push_back({"", seat.name});
+        for (const char* latin :
+             {"bj", "djys", "XM", "wgh", "London", "kuala lumpur", "Kraków", "qq", "zzzz"})
+            names.push_back({"", latin});
+        if (t.abroad) {
+            for (const TAbroadCountry& c : t.abroad->Countries())
+                for (size_t i = 0; i < c.cities.size(); i += t.stride) {
+                    const TAbroadCity& x = c.cities[i];
+                    for (const std::string* name : {&x.chinese, &x.tw, &x.hk, &x.name, &x.ascii}) {
+                        if (name->empty()) continue;
+                        names.push_back({"", *name});
+                        names.push_back({c.chinese, *name});
+                    }
+                }
+        }
+        for (const auto& [section, name] : names) {
+            const TPlaceHit* expected = nullptr;
+            const std::vector<TPlaceHit> hits = index.Find(name);
+            for (const TPlaceHit& h : hits) {
+                if (h.match != TPlaceMatch::Exact) break;
+                if (section.empty() || h.section == section) {
+                    expected = &h;
+                    break;
+                }
+            }
+            TPlaceHit found;
+            const bool any = index.FindExact(name, section, found);
+            ASSERT_EQ(any, expected != nullptr) << t.label << " " << section << " " << name;
+            if (!any) continue;
+            EXPECT_EQ(found.province, expected->province) << t.label << " " << section << " " << name;
+            EXPECT_EQ(found.city, expected->city) << t.label << " " << section << " " << name;
+            EXPECT_EQ(found.section, expected->section) << name;
+            EXPECT_EQ(found.zone, expected->zone) << name;
+            EXPECT_EQ(found.place.name, expected->place.name) << name;
+        }
+    }
+}
+
 TEST(Provinces, IndexOfAName) {
     EXPECT_EQ(ProvinceIndex("福建省"), 0);
     EXPECT_EQ(ProvinceIndex("澳门"), 33);
