@@ -91,6 +91,63 @@ std::optional<TPlaceMatch> InitialsMatch(const std::vector<std::string>& initial
     return std::nullopt;
 }
 
+// The names of the cities abroad in the search's order, each with the
+// name its initials come from (empty for none): visit(province, city,
+// name, spelled) answers true to stop, and so does this.
+template <class Visit>
+bool ForEachAbroadName(const CAbroadPlaces& abroad, Visit&& visit) {
+    // Cities with a Chinese name (those a time zone is named after) come
+    // first among equal matches: London finds 伦敦 before London, Ontario.
+    const std::vector<TAbroadCountry>& countries = abroad.Countries();
+    for (const bool named : {true, false}) {
+        for (size_t country = 0; country < countries.size(); ++country) {
+            const TAbroadCountry& c = countries[country];
+            const int province = kFirstAbroadProvince + int(country);
+            for (size_t city = 0; city < c.cities.size(); ++city) {
+                const TAbroadCity& x = c.cities[city];
+                if (x.chinese.empty() == named) continue;
+                // Latin names are found by their letters; only a Chinese name
+                // has initials of its own.
+                if (named) {
+                    if (visit(province, int(city), x.chinese, x.chinese)) return true;
+                    // Taiwan's own name for a city (雪梨 for 悉尼) finds it too.
+                    std::string tw = FoldToSimplified(x.tw);
+                    if (tw != x.chinese && visit(province, int(city), tw, tw)) return true;
+                }
+                if (visit(province, int(city), Lower(x.name), std::string())) return true;
+                if (!x.ascii.empty() && visit(province, int(city), Lower(x.ascii), std::string()))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The user's own places under a country, after its shipped cities in its
+// list: visit(province, city, place, name folded to Simplified) answers
+// true to stop, and so does this.
+template <class Visit>
+bool ForEachOwnAbroadPlace(const CIniFile& file, const CAbroadPlaces& abroad, Visit&& visit) {
+    const std::vector<TAbroadCountry>& countries = abroad.Countries();
+    std::vector<TPlace> places;
+    for (size_t country = 0; country < countries.size(); ++country) {
+        const TAbroadCountry& c = countries[country];
+        ReadProvincePlaces(file, c.chinese, places);
+        for (size_t k = 0; k < places.size(); ++k) {
+            if (visit(kFirstAbroadProvince + int(country), int(c.cities.size() + k), places[k],
+                      FoldToSimplified(places[k].name)))
+                return true;
+        }
+    }
+    return false;
+}
+
+size_t CodePoints(std::string_view s) {
+    size_t n = 0;
+    for (size_t at = 0; at < s.size(); ++n) NextCodePoint(s, at);
+    return n;
+}
+
 }  // namespace
 
 CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
@@ -123,51 +180,28 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
         }
     }
     if (!abroad) return;
-    // Cities with a Chinese name (those a time zone is named after) come
-    // first among equal matches: London finds 伦敦 before London, Ontario.
-    const std::vector<TAbroadCountry>& countries = abroad->Countries();
     size_t cities = 0;
-    for (const TAbroadCountry& c : countries) cities += c.cities.size();
+    for (const TAbroadCountry& c : abroad->Countries()) cities += c.cities.size();
     entries_.reserve(entries_.size() + 3 * cities);  // a name, its ASCII form or Chinese names
-    for (const bool named : {true, false}) {
-        for (size_t country = 0; country < countries.size(); ++country) {
-            const TAbroadCountry& c = countries[country];
-            for (size_t city = 0; city < c.cities.size(); ++city) {
-                const TAbroadCity& x = c.cities[city];
-                if (x.chinese.empty() == named) continue;
-                const TPlaceHit hit{kFirstAbroadProvince + int(country),
-                                    int(city),
-                                    {x.Label(), x.longitude, x.latitude},
-                                    TPlaceMatch::Part,
-                                    c.chinese,
-                                    x.zone};
-                // Latin names are found by their letters; only a Chinese name
-                // has initials of its own.
-                if (named) entries_.push_back({hit, x.chinese, x.chinese, {}});
-                // Taiwan's own name for a city (雪梨 for 悉尼) finds it too.
-                if (named) {
-                    std::string tw = FoldToSimplified(x.tw);
-                    if (tw != x.chinese) entries_.push_back({hit, tw, std::move(tw), {}});
-                }
-                entries_.push_back({hit, Lower(x.name), {}, {}});
-                if (!x.ascii.empty()) entries_.push_back({hit, Lower(x.ascii), {}, {}});
-            }
-        }
-    }
-    // The user's own places under a country follow its shipped cities in
-    // its list, with the zone they name or their nearest city's.
-    for (size_t country = 0; country < countries.size(); ++country) {
-        const TAbroadCountry& c = countries[country];
-        const int province = kFirstAbroadProvince + int(country);
-        ReadProvincePlaces(file, c.chinese, places);
-        for (size_t k = 0; k < places.size(); ++k) {
-            const std::string folded = FoldToSimplified(places[k].name);
-            const TPlaceHit hit{province,  int(c.cities.size() + k),
-                                places[k], TPlaceMatch::Part,
-                                c.chinese, OwnPlaceZone(*abroad, file, province, places[k])};
-            entries_.push_back({hit, Lower(folded), folded, {}});
-        }
-    }
+    ForEachAbroadName(*abroad, [&](int province, int city, std::string name, std::string spelled) {
+        const TAbroadCountry& c = *abroad->Country(province);
+        const TAbroadCity& x = c.cities[city];
+        entries_.push_back(
+            {{province, city, {x.Label(), x.longitude, x.latitude}, TPlaceMatch::Part, c.chinese, x.zone},
+             std::move(name),
+             std::move(spelled),
+             {}});
+        return false;
+    });
+    ForEachOwnAbroadPlace(
+        file, *abroad, [&](int province, int city, const TPlace& place, const std::string& folded) {
+            entries_.push_back({{province, city, place, TPlaceMatch::Part, abroad->Country(province)->chinese,
+                                 OwnPlaceZone(*abroad, file, province, place)},
+                                Lower(folded),
+                                folded,
+                                {}});
+            return false;
+        });
 }
 
 void CPlaceIndex::MakeInitials() const {
@@ -195,6 +229,44 @@ bool CPlaceIndex::FindExact(std::string_view text, std::string_view section, TPl
         return true;
     }
     return false;
+}
+
+bool FindExactAbroad(const CIniFile& file, const CAbroadPlaces& abroad, std::string_view text,
+                     std::string_view section, TPlaceHit& out) {
+    const std::string needle = Lower(FoldToSimplified(Trim(text)));
+    if (needle.empty()) return false;
+    const std::string initials = InitialsText(needle);
+    std::optional<ImCode> im;
+    // A name's initials are no more than its characters: only names long
+    // enough need theirs.
+    auto byInitials = [&](const std::string& spelled) {
+        if (initials.empty() || spelled.empty() || CodePoints(spelled) < initials.size()) return false;
+        if (!im) im.emplace();
+        return InitialsMatch(InitialsOf(*im, spelled), initials) == TPlaceMatch::Exact;
+    };
+    auto inSection = [&](int province) {
+        return section.empty() || abroad.Country(province)->chinese == section;
+    };
+    const bool shipped = ForEachAbroadName(abroad, [&](int province, int city, const std::string& name,
+                                                       const std::string& spelled) {
+        if (!inSection(province) || (name != needle && !byInitials(spelled))) return false;
+        const TAbroadCountry& c = *abroad.Country(province);
+        const TAbroadCity& x = c.cities[city];
+        out = {province, city, {x.Label(), x.longitude, x.latitude}, TPlaceMatch::Exact, c.chinese, x.zone};
+        return true;
+    });
+    if (shipped) return true;
+    return ForEachOwnAbroadPlace(
+        file, abroad, [&](int province, int city, const TPlace& place, const std::string& folded) {
+            if (!inSection(province) || (Lower(folded) != needle && !byInitials(folded))) return false;
+            out = {province,
+                   city,
+                   place,
+                   TPlaceMatch::Exact,
+                   abroad.Country(province)->chinese,
+                   OwnPlaceZone(abroad, file, province, place)};
+            return true;
+        });
 }
 
 std::vector<TPlaceHit> CPlaceIndex::Find(std::string_view text) const {

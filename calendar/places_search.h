@@ -94,6 +94,12 @@ private:
     mutable std::once_flag initialsOnce_;
 };
 
+// CPlaceIndex(file, &abroad).FindExact(text, section, out) among the
+// cities abroad and the user's own places under a country alone, without
+// building the index: for a name China's places do not have.
+bool FindExactAbroad(const CIniFile& file, const CAbroadPlaces& abroad, std::string_view text,
+                     std::string_view section, TPlaceHit& out);
+
 // The same for one search: CPlaceIndex(file).Find(text).
 std::vector<TPlaceHit> FindPlaces(const CIniFile& file, std::string_view text);
 

@@ -46,7 +46,6 @@ struct TPlaceCache {
     std::string abroadPath;
     long long abroadSize = -1;
     std::shared_ptr<const CAbroadPlaces> abroad;
-    std::unique_ptr<CPlaceIndex> all;
 };
 
 TPlaceCache& Cache() {
@@ -69,38 +68,37 @@ const CPlaceIndex& ChinaIndex(const std::string& home) {
     return *c.china;
 }
 
-// The index with the cities abroad, after ChinaIndex; null where the
-// folder has no table abroad.
-const CPlaceIndex* AllIndex(const std::string& home) {
+// The table abroad, after ChinaIndex; null where the folder has none.
+// Its names are scanned, not indexed: a cast names its place in full.
+const CAbroadPlaces* Abroad(const std::string& home) {
     TPlaceCache& c = Cache();
     const std::string path = WithSlash(home) + kAbroadFile;
     const long long size = SizeOf(path);
     if (size < 0) return nullptr;
-    if (!c.all || path != c.abroadPath || size != c.abroadSize) {
+    if (!c.abroad || path != c.abroadPath || size != c.abroadSize) {
         c.abroadPath = path;
         c.abroadSize = size;
         c.abroad = std::make_shared<const CAbroadPlaces>(path);
-        c.all = std::make_unique<CPlaceIndex>(*c.file, c.abroad.get());
     }
-    return c.all.get();
+    return c.abroad.get();
 }
 
-bool FromIndex(const CPlaceIndex& index, std::string_view name, std::string_view section, TNamedPlace& out) {
+// A place found exactly by `find(name, section, hit)`, or after a section
+// name at the start of `name` (in either script) when `section` is given.
+template <class Find>
+bool Found(Find&& find, const std::string& name, std::string_view section, TNamedPlace& out) {
     TPlaceHit h;
-    if (!index.FindExact(name, section, h)) return false;
+    if (section.empty()) {
+        if (!find(std::string_view(name), section, h)) return false;
+    } else {
+        const std::string folded = FoldToSimplified(name);
+        if (folded.size() <= section.size() || folded.compare(0, section.size(), section) != 0) return false;
+        if (!find(std::string_view(folded).substr(section.size()), section, h)) return false;
+    }
     out.longitude = h.place.longitude;
     out.latitude = h.place.latitude;
     out.zone = h.zone.empty() ? PlaceZone(h.section) : h.zone;
     return true;
-}
-
-// The place after a section name at the start of `name` (in either script).
-bool InSection(const CPlaceIndex& index, const std::string& name, std::string_view section,
-               TNamedPlace& out) {
-    const std::string folded = FoldToSimplified(name);
-    if (section.empty() || folded.size() <= section.size() || folded.compare(0, section.size(), section) != 0)
-        return false;
-    return FromIndex(index, std::string_view(folded).substr(section.size()), section, out);
 }
 
 }  // namespace
@@ -111,15 +109,22 @@ bool FindNamedPlace(const std::string& home, const std::string& name, TNamedPlac
     // matches, so the table abroad is needed only for a name China's places
     // do not have.
     const CPlaceIndex& china = ChinaIndex(home);
-    if (FromIndex(china, name, {}, out)) return true;
+    const auto inChina = [&](std::string_view text, std::string_view section, TPlaceHit& h) {
+        return china.FindExact(text, section, h);
+    };
+    if (Found(inChina, name, {}, out)) return true;
     for (int p = 0; p < kUnknownProvince; ++p)
-        if (InSection(china, name, kProvinces[p], out)) return true;
-    const CPlaceIndex* all = AllIndex(home);
-    if (!all) return false;
+        if (Found(inChina, name, kProvinces[p], out)) return true;
+    const CAbroadPlaces* abroad = Abroad(home);
+    if (!abroad) return false;
     out.abroad = Cache().abroad;
-    if (FromIndex(*all, name, {}, out)) return true;
-    for (const TAbroadCountry& c : out.abroad->Countries())
-        if (InSection(*all, name, c.chinese, out)) return true;
+    const CIniFile& file = *Cache().file;
+    const auto abroadOnly = [&](std::string_view text, std::string_view section, TPlaceHit& h) {
+        return FindExactAbroad(file, *abroad, text, section, h);
+    };
+    if (Found(abroadOnly, name, {}, out)) return true;
+    for (const TAbroadCountry& c : abroad->Countries())
+        if (Found(abroadOnly, name, c.chinese, out)) return true;
     return false;
 }
 

@@ -901,6 +901,13 @@ TEST_F(PlacesFile, OwnPlacesCarryTheirZones) {
         EXPECT_EQ(hits[0].section, "加拿大");
         EXPECT_EQ(hits[0].city, int(canada->cities.size()) + (std::string(own) == "舅舅家"));
     }
+    for (const char* own : {"外婆家", "舅舅家", "wpj", "JJJ"}) {
+        TPlaceHit indexed, scanned;
+        ASSERT_TRUE(index.FindExact(own, "加拿大", indexed)) << own;
+        ASSERT_TRUE(FindExactAbroad(file, abroad, own, "加拿大", scanned)) << own;
+        EXPECT_EQ(scanned.city, indexed.city) << own;
+        EXPECT_EQ(scanned.zone, indexed.zone) << own;
+    }
     EXPECT_EQ(index.Find("wpj").at(0).zone, "America/Vancouver");
     EXPECT_EQ(index.Find("舅舅家").at(0).zone, "America/Toronto");
     EXPECT_EQ(index.Find("自家").at(0).zone, "Asia/Urumqi");
@@ -963,12 +970,25 @@ TEST(ShippedPlaces, ExactLookupFindsWhatTheSearchListsFirst) {
             TPlaceHit found;
             const bool any = index.FindExact(name, section, found);
             ASSERT_EQ(any, expected != nullptr) << t.label << " " << section << " " << name;
-            if (!any) continue;
+            if (!any) {
+                TPlaceHit none;
+                if (t.abroad) EXPECT_FALSE(FindExactAbroad(file, *t.abroad, name, section, none)) << name;
+                continue;
+            }
             EXPECT_EQ(found.province, expected->province) << t.label << " " << section << " " << name;
             EXPECT_EQ(found.city, expected->city) << t.label << " " << section << " " << name;
             EXPECT_EQ(found.section, expected->section) << name;
             EXPECT_EQ(found.zone, expected->zone) << name;
             EXPECT_EQ(found.place.name, expected->place.name) << name;
+            // Without the index, a name China's places do not have.
+            if (!t.abroad || expected->province < kFirstAbroadProvince) continue;
+            TPlaceHit scanned;
+            ASSERT_TRUE(FindExactAbroad(file, *t.abroad, name, section, scanned)) << t.label << " " << name;
+            EXPECT_EQ(scanned.province, expected->province) << t.label << " " << section << " " << name;
+            EXPECT_EQ(scanned.city, expected->city) << t.label << " " << section << " " << name;
+            EXPECT_EQ(scanned.section, expected->section) << name;
+            EXPECT_EQ(scanned.zone, expected->zone) << name;
+            EXPECT_EQ(scanned.place.name, expected->place.name) << name;
         }
     }
 }
