@@ -92,16 +92,18 @@ std::optional<TPlaceMatch> InitialsMatch(const std::vector<std::string>& initial
 }
 
 // The names of the cities abroad in the search's order, each with the
-// name its initials come from (empty for none): visit(province, city,
-// name, spelled) answers true to stop, and so does this.
+// name its initials come from (empty for none), of the country named
+// `only` (any where empty): visit(province, city, name, spelled) answers
+// true to stop, and so does this.
 template <class Visit>
-bool ForEachAbroadName(const CAbroadPlaces& abroad, Visit&& visit) {
+bool ForEachAbroadName(const CAbroadPlaces& abroad, std::string_view only, Visit&& visit) {
     // Cities with a Chinese name (those a time zone is named after) come
     // first among equal matches: London finds 伦敦 before London, Ontario.
     const std::vector<TAbroadCountry>& countries = abroad.Countries();
     for (const bool named : {true, false}) {
         for (size_t country = 0; country < countries.size(); ++country) {
             const TAbroadCountry& c = countries[country];
+            if (!only.empty() && c.chinese != only) continue;
             const int province = kFirstAbroadProvince + int(country);
             for (size_t city = 0; city < c.cities.size(); ++city) {
                 const TAbroadCity& x = c.cities[city];
@@ -124,14 +126,17 @@ bool ForEachAbroadName(const CAbroadPlaces& abroad, Visit&& visit) {
 }
 
 // The user's own places under a country, after its shipped cities in its
-// list: visit(province, city, place, name folded to Simplified) answers
-// true to stop, and so does this.
+// list, under the country named `only` (any where empty): visit(province,
+// city, place, name folded to Simplified) answers true to stop, and so
+// does this.
 template <class Visit>
-bool ForEachOwnAbroadPlace(const CIniFile& file, const CAbroadPlaces& abroad, Visit&& visit) {
+bool ForEachOwnAbroadPlace(const CIniFile& file, const CAbroadPlaces& abroad, std::string_view only,
+                           Visit&& visit) {
     const std::vector<TAbroadCountry>& countries = abroad.Countries();
     std::vector<TPlace> places;
     for (size_t country = 0; country < countries.size(); ++country) {
         const TAbroadCountry& c = countries[country];
+        if (!only.empty() && c.chinese != only) continue;
         ReadProvincePlaces(file, c.chinese, places);
         for (size_t k = 0; k < places.size(); ++k) {
             if (visit(kFirstAbroadProvince + int(country), int(c.cities.size() + k), places[k],
@@ -183,7 +188,7 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
     size_t cities = 0;
     for (const TAbroadCountry& c : abroad->Countries()) cities += c.cities.size();
     entries_.reserve(entries_.size() + 3 * cities);  // a name, its ASCII form or Chinese names
-    ForEachAbroadName(*abroad, [&](int province, int city, std::string name, std::string spelled) {
+    ForEachAbroadName(*abroad, {}, [&](int province, int city, std::string name, std::string spelled) {
         const TAbroadCountry& c = *abroad->Country(province);
         const TAbroadCity& x = c.cities[city];
         entries_.push_back(
@@ -194,7 +199,7 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
         return false;
     });
     ForEachOwnAbroadPlace(
-        file, *abroad, [&](int province, int city, const TPlace& place, const std::string& folded) {
+        file, *abroad, {}, [&](int province, int city, const TPlace& place, const std::string& folded) {
             entries_.push_back({{province, city, place, TPlaceMatch::Part, abroad->Country(province)->chinese,
                                  OwnPlaceZone(*abroad, file, province, place)},
                                 Lower(folded),
@@ -247,17 +252,18 @@ bool FindExactAbroad(const CIniFile& file, const CAbroadPlaces& abroad, std::str
     auto inSection = [&](int province) {
         return section.empty() || abroad.Country(province)->chinese == section;
     };
-    const bool shipped = ForEachAbroadName(abroad, [&](int province, int city, const std::string& name,
-                                                       const std::string& spelled) {
-        if (!inSection(province) || (name != needle && !byInitials(spelled))) return false;
-        const TAbroadCountry& c = *abroad.Country(province);
-        const TAbroadCity& x = c.cities[city];
-        out = {province, city, {x.Label(), x.longitude, x.latitude}, TPlaceMatch::Exact, c.chinese, x.zone};
-        return true;
-    });
+    const bool shipped = ForEachAbroadName(
+        abroad, section, [&](int province, int city, const std::string& name, const std::string& spelled) {
+            if (!inSection(province) || (name != needle && !byInitials(spelled))) return false;
+            const TAbroadCountry& c = *abroad.Country(province);
+            const TAbroadCity& x = c.cities[city];
+            out = {province,           city,      {x.Label(), x.longitude, x.latitude},
+                   TPlaceMatch::Exact, c.chinese, x.zone};
+            return true;
+        });
     if (shipped) return true;
     return ForEachOwnAbroadPlace(
-        file, abroad, [&](int province, int city, const TPlace& place, const std::string& folded) {
+        file, abroad, section, [&](int province, int city, const TPlace& place, const std::string& folded) {
             if (!inSection(province) || (Lower(folded) != needle && !byInitials(folded))) return false;
             out = {province,
                    city,
