@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cast_place.h"
 
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -46,6 +47,9 @@ struct TPlaceCache {
     std::string abroadPath;
     long long abroadSize = -1;
     std::shared_ptr<const CAbroadPlaces> abroad;
+    // The names found abroad, as a page casting one chart again asks for
+    // them: a scan of the table costs milliseconds there.
+    std::map<std::string, TNamedPlace> foundAbroad;
 };
 
 TPlaceCache& Cache() {
@@ -79,6 +83,7 @@ const CAbroadPlaces* Abroad(const std::string& home) {
         c.abroadPath = path;
         c.abroadSize = size;
         c.abroad = std::make_shared<const CAbroadPlaces>(path);
+        c.foundAbroad.clear();
     }
     return c.abroad.get();
 }
@@ -117,15 +122,23 @@ bool FindNamedPlace(const std::string& home, const std::string& name, TNamedPlac
         if (Found(inChina, name, kProvinces[p], out)) return true;
     const CAbroadPlaces* abroad = Abroad(home);
     if (!abroad) return false;
-    out.abroad = Cache().abroad;
-    const CIniFile& file = *Cache().file;
+    TPlaceCache& c = Cache();
+    if (const auto known = c.foundAbroad.find(name); known != c.foundAbroad.end()) {
+        out = known->second;
+        return true;
+    }
+    out.abroad = c.abroad;
+    const CIniFile& file = *c.file;
     const auto abroadOnly = [&](std::string_view text, std::string_view section, TPlaceHit& h) {
         return FindExactAbroad(file, *abroad, text, section, h);
     };
-    if (Found(abroadOnly, name, {}, out)) return true;
-    for (const TAbroadCountry& c : abroad->Countries())
-        if (Found(abroadOnly, name, c.chinese, out)) return true;
-    return false;
+    bool found = Found(abroadOnly, name, {}, out);
+    for (size_t k = 0; !found && k < abroad->Countries().size(); ++k)
+        found = Found(abroadOnly, name, abroad->Countries()[k].chinese, out);
+    if (!found) return false;
+    if (c.foundAbroad.size() >= 256) c.foundAbroad.clear();  // a long session's names
+    c.foundAbroad.emplace(name, out);
+    return true;
 }
 
 }  // namespace qd::cli

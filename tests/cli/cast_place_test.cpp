@@ -49,4 +49,37 @@ TEST(CastPlace, TheIndexIsReadAgainWhenThePlacesFileChanges) {
     EXPECT_EQ(p.abroad, nullptr);
 }
 
+// A name found abroad is remembered (a page casts its chart again), and
+// forgotten when the table abroad or the user's places file changes.
+TEST(CastPlace, ANameAbroadIsLookedUpAgainWhenAFileChanges) {
+    const fs::path home = fs::path(testing::TempDir()) / "cast_place_abroad";
+    fs::remove_all(home);
+    WritePlaces(home, "[福建省]\r\n晋江市=118:33*24:47\r\n");
+    const auto writeAbroad = [&](const std::string& longitude) {
+        std::ofstream(home / "dat" / "abroad.txt", std::ios::binary | std::ios::trunc)
+            << "C\tCA\t加拿大\t\t\t\n温哥华\t\t\tVancouver\t\t" << longitude
+            << "\t49.25\tAmerica/Vancouver\n";
+    };
+    writeAbroad("-123.1");
+    qd::cli::TNamedPlace p;
+    ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "加拿大温哥华", p));
+    EXPECT_NEAR(p.longitude, -123.1, 1e-4);
+    EXPECT_EQ(p.zone, "America/Vancouver");
+    ASSERT_NE(p.abroad, nullptr);
+    ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "加拿大温哥华", p));
+    EXPECT_NEAR(p.longitude, -123.1, 1e-4);
+    writeAbroad("-123.25");
+    ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "加拿大温哥华", p));
+    EXPECT_NEAR(p.longitude, -123.25, 1e-4);
+    // The user's own place under the country, moved: the file keeps its size.
+    WritePlaces(home, "[加拿大]\r\n外婆家=123:0*49:0\r\n");
+    ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "外婆家", p));
+    EXPECT_NEAR(p.longitude, 123, 1e-4);
+    WritePlaces(home, "[加拿大]\r\n外婆家=122:0*49:0\r\n");
+    ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "外婆家", p));
+    EXPECT_NEAR(p.longitude, 122, 1e-4);
+    EXPECT_FALSE(qd::cli::FindNamedPlace(home.string(), "加拿大多伦多", p));
+    EXPECT_NE(p.abroad, nullptr);
+}
+
 }  // namespace
