@@ -124,7 +124,8 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
     }
     // A changed comment is the case's last change, which decides between
     // two versions of it when libraries are merged.
-    if (updated.comment != row.comment && !COutcomeTable::Touch(store, id, UtcStamp(std::time(nullptr))))
+    if (updated.comment != row.comment &&
+        !COutcomeTable::Touch(store, id, UtcStamp(std::time(nullptr))).Done())
         return Undo(store);
     // The old comment comes back if the row cannot be committed.
     std::string old;
@@ -155,7 +156,7 @@ TCommandResult DeleteCase(TCaseStore& handle, int id, const TCommandOptions& opt
     TRecordData row;
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
-    if (!store.DeleteCaseInBatch(id).Done() || !COutcomeTable::Remove(store, id)) {
+    if (!store.DeleteCaseInBatch(id).Done() || !COutcomeTable::Remove(store, id).Done()) {
         return Undo(store);
     }
     // The file goes only when no other row names it (an earlier edition

@@ -303,7 +303,7 @@ TCommandResult DeleteCategory(TCaseStore& handle, const std::string& name, TCate
         // A deleted case takes its outcome with it, as a single delete does.
         std::vector<int> ids;
         ok = CCategoryRows::Ids(store, name, ids);
-        for (size_t i = 0; ok && i < ids.size(); ++i) ok = COutcomeTable::Remove(store, ids[i]);
+        for (size_t i = 0; ok && i < ids.size(); ++i) ok = COutcomeTable::Remove(store, ids[i]).Done();
         ok = ok && CCategoryRows::Delete(store, name);
         count = static_cast<int>(ids.size());
     }

@@ -45,6 +45,12 @@ TCommandResult FailedFrom(const TStoreResult& step, TCommandError fallback) {
     return Failed(step.error == TCommandError::None ? fallback : step.error, step.text);
 }
 
+TCommandResult StepResult(const TStoreResult& step) {
+    TCommandResult r;
+    static_cast<TStoreResult&>(r) = step;
+    return r;
+}
+
 TCommandResult Done(int count, std::string text) {
     TCommandResult r;
     r.count = count;

@@ -20,6 +20,8 @@ TCommandResult Failed(TCommandError error, std::string text);
 // A failed step as the command's result: its code (`fallback` when it has
 // none) and its text.
 TCommandResult FailedFrom(const TStoreResult& step, TCommandError fallback);
+// A step's answer as the command's, its status kept (a refusal stays one).
+TCommandResult StepResult(const TStoreResult& step);
 // The failure the store kept from the last helper that failed on it.
 TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback);
 // True when a helper failed on the store since it was made.
