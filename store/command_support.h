@@ -22,10 +22,6 @@ TCommandResult Failed(TCommandError error, std::string text);
 TCommandResult FailedFrom(const TStoreResult& step, TCommandError fallback);
 // A step's answer as the command's, its status kept (a refusal stays one).
 TCommandResult StepResult(const TStoreResult& step);
-// The failure the store kept from the last helper that failed on it.
-TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback);
-// True when a helper failed on the store since it was made.
-bool KeepsFailure(const MRecordBase& store);
 TCommandResult Done(int count, std::string text);
 
 // What a command needs before it may run.

@@ -202,9 +202,10 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         if (itself) RemoveDatabaseFiles(own);
         EndWorkPending(store);
     };
+    // A stale copy that cannot be removed: the folder cannot be written.
     if (itself && !RemoveDatabaseFiles(own)) {
         endWork();
-        return FailedFrom(store, TCommandError::Files);
+        return Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder));
     }
     if (const TStoreResult copied = itself ? store.CopyDatabaseTo(own) : TStoreResult{}; !copied.Done()) {
         endWork();

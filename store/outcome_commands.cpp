@@ -123,8 +123,8 @@ TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, s
     MRecordBase& store = Records(handle);
     ids.clear();
     std::vector<int> pending;
-    if (!FindCasesWithOutcome(handle, TOutcome::Pending, pending).Done())
-        return FailedFrom(store, TCommandError::Database);
+    if (const TCommandResult found = FindCasesWithOutcome(handle, TOutcome::Pending, pending); !found.Done())
+        return FailedFrom(found, TCommandError::Database);
     std::tm local{};
     if (!os::LocalTime(now, local)) local = os::LocalNow();
     MYiDateEx calendar;
