@@ -40,16 +40,16 @@ bool ReadRow(MRecordBase& store, int id, TRecordData& r, bool& nameGiven, TComma
     return false;
 }
 
-// Ends the command's transaction unfinished and answers the store's failure.
-TCommandResult Undo(MRecordBase& store) {
+// Ends the command's transaction unfinished and answers the step that failed.
+TCommandResult Undo(MRecordBase& store, const TStoreResult& step) {
     store.AbortBatch();
-    return FailedFrom(store, TCommandError::Database);
+    return FailedFrom(step, TCommandError::Database);
 }
 
 // Begins the command's transaction and reads the case in it.
 bool BeginWithCase(MRecordBase& store, int id, TRecordData& row, bool& nameGiven, TCommandResult& out) {
-    if (!store.BeginBatch().Done()) {
-        out = Undo(store);
+    if (const TStoreResult begun = store.BeginBatch(); !begun.Done()) {
+        out = Undo(store, begun);
         return false;
     }
     return ReadRow(store, id, row, nameGiven, out);
@@ -67,9 +67,10 @@ TCommandResult SaveNewCase(TCaseStore& handle, TRecordData& r, const std::string
         return Refused(TCommandError::IdsExhausted, StoreText(TStoreText::IdsExhausted));
     // Named and stored in one transaction: no other row can take the name
     // between the two.
-    if (!store.BeginBatch().Done()) return Undo(store);
+    if (const TStoreResult begun = store.BeginBatch(); !begun.Done()) return Undo(store, begun);
     CCommentNames names;
-    if (!names.Load(store, CommentNameStemOf(r)).Done()) return Undo(store);
+    if (const TStoreResult loaded = names.Load(store, CommentNameStemOf(r)); !loaded.Done())
+        return Undo(store, loaded);
     const std::string before = r.commentFile;
     r.commentFile = names.NewName(r);
     const std::string path = CommentFilePath(store, r.commentFile);
@@ -108,10 +109,8 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
     if (nameGiven) {
         // The stored name named no file of its own: the case gets one now.
         CCommentNames names;
-        if (!names.Load(store, CommentNameStemOf(row)).Done()) {
-            store.AbortBatch();
-            return FailedFrom(store, TCommandError::Database);
-        }
+        if (const TStoreResult loaded = names.Load(store, CommentNameStemOf(row)); !loaded.Done())
+            return Undo(store, loaded);
         row.commentFile = names.NewName(row);
     }
     TRecordData updated = r;
@@ -119,13 +118,15 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
     updated.category = row.category;
     updated.commentFile = row.commentFile;
     const std::string path = CommentFilePath(store, updated.commentFile);
-    if (!store.UpdateCaseInBatch(id, updated).Done()) {
-        return Undo(store);
-    }
+    if (const TStoreResult step = store.UpdateCaseInBatch(id, updated); !step.Done())
+        return Undo(store, step);
     // A changed comment is the case's last change, which decides between
     // two versions of it when libraries are merged.
-    if (updated.comment != row.comment && !COutcomeTable::Touch(store, id, UtcStamp(std::time(nullptr))))
-        return Undo(store);
+    if (updated.comment != row.comment) {
+        if (const TStoreResult step = COutcomeTable::Touch(store, id, UtcStamp(std::time(nullptr)));
+            !step.Done())
+            return Undo(store, step);
+    }
     // The old comment comes back if the row cannot be committed.
     std::string old;
     const bool hadOld = os::ReadRegularFile(path, old, kMaxCommentBytes);
@@ -155,9 +156,9 @@ TCommandResult DeleteCase(TCaseStore& handle, int id, const TCommandOptions& opt
     TRecordData row;
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
-    if (!store.DeleteCaseInBatch(id).Done() || !COutcomeTable::Remove(store, id)) {
-        return Undo(store);
-    }
+    TStoreResult step = store.DeleteCaseInBatch(id);
+    if (step.Done()) step = COutcomeTable::Remove(store, id);
+    if (!step.Done()) return Undo(store, step);
     // The file goes only when no other row names it (an earlier edition
     // could give two cases one file), and stays when that cannot be read.
     bool keepFile = nameGiven;
@@ -185,9 +186,8 @@ TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
     // Only the category: the other columns stay as they are stored.
-    if (!store.SetCaseCategoryInBatch(id, category).Done()) {
-        return Undo(store);
-    }
+    if (const TStoreResult step = store.SetCaseCategoryInBatch(id, category); !step.Done())
+        return Undo(store, step);
     if (const TStoreResult step = store.EndBatch(); !step.Done())
         return FailedFrom(step, TCommandError::Database);
     out = Done(1, "");

@@ -13,7 +13,17 @@
 
 namespace qd {
 
-int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TCommandResult& error) {
+namespace {
+
+// A failed step's answer with a code: Database when it had none.
+TStoreResult WithCode(TStoreResult step) {
+    if (!step.Done() && step.error == TCommandError::None) step.error = TCommandError::Database;
+    return step;
+}
+
+}  // namespace
+
+TStoreValue<int> CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy) {
     // Progress by the ids read against the store's range: counting the rows
     // first would read the whole table once more.
     const long long low = copy.lowestId;
@@ -21,12 +31,20 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
     int added = 0;
     int shown = -1;
     bool stepFailed = false;
+    TStoreValue<int> answer;
+    // A failed step of the copy; the callbacks' failures the caller names.
+    auto fail = [&](TStoreResult why) {
+        stepFailed = true;
+        answer.result = WithCode(std::move(why));
+        return false;
+    };
+    const TStoreResult callbackFailed = TStoreResult::Failed(TCommandError::Database, "");
     bool keep = copy.keepIds;
     // Each case's outcome goes with it, under its new id.
     COutcomeCarry outcomes;
-    if (!outcomes.Begin(source, target)) {
-        error = command::FailedFrom(command::KeepsFailure(target) ? target : source, TCommandError::Database);
-        return -1;
+    if (const TStoreResult begun = outcomes.Begin(source, target); !begun.Done()) {
+        answer.result = WithCode(begun);
+        return answer;
     }
     const TRecordVisitor step = [&](TRecordData& r) {
         // The id read: adding the case gives `r` its new one.
@@ -37,26 +55,16 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
             ++copy.skipped;
             return true;
         }
-        if (copy.before && !copy.before(r)) {
-            stepFailed = true;
-            return false;
-        }
-        const int newId =
-            (keep ? target.InsertCaseInBatch(r).Done() : target.AddCaseInBatch(r).Done()) ? r.id : -1;
-        if (newId < 0) {
-            stepFailed = true;
-            return false;
-        }
-        if (!outcomes.Carry(static_cast<int>(readId), newId)) {
-            stepFailed = true;
-            return false;
-        }
+        if (copy.before && !copy.before(r)) return fail(callbackFailed);
+        if (const TStoreResult stored = keep ? target.InsertCaseInBatch(r) : target.AddCaseInBatch(r).result;
+            !stored.Done())
+            return fail(stored);
+        const int newId = r.id;
+        if (const TStoreResult carried = outcomes.Carry(static_cast<int>(readId), newId); !carried.Done())
+            return fail(carried);
         ++added;
         AppendUnique(copy.seen, r.category);
-        if (copy.after && !copy.after(r, newId)) {
-            stepFailed = true;
-            return false;
-        }
+        if (copy.after && !copy.after(r, newId)) return fail(callbackFailed);
         const int percent = static_cast<int>(std::clamp((readId - low + 1) * 100 / span, 0LL, 99LL));
         if (percent % 10 == 0 && percent != shown) {
             shown = percent;
@@ -76,49 +84,51 @@ int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TComman
     std::vector<TRecordData> unnumbered;
     TRecordData r;
     bool unfit = false;
-    bool read = ForEachCaseRow(source, EveryCase(copy.lowestId), kAllColumns, [&](const CCaseRow& row) {
-                    if (copy.keepTexts && !row.TextsFit()) {
-                        unfit = true;
-                        const std::string name(row.Name());
-                        error = command::Refused(
-                            TCommandError::NotCaseDatabase,
-                            FillText(TStoreText::CompactTextsUnfit, {std::to_string(row.Id()), name}));
-                        return false;
-                    }
-                    const bool provisional = row.ToRecord(r);
-                    if (copy.storedNames) r.commentFile = std::string(row.CommentFile());
-                    if (provisional && judgeNames) {
-                        if (!namesLoaded && !names.Load(source).Done()) return false;
-                        namesLoaded = true;
-                        r.commentFile = names.NewName(r);
-                    }
-                    if (copy.keepIds && r.id <= 0) {
-                        unnumbered.push_back(r);
-                        return true;
-                    }
-                    return step(r);
-                }).Done();
-    if (read && !stepFailed && copy.keepIds) {
+    TStoreResult namesRead;
+    TStoreResult read =
+        ForEachCaseRow(source, EveryCase(copy.lowestId), kAllColumns, [&](const CCaseRow& row) {
+            if (copy.keepTexts && !row.TextsFit()) {
+                unfit = true;
+                const std::string name(row.Name());
+                answer.result = TStoreResult::Refused(
+                    TCommandError::NotCaseDatabase,
+                    FillText(TStoreText::CompactTextsUnfit, {std::to_string(row.Id()), name}));
+                return false;
+            }
+            const bool provisional = row.ToRecord(r);
+            if (copy.storedNames) r.commentFile = std::string(row.CommentFile());
+            if (provisional && judgeNames) {
+                if (!namesLoaded && !(namesRead = names.Load(source)).Done()) return false;
+                namesLoaded = true;
+                r.commentFile = names.NewName(r);
+            }
+            if (copy.keepIds && r.id <= 0) {
+                unnumbered.push_back(r);
+                return true;
+            }
+            return step(r);
+        });
+    if (!namesRead.Done()) read = namesRead;
+    if (read.Done() && !stepFailed && copy.keepIds) {
         // Above every id the source gave, as ids are never reused.
-        if (!unnumbered.empty() && target.GetLastId() < source.GetLastId() &&
-            !target.WriteLastId(source.GetLastId()).Done())
-            stepFailed = true;
+        if (!unnumbered.empty() && target.GetLastId() < source.GetLastId())
+            if (const TStoreResult written = target.WriteLastId(source.GetLastId()); !written.Done())
+                fail(written);
         for (TRecordData& u : unnumbered) {
             if (stepFailed) break;
             keep = false;
-            if (!step(u)) stepFailed = true;
+            step(u);
         }
     }
-    if (unfit) return -1;
-    if (stepFailed) {
-        error = command::FailedFrom(target, TCommandError::Database);
-        return -1;
+    if (unfit || stepFailed) return answer;
+    if (!read.Done()) {
+        answer.result = WithCode(read);
+        // A reading that stopped without a failure of its own still failed the copy.
+        if (answer.result.status == TCommandStatus::Refused) answer.result.status = TCommandStatus::Failed;
+        return answer;
     }
-    if (!read) {
-        error = command::FailedFrom(source, TCommandError::Database);
-        return -1;
-    }
-    return added;
+    answer.value = added;
+    return answer;
 }
 
 }  // namespace qd

@@ -30,25 +30,27 @@ struct TCaseCopy {
     const std::vector<std::string>* only = nullptr;  // categories to copy; all when null
     std::vector<std::string> seen;                   // categories of the copied cases, first use first
     // Called before each case is stored; may change it (its comment file
-    // name). False fails the copy, with the reason in the target's error.
+    // name). False fails the copy; the caller says why.
     std::function<bool(TRecordData&)> before;
     // True for a case the target holds already: it is passed over and
     // counted in `skipped` (a merge).
     std::function<bool(const TRecordData&)> skip;
     int skipped = 0;
-    // Called after each case is stored with its new id; false fails the copy.
+    // Called after each case is stored with its new id; false fails the
+    // copy, the caller saying why.
     std::function<bool(TRecordData&, int newId)> after;
 };
 
-// Both stores are in a batch. Answers the number of cases copied, or -1
-// with the reason in `error` (the caller ends or aborts the batches).
-int CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy, TCommandResult& error);
+// Both stores are in a batch. Answers the number of cases copied, or why
+// not: Refused (NotCaseDatabase) for a text a compaction would change, else
+// Failed with a code (the caller ends or aborts the batches).
+TStoreValue<int> CopyCases(MRecordBase& source, MRecordBase& target, TCaseCopy& copy);
 
 namespace command {
 // Copies the store's cases into a new database at `file` (created) and
 // commits it, its category list the categories copied; the number of
-// cases, or -1 with the reason in `error`. Export and compaction.
-int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, TCommandResult& error);
+// cases, or why not as CopyCases says it. Export and compaction.
+TStoreValue<int> CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy);
 }  // namespace command
 
 }  // namespace qd

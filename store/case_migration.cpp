@@ -13,41 +13,45 @@ namespace qd {
 // talk to SQLite are.
 class CCaseMigration {
 public:
-    static bool ReadVersion(MRecordBase& store, int& version) {
+    // 0 for a missing or non-numeric verCode.
+    static TStoreValue<int> ReadVersion(MRecordBase& store) {
         bool own;
-        if (!store.Acquire(own)) return false;
+        if (!store.Acquire(own)) return store.FailedValue<int>();
+        TStoreValue<int> version;
         bool ok = false;
         if (sqlite3_stmt* st = store.Prepare("select verCode from case_extra limit 1;")) {
             const int rc = sqlite3_step(st);
-            version = rc == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER
-                          ? sqlite3_column_int(st, 0)
-                          : 0;
+            version.value = rc == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER
+                                ? sqlite3_column_int(st, 0)
+                                : 0;
             ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
             if (!ok) store.SetSqliteError();
             sqlite3_reset(st);
         }
+        if (!ok) version = store.FailedValue<int>();
         store.Release(own);
-        return ok;
+        return version;
     }
 
     // Inside the migration's batch.
-    static bool WriteVersion(MRecordBase& store, int version) {
-        if (!store.WriteAllowed() || store.BatchLost()) return false;
+    static TStoreResult WriteVersion(MRecordBase& store, int version) {
+        if (!store.WriteAllowed() || store.BatchLost()) return store.Failure();
         sqlite3_stmt* st = store.Prepare("update case_extra set verCode=?;");
-        if (!st) return false;
+        if (!st) return store.Failure();
         sqlite3_bind_int(st, 1, version);
         const bool ok = sqlite3_step(st) == SQLITE_DONE;
         if (!ok) store.SetSqliteError();
         sqlite3_reset(st);
-        return ok;
+        return ok ? TStoreResult{} : store.Failure();
     }
 };
 
 namespace command {
 
 TCommandResult MigrateCaseStore(MRecordBase& store, std::span<const TMigrationStep> steps) {
-    int version = 0;
-    if (!CCaseMigration::ReadVersion(store, version)) return FailedFrom(store, TCommandError::Database);
+    const TStoreValue<int> read = CCaseMigration::ReadVersion(store);
+    if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
+    const int version = read.value;
     size_t next = 0;
     while (next < steps.size() && (steps[next].toVersion <= version || !steps[next].run)) ++next;
     if (next == steps.size()) return Done(0, "");
@@ -60,9 +64,10 @@ TCommandResult MigrateCaseStore(MRecordBase& store, std::span<const TMigrationSt
             return FailedFrom(stepped, TCommandError::Database);
         }
     }
-    if (!CCaseMigration::WriteVersion(store, steps.back().toVersion)) {
+    if (const TStoreResult written = CCaseMigration::WriteVersion(store, steps.back().toVersion);
+        !written.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(written, TCommandError::Database);
     }
     if (const TStoreResult step = store.EndBatch(); !step.Done())
         return FailedFrom(step, TCommandError::Database);

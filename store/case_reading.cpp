@@ -22,11 +22,11 @@ TCommandResult ReadCaseRows(TCaseStore& handle, const TCaseSelection& which, TCo
 TCommandResult ReadOutcomes(TCaseStore& handle, const std::function<bool(const TCaseOutcome&)>& visit) {
     MRecordBase& store = Records(handle);
     int rows = 0;
-    const bool read = COutcomeTable::ForEach(store, [&](const TCaseOutcome& entry) {
+    const TStoreResult read = COutcomeTable::ForEach(store, [&](const TCaseOutcome& entry) {
         ++rows;
         return visit(entry);
     });
-    if (!read) return FailedFrom(store, TCommandError::Database);
+    if (!read.Done()) return FailedFrom(read, TCommandError::Database);
     return Done(rows, "");
 }
 

@@ -49,11 +49,17 @@ struct CReset {
 // other units that talk to SQLite are.
 class CCategoryRows {
 public:
-    // The stored list and the number of rows of each category.
-    static bool List(MRecordBase& store, std::string& stored,
-                     std::vector<std::pair<std::string, int>>& counts) {
+    struct TRows {
+        std::string stored;                               // the stored list
+        std::vector<std::pair<std::string, int>> counts;  // the rows of each category
+    };
+
+    static TStoreValue<TRows> List(MRecordBase& store) {
         bool own;
-        if (!store.Acquire(own)) return false;
+        if (!store.Acquire(own)) return store.FailedValue<TRows>();
+        TStoreValue<TRows> rows;
+        std::string& stored = rows.value.stored;
+        std::vector<std::pair<std::string, int>>& counts = rows.value.counts;
         bool ok = false;
         if (sqlite3_stmt* st =
                 store.Prepare("select 0, className, 0 from (select className from case_extra limit 1) "
@@ -71,54 +77,57 @@ public:
             ok = rc == SQLITE_DONE;
             if (!ok) store.SetSqliteError();
         }
+        if (!ok) rows = store.FailedValue<TRows>();
         store.Release(own);
-        return ok;
+        return rows;
     }
 
     // Inside the command's batch: the ids of the category's rows.
-    static bool Ids(MRecordBase& store, const std::string& name, std::vector<int>& ids) {
+    static TStoreValue<std::vector<int>> Ids(MRecordBase& store, const std::string& name) {
         sqlite3_stmt* st = store.Prepare("select id from case_data where " QD_ROW_CATEGORY " = ?2;");
-        if (!st) return false;
+        if (!st) return store.FailedValue<std::vector<int>>();
         CReset use{st};
         Bind(st, 1, kDefaultCategory);
         Bind(st, 2, name);
+        TStoreValue<std::vector<int>> ids;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) ids.push_back(sqlite3_column_int(st, 0));
-        if (rc != SQLITE_DONE) store.SetSqliteError();
-        return rc == SQLITE_DONE;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) ids.value.push_back(sqlite3_column_int(st, 0));
+        if (rc == SQLITE_DONE) return ids;
+        store.SetSqliteError();
+        return store.FailedValue<std::vector<int>>();
     }
 
-    // Inside the command's batch: every row of `from` takes `to`; `changed`
-    // counts them.
-    static bool Recategorize(MRecordBase& store, const std::string& from, const std::string& to,
-                             int& changed) {
-        if (!store.WriteAllowed() || store.BatchLost()) return false;
+    // Inside the command's batch: every row of `from` takes `to`; the
+    // number of rows changed.
+    static TStoreValue<int> Recategorize(MRecordBase& store, const std::string& from, const std::string& to) {
+        if (!store.WriteAllowed() || store.BatchLost()) return store.FailedValue<int>();
         sqlite3_stmt* st =
             store.Prepare("update case_data set className = ?2 where " QD_ROW_CATEGORY " = ?3;");
-        if (!st) return false;
+        if (!st) return store.FailedValue<int>();
         CReset use{st};
         Bind(st, 1, kDefaultCategory);
         Bind(st, 2, to);
         Bind(st, 3, from);
         if (sqlite3_step(st) != SQLITE_DONE) {
             store.SetSqliteError();
-            return false;
+            return store.FailedValue<int>();
         }
-        changed = sqlite3_changes(store.db_);
-        return true;
+        TStoreValue<int> changed;
+        changed.value = sqlite3_changes(store.db_);
+        return changed;
     }
 
     // Inside the command's batch: deletes the rows of the category.
-    static bool Delete(MRecordBase& store, const std::string& name) {
-        if (!store.WriteAllowed() || store.BatchLost()) return false;
+    static TStoreResult Delete(MRecordBase& store, const std::string& name) {
+        if (!store.WriteAllowed() || store.BatchLost()) return store.Failure();
         sqlite3_stmt* st = store.Prepare("delete from case_data where " QD_ROW_CATEGORY " = ?2;");
-        if (!st) return false;
+        if (!st) return store.Failure();
         CReset use{st};
         Bind(st, 1, kDefaultCategory);
         Bind(st, 2, name);
-        if (sqlite3_step(st) == SQLITE_DONE) return true;
+        if (sqlite3_step(st) == SQLITE_DONE) return {};
         store.SetSqliteError();
-        return false;
+        return store.Failure();
     }
 };
 
@@ -138,6 +147,7 @@ bool GbkLess(const std::string& a, const std::string& b) {
 // Everything the commands judge by, read in one statement.
 struct TState {
     std::vector<TCategory> list;
+    int total = 0;  // the rows of every category
 
     const TCategory* Find(const std::string& name) const {
         for (const TCategory& c : list)
@@ -158,10 +168,13 @@ struct TState {
     }
 };
 
-bool ReadState(MRecordBase& store, TState& state, int* total = nullptr) {
-    std::string stored;
-    std::vector<std::pair<std::string, int>> counts;
-    if (!CCategoryRows::List(store, stored, counts)) return false;
+TStoreValue<TState> ReadState(MRecordBase& store) {
+    const TStoreValue<CCategoryRows::TRows> rows = CCategoryRows::List(store);
+    if (!rows.Done()) return {{}, rows.result};
+    const std::string& stored = rows.value.stored;
+    const std::vector<std::pair<std::string, int>>& counts = rows.value.counts;
+    TStoreValue<TState> read;
+    TState& state = read.value;
     std::map<std::string, int> byName(counts.begin(), counts.end());
     for (const std::string& n : SplitList(stored)) {
         if (state.Find(n)) continue;
@@ -174,11 +187,8 @@ bool ReadState(MRecordBase& store, TState& state, int* total = nullptr) {
     std::sort(unlisted.begin(), unlisted.end(),
               [](const TCategory& a, const TCategory& b) { return GbkLess(a.name, b.name); });
     state.list.insert(state.list.end(), unlisted.begin(), unlisted.end());
-    if (total) {
-        *total = 0;
-        for (const auto& [name, n] : counts) *total += n;
-    }
-    return true;
+    for (const auto& [name, n] : counts) state.total += n;
+    return read;
 }
 
 // A name the category editor's cleaning leaves as it is.
@@ -187,28 +197,28 @@ bool CleanName(const std::string& name) {
     return !CleanText(cleaned, 10);
 }
 
-TCommandResult Undo(MRecordBase& store, TStoreText text, const std::string& name) {
+// Ends the command's transaction unfinished after the step that failed.
+TCommandResult Undo(MRecordBase& store, const TStoreResult& step, TStoreText text, const std::string& name) {
     store.AbortBatch();
-    TCommandResult out = FailedFrom(store, TCommandError::Database);
+    TCommandResult out = FailedFrom(step, TCommandError::Database);
     const std::string reason = out.text;
     out.text = FillText(text, {name});
     if (!reason.empty()) out.text += "\n" + reason;
     return out;
 }
 
-// Reads the state at the command's start; false with `out` set on failure.
-bool Begin(MRecordBase& store, TState& state, TCommandResult& out) {
-    if (!store.BeginBatch().Done() || !ReadState(store, state)) {
-        store.AbortBatch();
-        out = FailedFrom(store, TCommandError::Database);
-        return false;
-    }
-    return true;
+// Begins the command's transaction and reads the state in it.
+TStoreValue<TState> Begin(MRecordBase& store) {
+    TStoreValue<TState> state;
+    state.result = store.BeginBatch();
+    if (state.Done()) state = ReadState(store);
+    if (!state.Done()) store.AbortBatch();
+    return state;
 }
 
 TCommandResult Finish(MRecordBase& store, TStoreText done, TStoreText failed, const std::string& name,
                       int count) {
-    if (!store.EndBatch().Done()) return Undo(store, failed, name);
+    if (const TStoreResult step = store.EndBatch(); !step.Done()) return Undo(store, step, failed, name);
     return Done(count, StoreText(done));
 }
 
@@ -216,11 +226,10 @@ TCommandResult Finish(MRecordBase& store, TStoreText done, TStoreText failed, co
 
 TCommandResult ListCategories(TCaseStore& handle, std::vector<TCategory>& out) {
     MRecordBase& store = Records(handle);
-    TState state;
-    int total = 0;
-    if (!ReadState(store, state, &total)) return FailedFrom(store, TCommandError::Database);
-    out = std::move(state.list);
-    return Done(total, "");
+    TStoreValue<TState> state = ReadState(store);
+    if (!state.Done()) return FailedFrom(state.result, TCommandError::Database);
+    out = std::move(state.value.list);
+    return Done(state.value.total, "");
 }
 
 TCommandResult AddCategory(TCaseStore& handle, const std::string& name, const TCommandOptions& options) {
@@ -229,8 +238,9 @@ TCommandResult AddCategory(TCaseStore& handle, const std::string& name, const TC
     TCommandResult out;
     if (scope.Refuses(out)) return out;
     if (!CleanName(name)) return Refused(TCommandError::InvalidInput, StoreText(TStoreText::CategoryName));
-    TState state;
-    if (!Begin(store, state, out)) return out;
+    TStoreValue<TState> begun = Begin(store);
+    if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
+    const TState& state = begun.value;
     if (const TCategory* same = state.Same(name)) {
         store.AbortBatch();
         return Refused(TCommandError::TargetExists, FillText(TStoreText::CategoryExists, {same->name}));
@@ -254,8 +264,9 @@ TCommandResult RenameCategory(TCaseStore& handle, const std::string& from, const
     if (scope.Refuses(out)) return out;
     if (from == to) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::CategoryUnchanged));
     if (!CleanName(to)) return Refused(TCommandError::InvalidInput, StoreText(TStoreText::CategoryName));
-    TState state;
-    if (!Begin(store, state, out)) return out;
+    TStoreValue<TState> begun = Begin(store);
+    if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
+    const TState& state = begun.value;
     TCommandResult refusal;
     if (!state.Find(from))
         refusal = Refused(TCommandError::SourceMissing, FillText(TStoreText::CategoryMissing, {from}));
@@ -267,10 +278,11 @@ TCommandResult RenameCategory(TCaseStore& handle, const std::string& from, const
     }
     std::vector<std::string> list = state.Names();
     std::replace(list.begin(), list.end(), from, to);
-    int changed = 0;
-    if (!CCategoryRows::Recategorize(store, from, to, changed) || !store.SetCategories(list).Done())
-        return Undo(store, TStoreText::CategoryNotRenamed, from);
-    return Finish(store, TStoreText::CategoryRenamed, TStoreText::CategoryNotRenamed, from, changed);
+    const TStoreValue<int> changed = CCategoryRows::Recategorize(store, from, to);
+    TStoreResult step = changed.result;
+    if (step.Done()) step = store.SetCategories(list);
+    if (!step.Done()) return Undo(store, step, TStoreText::CategoryNotRenamed, from);
+    return Finish(store, TStoreText::CategoryRenamed, TStoreText::CategoryNotRenamed, from, changed.value);
 }
 
 TCommandResult DeleteCategory(TCaseStore& handle, const std::string& name, TCategoryCases fate,
@@ -279,8 +291,9 @@ TCommandResult DeleteCategory(TCaseStore& handle, const std::string& name, TCate
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
-    TState state;
-    if (!Begin(store, state, out)) return out;
+    TStoreValue<TState> begun = Begin(store);
+    if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
+    const TState& state = begun.value;
     const TCategory* to = fate == TCategoryCases::MoveTo ? state.Same(target) : nullptr;
     TCommandResult refusal;
     if (!state.Find(name))
@@ -296,18 +309,22 @@ TCommandResult DeleteCategory(TCaseStore& handle, const std::string& name, TCate
     std::vector<std::string> list = state.Names();
     list.erase(std::remove(list.begin(), list.end(), name), list.end());
     int count = 0;
-    bool ok;
+    TStoreResult step;
     if (to) {
-        ok = CCategoryRows::Recategorize(store, name, to->name, count);
+        const TStoreValue<int> moved = CCategoryRows::Recategorize(store, name, to->name);
+        step = moved.result;
+        count = moved.value;
     } else {
         // A deleted case takes its outcome with it, as a single delete does.
-        std::vector<int> ids;
-        ok = CCategoryRows::Ids(store, name, ids);
-        for (size_t i = 0; ok && i < ids.size(); ++i) ok = COutcomeTable::Remove(store, ids[i]);
-        ok = ok && CCategoryRows::Delete(store, name);
-        count = static_cast<int>(ids.size());
+        const TStoreValue<std::vector<int>> ids = CCategoryRows::Ids(store, name);
+        step = ids.result;
+        for (size_t i = 0; step.Done() && i < ids.value.size(); ++i)
+            step = COutcomeTable::Remove(store, ids.value[i]);
+        if (step.Done()) step = CCategoryRows::Delete(store, name);
+        count = static_cast<int>(ids.value.size());
     }
-    if (!ok || !store.SetCategories(list).Done()) return Undo(store, TStoreText::CategoryNotDeleted, name);
+    if (step.Done()) step = store.SetCategories(list);
+    if (!step.Done()) return Undo(store, step, TStoreText::CategoryNotDeleted, name);
     return Finish(store, TStoreText::CategoryDeleted, TStoreText::CategoryNotDeleted, name, count);
 }
 
@@ -317,8 +334,9 @@ TCommandResult MoveCategoryCases(TCaseStore& handle, const std::string& from, co
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
-    TState state;
-    if (!Begin(store, state, out)) return out;
+    TStoreValue<TState> begun = Begin(store);
+    if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
+    const TState& state = begun.value;
     const TCategory* source = state.Find(from);
     const TCategory* target = state.Same(to);
     TCommandResult refusal;
@@ -334,10 +352,9 @@ TCommandResult MoveCategoryCases(TCaseStore& handle, const std::string& from, co
         store.AbortBatch();
         return refusal;
     }
-    int changed = 0;
-    if (!CCategoryRows::Recategorize(store, from, target->name, changed))
-        return Undo(store, TStoreText::CategoryNotMoved, from);
-    return Finish(store, TStoreText::CategoryMoved, TStoreText::CategoryNotMoved, from, changed);
+    const TStoreValue<int> changed = CCategoryRows::Recategorize(store, from, target->name);
+    if (!changed.Done()) return Undo(store, changed.result, TStoreText::CategoryNotMoved, from);
+    return Finish(store, TStoreText::CategoryMoved, TStoreText::CategoryNotMoved, from, changed.value);
 }
 
 TCommandResult ReorderCategory(TCaseStore& handle, const std::string& name, int step,
@@ -346,8 +363,9 @@ TCommandResult ReorderCategory(TCaseStore& handle, const std::string& name, int 
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
-    TState state;
-    if (!Begin(store, state, out)) return out;
+    TStoreValue<TState> begun = Begin(store);
+    if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
+    const TState& state = begun.value;
     std::vector<std::string> list = state.Names();
     const auto at = std::find(list.begin(), list.end(), name);
     const long from = at - list.begin();
@@ -379,8 +397,9 @@ TCommandResult SetCategoryOrder(TCaseStore& handle, const std::vector<std::strin
     const CCommandScope scope(store, options, kWriteList);
     TCommandResult out;
     if (scope.Refuses(out)) return out;
-    TState state;
-    if (!Begin(store, state, out)) return out;
+    TStoreValue<TState> begun = Begin(store);
+    if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
+    const TState& state = begun.value;
     std::vector<std::string> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     bool sound = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();

@@ -8,22 +8,7 @@
 
 namespace qd {
 
-// The failure a store keeps for the helpers of the commands that answer
-// only whether they worked (the outcome table, the format steps, the work
-// marks): what FailedFrom(store) hands on.
-class CStoreFailure {
-public:
-    static TStoreResult Of(const MRecordBase& store) { return store.Failure(); }
-    static bool Kept(const MRecordBase& store) { return !store.failure_.Done(); }
-};
-
 namespace command {
-
-TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback) {
-    return FailedFrom(CStoreFailure::Of(store), fallback);
-}
-
-bool KeepsFailure(const MRecordBase& store) { return CStoreFailure::Kept(store); }
 
 TCommandResult Refused(TCommandError error, std::string text) {
     TCommandResult r;
@@ -43,6 +28,12 @@ TCommandResult Failed(TCommandError error, std::string text) {
 
 TCommandResult FailedFrom(const TStoreResult& step, TCommandError fallback) {
     return Failed(step.error == TCommandError::None ? fallback : step.error, step.text);
+}
+
+TCommandResult StepResult(const TStoreResult& step) {
+    TCommandResult r;
+    static_cast<TStoreResult&>(r) = step;
+    return r;
 }
 
 TCommandResult Done(int count, std::string text) {

@@ -20,10 +20,8 @@ TCommandResult Failed(TCommandError error, std::string text);
 // A failed step as the command's result: its code (`fallback` when it has
 // none) and its text.
 TCommandResult FailedFrom(const TStoreResult& step, TCommandError fallback);
-// The failure the store kept from the last helper that failed on it.
-TCommandResult FailedFrom(const MRecordBase& store, TCommandError fallback);
-// True when a helper failed on the store since it was made.
-bool KeepsFailure(const MRecordBase& store);
+// A step's answer as the command's, its status kept (a refusal stays one).
+TCommandResult StepResult(const TStoreResult& step);
 TCommandResult Done(int count, std::string text);
 
 // What a command needs before it may run.

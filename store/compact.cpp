@@ -45,8 +45,10 @@ TCommandResult CompactDatabase(TCaseStore& handle, const TCommandOptions& option
     copy.options = &options;
     // A new file: whatever else the old one held (another program's
     // triggers or views) stays behind.
-    const int kept = CopyStoreInto(store, back, copy, out);
-    bool ok = kept >= 0;
+    const TStoreValue<int> copied = CopyStoreInto(store, back, copy);
+    const int kept = copied.value;
+    if (!copied.Done()) out = StepResult(copied.result);
+    bool ok = copied.Done();
     // The copy is complete: the present data is saved before the database
     // changes, as a restore saves it, or nothing changes.
     TCommandResult safety;

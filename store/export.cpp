@@ -23,53 +23,51 @@ std::string ExportFileName(const std::string& folder, const std::tm& t) {
 
 namespace command {
 
-int CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy, TCommandResult& error) {
+TStoreValue<int> CopyStoreInto(MRecordBase& store, const std::string& file, TCaseCopy& copy) {
+    TStoreValue<int> answer;
+    auto fail = [&](const TStoreResult& step, TCommandError fallback) {
+        answer.value = 0;
+        answer.result = FailedFrom(step, fallback);
+        return answer;
+    };
     MRecordBase target;
-    if (const TStoreResult opened = target.OpenDatabase(file, store.AppFolder()); !opened.Done()) {
-        error = FailedFrom(opened, TCommandError::Files);
-        return -1;
-    }
+    if (const TStoreResult opened = target.OpenDatabase(file, store.AppFolder()); !opened.Done())
+        return fail(opened, TCommandError::Files);
     // Inside SQLite where the rows need no change, else through the reader.
     const TStoreValue<int> plain = CopyPlainRows(store, target, copy);
     if (plain.Done()) {
         // The outcomes follow the numbering the copy gave.
-        if (!COutcomeTable::CopyByRank(store, target, copy.lowestId, copy.only)) {
-            error = FailedFrom(target, TCommandError::Database);
-            return -1;
-        }
-        TStoreResult step = target.BeginBatch();
+        TStoreResult step = COutcomeTable::CopyByRank(store, target, copy.lowestId, copy.only);
+        if (!step.Done()) return fail(step, TCommandError::Database);
+        step = target.BeginBatch();
         if (step.Done()) step = target.SetCategories(copy.seen);
         if (step.Done()) step = target.WriteLastId(plain.value);
         if (step.Done()) step = target.EndBatch();
-        if (step.Done()) return plain.value;
-        error = FailedFrom(step, TCommandError::Database);
+        if (step.Done()) return plain;
         target.AbortBatch();
-        return -1;
+        return fail(step, TCommandError::Database);
     }
-    if (plain.result.error != TCommandError::NotPlain) {
-        error = FailedFrom(plain.result, TCommandError::Database);
-        return -1;
-    }
-    int added = -1;
+    if (plain.result.error != TCommandError::NotPlain) return fail(plain.result, TCommandError::Database);
     if (const TStoreResult step = store.BeginBatch(); !step.Done()) {
         store.AbortBatch();
-        error = FailedFrom(step, TCommandError::Database);
-        return -1;
+        return fail(step, TCommandError::Database);
     }
-    if (target.BeginBatch().Done()) {
+    if (const TStoreResult step = target.BeginBatch(); step.Done()) {
         store.UseLargeCache();
         target.UseLargeCache();
-        added = CopyCases(store, target, copy, error);
-    } else
-        error = FailedFrom(target, TCommandError::Database);
+        answer = CopyCases(store, target, copy);
+    } else {
+        fail(step, TCommandError::Database);
+    }
     store.EndBatch();
     // The category list becomes the categories in use.
-    if (added >= 0 && (!target.SetCategories(copy.seen).Done() || !target.EndBatch().Done())) {
-        error = FailedFrom(target, TCommandError::Database);
-        added = -1;
+    if (answer.Done()) {
+        TStoreResult step = target.SetCategories(copy.seen);
+        if (step.Done()) step = target.EndBatch();
+        if (!step.Done()) fail(step, TCommandError::Database);
     }
     target.AbortBatch();
-    return added;
+    return answer;
 }
 
 TCommandResult ExportDatabase(TCaseStore& handle, const std::string& file,
@@ -92,10 +90,15 @@ TCommandResult ExportDatabase(TCaseStore& handle, const std::string& file,
     copy.progressText = TStoreText::ExportProgress;
     copy.options = &options;
     copy.only = allCategories ? nullptr : &categories;
-    const int added = CopyStoreInto(store, part, copy, out);
-    if (added == 0) out = Refused(TCommandError::NothingToDo, StoreText(TStoreText::ExportNone));
-    if (added < 0) out.text = std::string(StoreText(TStoreText::ExportFailed)) + "\n" + out.text;
-    bool ok = added > 0;
+    const TStoreValue<int> copied = CopyStoreInto(store, part, copy);
+    const int added = copied.value;
+    if (!copied.Done()) {
+        out = StepResult(copied.result);
+        out.text = std::string(StoreText(TStoreText::ExportFailed)) + "\n" + out.text;
+    } else if (added == 0) {
+        out = Refused(TCommandError::NothingToDo, StoreText(TStoreText::ExportNone));
+    }
+    bool ok = copied.Done() && added > 0;
     if (ok && (PathExists(file) || !RenameOver(part, file))) {
         out = Failed(TCommandError::Files, StoreText(TStoreText::ExportFailed));
         ok = false;

@@ -34,11 +34,11 @@ struct TTakeNewer {
 };
 
 // A case's outcome row where the table is known to exist or not.
-int OutcomeOf(MRecordBase& db, bool hasTable, int id, TCaseOutcome& out) {
-    if (hasTable) return COutcomeTable::ReadOn(db, id, out);
-    out = TCaseOutcome{};
-    out.caseId = id;
-    return 0;
+TStoreValue<TCaseOutcome> OutcomeOf(MRecordBase& db, bool hasTable, int id) {
+    if (hasTable) return COutcomeTable::ReadOn(db, id);
+    TStoreValue<TCaseOutcome> none;
+    none.value.caseId = id;
+    return none;
 }
 
 // "跳过重复 N 个。": an import says it only when it passed over any.
@@ -52,11 +52,11 @@ std::string SkippedText(int duplicates, bool merge) {
 // work name and its file named in `placed`.
 TCommandResult TakeNewer(MRecordBase& store, MRecordBase& source, const TTakeNewer& t,
                          std::vector<std::string>& placed) {
-    TCaseOutcome outcome;
     const TStoreValue<TRecordData> theirs = source.ReadCase(t.sourceId);
     if (!theirs.Done()) return FailedFrom(theirs.result, TCommandError::Database);
-    if (COutcomeTable::Read(source, t.sourceId, outcome) < 0)
-        return FailedFrom(source, TCommandError::Database);
+    TStoreValue<TCaseOutcome> theirOutcome = COutcomeTable::Read(source, t.sourceId);
+    if (!theirOutcome.Done()) return FailedFrom(theirOutcome.result, TCommandError::Database);
+    TCaseOutcome& outcome = theirOutcome.value;
     TStoreValue<MRecordBase::TCaseRead> read = store.ReadCaseChecked(t.heldId);
     if (read.result.error == TCommandError::CaseGone)
         return Done(0, "");  // gone meanwhile: nothing to replace
@@ -81,7 +81,8 @@ TCommandResult TakeNewer(MRecordBase& store, MRecordBase& source, const TTakeNew
         placed.push_back(path);
     }
     outcome.caseId = t.heldId;
-    if (!COutcomeTable::Write(store, outcome)) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult written = COutcomeTable::Write(store, outcome); !written.Done())
+        return FailedFrom(written, TCommandError::Database);
     return Done(0, "");
 }
 
@@ -201,9 +202,10 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         if (itself) RemoveDatabaseFiles(own);
         EndWorkPending(store);
     };
+    // A stale copy that cannot be removed: the folder cannot be written.
     if (itself && !RemoveDatabaseFiles(own)) {
         endWork();
-        return FailedFrom(store, TCommandError::Files);
+        return Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder));
     }
     if (const TStoreResult copied = itself ? store.CopyDatabaseTo(own) : TStoreResult{}; !copied.Done()) {
         endWork();
@@ -217,9 +219,9 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     }
     const int firstNew = store.GetLastId() + 1;
     CCaseKeys held;
-    if (!held.Load(store)) {
+    if (const TStoreResult loaded = held.Load(store); !loaded.Done()) {
         endWork();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(loaded, TCommandError::Database);
     }
     // A case the store holds already is passed over. Where the same case
     // (its moment, place, name and question) differs in its comment or
@@ -229,7 +231,8 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     std::vector<TTakeNewer> newer;
     std::unordered_map<int, size_t> newerOf;  // held id → its entry in `newer`
     // Asked once: a table the copy makes meanwhile holds no held case's row.
-    const bool sourceOutcomes = COutcomeTable::Exists(source), storeOutcomes = COutcomeTable::Exists(store);
+    const bool sourceOutcomes = COutcomeTable::Exists(source).value,
+               storeOutcomes = COutcomeTable::Exists(store).value;
     copy.skip = [&](const TRecordData& r) {
         const TCaseKey key = CaseKeyOf(r), identity = CaseIdentityOf(r);
         int heldId = 0;
@@ -246,12 +249,13 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         }
         // A case the file holds twice, or one just added: passed over.
         if (heldId <= 0) return true;
-        TCaseOutcome theirs, ours;
         // Unreadable outcomes (the copy then fails on its own): a differing
         // comment stays beside the held one.
-        if (OutcomeOf(source, sourceOutcomes, static_cast<int>(r.id), theirs) < 0 ||
-            OutcomeOf(store, storeOutcomes, heldId, ours) < 0)
-            return sameComment;
+        const TStoreValue<TCaseOutcome> theirRead = OutcomeOf(source, sourceOutcomes, static_cast<int>(r.id));
+        if (!theirRead.Done()) return sameComment;
+        const TStoreValue<TCaseOutcome> ourRead = OutcomeOf(store, storeOutcomes, heldId);
+        if (!ourRead.Done()) return sameComment;
+        const TCaseOutcome &theirs = theirRead.value, &ours = ourRead.value;
         const bool outcomeDiffers =
             theirs.outcome != ours.outcome || theirs.settledOn != ours.settledOn || theirs.note != ours.note;
         if (sameComment && !outcomeDiffers) return true;
@@ -311,10 +315,15 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
     int added = -1;
     if (const TStoreResult begun = store.BeginBatch(); begun.Done()) {
         store.UseLargeCache();
-        if (const TStoreResult sourceBegun = source.BeginBatch(); sourceBegun.Done())
-            added = CopyCases(source, store, copy, out);
-        else
+        if (const TStoreResult sourceBegun = source.BeginBatch(); sourceBegun.Done()) {
+            const TStoreValue<int> copied = CopyCases(source, store, copy);
+            if (copied.Done())
+                added = copied.value;
+            else
+                out = StepResult(copied.result);
+        } else {
             out = FailedFrom(sourceBegun, TCommandError::Database);
+        }
     } else {
         out = FailedFrom(begun, TCommandError::Database);
     }

@@ -78,19 +78,17 @@ void CCaseKeys::AddIdentity(TCaseKey identity, int id) {
     if (!added) it->second = -1;
 }
 
-bool CCaseKeys::Load(MRecordBase& store) {
+TStoreResult CCaseKeys::Load(MRecordBase& store) {
     keys_.clear();
     identities_.clear();
     const int count = store.CountCases().value;
     if (count > 0) keys_.reserve(static_cast<size_t>(count)), identities_.reserve(static_cast<size_t>(count));
     // Every column: the fields read as a copy reads them.
-    return ForEachCaseRow(store, EveryCase(), kAllColumns,
-                          [&](const CCaseRow& row) {
-                              keys_.emplace(CaseKeyOf(row), row.Id());
-                              AddIdentity(CaseIdentityOf(row), row.Id());
-                              return true;
-                          })
-        .Done();
+    return ForEachCaseRow(store, EveryCase(), kAllColumns, [&](const CCaseRow& row) {
+        keys_.emplace(CaseKeyOf(row), row.Id());
+        AddIdentity(CaseIdentityOf(row), row.Id());
+        return true;
+    });
 }
 
 TNewer NewerOf(const std::string& ours, const std::string& theirs) {

@@ -34,7 +34,7 @@ TCaseKey CaseIdentityOf(const CCaseRow& row);
 // case, never the cases.
 class CCaseKeys {
 public:
-    bool Load(MRecordBase& store);
+    TStoreResult Load(MRecordBase& store);
     // True when the key was new; `id` 0 for a case not yet stored.
     bool Insert(TCaseKey key, int id = 0) { return keys_.emplace(key, id).second; }
     bool Contains(TCaseKey key) const { return keys_.count(key) != 0; }

@@ -82,7 +82,8 @@ TCommandResult OpenCaseStore(TCaseStore& handle, const std::string& appFolderIn,
     // A store of an earlier format takes the steps since (none today).
     if (const TCommandResult migrated = MigrateCaseStore(store); !migrated.Done()) return migrated;
     // The store's own tables of an earlier layout are brought up to date.
-    if (!COutcomeTable::Upgrade(store)) return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult upgraded = COutcomeTable::Upgrade(store); !upgraded.Done())
+        return FailedFrom(upgraded, TCommandError::Database);
     // primaryId below the highest id (an earlier program killed between the
     // insert and the update of primaryId) would make every new case collide
     // with a stored one: it is raised once, and said once.

@@ -105,25 +105,32 @@ bool IsChangeStamp(std::string_view t) {
     return v[0] < 24 && v[1] < 60 && v[2] < 60;
 }
 
-bool COutcomeTable::Exists(MRecordBase& store) { return store.TableExists("case_outcome").value; }
+TStoreResult COutcomeTable::Answer(const MRecordBase& store, bool ok) {
+    return ok ? TStoreResult{} : store.Failure();
+}
 
-int COutcomeTable::CaseExists(MRecordBase& store, int caseId) {
+TStoreValue<bool> COutcomeTable::Exists(MRecordBase& store) { return store.TableExists("case_outcome"); }
+
+TStoreValue<bool> COutcomeTable::CaseExists(MRecordBase& store, int caseId) {
     bool own;
-    if (!store.Acquire(own)) return -1;
-    int answer = -1;
+    if (!store.Acquire(own)) return store.FailedValue<bool>();
+    TStoreValue<bool> answer;
+    bool ok = false;
     if (sqlite3_stmt* st = store.Prepare("select 1 from case_data where id=?;")) {
         CReset use{st};
         sqlite3_bind_int(st, 1, caseId);
         const int rc = sqlite3_step(st);
-        answer = rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
-        if (answer < 0) store.SetSqliteError();
+        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        answer.value = rc == SQLITE_ROW;
+        if (!ok) store.SetSqliteError();
     }
+    if (!ok) answer = store.FailedValue<bool>();
     store.Release(own);
     return answer;
 }
 
-bool COutcomeTable::Ensure(MRecordBase& store) {
-    if (!store.WriteAllowed()) return false;
+TStoreResult COutcomeTable::Ensure(MRecordBase& store) {
+    if (!store.WriteAllowed()) return store.Failure();
     bool own;
     bool ok = !store.BatchLost() && store.Acquire(own);
     if (ok) {
@@ -131,21 +138,22 @@ bool COutcomeTable::Ensure(MRecordBase& store) {
         if (!ok) store.SetSqliteError();
         store.Release(own);
     }
-    return ok;
+    return Answer(store, ok);
 }
 
-int COutcomeTable::Read(MRecordBase& store, int caseId, TCaseOutcome& out) {
-    if (!Exists(store)) {
-        out = NoOutcome(caseId);
-        return store.IsDamaged() ? -1 : 0;
+TStoreValue<TCaseOutcome> COutcomeTable::Read(MRecordBase& store, int caseId) {
+    if (!Exists(store).value) {
+        if (store.IsDamaged()) return store.FailedValue<TCaseOutcome>();
+        return {NoOutcome(caseId), {}};
     }
-    return ReadOn(store, caseId, out);
+    return ReadOn(store, caseId);
 }
 
-int COutcomeTable::ReadOn(MRecordBase& store, int caseId, TCaseOutcome& out) {
+TStoreValue<TCaseOutcome> COutcomeTable::ReadOn(MRecordBase& store, int caseId) {
     bool own;
-    if (!store.Acquire(own)) return -1;
-    int answer = -1;
+    if (!store.Acquire(own)) return store.FailedValue<TCaseOutcome>();
+    TStoreValue<TCaseOutcome> answer;
+    bool ok = false;
     if (sqlite3_stmt* st = store.Prepare(
             "select caseId, outcome, settledOn, note, changedAt from case_outcome where caseId=?;")) {
         CReset use{st};
@@ -153,34 +161,39 @@ int COutcomeTable::ReadOn(MRecordBase& store, int caseId, TCaseOutcome& out) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             // A row without an outcome still tells the last change.
-            ReadRow(st, out);
-            answer = out.outcome == TOutcome::None ? 0 : 1;
-            if (answer == 0) out.settledOn.clear(), out.note.clear();
+            ReadRow(st, answer.value);
+            if (answer.value.outcome == TOutcome::None)
+                answer.value.settledOn.clear(), answer.value.note.clear();
+            ok = true;
         } else if (rc == SQLITE_DONE) {
-            answer = 0;
-            out = NoOutcome(caseId);
+            answer.value = NoOutcome(caseId);
+            ok = true;
         } else {
             store.SetSqliteError();
         }
     }
+    if (!ok) answer = store.FailedValue<TCaseOutcome>();
     store.Release(own);
     return answer;
 }
 
-bool COutcomeTable::Write(MRecordBase& store, const TCaseOutcome& e) {
+TStoreResult COutcomeTable::Write(MRecordBase& store, const TCaseOutcome& e) {
     if (e.outcome == TOutcome::None && e.changedAt.empty()) return Remove(store, e.caseId);
+    TStoreResult made = Ensure(store);
+    if (!made.Done()) return made;
     if (e.outcome == TOutcome::None && (!e.settledOn.empty() || !e.note.empty())) {
         TCaseOutcome bare = NoOutcome(e.caseId);
         bare.changedAt = e.changedAt;
-        return Ensure(store) && WriteOn(store, bare);
+        return WriteOn(store, bare);
     }
-    return Ensure(store) && WriteOn(store, e);
+    return WriteOn(store, e);
 }
 
-bool COutcomeTable::Touch(MRecordBase& store, int caseId, const std::string& changedAt) {
-    if (!Ensure(store)) return false;
+TStoreResult COutcomeTable::Touch(MRecordBase& store, int caseId, const std::string& changedAt) {
+    TStoreResult made = Ensure(store);
+    if (!made.Done()) return made;
     bool own;
-    if (!store.Acquire(own)) return false;
+    if (!store.Acquire(own)) return store.Failure();
     bool ok = false;
     if (sqlite3_stmt* st =
             store.Prepare("insert into case_outcome(caseId, outcome, changedAt) values (?, '', ?) "
@@ -192,12 +205,12 @@ bool COutcomeTable::Touch(MRecordBase& store, int caseId, const std::string& cha
         if (!ok) store.SetSqliteError();
     }
     store.Release(own);
-    return ok;
+    return Answer(store, ok);
 }
 
-bool COutcomeTable::WriteOn(MRecordBase& store, const TCaseOutcome& e) {
+TStoreResult COutcomeTable::WriteOn(MRecordBase& store, const TCaseOutcome& e) {
     bool own;
-    if (!store.Acquire(own)) return false;
+    if (!store.Acquire(own)) return store.Failure();
     bool ok = false;
     if (sqlite3_stmt* st =
             store.Prepare("insert or replace into case_outcome(caseId, outcome, settledOn, note, changedAt) "
@@ -212,14 +225,14 @@ bool COutcomeTable::WriteOn(MRecordBase& store, const TCaseOutcome& e) {
         if (!ok) store.SetSqliteError();
     }
     store.Release(own);
-    return ok;
+    return Answer(store, ok);
 }
 
-bool COutcomeTable::Remove(MRecordBase& store, int caseId) {
-    if (!Exists(store)) return !store.IsDamaged();
-    if (!store.WriteAllowed()) return false;
+TStoreResult COutcomeTable::Remove(MRecordBase& store, int caseId) {
+    if (!Exists(store).value) return Answer(store, !store.IsDamaged());
+    if (!store.WriteAllowed()) return store.Failure();
     bool own;
-    if (!store.Acquire(own)) return false;
+    if (!store.Acquire(own)) return store.Failure();
     bool ok = false;
     if (sqlite3_stmt* st = store.Prepare("delete from case_outcome where caseId=?;")) {
         CReset use{st};
@@ -228,13 +241,14 @@ bool COutcomeTable::Remove(MRecordBase& store, int caseId) {
         if (!ok) store.SetSqliteError();
     }
     store.Release(own);
-    return ok;
+    return Answer(store, ok);
 }
 
-bool COutcomeTable::ForEach(MRecordBase& store, const std::function<bool(const TCaseOutcome&)>& visit) {
-    if (!Exists(store)) return !store.IsDamaged();
+TStoreResult COutcomeTable::ForEach(MRecordBase& store,
+                                    const std::function<bool(const TCaseOutcome&)>& visit) {
+    if (!Exists(store).value) return Answer(store, !store.IsDamaged());
     bool own;
-    if (!store.Acquire(own)) return false;
+    if (!store.Acquire(own)) return store.Failure();
     bool ok = false;
     sqlite3_stmt* st = nullptr;
     // A statement of its own: a visitor may read single outcomes meanwhile.
@@ -256,14 +270,18 @@ bool COutcomeTable::ForEach(MRecordBase& store, const std::function<bool(const T
     if (!ok) store.SetSqliteError();
     sqlite3_finalize(st);
     store.Release(own);
-    return ok;
+    return Answer(store, ok);
 }
 
-bool COutcomeTable::Check(MRecordBase& store, TOutcomeCheck& out) {
-    out = {};
-    if (!Exists(store)) return !store.IsDamaged();
+TStoreValue<TOutcomeCheck> COutcomeTable::Check(MRecordBase& store) {
+    TStoreValue<TOutcomeCheck> answer;
+    TOutcomeCheck& out = answer.value;
+    if (!Exists(store).value) {
+        if (store.IsDamaged()) return store.FailedValue<TOutcomeCheck>();
+        return answer;
+    }
     bool own;
-    if (!store.Acquire(own)) return false;
+    if (!store.Acquire(own)) return store.FailedValue<TOutcomeCheck>();
     bool ok = false;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(store.db_,
@@ -289,13 +307,14 @@ bool COutcomeTable::Check(MRecordBase& store, TOutcomeCheck& out) {
     if (!ok) store.SetSqliteError();
     sqlite3_finalize(st);
     store.Release(own);
-    return ok;
+    if (!ok) return store.FailedValue<TOutcomeCheck>();
+    return answer;
 }
 
-bool COutcomeTable::Upgrade(MRecordBase& store) {
-    if (!Exists(store)) return !store.IsDamaged();
+TStoreResult COutcomeTable::Upgrade(MRecordBase& store) {
+    if (!Exists(store).value) return Answer(store, !store.IsDamaged());
     bool own;
-    if (!store.Acquire(own)) return false;
+    if (!store.Acquire(own)) return store.Failure();
     bool has = false, ok = false;
     if (sqlite3_stmt* st = store.Prepare(
             "select count(*) from pragma_table_info('case_outcome') where lower(name)='changedat';")) {
@@ -309,26 +328,28 @@ bool COutcomeTable::Upgrade(MRecordBase& store) {
     }
     if (!ok) store.SetSqliteError();
     store.Release(own);
-    return ok;
+    return Answer(store, ok);
 }
 
-bool COutcomeTable::RemoveOrphans(MRecordBase& store) {
-    if (!Exists(store)) return !store.IsDamaged();
-    if (!store.WriteAllowed()) return false;
+TStoreResult COutcomeTable::RemoveOrphans(MRecordBase& store) {
+    if (!Exists(store).value) return Answer(store, !store.IsDamaged());
+    if (!store.WriteAllowed()) return store.Failure();
     bool own;
-    if (!store.Acquire(own)) return false;
+    if (!store.Acquire(own)) return store.Failure();
     const bool ok = store.Exec("delete from case_outcome where caseId not in (select id from case_data);");
     if (!ok) store.SetSqliteError();
     store.Release(own);
-    return ok;
+    return Answer(store, ok);
 }
 
-bool COutcomeTable::CopyByRank(MRecordBase& source, MRecordBase& target, long long low,
-                               const std::vector<std::string>* only) {
-    if (!Exists(source)) return !source.IsDamaged();
-    if (source.InBatch() || target.InBatch() || !Ensure(target)) return false;
+TStoreResult COutcomeTable::CopyByRank(MRecordBase& source, MRecordBase& target, long long low,
+                                       const std::vector<std::string>* only) {
+    if (!Exists(source).value) return Answer(source, !source.IsDamaged());
+    if (source.InBatch() || target.InBatch()) return target.Failure();
+    TStoreResult made = Ensure(target);
+    if (!made.Done()) return made;
     bool own;
-    if (!target.Acquire(own)) return false;
+    if (!target.Acquire(own)) return target.Failure();
     std::string wanted;
     if (only) {
         wanted = " and className in (";
@@ -369,16 +390,16 @@ bool COutcomeTable::CopyByRank(MRecordBase& source, MRecordBase& target, long lo
     }
     sqlite3_finalize(attach);
     target.Release(own);
-    return ok;
+    return Answer(target, ok);
 }
 
-bool COutcomeCarry::Begin(MRecordBase& source, MRecordBase& target) {
+TStoreResult COutcomeCarry::Begin(MRecordBase& source, MRecordBase& target) {
     source_ = &source;
     target_ = &target;
     active_ = false;
-    if (!COutcomeTable::Exists(source)) return !source.IsDamaged();
+    if (!COutcomeTable::Exists(source).value) return COutcomeTable::Answer(source, !source.IsDamaged());
     bool own;
-    if (!source.Acquire(own)) return false;
+    if (!source.Acquire(own)) return source.Failure();
     bool any = false, ok = false;
     if (sqlite3_stmt* st = source.Prepare("select exists(select 1 from case_outcome);")) {
         CReset use{st};
@@ -387,19 +408,19 @@ bool COutcomeCarry::Begin(MRecordBase& source, MRecordBase& target) {
         if (!ok) source.SetSqliteError();
     }
     source.Release(own);
-    if (!ok) return false;
-    if (!any) return true;
+    if (!ok) return source.Failure();
+    if (!any) return {};
     active_ = true;
     return COutcomeTable::Ensure(target);
 }
 
-bool COutcomeCarry::Carry(int sourceId, int newId) {
-    if (!active_) return true;
-    TCaseOutcome e;
-    const int read = COutcomeTable::ReadOn(*source_, sourceId, e);
-    if (read < 0) return false;
+TStoreResult COutcomeCarry::Carry(int sourceId, int newId) {
+    if (!active_) return {};
+    TStoreValue<TCaseOutcome> read = COutcomeTable::ReadOn(*source_, sourceId);
+    if (!read.Done()) return read.result;
+    TCaseOutcome& e = read.value;
     // A row without an outcome carries the case's last change.
-    if (read == 0 && e.changedAt.empty()) return true;
+    if (e.outcome == TOutcome::None && e.changedAt.empty()) return {};
     e.caseId = newId;
     return COutcomeTable::WriteOn(*target_, e);
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/store_result.h"
+
 namespace qd {
 
 class MRecordBase;
@@ -64,53 +66,61 @@ struct TOutcomeCheck {
 };
 
 // The table's reads and writes, on the store's connection (a friend of
-// MRecordBase). Writes join the store's open batch when there is one.
+// MRecordBase). Writes join the store's open batch when there is one. A
+// failed step answers the store's failure (SQLite's text, damage).
 class COutcomeTable {
 public:
-    static bool Exists(MRecordBase& store);
-    // 1 when case_data has a row with the id, 0 when not, -1 on a read error.
-    static int CaseExists(MRecordBase& store, int caseId);
-    // Creates the table when missing; false with the reason kept.
-    static bool Ensure(MRecordBase& store);
-    // 1 read, 0 no outcome, -1 a read error. `out.changedAt` is the case's
-    // last change also without an outcome.
-    static int Read(MRecordBase& store, int caseId, TCaseOutcome& out);
+    // Whether the table is there (false also when that cannot be read).
+    static TStoreValue<bool> Exists(MRecordBase& store);
+    // Whether case_data has a row with the id.
+    static TStoreValue<bool> CaseExists(MRecordBase& store, int caseId);
+    // Creates the table when missing.
+    static TStoreResult Ensure(MRecordBase& store);
+    // The case's entry; its outcome None when it has none. `changedAt` is
+    // the case's last change also without an outcome.
+    static TStoreValue<TCaseOutcome> Read(MRecordBase& store, int caseId);
     // Stores the entry; None with a stamp keeps only the last change, None
     // without one removes the row.
-    static bool Write(MRecordBase& store, const TCaseOutcome& entry);
+    static TStoreResult Write(MRecordBase& store, const TCaseOutcome& entry);
     // The case's last change becomes `changedAt`, its outcome kept.
-    static bool Touch(MRecordBase& store, int caseId, const std::string& changedAt);
-    static bool Remove(MRecordBase& store, int caseId);
+    static TStoreResult Touch(MRecordBase& store, int caseId, const std::string& changedAt);
+    static TStoreResult Remove(MRecordBase& store, int caseId);
     // The same, the table known to exist (a copy's loop).
-    static int ReadOn(MRecordBase& store, int caseId, TCaseOutcome& out);
-    static bool WriteOn(MRecordBase& store, const TCaseOutcome& entry);
+    static TStoreValue<TCaseOutcome> ReadOn(MRecordBase& store, int caseId);
+    static TStoreResult WriteOn(MRecordBase& store, const TCaseOutcome& entry);
     // Every row in case id order, also those of cases gone and those without
-    // an outcome; false on a read error. A missing table has no rows.
-    static bool ForEach(MRecordBase& store, const std::function<bool(const TCaseOutcome&)>& visit);
-    static bool Check(MRecordBase& store, TOutcomeCheck& out);
+    // an outcome, until `visit` answers false (still Done). A missing table
+    // has no rows.
+    static TStoreResult ForEach(MRecordBase& store, const std::function<bool(const TCaseOutcome&)>& visit);
+    static TStoreValue<TOutcomeCheck> Check(MRecordBase& store);
     // Brings a table of an earlier layout to this one (a table made without
-    // the last change gets the column, empty); false with the reason kept.
-    static bool Upgrade(MRecordBase& store);
+    // the last change gets the column, empty).
+    static TStoreResult Upgrade(MRecordBase& store);
     // Removes the rows whose case is gone.
-    static bool RemoveOrphans(MRecordBase& store);
+    static TStoreResult RemoveOrphans(MRecordBase& store);
     // Copies the outcomes of the rows a plain insert-select copied from
     // `source` into `target` (store/sql_copy.cpp): the copied rows, ids
     // `low` and above whose category is one of `only` (all when null), got
     // the ids 1, 2 … in id order. Neither store in a batch.
-    static bool CopyByRank(MRecordBase& source, MRecordBase& target, long long low,
-                           const std::vector<std::string>* only);
+    static TStoreResult CopyByRank(MRecordBase& source, MRecordBase& target, long long low,
+                                   const std::vector<std::string>* only);
+
+private:
+    friend class COutcomeCarry;
+    // Done, or the store's failure.
+    static TStoreResult Answer(const MRecordBase& store, bool ok);
 };
 
 // Carries outcomes along a row-by-row copy (store/case_copy.cpp): each
 // copied case's row, if it has one (an outcome or a last change), under its
-// new id. Both stores in a
-// batch; nothing is done when the source has no outcomes.
+// new id. Both stores in a batch; nothing is done when the source has no
+// outcomes.
 class COutcomeCarry {
 public:
-    // False when the source's table cannot be read (the reason in the
-    // source's error) or the target's made (in the target's).
-    bool Begin(MRecordBase& source, MRecordBase& target);
-    bool Carry(int sourceId, int newId);
+    // Failed when the source's table cannot be read or the target's made,
+    // with that store's failure.
+    TStoreResult Begin(MRecordBase& source, MRecordBase& target);
+    TStoreResult Carry(int sourceId, int newId);
     bool Active() const { return active_; }
 
 private:

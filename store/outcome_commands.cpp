@@ -66,14 +66,17 @@ TCommandResult SetCaseOutcome(TCaseStore& handle, int id, const TOutcomeEntry& e
         store.AbortBatch();
         return FailedFrom(step, TCommandError::Database);
     }
-    const int exists = COutcomeTable::CaseExists(store, id);
-    if (exists == 0) {
+    const TStoreValue<bool> exists = COutcomeTable::CaseExists(store, id);
+    if (exists.Done() && !exists.value) {
         store.AbortBatch();
         return Refused(TCommandError::CaseGone, StoreText(TStoreText::CaseGone));
     }
-    if (exists < 0 || !COutcomeTable::Write(store, e) || !store.EndBatch().Done()) {
+    TStoreResult step = exists.result;
+    if (step.Done()) step = COutcomeTable::Write(store, e);
+    if (step.Done()) step = store.EndBatch();
+    if (!step.Done()) {
         store.AbortBatch();
-        return FailedFrom(store, TCommandError::Database);
+        return FailedFrom(step, TCommandError::Database);
     }
     out = Done(1, e.outcome == TOutcome::None
                       ? FillText(TStoreText::OutcomeCleared, {std::to_string(id)})
@@ -84,9 +87,10 @@ TCommandResult SetCaseOutcome(TCaseStore& handle, int id, const TOutcomeEntry& e
 
 TCommandResult ReadCaseOutcome(TCaseStore& handle, int id, TCaseOutcome& out) {
     MRecordBase& store = Records(handle);
-    const int read = COutcomeTable::Read(store, id, out);
-    if (read < 0) return FailedFrom(store, TCommandError::Database);
-    TCommandResult r = Done(read, "");
+    TStoreValue<TCaseOutcome> read = COutcomeTable::Read(store, id);
+    if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
+    out = std::move(read.value);
+    TCommandResult r = Done(out.outcome == TOutcome::None ? 0 : 1, "");
     r.id = id;
     return r;
 }
@@ -95,12 +99,15 @@ TCommandResult FindCasesWithOutcome(TCaseStore& handle, TOutcome o, std::vector<
     MRecordBase& store = Records(handle);
     ids.clear();
     std::vector<int> marked;
-    if (!COutcomeTable::ForEach(store, [&](const TCaseOutcome& e) {
-            if (e.outcome != TOutcome::None && (o == TOutcome::None || e.outcome == o))
-                marked.push_back(e.caseId);
-            return true;
-        }))
-        return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult read = COutcomeTable::ForEach(store,
+                                                         [&](const TCaseOutcome& e) {
+                                                             if (e.outcome != TOutcome::None &&
+                                                                 (o == TOutcome::None || e.outcome == o))
+                                                                 marked.push_back(e.caseId);
+                                                             return true;
+                                                         });
+        !read.Done())
+        return FailedFrom(read, TCommandError::Database);
     // Only cases that exist; "none" is every case not marked.
     const TStoreResult read = ForEachCaseRow(store, EveryCase(), ColumnBit(kColId), [&](const CCaseRow& row) {
         const bool has = std::binary_search(marked.begin(), marked.end(), row.Id());
@@ -116,8 +123,8 @@ TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, s
     MRecordBase& store = Records(handle);
     ids.clear();
     std::vector<int> pending;
-    if (!FindCasesWithOutcome(handle, TOutcome::Pending, pending).Done())
-        return FailedFrom(store, TCommandError::Database);
+    if (const TCommandResult found = FindCasesWithOutcome(handle, TOutcome::Pending, pending); !found.Done())
+        return FailedFrom(found, TCommandError::Database);
     std::tm local{};
     if (!os::LocalTime(now, local)) local = os::LocalNow();
     MYiDateEx calendar;
@@ -145,8 +152,9 @@ TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, s
 }
 
 TCommandResult CheckOutcomes(MRecordBase& store) {
-    TOutcomeCheck check;
-    if (!COutcomeTable::Check(store, check)) return FailedFrom(store, TCommandError::Database);
+    const TStoreValue<TOutcomeCheck> read = COutcomeTable::Check(store);
+    if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
+    const TOutcomeCheck& check = read.value;
     std::string note;
     if (check.orphans > 0) note = FillText(TStoreText::OutcomeOrphans, {std::to_string(check.orphans)});
     if (check.invalid > 0) {

@@ -212,11 +212,15 @@ TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& requ
     if (out.by.size() > 2) out.by.resize(2);
     // The outcomes first: a case without one is neither read nor cast.
     std::vector<std::pair<int, uint8_t>> outcomes;
-    if (!COutcomeTable::ForEach(store, [&](const TCaseOutcome& o) {
-            if (o.outcome != TOutcome::None) outcomes.emplace_back(o.caseId, static_cast<uint8_t>(o.outcome));
-            return true;
-        }))
-        return FailedFrom(store, TCommandError::Database);
+    if (const TStoreResult read =
+            COutcomeTable::ForEach(store,
+                                   [&](const TCaseOutcome& o) {
+                                       if (o.outcome != TOutcome::None)
+                                           outcomes.emplace_back(o.caseId, static_cast<uint8_t>(o.outcome));
+                                       return true;
+                                   });
+        !read.Done())
+        return FailedFrom(read, TCommandError::Database);
     std::vector<std::string> categories = store.GetCategories().value;
     std::unordered_map<std::string, int> categoryIndex;
     for (size_t k = 0; k < categories.size(); ++k) categoryIndex.emplace(categories[k], static_cast<int>(k));

@@ -204,7 +204,6 @@ private:
     friend class COutcomeCarry;
     friend class CCategoryRows;   // store/category_commands.cpp: the categories of the rows
     friend class CCaseMigration;  // store/case_migration.cpp: the format number
-    friend class CStoreFailure;   // store/command_support.cpp: a helper's failure
 
     // How the outermost batch ended.
     enum class TBatchEnd { kCommitted, kIdNotRecorded, kNotCommitted };

@@ -235,7 +235,11 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
     if (step.Done()) step = target.BeginBatch();
     if (step.Done()) {
         target.UseLargeCache();
-        copied = CopyCases(source, target, copy, out);
+        const TStoreValue<int> copiedCases = CopyCases(source, target, copy);
+        if (copiedCases.Done())
+            copied = copiedCases.value;
+        else
+            out = StepResult(copiedCases.result);
         if (commentsUncopied)
             out = Failed(TCommandError::CommentFile, StoreText(TStoreText::RestoreCopyComments));
     } else {

@@ -378,11 +378,13 @@ TCommandResult FindCases(TCaseStore& handle, TSearchCriteria& criteria, std::vec
     // The outcomes first, in id order: only the cases that have one.
     const bool byOutcome = criteria.outcomeGiven || criteria.settledGiven;
     std::vector<std::pair<int, TCaseOutcome>> outcomes;
-    if (byOutcome && !COutcomeTable::ForEach(store, [&](const TCaseOutcome& o) {
+    if (byOutcome) {
+        const TStoreResult read = COutcomeTable::ForEach(store, [&](const TCaseOutcome& o) {
             if (o.outcome != TOutcome::None) outcomes.emplace_back(o.caseId, o);
             return true;
-        }))
-        return FailedFrom(store, TCommandError::Database);
+        });
+        if (!read.Done()) return FailedFrom(read, TCommandError::Database);
+    }
     auto passesOutcome = [&](int id) {
         const auto it = std::lower_bound(outcomes.begin(), outcomes.end(), id,
                                          [](const auto& e, int k) { return e.first < k; });

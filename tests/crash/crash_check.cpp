@@ -68,7 +68,7 @@ int Make(const std::string& home, int n, const std::string& name) {
             o.settledOn = "2020-01-02";
             o.note = name + std::to_string(i);
             o.changedAt = "2020-01-02T03:04:05Z";
-            if (!qd::COutcomeTable::Write(Records(s), o)) return 1;
+            if (!qd::COutcomeTable::Write(Records(s), o).Done()) return 1;
         }
     }
     if (!Records(s).EndBatch().Done()) return 1;
@@ -87,7 +87,7 @@ int Newer(const std::string& home, int n) {
         qd::TRecordData& r = read.value;
         r.comment = "后改的" + r.comment;
         if (!Records(s).UpdateCaseInBatch(id, r).Done() ||
-            !qd::COutcomeTable::Touch(Records(s), id, "2030-01-02T03:04:05Z"))
+            !qd::COutcomeTable::Touch(Records(s), id, "2030-01-02T03:04:05Z").Done())
             return 1;
     }
     return Records(s).EndBatch().Done() ? 0 : 1;
@@ -120,8 +120,7 @@ int Check(const std::string& db, const std::string& home, bool comments) {
     std::vector<std::string> lines;
     int missing = 0;
     const qd::TStoreResult read = qd::ForEachCaseRecord(Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
-        qd::TCaseOutcome o;
-        qd::COutcomeTable::Read(Records(s), r.id, o);
+        const qd::TCaseOutcome o = qd::COutcomeTable::Read(Records(s), r.id).value;
         lines.push_back(qd::CaseNodeText(r) + "|" + r.category + "|" + r.comment + "|" +
                         qd::OutcomeName(o.outcome) + "|" + o.settledOn + "|" + o.note);
         if (comments && qd::FileSize(qd::CommentFilePath(Records(s), r.commentFile)) <= 0) {

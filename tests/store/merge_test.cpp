@@ -149,10 +149,12 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
         ASSERT_TRUE(ReadInto(store, id, r));
         r.comment = comment;
         ASSERT_TRUE(command::UpdateCase(store, id, r, PlainTextToRtf(comment)).Done());
-        TCaseOutcome o;
-        ASSERT_EQ(COutcomeTable::Read(Records(store), id, o), 0);
+        const TStoreValue<TCaseOutcome> read = COutcomeTable::Read(Records(store), id);
+        ASSERT_TRUE(read.Done()) << read.result.text;
+        const TCaseOutcome& o = read.value;
+        ASSERT_EQ(o.outcome, TOutcome::None);
         EXPECT_TRUE(IsChangeStamp(o.changedAt)) << o.changedAt;  // 存旧 dated it
-        ASSERT_TRUE(COutcomeTable::Touch(Records(store), id, at));
+        ASSERT_TRUE(COutcomeTable::Touch(Records(store), id, at).Done());
     };
     // Case 1 changed here first, there later; case 2 the other way round;
     // case 3 changed there only, with an outcome; case 4 there twice, kept
@@ -173,7 +175,7 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
         ASSERT_TRUE(ReadInto(b, 4, second));
         second.comment = "第二版";
         ASSERT_EQ(Records(b).AddCase(second).value, 5);
-        ASSERT_TRUE(COutcomeTable::Touch(Records(b), 5, "2024-04-01T08:00:00Z"));
+        ASSERT_TRUE(COutcomeTable::Touch(Records(b), 5, "2024-04-01T08:00:00Z").Done());
     }
     const TCommandResult r = command::MergeDatabase(s, other + "dat/Quadrelle.db");
     ASSERT_TRUE(r.Done()) << r.text;
@@ -191,11 +193,11 @@ TEST_F(MergeTest, NewerCommentWinsTheOlderIsKept) {
     EXPECT_EQ(comment(s, 2), "家里后改的");
     EXPECT_EQ(comment(s, 3), "办公室改的");
     EXPECT_EQ(comment(s, 4), "第二版");
-    TCaseOutcome o;
-    ASSERT_EQ(COutcomeTable::Read(Records(s), 3, o), 1);
+    TCaseOutcome o = COutcomeTable::Read(Records(s), 3).value;
     EXPECT_EQ(o.outcome, TOutcome::Fulfilled);
     EXPECT_EQ(o.changedAt, "2024-05-29T16:26:40Z");
-    ASSERT_EQ(COutcomeTable::Read(Records(s), 1, o), 0);
+    o = COutcomeTable::Read(Records(s), 1).value;
+    ASSERT_EQ(o.outcome, TOutcome::None);
     EXPECT_EQ(o.changedAt, "2024-02-01T08:00:00Z");
 
     // The safety copy holds this store's versions that lost, comment files

@@ -54,7 +54,7 @@ protected:
                             .Done());
         for (int id : {3, 4, 5})
             ASSERT_TRUE(
-                COutcomeTable::Touch(Records(s), id, "2024-01-0" + std::to_string(id) + "T00:00:00Z"));
+                COutcomeTable::Touch(Records(s), id, "2024-01-0" + std::to_string(id) + "T00:00:00Z").Done());
         // Rows gone behind the commands' back: their outcomes stay behind
         // in the table, and no copy may carry them.
         ASSERT_TRUE(Records(s).BeginBatch().Done());
@@ -215,8 +215,10 @@ TEST_F(OutcomeTest, StartUpBringsAnEarlierTableUpToDate) {
             "insert into case_outcome values (1, '应验', '2020-01-02', '');");
     TCaseStore s;
     ASSERT_NE(OpenAtStartup(s, DbPath(), Home()), TStartup::Failed) << LastText(s);
-    TCaseOutcome o;
-    ASSERT_EQ(COutcomeTable::Read(Records(s), 1, o), 1);
+    const TStoreValue<TCaseOutcome> read = COutcomeTable::Read(Records(s), 1);
+    ASSERT_TRUE(read.Done()) << read.result.text;
+    const TCaseOutcome& o = read.value;
+    ASSERT_EQ(o.outcome, TOutcome::Fulfilled);
     EXPECT_EQ(o.settledOn, "2020-01-02");
     EXPECT_EQ(o.changedAt, "");
     ASSERT_TRUE(command::SetCaseOutcome(s, 2, {TOutcome::Pending, "", ""}, 0).Done());
