@@ -53,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = app.string() + "/";
     const qd::TCommandResult opened = qd::command::OpenCaseStore(s, folder, qd::TOpenPurpose::Startup);
     if (!opened.Done() && opened.error != qd::TCommandError::Damaged) __builtin_trap();
-    qd::ForEachCaseRecord(s, qd::EveryCase(), [&](qd::TRecordData& r) {
-        if (!qd::IsInsideCommentFolder(folder, qd::CommentFilePath(s, r.commentFile))) __builtin_trap();
+    qd::ForEachCaseRecord(qd::Records(s), qd::EveryCase(), [&](qd::TRecordData& r) {
+        if (!qd::IsInsideCommentFolder(folder, qd::CommentFilePath(qd::Records(s), r.commentFile)))
+            __builtin_trap();
         return true;
     });
     if (Read(Scratch() / "outside.rtf") != "{\\rtf1 outside}") __builtin_trap();
