@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/json_text.h"
 #include "engine/quadrellemp.h"
 
 namespace qd::cli {
 
-// A JSON string of UTF-8 text, quotes included.
-std::string JsonString(std::string_view s);
+using qd::JsonString;
 
 // The cast `engine` holds: `resultText` the view's plain text, `topicText`
 // the reading of `topic` (none for -1).

@@ -9,6 +9,7 @@
 
 #include "base/encoding.h"
 #include "base/fold.h"
+#include "base/json_text.h"
 #include "base/localize.h"
 #include "engine/cast_settings.h"
 #include "engine/ganzhi.h"
@@ -130,28 +131,6 @@ std::string CsvField(const std::string& s) {
     for (char c : s) {
         if (c == '"') out += '"';
         out += c;
-    }
-    return out + "\"";
-}
-
-std::string JsonText(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char u[8];
-                    std::snprintf(u, sizeof u, "\\u%04x", c);
-                    out += u;
-                } else {
-                    out += c;
-                }
-        }
     }
     return out + "\"";
 }
@@ -401,12 +380,12 @@ std::string StatsJson(const TStatTable& t) {
         return s;
     };
     std::string out = "{\"by\":[";
-    for (size_t k = 0; k < t.by.size(); ++k) out += (k ? "," : "") + JsonText(StatFieldInfo(t.by[k]).key);
+    for (size_t k = 0; k < t.by.size(); ++k) out += (k ? "," : "") + JsonString(StatFieldInfo(t.by[k]).key);
     out += "],\"rows\":[";
     for (size_t r = 0; r < t.rows.size(); ++r) {
         out += r ? ",{" : "{";
         for (size_t k = 0; k < t.by.size(); ++k)
-            out += JsonText(StatFieldInfo(t.by[k]).key) + ":" + JsonText(t.rows[r].keys[k]) + ",";
+            out += JsonString(StatFieldInfo(t.by[k]).key) + ":" + JsonString(t.rows[r].keys[k]) + ",";
         out += counts(t.rows[r].counts) + "}";
     }
     out += "],\"total\":{" + counts(t.total) + "},\"uncast\":" + std::to_string(t.uncast) + "}\n";
