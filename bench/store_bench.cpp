@@ -709,13 +709,16 @@ BENCHMARK(BM_Export)->Arg(50000)->Arg(kCases)->Unit(benchmark::kMillisecond)->It
 // compaction puts its new file there. The store's way includes what the
 // command adds: opening the store, the integrity check and the "还原前"
 // safety copy.
-void RawVacuumInto(const std::string& db, const std::string& into) {
+// False when SQLite refused: a baseline that did nothing would make the
+// ratio meaningless.
+bool RawVacuumInto(const std::string& db, const std::string& into) {
     CSqlite c(db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(*c, "vacuum into ?;", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, into.c_str(), -1, SQLITE_STATIC);
-    sqlite3_step(st);
+    const bool done = sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
+    return done;
 }
 
 void BM_Compact(benchmark::State& state) {
@@ -732,7 +735,7 @@ void BM_Compact(benchmark::State& state) {
                 state.SkipWithError(r.text.c_str());
         },
         [&] {
-            RawVacuumInto(copy, back);
+            if (!RawVacuumInto(copy, back)) state.SkipWithError("VACUUM INTO failed");
             fs::rename(back, copy);
         });
     fs::remove(copy);
