@@ -162,8 +162,8 @@ TCommandResult TakeNewerVersions(MRecordBase& store, MRecordBase& source,
 TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const TCommandOptions& options,
                              bool merge) {
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, true});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     if (!PathExists(file)) return Refused(TCommandError::SourceMissing, StoreText(TStoreText::ImportMissing));
     // Opened for reading only, its triggers and views off: the chosen file
     // stays as it is and none of its code runs.
@@ -203,7 +203,7 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         EndWorkPending(store);
     };
     // A stale copy that cannot be removed: the folder cannot be written.
-    if (itself && !RemoveDatabaseFiles(own)) {
+    if (itself && !RemoveDatabaseFiles(own).Done()) {
         endWork();
         return Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder));
     }
