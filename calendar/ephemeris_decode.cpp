@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Unpacks the ephemeris series from kSeriesPacked (ephemeris_tables.cpp).
+//
+// The layout and the reasons for it are in tools/ephemeris/gen_ephemeris.js,
+// whose unpack() is this file step for step: the generator checks that its
+// unpacking gives the tables bit for bit, so every rounding here must be the
+// same IEEE operation in the same order. This file is built with
+// -ffp-contract=off (calendar/CMakeLists.txt): a fused multiply-add in the
+// argument sums would change last bits.
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "calendar/ephemeris_tables.h"
+
+namespace qd::eph {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Exact powers of ten for the decimal numbers.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kDecimalBias = 22;
+
+// Kinds of a Moon argument: all from the multipliers, p1 given, all given.
+enum class EArgument { Main = 0, Planetary = 1, Whole = 2 };
+
+uint64_t BitsOf(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+double FromBits(uint64_t b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+// A table holds no negative zero.
+double Plain(double x) { return x == 0 ? 0.0 : x; }
+
+// Reads the packed bytes; past the end it reads zeros and remembers it.
+class TReader {
+public:
+    TReader(const unsigned char* p, int n) : p_(p), end_(p + n) {}
+
+    uint64_t Uint() {
+        uint64_t v = 0;
+        unsigned char b;
+        int shift = 0;
+        do {
+            b = Next();
+            if (shift < 64) v |= static_cast<uint64_t>(b & 0x7f) << shift;
+            shift += 7;
+        } while (b & 0x80);
+        return v;
+    }
+    // A count or index, bounded by `limit` (exclusive).
+    int Small(int limit) {
+        const uint64_t v = Uint();
+        if (v >= static_cast<uint64_t>(limit)) {
+            bad_ = true;
+            return 0;
+        }
+        return static_cast<int>(v);
+    }
+    static int64_t Unzigzag(uint64_t u) {
+        return static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
+    }
+    int64_t Int() { return Unzigzag(Uint()); }
+    double Raw() {
+        uint64_t b = 0;
+        for (int i = 0; i < 8; i++) b |= static_cast<uint64_t>(Next()) << (8 * i);
+        return FromBits(b);
+    }
+    // n * 10^e, or 8 raw bytes.
+    double Number() {
+        const int h = Small(2 * kDecimalBias + 2);
+        if (h == 0) return Raw();
+        const int e = h - 1 - kDecimalBias;
+        const double n = static_cast<double>(Int());
+        return e < 0 ? n / kPow10[-e] : n * kPow10[e];
+    }
+    bool Done() const { return !bad_ && p_ == end_; }
+
+private:
+    unsigned char Next() {
+        if (p_ == end_) {
+            bad_ = true;
+            return 0;
+        }
+        return *p_++;
+    }
+    const unsigned char* p_;
+    const unsigned char* end_;
+    bool bad_ = false;
+};
+
+// The Moon's D, F, l, l', coefficients of T^0..T^4.
+using TArguments = double[4][5];
+
+// Sum over D, F, l, l' of m[j] * args[j][p], in that order.
+double ArgumentSum(const TArguments& args, const int m[4], int p) {
+    double s = 0;
+    for (int j = 0; j < 4; j++) s += m[j] * args[j][p];
+    return s;
+}
+
+// Predicted p0 for multipliers m and q quarter turns, in [0, 2pi).
+double PredictPhase(const TArguments& args, const int m[4], int q) {
+    const double turn = 2 * kPi;
+    double x = ArgumentSum(args, m, 0) + q * (kPi / 2);
+    while (x >= turn) x -= turn;
+    while (x < 0) x += turn;
+    return x;
+}
+
+struct TMoonArgument {
+    EArgument kind;
+    int m[4];
+    double v[4];  // p1..p4
+};
+
+// Term counts of the series as packed.
+constexpr int kEarthSeriesCount = 18, kMoonSeriesCount = 12;
+
+bool Unpack(TSeriesTables& out) {
+    TReader r(kSeriesPacked, kSeriesPackedSize);
+    int earthCounts[kEarthSeriesCount], moonCounts[kMoonSeriesCount];
+    int nEarth = 0, nMoon = 0;
+    for (int& n : earthCounts) nEarth += n = r.Small(kEarthSeriesSize);
+    for (int& n : moonCounts) nMoon += n = r.Small(kMoonSeriesSize);
+    if (20 + 3 * nEarth != kEarthSeriesSize || 6 * nMoon != kMoonSeriesSize) return false;
+
+    // Earth: the header, the distinct frequencies, then amplitudes, phases
+    // and frequency indexes, each for all terms.
+    double* E = out.earth;
+    E[0] = 1e10;
+    E[1] = 20;
+    for (int k = 0; k < kEarthSeriesCount; k++) E[k + 2] = E[k + 1] + 3 * earthCounts[k];
+    const int nFreqs = r.Small(nEarth + 1);
+    if (nFreqs == 0) return false;
+    std::vector<double> freqs(nFreqs);
+    for (int k = 0; k < nFreqs; k++) freqs[k] = r.Number();
+    double* terms = E + 20;
+    for (int k = 0; k < nEarth; k++) terms[3 * k] = r.Number();
+    for (int k = 0; k < nEarth; k++) terms[3 * k + 1] = r.Number();
+    for (int k = 0; k < nEarth; k++) terms[3 * k + 2] = freqs[r.Small(nFreqs)];
+
+    // Moon: the four arguments, the distinct arguments, then amplitudes,
+    // argument references (index * 2 + negated) and phases.
+    TArguments args;
+    for (auto& a : args)
+        for (double& x : a) x = r.Raw();
+    const int nArgs = r.Small(nMoon + 1);
+    if (nArgs == 0) return false;
+    std::vector<TMoonArgument> dict(nArgs);
+    for (int k = 0; k < nArgs; k++) {
+        TMoonArgument& d = dict[k];
+        d.kind = static_cast<EArgument>(r.Small(3));
+        for (int& m : d.m) m = static_cast<int>(r.Int());
+        for (int p = 0; p < 4; p++) d.v[p] = ArgumentSum(args, d.m, p + 1);
+    }
+    for (int k = 0; k < nArgs; k++) {
+        TMoonArgument& d = dict[k];
+        if (d.kind == EArgument::Planetary) d.v[0] = r.Raw();
+        if (d.kind == EArgument::Whole)
+            for (double& x : d.v) x = r.Raw();
+    }
+    double* M = out.moon;
+    for (int k = 0; k < nMoon; k++) M[6 * k] = Plain(r.Number());
+    std::vector<int> refs(nMoon);
+    for (int k = 0; k < nMoon; k++) refs[k] = r.Small(2 * nArgs);
+    for (int k = 0; k < nMoon; k++) {
+        const TMoonArgument& d = dict[refs[k] >> 1];
+        const double sign = (refs[k] & 1) ? -1 : 1;
+        double p0;
+        if (d.kind != EArgument::Main) {
+            p0 = r.Raw();
+        } else {
+            const uint64_t code = r.Uint();
+            int m[4];
+            for (int j = 0; j < 4; j++) m[j] = (refs[k] & 1) ? -d.m[j] : d.m[j];
+            const int64_t delta = TReader::Unzigzag(code >> 2);
+            p0 = FromBits(BitsOf(PredictPhase(args, m, static_cast<int>(code & 3))) +
+                          static_cast<uint64_t>(delta));
+        }
+        double phi = p0 - kPi / 2;
+        if (phi < 0) phi += 2 * kPi;
+        double* t = M + 6 * k;
+        t[1] = Plain(phi);
+        t[2] = Plain(sign * d.v[0]);
+        t[3] = Plain(sign * d.v[1] * 1e4);
+        t[4] = Plain(sign * d.v[2] * 1e8);
+        t[5] = Plain(sign * d.v[3] * 1e8);
+    }
+    int start = 0;
+    for (int c = 0; c < 3; c++)
+        for (int p = 0; p < 4; p++) {
+            out.moonStart[c][p] = start;
+            out.moonLength[c][p] = 6 * moonCounts[4 * c + p];
+            start += out.moonLength[c][p];
+        }
+    return r.Done();
+}
+
+}  // namespace
+
+const TSeriesTables& SeriesTables() {
+    // Static storage, filled in place: the tables are too large for a stack.
+    static TSeriesTables tables;
+    static const bool unpacked = (tables.intact = Unpack(tables));
+    (void)unpacked;
+    return tables;
+}
+
+}  // namespace qd::eph
