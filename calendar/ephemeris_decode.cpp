@@ -23,7 +23,9 @@ constexpr double kPi = std::numbers::pi;
 // Exact powers of ten for the decimal numbers.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kDecimalBias = 22;
+
+// How a column is written: all decimal, all raw, or a bitmap saying which.
+enum class EColumn { Decimal = 0, Raw = 1, Mixed = 2 };
 
 // Kinds of a Moon argument: all from the multipliers, p1 given, all given.
 enum class EArgument { Main = 0, Planetary = 1, Whole = 2 };
@@ -77,17 +79,46 @@ public:
         for (int i = 0; i < 8; i++) b |= static_cast<uint64_t>(Next()) << (8 * i);
         return FromBits(b);
     }
-    // n * 10^e, or 8 raw bytes.
-    double Number() {
-        const int h = Small(2 * kDecimalBias + 2);
-        if (h == 0) return Raw();
-        const int e = h - 1 - kDecimalBias;
-        const double n = static_cast<double>(Int());
-        return e < 0 ? n / kPow10[-e] : n * kPow10[e];
+    // A column of `count` doubles into out[0], out[stride], ...: integers n
+    // of n * 10^E and raw bits, each group in byte planes, low bytes first.
+    void Column(double* out, int count, int stride) {
+        const auto mode = static_cast<EColumn>(Small(3));
+        int E = 0, width = 0;
+        if (mode != EColumn::Raw) {
+            E = static_cast<int>(Int());
+            width = Small(9);
+            if (E < -22 || E > 22) {
+                bad_ = true;
+                E = 0;
+            }
+        }
+        std::vector<unsigned char> isRaw(count, mode == EColumn::Raw);
+        if (mode == EColumn::Mixed)
+            for (int k = 0; k < count; k += 8) {
+                const unsigned char b = Next();
+                for (int i = 0; i < 8 && k + i < count; i++) isRaw[k + i] = (b >> i) & 1;
+            }
+        int nRaw = 0;
+        for (unsigned char r : isRaw) nRaw += r;
+        const std::vector<uint64_t> dec = Planes(count - nRaw, width), raw = Planes(nRaw, 8);
+        for (int k = 0, i = 0, j = 0; k < count; k++) {
+            if (isRaw[k]) {
+                out[k * stride] = FromBits(raw[j++]);
+            } else {
+                const double n = static_cast<double>(Unzigzag(dec[i++]));
+                out[k * stride] = E < 0 ? n / kPow10[-E] : n * kPow10[E];
+            }
+        }
     }
     bool Done() const { return !bad_ && p_ == end_; }
 
 private:
+    std::vector<uint64_t> Planes(int count, int width) {
+        std::vector<uint64_t> words(count, 0);
+        for (int p = 0; p < width; p++)
+            for (uint64_t& w : words) w |= static_cast<uint64_t>(Next()) << (8 * p);
+        return words;
+    }
     unsigned char Next() {
         if (p_ == end_) {
             bad_ = true;
@@ -145,10 +176,10 @@ bool Unpack(TSeriesTables& out) {
     const int nFreqs = r.Small(nEarth + 1);
     if (nFreqs == 0) return false;
     std::vector<double> freqs(nFreqs);
-    for (int k = 0; k < nFreqs; k++) freqs[k] = r.Number();
+    r.Column(freqs.data(), nFreqs, 1);
     double* terms = E + 20;
-    for (int k = 0; k < nEarth; k++) terms[3 * k] = r.Number();
-    for (int k = 0; k < nEarth; k++) terms[3 * k + 1] = r.Number();
+    r.Column(terms, nEarth, 3);
+    r.Column(terms + 1, nEarth, 3);
     for (int k = 0; k < nEarth; k++) terms[3 * k + 2] = freqs[r.Small(nFreqs)];
 
     // Moon: the four arguments, the distinct arguments, then amplitudes,
@@ -165,22 +196,33 @@ bool Unpack(TSeriesTables& out) {
         for (int& m : d.m) m = static_cast<int>(r.Int());
         for (int p = 0; p < 4; p++) d.v[p] = ArgumentSum(args, d.m, p + 1);
     }
-    for (int k = 0; k < nArgs; k++) {
-        TMoonArgument& d = dict[k];
-        if (d.kind == EArgument::Planetary) d.v[0] = r.Raw();
+    int nGiven = 0;
+    for (const TMoonArgument& d : dict)
+        nGiven += d.kind == EArgument::Planetary ? 1 : d.kind == EArgument::Whole ? 4 : 0;
+    std::vector<double> given(nGiven);
+    r.Column(given.data(), nGiven, 1);
+    int g = 0;
+    for (TMoonArgument& d : dict) {
+        if (d.kind == EArgument::Planetary) d.v[0] = given[g++];
         if (d.kind == EArgument::Whole)
-            for (double& x : d.v) x = r.Raw();
+            for (double& x : d.v) x = given[g++];
     }
     double* M = out.moon;
-    for (int k = 0; k < nMoon; k++) M[6 * k] = Plain(r.Number());
+    r.Column(M, nMoon, 6);
     std::vector<int> refs(nMoon);
-    for (int k = 0; k < nMoon; k++) refs[k] = r.Small(2 * nArgs);
-    for (int k = 0; k < nMoon; k++) {
+    int nPhases = 0;
+    for (int& ref : refs) {
+        ref = r.Small(2 * nArgs);
+        nPhases += dict[ref >> 1].kind != EArgument::Main;
+    }
+    std::vector<double> phases(nPhases);
+    r.Column(phases.data(), nPhases, 1);
+    for (int k = 0, f = 0; k < nMoon; k++) {
         const TMoonArgument& d = dict[refs[k] >> 1];
         const double sign = (refs[k] & 1) ? -1 : 1;
         double p0;
         if (d.kind != EArgument::Main) {
-            p0 = r.Raw();
+            p0 = phases[f++];
         } else {
             const uint64_t code = r.Uint();
             int m[4];
@@ -192,6 +234,7 @@ bool Unpack(TSeriesTables& out) {
         double phi = p0 - kPi / 2;
         if (phi < 0) phi += 2 * kPi;
         double* t = M + 6 * k;
+        t[0] = Plain(t[0]);
         t[1] = Plain(phi);
         t[2] = Plain(sign * d.v[0]);
         t[3] = Plain(sign * d.v[1] * 1e4);

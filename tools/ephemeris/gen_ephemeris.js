@@ -173,7 +173,6 @@ function tableMoon() {
 
 const POW10 = [];
 for (let k = 0; k <= 22; k++) POW10.push(parseFloat('1e' + k));  // all exact
-const DECIMAL_BIAS = 22;  // header of a decimal: exponent + bias + 1; 0 for raw
 
 const scratch = new DataView(new ArrayBuffer(8));
 function bitsOf(x) { scratch.setFloat64(0, x, true); return scratch.getBigUint64(0, true); }
@@ -198,12 +197,54 @@ class Writer {
     const b = bitsOf(x);
     for (let i = 0n; i < 8n; i++) this.bytes.push(Number((b >> (8n * i)) & 0xffn));
   }
-  // x as n * 10^e when that gives x back exactly, else its 8 bytes.
-  number(x) {
-    const d = decimalOf(x);
-    if (d) { this.uint(d.e + DECIMAL_BIAS + 1); this.int(d.n); } else { this.uint(0); this.raw(x); }
+  // A column of doubles: those that are n * 10^E for one E (chosen to
+  // cost least) as the integers n, the others as their bits; each group in
+  // byte planes, the low bytes of all first.
+  column(values) {
+    const decs = values.map(decimalOf);
+    let best = null;
+    for (const E of new Set(decs.filter(Boolean).map((d) => d.e))) {
+      const ints = values.map((x, k) => scaledInteger(x, decs[k], E));
+      const nDec = ints.filter((n) => n !== null).length;
+      const width = Math.max(1, ...ints.filter((n) => n !== null).map((n) => byteWidth(zigzag(n))));
+      const cost = nDec * width + (values.length - nDec) * 8 + (nDec < values.length ? values.length / 8 : 0);
+      if (!best || cost < best.cost) best = { E, ints, width, cost };
+    }
+    const ints = best ? best.ints : values.map(() => null);
+    const nDec = ints.filter((n) => n !== null).length;
+    const mode = nDec === values.length ? COLUMN_DECIMAL : nDec === 0 ? COLUMN_RAW : COLUMN_MIXED;
+    this.uint(mode);
+    if (mode !== COLUMN_RAW) { this.int(best.E); this.uint(best.width); }
+    if (mode === COLUMN_MIXED) {
+      for (let k = 0; k < values.length; k += 8) {
+        let b = 0;
+        for (let i = 0; i < 8 && k + i < values.length; i++) if (ints[k + i] === null) b |= 1 << i;
+        this.bytes.push(b);
+      }
+    }
+    const dec = ints.filter((n) => n !== null).map(zigzag);
+    const raw = values.filter((x, k) => ints[k] === null).map(bitsOf);
+    if (mode !== COLUMN_RAW) this.planes(dec, best.width);
+    this.planes(raw, 8);
+  }
+  planes(words, width) {
+    for (let p = 0n; p < BigInt(width); p++) for (const v of words) this.bytes.push(Number((v >> (8n * p)) & 0xffn));
   }
 }
+
+const COLUMN_DECIMAL = 0, COLUMN_RAW = 1, COLUMN_MIXED = 2;
+
+function byteWidth(v) { let w = 0; while (v > 0n) { w++; v >>= 8n; } return w; }
+
+// n with x = n * 10^E exactly through one operation, or null.
+function scaledInteger(x, d, E) {
+  if (!d || d.e < E || E < -22 || E > 22) return null;
+  const n = d.n * 10n ** BigInt(d.e - E);
+  if (n > 2n ** 53n || n < -(2n ** 53n)) return null;
+  return bitsOf(scaleDecimal(n, E)) === bitsOf(x) ? n : null;
+}
+
+function scaleDecimal(n, E) { return E < 0 ? Number(n) / POW10[-E] : Number(n) * POW10[E]; }
 
 class Reader {
   constructor(bytes) { this.bytes = bytes; this.pos = 0; }
@@ -223,12 +264,29 @@ class Reader {
     for (let i = 0n; i < 8n; i++) b |= BigInt(this.bytes[this.pos++]) << (8n * i);
     return fromBits(b);
   }
-  number() {
-    const h = this.small();
-    if (h === 0) return this.raw();
-    const e = h - 1 - DECIMAL_BIAS;
-    const n = Number(this.int());
-    return e < 0 ? n / POW10[-e] : n * POW10[e];
+  column(count) {
+    const mode = this.small();
+    let E = 0, width = 0;
+    if (mode !== COLUMN_RAW) { E = Number(this.int()); width = this.small(); }
+    const isRaw = [];
+    for (let k = 0; k < count; k++) isRaw.push(mode === COLUMN_RAW);
+    if (mode === COLUMN_MIXED) {
+      for (let k = 0; k < count; k += 8) {
+        const b = this.bytes[this.pos++];
+        for (let i = 0; i < 8 && k + i < count; i++) isRaw[k + i] = ((b >> i) & 1) === 1;
+      }
+    }
+    const nRaw = isRaw.filter(Boolean).length;
+    const dec = this.planes(count - nRaw, width), raw = this.planes(nRaw, 8);
+    let i = 0, j = 0;
+    return isRaw.map((r) => r ? fromBits(raw[j++]) : scaleDecimal(unzigzag(dec[i++]), E));
+  }
+  planes(count, width) {
+    const words = new Array(count).fill(0n);
+    for (let p = 0n; p < BigInt(width); p++) {
+      for (let k = 0; k < count; k++) words[k] |= BigInt(this.bytes[this.pos++]) << (8n * p);
+    }
+    return words;
   }
 }
 
@@ -242,8 +300,7 @@ function decimalOf(x) {
   while (digits.length > 1 && digits.endsWith('0')) { digits = digits.slice(0, -1); e++; }
   const n = BigInt(m[1] + digits);
   if (n > 2n ** 53n || n < -(2n ** 53n) || e < -22 || e > 22) return null;
-  const v = e < 0 ? Number(n) / POW10[-e] : Number(n) * POW10[e];
-  return bitsOf(v) === bitsOf(x) ? { n, e } : null;
+  return bitsOf(scaleDecimal(n, e)) === bitsOf(x) ? { n, e } : null;
 }
 
 // ---------------------------------------------------------------------------
@@ -318,9 +375,9 @@ function pack() {
     if (!freqIndex.has(key)) { freqIndex.set(key, freqs.length); freqs.push(plain(t[2])); }
   }
   w.uint(freqs.length);
-  for (const f of freqs) w.number(f);
-  for (const t of earthTerms) w.number(parseFloat(shiftDecimal(t[0], EARTH_SCALE_EXP)));
-  for (const t of earthTerms) w.number(plain(t[1]));
+  w.column(freqs);
+  w.column(earthTerms.map((t) => parseFloat(shiftDecimal(t[0], EARTH_SCALE_EXP))));
+  w.column(earthTerms.map((t) => plain(t[1])));
   for (const t of earthTerms) w.uint(freqIndex.get(bitsOf(plain(t[2]))));
 
   // Moon: the four arguments, the distinct arguments p1..p4 (each also
@@ -343,15 +400,18 @@ function pack() {
   }
   w.uint(dict.length);
   for (const d of dict) { w.uint(d.kind); for (const x of d.m) w.int(x); }
+  const given = [];
   for (const d of dict) {
-    if (d.kind === ARG_PLANETARY) w.raw(d.v[0]);
-    if (d.kind === ARG_WHOLE) for (const x of d.v) w.raw(x);
+    if (d.kind === ARG_PLANETARY) given.push(d.v[0]);
+    if (d.kind === ARG_WHOLE) given.push(...d.v);
   }
-  for (const t of moonTerms) w.number(t[0]);
+  w.column(given);
+  w.column(moonTerms.map((t) => t[0]));
   for (const r of refs) w.uint(r);
+  w.column(moonTerms.filter((t, k) => dict[refs[k] >> 1].kind !== ARG_MAIN).map((t) => t[1]));
   moonTerms.forEach((t, k) => {
     const d = dict[refs[k] >> 1];
-    if (d.kind !== ARG_MAIN) { w.raw(t[1]); return; }
+    if (d.kind !== ARG_MAIN) return;
     const m = (refs[k] & 1) ? d.m.map((x) => -x) : d.m;
     const q = (((Math.round((t[1] - argumentSum(args, m, 0)) / (Math.PI / 2))) % 4) + 4) % 4;
     const delta = BigInt.asIntN(64, bitsOf(t[1]) - bitsOf(predictPhase(args, m, q)));
@@ -374,11 +434,8 @@ function unpack(bytes) {
   let pos = 20;
   E.push(pos);
   for (let k = 0; k < 18; k++) { pos += 3 * earthCounts[k]; E.push(pos); }
-  const freqs = [];
-  for (let k = r.small(); k > 0; k--) freqs.push(r.number());
-  const ea = [], ep = [];
-  for (let k = 0; k < nEarth; k++) ea.push(r.number());
-  for (let k = 0; k < nEarth; k++) ep.push(r.number());
+  const freqs = r.column(r.small());
+  const ea = r.column(nEarth), ep = r.column(nEarth);
   for (let k = 0; k < nEarth; k++) E.push(ea[k], ep[k], freqs[r.small()]);
 
   const args = [];
@@ -390,20 +447,24 @@ function unpack(bytes) {
     const v = [1, 2, 3, 4].map((p) => argumentSum(args, m, p));
     dict.push({ kind, m, v });
   }
+  const given = r.column(dict.filter((d) => d.kind === ARG_PLANETARY).length +
+                         4 * dict.filter((d) => d.kind === ARG_WHOLE).length);
+  let g = 0;
   for (const d of dict) {
-    if (d.kind === ARG_PLANETARY) d.v[0] = r.raw();
-    if (d.kind === ARG_WHOLE) for (let p = 0; p < 4; p++) d.v[p] = r.raw();
+    if (d.kind === ARG_PLANETARY) d.v[0] = given[g++];
+    if (d.kind === ARG_WHOLE) for (let p = 0; p < 4; p++) d.v[p] = given[g++];
   }
-  const amp = [], ref = [];
-  for (let k = 0; k < nMoon; k++) amp.push(r.number());
+  const amp = r.column(nMoon), ref = [];
   for (let k = 0; k < nMoon; k++) ref.push(r.small());
+  const phases = r.column(ref.filter((x) => dict[x >> 1].kind !== ARG_MAIN).length);
+  let f = 0;
   const M = [];
   for (let k = 0; k < nMoon; k++) {
     const d = dict[ref[k] >> 1];
     const neg = ref[k] & 1;
     let p0;
     if (d.kind !== ARG_MAIN) {
-      p0 = r.raw();
+      p0 = phases[f++];
     } else {
       const code = r.uint();
       const m = neg ? d.m.map((x) => -x) : d.m;
