@@ -70,6 +70,22 @@ public:
         }
         return static_cast<int>(v);
     }
+    // References into a table built in the order of first use, below
+    // `limit`; `step` 2 when they carry a sign bit: 0 for the next new
+    // entry, else the reference + 1.
+    std::vector<int> Refs(int count, int step, int limit) {
+        std::vector<int> refs(count);
+        int next = 0;
+        for (int& ref : refs) {
+            const int code = Small(limit + 1);
+            ref = code == 0 ? step * next++ : code - 1;
+            if (ref >= limit) {
+                bad_ = true;
+                ref = 0;
+            }
+        }
+        return refs;
+    }
     static int64_t Unzigzag(uint64_t u) {
         return static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
     }
@@ -180,7 +196,8 @@ bool Unpack(TSeriesTables& out) {
     double* terms = E + 20;
     r.Column(terms, nEarth, 3);
     r.Column(terms + 1, nEarth, 3);
-    for (int k = 0; k < nEarth; k++) terms[3 * k + 2] = freqs[r.Small(nFreqs)];
+    const std::vector<int> freqRefs = r.Refs(nEarth, 1, nFreqs);
+    for (int k = 0; k < nEarth; k++) terms[3 * k + 2] = freqs[freqRefs[k]];
 
     // Moon: the four arguments, the distinct arguments, then amplitudes,
     // argument references (index * 2 + negated) and phases.
@@ -209,12 +226,9 @@ bool Unpack(TSeriesTables& out) {
     }
     double* M = out.moon;
     r.Column(M, nMoon, 6);
-    std::vector<int> refs(nMoon);
+    const std::vector<int> refs = r.Refs(nMoon, 2, 2 * nArgs);
     int nPhases = 0;
-    for (int& ref : refs) {
-        ref = r.Small(2 * nArgs);
-        nPhases += dict[ref >> 1].kind != EArgument::Main;
-    }
+    for (int ref : refs) nPhases += dict[ref >> 1].kind != EArgument::Main;
     std::vector<double> phases(nPhases);
     r.Column(phases.data(), nPhases, 1);
     for (int k = 0, f = 0; k < nMoon; k++) {

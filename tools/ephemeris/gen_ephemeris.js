@@ -360,6 +360,26 @@ function fitArgument(args, v) {
 // ---------------------------------------------------------------------------
 // Packing.
 
+// References into a table built in the order of first use (step 2 when a
+// reference also carries a sign bit): 0 for the next new entry, else the
+// reference + 1, so that the first uses cost one repeated byte.
+function writeRefs(w, refs, step) {
+  let next = 0;
+  for (const r of refs) {
+    if (r === step * next) { w.uint(0); next++; } else w.uint(r + 1);
+  }
+}
+
+function readRefs(r, count, step) {
+  const refs = [];
+  let next = 0;
+  for (let k = 0; k < count; k++) {
+    const code = r.small();
+    refs.push(code === 0 ? step * next++ : code - 1);
+  }
+  return refs;
+}
+
 function pack() {
   const w = new Writer();
   // Term counts.
@@ -378,7 +398,7 @@ function pack() {
   w.column(freqs);
   w.column(earthTerms.map((t) => parseFloat(shiftDecimal(t[0], EARTH_SCALE_EXP))));
   w.column(earthTerms.map((t) => plain(t[1])));
-  for (const t of earthTerms) w.uint(freqIndex.get(bitsOf(plain(t[2]))));
+  writeRefs(w, earthTerms.map((t) => freqIndex.get(bitsOf(plain(t[2])))), 1);
 
   // Moon: the four arguments, the distinct arguments p1..p4 (each also
   // standing for its negation), then the terms' columns.
@@ -407,7 +427,7 @@ function pack() {
   }
   w.column(given);
   w.column(moonTerms.map((t) => t[0]));
-  for (const r of refs) w.uint(r);
+  writeRefs(w, refs, 2);
   w.column(moonTerms.filter((t, k) => dict[refs[k] >> 1].kind !== ARG_MAIN).map((t) => t[1]));
   moonTerms.forEach((t, k) => {
     const d = dict[refs[k] >> 1];
@@ -436,7 +456,8 @@ function unpack(bytes) {
   for (let k = 0; k < 18; k++) { pos += 3 * earthCounts[k]; E.push(pos); }
   const freqs = r.column(r.small());
   const ea = r.column(nEarth), ep = r.column(nEarth);
-  for (let k = 0; k < nEarth; k++) E.push(ea[k], ep[k], freqs[r.small()]);
+  const fi = readRefs(r, nEarth, 1);
+  for (let k = 0; k < nEarth; k++) E.push(ea[k], ep[k], freqs[fi[k]]);
 
   const args = [];
   for (let j = 0; j < 4; j++) { const a = []; for (let p = 0; p < 5; p++) a.push(r.raw()); args.push(a); }
@@ -454,8 +475,7 @@ function unpack(bytes) {
     if (d.kind === ARG_PLANETARY) d.v[0] = given[g++];
     if (d.kind === ARG_WHOLE) for (let p = 0; p < 4; p++) d.v[p] = given[g++];
   }
-  const amp = r.column(nMoon), ref = [];
-  for (let k = 0; k < nMoon; k++) ref.push(r.small());
+  const amp = r.column(nMoon), ref = readRefs(r, nMoon, 2);
   const phases = r.column(ref.filter((x) => dict[x >> 1].kind !== ARG_MAIN).length);
   let f = 0;
   const M = [];
