@@ -25,13 +25,16 @@
 // match and are kept.
 //
 // The packing is lossless: the unpacked doubles are bit for bit those of the
-// plain tables (TableValues below), which this generator checks by unpacking
-// its own bytes the way the C++ does; tests/calendar/ephemeris_test.cpp keeps
-// a hash of them. What it uses:
-// - A double whose shortest decimal text has at most 15-16 digits (every
-//   VSOP87D value, the Moon's amplitudes of the planetary terms) is written as
-//   that integer and a power of ten: n / 10^k with both exact is the
-//   correctly rounded decimal, that is, the double itself.
+// plain tables (tableEarth, tableMoon below), which this generator checks by
+// unpacking its own bytes the way the C++ does;
+// tests/calendar/ephemeris_test.cpp keeps a hash of them. What it uses:
+// - Doubles stand in columns (all the Earth's amplitudes, then all its
+//   phases, ...). A column writes those of its doubles that are n * 10^E for
+//   one E as the integers n (n / 10^k with both exact is the correctly
+//   rounded decimal, that is, the double itself: nearly every VSOP87D value,
+//   the Moon's amplitudes of the planetary terms), the others as their bits;
+//   each group in byte planes, the low bytes of all first, where gzip finds
+//   the repeated high bytes.
 // - The Earth's frequencies repeat across its series: each is written once.
 // - A Moon argument p1..p4 of the main problem is the sum, over D, F, l, l'
 //   in that order, of a small integer multiple of the argument's polynomial
@@ -40,12 +43,12 @@
 //   planets enter, p2..p4 still are such sums and p1 is written whole; an
 //   argument that no multipliers reproduce is written whole. Arguments repeat
 //   across coordinates and powers (also negated): each is written once.
+// - Such tables are built in the order of first use, and a reference to the
+//   next new entry is 0 (the others the reference + 1).
 // - The Moon's p0 of a main-problem term is predicted from the multipliers
 //   and the constant terms of the four arguments plus a quarter turn, and
 //   written as its distance from the prediction in units in the last place.
-// - Other doubles are written as their 8 bytes.
-// Integers are LEB128, signed ones zigzag first; the sections are in columns
-// (all amplitudes, then all phases, ...), which gzip prefers.
+// Counts, indexes and multipliers are LEB128, signed ones zigzag first.
 'use strict';
 
 const fs = require('fs');
@@ -312,12 +315,16 @@ function decimalOf(x) {
 // sums used them; p0 is reduced from the term's and serves only the
 // predictions.
 function moonArguments() {
-  const turn = (x) => { while (x >= 2 * Math.PI) x -= 2 * Math.PI; while (x < 0) x += 2 * Math.PI; return x; };
-  const pick = (c, k, phase) => { const t = moon[c]['0'][k]; return [turn(t[1] + phase), t[2], t[3], t[4], t[5]]; };
+  const pick = (c, k, phase) => {
+    const t = moon[c]['0'][k];
+    return [reduceTurn(t[1] + phase), t[2], t[3], t[4], t[5]];
+  };
   const args = [pick('L', 11, Math.PI), pick('B', 0, 0), pick('L', 0, 0), pick('L', 4, Math.PI)];
   // The guess at which terms are pure arguments must hold.
   const approx = [7771.377, 8433.466, 8328.691, 628.302];
-  args.forEach((a, j) => { if (Math.abs(a[1] - approx[j]) > 1e-3) throw new Error('Moon arguments moved'); });
+  args.forEach((a, j) => {
+    if (Math.abs(a[1] - approx[j]) > 1e-3) throw new Error('Moon arguments moved');
+  });
   return args;
 }
 
@@ -388,7 +395,9 @@ function pack() {
 
   // Earth: the distinct frequencies, then the terms' columns.
   const earthTerms = [];
-  for (const c of COORDS) for (let i = 0; i < 6; i++) earthTerms.push(...sourceTerms(earth, c, i, EARTH_COUNTS[c][i], 'Earth'));
+  for (const c of COORDS) {
+    for (let i = 0; i < 6; i++) earthTerms.push(...sourceTerms(earth, c, i, EARTH_COUNTS[c][i], 'Earth'));
+  }
   const freqs = [], freqIndex = new Map();
   for (const t of earthTerms) {
     const key = bitsOf(plain(t[2]));
