@@ -74,17 +74,45 @@ public:
     // `limit`; `step` 2 when they carry a sign bit: 0 for the next new
     // entry, else the reference + 1.
     std::vector<int> Refs(int count, int step, int limit) {
-        std::vector<int> refs(count);
+        std::vector<int> refs = Indexes(count, limit + 1);
         int next = 0;
         for (int& ref : refs) {
-            const int code = Small(limit + 1);
-            ref = code == 0 ? step * next++ : code - 1;
+            ref = ref == 0 ? step * next++ : ref - 1;
             if (ref >= limit) {
                 bad_ = true;
                 ref = 0;
             }
         }
         return refs;
+    }
+    // `count` indexes below `limit`: their byte width, then byte planes.
+    std::vector<int> Indexes(int count, int limit) {
+        const std::vector<uint64_t> words = Planes(count, Small(5));
+        std::vector<int> out(count);
+        for (int k = 0; k < count; k++) {
+            if (words[k] < static_cast<uint64_t>(limit)) {
+                out[k] = static_cast<int>(words[k]);
+            } else {
+                bad_ = true;
+                out[k] = 0;
+            }
+        }
+        return out;
+    }
+    // A set of at most `limit` doubles: its size, those that are n * 10^E
+    // as the differences of their ascending n, then the others as a column.
+    std::vector<double> SortedColumn(int limit) {
+        const int count = Small(limit + 1);
+        const int nDec = Small(count + 1);
+        const int E = nDec ? Exponent() : 0;
+        std::vector<double> out(count);
+        uint64_t n = 0;
+        for (int k = 0; k < nDec; k++) {
+            n = k ? n + Uint() : static_cast<uint64_t>(Int());
+            out[k] = Scaled(static_cast<int64_t>(n), E);
+        }
+        Column(out.data() + nDec, count - nDec, 1);
+        return out;
     }
     static int64_t Unzigzag(uint64_t u) {
         return static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
@@ -101,12 +129,8 @@ public:
         const auto mode = static_cast<EColumn>(Small(3));
         int E = 0, width = 0;
         if (mode != EColumn::Raw) {
-            E = static_cast<int>(Int());
+            E = Exponent();
             width = Small(9);
-            if (E < -22 || E > 22) {
-                bad_ = true;
-                E = 0;
-            }
         }
         std::vector<unsigned char> isRaw(count, mode == EColumn::Raw);
         if (mode == EColumn::Mixed)
@@ -121,14 +145,27 @@ public:
             if (isRaw[k]) {
                 out[k * stride] = FromBits(raw[j++]);
             } else {
-                const double n = static_cast<double>(Unzigzag(dec[i++]));
-                out[k * stride] = E < 0 ? n / kPow10[-E] : n * kPow10[E];
+                out[k * stride] = Scaled(Unzigzag(dec[i++]), E);
             }
         }
     }
     bool Done() const { return !bad_ && p_ == end_; }
 
 private:
+    // A power of ten that kPow10 holds, else 0 and the table is bad.
+    int Exponent() {
+        const int64_t e = Int();
+        if (e < -22 || e > 22) {
+            bad_ = true;
+            return 0;
+        }
+        return static_cast<int>(e);
+    }
+    // n * 10^E through one correctly rounded operation.
+    static double Scaled(int64_t n, int E) {
+        const double x = static_cast<double>(n);
+        return E < 0 ? x / kPow10[-E] : x * kPow10[E];
+    }
     std::vector<uint64_t> Planes(int count, int width) {
         std::vector<uint64_t> words(count, 0);
         for (int p = 0; p < width; p++)
@@ -189,14 +226,12 @@ bool Unpack(TSeriesTables& out) {
     E[0] = 1e10;
     E[1] = 20;
     for (int k = 0; k < kEarthSeriesCount; k++) E[k + 2] = E[k + 1] + 3 * earthCounts[k];
-    const int nFreqs = r.Small(nEarth + 1);
-    if (nFreqs == 0) return false;
-    std::vector<double> freqs(nFreqs);
-    r.Column(freqs.data(), nFreqs, 1);
+    const std::vector<double> freqs = r.SortedColumn(nEarth);
+    if (freqs.empty()) return false;
     double* terms = E + 20;
     r.Column(terms, nEarth, 3);
     r.Column(terms + 1, nEarth, 3);
-    const std::vector<int> freqRefs = r.Refs(nEarth, 1, nFreqs);
+    const std::vector<int> freqRefs = r.Indexes(nEarth, static_cast<int>(freqs.size()));
     for (int k = 0; k < nEarth; k++) terms[3 * k + 2] = freqs[freqRefs[k]];
 
     // Moon: the four arguments, the distinct arguments, then amplitudes,

@@ -35,7 +35,8 @@
 //   the Moon's amplitudes of the planetary terms), the others as their bits;
 //   each group in byte planes, the low bytes of all first, where gzip finds
 //   the repeated high bytes.
-// - The Earth's frequencies repeat across its series: each is written once.
+// - The Earth's frequencies repeat across its series: each is written once,
+//   in ascending order as differences, and the terms keep indexes.
 // - A Moon argument p1..p4 of the main problem is the sum, over D, F, l, l'
 //   in that order, of a small integer multiple of the argument's polynomial
 //   coefficients; those four polynomials are taken from the terms that are
@@ -43,12 +44,13 @@
 //   planets enter, p2..p4 still are such sums and p1 is written whole; an
 //   argument that no multipliers reproduce is written whole. Arguments repeat
 //   across coordinates and powers (also negated): each is written once.
-// - Such tables are built in the order of first use, and a reference to the
-//   next new entry is 0 (the others the reference + 1).
+// - The table of arguments is built in the order of first use, and a
+//   reference to the next new entry is 0 (the others the reference + 1).
 // - The Moon's p0 of a main-problem term is predicted from the multipliers
 //   and the constant terms of the four arguments plus a quarter turn, and
 //   written as its distance from the prediction in units in the last place.
-// Counts, indexes and multipliers are LEB128, signed ones zigzag first.
+// Indexes and references are written in byte planes after their width;
+// counts, multipliers and differences are LEB128, signed ones zigzag first.
 'use strict';
 
 const fs = require('fs');
@@ -215,7 +217,7 @@ class Writer {
     }
     const ints = best ? best.ints : values.map(() => null);
     const nDec = ints.filter((n) => n !== null).length;
-    const mode = nDec === values.length ? COLUMN_DECIMAL : nDec === 0 ? COLUMN_RAW : COLUMN_MIXED;
+    const mode = nDec === 0 ? COLUMN_RAW : nDec === values.length ? COLUMN_DECIMAL : COLUMN_MIXED;
     this.uint(mode);
     if (mode !== COLUMN_RAW) { this.int(best.E); this.uint(best.width); }
     if (mode === COLUMN_MIXED) {
@@ -229,6 +231,36 @@ class Writer {
     const raw = values.filter((x, k) => ints[k] === null).map(bitsOf);
     if (mode !== COLUMN_RAW) this.planes(dec, best.width);
     this.planes(raw, 8);
+  }
+  // A set of doubles, written in the order it returns: those that are
+  // n * 10^E for one E as the differences of their ascending n, then the
+  // others as a column.
+  sortedColumn(values) {
+    const decs = values.map(decimalOf);
+    let best = null;
+    for (const E of new Set(decs.filter(Boolean).map((d) => d.e))) {
+      const ints = values.map((x, k) => scaledInteger(x, decs[k], E));
+      const sorted = ints.filter((n) => n !== null).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+      const w = new Writer();
+      sorted.forEach((n, k) => w.uint(k ? n - sorted[k - 1] : zigzag(n)));
+      const cost = w.bytes.length + (values.length - sorted.length) * 8;
+      if (!best || cost < best.cost) best = { E, ints, sorted, cost };
+    }
+    const sorted = best ? best.sorted : [];
+    const rest = values.filter((x, k) => !best || best.ints[k] === null);
+    this.uint(values.length);
+    this.uint(sorted.length);
+    if (sorted.length) this.int(best.E);
+    sorted.forEach((n, k) => this.uint(k ? n - sorted[k - 1] : zigzag(n)));
+    this.column(rest);
+    return sorted.map((n) => scaleDecimal(n, best.E)).concat(rest);
+  }
+  // Indexes: their byte width, then their byte planes.
+  indexes(values) {
+    const words = values.map((v) => BigInt(v));
+    const width = Math.max(0, ...words.map(byteWidth));
+    this.uint(width);
+    this.planes(words, width);
   }
   planes(words, width) {
     for (let p = 0n; p < BigInt(width); p++) for (const v of words) this.bytes.push(Number((v >> (8n * p)) & 0xffn));
@@ -284,6 +316,18 @@ class Reader {
     let i = 0, j = 0;
     return isRaw.map((r) => r ? fromBits(raw[j++]) : scaleDecimal(unzigzag(dec[i++]), E));
   }
+  sortedColumn() {
+    const count = this.small(), nDec = this.small();
+    const E = nDec ? Number(this.int()) : 0;
+    const out = [];
+    let n = 0n;
+    for (let k = 0; k < nDec; k++) {
+      n = k ? n + this.uint() : unzigzag(this.uint());
+      out.push(scaleDecimal(n, E));
+    }
+    return out.concat(this.column(count - nDec));
+  }
+  indexes(count) { return this.planes(count, this.small()).map(Number); }
   planes(count, width) {
     const words = new Array(count).fill(0n);
     for (let p = 0n; p < BigInt(width); p++) {
@@ -372,19 +416,12 @@ function fitArgument(args, v) {
 // reference + 1, so that the first uses cost one repeated byte.
 function writeRefs(w, refs, step) {
   let next = 0;
-  for (const r of refs) {
-    if (r === step * next) { w.uint(0); next++; } else w.uint(r + 1);
-  }
+  w.indexes(refs.map((r) => (r === step * next ? (next++, 0) : r + 1)));
 }
 
 function readRefs(r, count, step) {
-  const refs = [];
   let next = 0;
-  for (let k = 0; k < count; k++) {
-    const code = r.small();
-    refs.push(code === 0 ? step * next++ : code - 1);
-  }
-  return refs;
+  return r.indexes(count).map((code) => (code === 0 ? step * next++ : code - 1));
 }
 
 function pack() {
@@ -398,16 +435,13 @@ function pack() {
   for (const c of COORDS) {
     for (let i = 0; i < 6; i++) earthTerms.push(...sourceTerms(earth, c, i, EARTH_COUNTS[c][i], 'Earth'));
   }
-  const freqs = [], freqIndex = new Map();
-  for (const t of earthTerms) {
-    const key = bitsOf(plain(t[2]));
-    if (!freqIndex.has(key)) { freqIndex.set(key, freqs.length); freqs.push(plain(t[2])); }
-  }
-  w.uint(freqs.length);
-  w.column(freqs);
+  const distinct = new Map();
+  for (const t of earthTerms) distinct.set(bitsOf(plain(t[2])), plain(t[2]));
+  const freqs = w.sortedColumn([...distinct.values()]);
+  const freqIndex = new Map(freqs.map((f, k) => [bitsOf(f), k]));
   w.column(earthTerms.map((t) => parseFloat(shiftDecimal(t[0], EARTH_SCALE_EXP))));
   w.column(earthTerms.map((t) => plain(t[1])));
-  writeRefs(w, earthTerms.map((t) => freqIndex.get(bitsOf(plain(t[2])))), 1);
+  w.indexes(earthTerms.map((t) => freqIndex.get(bitsOf(plain(t[2])))));
 
   // Moon: the four arguments, the distinct arguments p1..p4 (each also
   // standing for its negation), then the terms' columns.
@@ -463,9 +497,9 @@ function unpack(bytes) {
   let pos = 20;
   E.push(pos);
   for (let k = 0; k < 18; k++) { pos += 3 * earthCounts[k]; E.push(pos); }
-  const freqs = r.column(r.small());
+  const freqs = r.sortedColumn();
   const ea = r.column(nEarth), ep = r.column(nEarth);
-  const fi = readRefs(r, nEarth, 1);
+  const fi = r.indexes(nEarth);
   for (let k = 0; k < nEarth; k++) E.push(ea[k], ep[k], freqs[fi[k]]);
 
   const args = [];
