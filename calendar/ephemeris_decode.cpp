@@ -198,6 +198,7 @@ double ArgumentSum(const TArguments& args, const int m[4], int p) {
 double PredictPhase(const TArguments& args, const int m[4], int q) {
     const double turn = 2 * kPi;
     double x = ArgumentSum(args, m, 0) + q * (kPi / 2);
+    if (!(x > -1e4 && x < 1e4)) return 0;  // a damaged table, not a turn count
     while (x >= turn) x -= turn;
     while (x < 0) x += turn;
     return x;
@@ -212,8 +213,10 @@ struct TMoonArgument {
 // Term counts of the series as packed.
 constexpr int kEarthSeriesCount = 18, kMoonSeriesCount = 12;
 
-bool Unpack(TSeriesTables& out) {
-    TReader r(kSeriesPacked, kSeriesPackedSize);
+}  // namespace
+
+bool UnpackSeries(const unsigned char* bytes, int size, TSeriesTables& out) {
+    TReader r(bytes, size);
     int earthCounts[kEarthSeriesCount], moonCounts[kMoonSeriesCount];
     int nEarth = 0, nMoon = 0;
     for (int& n : earthCounts) nEarth += n = r.Small(kEarthSeriesSize);
@@ -300,12 +303,10 @@ bool Unpack(TSeriesTables& out) {
     return r.Done();
 }
 
-}  // namespace
-
 const TSeriesTables& SeriesTables() {
     // Static storage, filled in place: the tables are too large for a stack.
     static TSeriesTables tables;
-    static const bool unpacked = (tables.intact = Unpack(tables));
+    static const bool unpacked = (tables.intact = UnpackSeries(kSeriesPacked, kSeriesPackedSize, tables));
     (void)unpacked;
     return tables;
 }

@@ -48,6 +48,11 @@ struct TSeriesTables {
 // The series, unpacked on the first call (ephemeris_decode.cpp); any thread.
 const TSeriesTables& SeriesTables();
 
+// Unpacks `size` bytes packed as kSeriesPacked into `out`; false when they
+// end early, run over or name what is not there (out is then partly
+// filled).
+bool UnpackSeries(const unsigned char* bytes, int size, TSeriesTables& out);
+
 // The series packed losslessly by the generator (its header says how).
 extern const unsigned char kSeriesPacked[];
 extern const int kSeriesPackedSize;

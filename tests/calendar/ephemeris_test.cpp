@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,26 @@ TEST(EphemerisTables, UnpackBitForBit) {
     EXPECT_EQ(HashOf(tables.moon, kMoonSeriesSize), 0xbe34f5a767d30cf0u);
     // One reference, filled once.
     EXPECT_EQ(&SeriesTables(), &tables);
+}
+
+// Packed bytes cut short or run over are refused wherever the cut falls; a
+// damaged byte anywhere unpacks to something, without a hang or a read or
+// write out of bounds.
+TEST(EphemerisTables, DamagedPackingIsRefused) {
+    auto out = std::make_unique<TSeriesTables>();
+    std::vector<unsigned char> bytes(kSeriesPacked, kSeriesPacked + kSeriesPackedSize);
+    ASSERT_TRUE(UnpackSeries(bytes.data(), kSeriesPackedSize, *out));
+    for (int size : {0, 1, 30, 100, 5000, kSeriesPackedSize / 2, kSeriesPackedSize - 1})
+        EXPECT_FALSE(UnpackSeries(bytes.data(), size, *out)) << size;
+    bytes.push_back(0);
+    EXPECT_FALSE(UnpackSeries(bytes.data(), kSeriesPackedSize + 1, *out));
+    int refused = 0;
+    for (int k = 0; k < kSeriesPackedSize; k += 89) {
+        bytes[k] ^= 0xff;
+        refused += !UnpackSeries(bytes.data(), kSeriesPackedSize, *out);
+        bytes[k] ^= 0xff;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // Full series against the untruncated theories (values from the npm package
