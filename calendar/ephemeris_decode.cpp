@@ -184,18 +184,19 @@ private:
     bool bad_ = false;
 };
 
-// The Moon's D, F, l, l', coefficients of T^0..T^4.
-using TArguments = double[4][5];
+// The Moon's D, F, l, l' and mean longitude W1, coefficients of T^0..T^4.
+constexpr int kArguments = 5;
+using TArguments = double[kArguments][5];
 
-// Sum over D, F, l, l' of m[j] * args[j][p], in that order.
-double ArgumentSum(const TArguments& args, const int m[4], int p) {
+// Sum over D, F, l, l', W1 of m[j] * args[j][p], in that order.
+double ArgumentSum(const TArguments& args, const int m[kArguments], int p) {
     double s = 0;
-    for (int j = 0; j < 4; j++) s += m[j] * args[j][p];
+    for (int j = 0; j < kArguments; j++) s += m[j] * args[j][p];
     return s;
 }
 
 // Predicted p0 for multipliers m and q quarter turns, in [0, 2pi).
-double PredictPhase(const TArguments& args, const int m[4], int q) {
+double PredictPhase(const TArguments& args, const int m[kArguments], int q) {
     const double turn = 2 * kPi;
     double x = ArgumentSum(args, m, 0) + q * (kPi / 2);
     if (!(x > -1e4 && x < 1e4)) return 0;  // a damaged table, not a turn count
@@ -206,7 +207,7 @@ double PredictPhase(const TArguments& args, const int m[4], int q) {
 
 struct TMoonArgument {
     EArgument kind;
-    int m[4];
+    int m[kArguments];
     double v[4];  // p1..p4
 };
 
@@ -237,7 +238,7 @@ bool UnpackSeries(const unsigned char* bytes, int size, TSeriesTables& out) {
     const std::vector<int> freqRefs = r.Indexes(nEarth, static_cast<int>(freqs.size()));
     for (int k = 0; k < nEarth; k++) terms[3 * k + 2] = freqs[freqRefs[k]];
 
-    // Moon: the four arguments, the distinct arguments, then amplitudes,
+    // Moon: the five arguments, the distinct arguments, then amplitudes,
     // argument references (index * 2 + negated) and phases.
     TArguments args;
     for (auto& a : args)
@@ -277,8 +278,8 @@ bool UnpackSeries(const unsigned char* bytes, int size, TSeriesTables& out) {
             p0 = phases[f++];
         } else {
             const uint64_t code = r.Uint();
-            int m[4];
-            for (int j = 0; j < 4; j++) m[j] = (refs[k] & 1) ? -d.m[j] : d.m[j];
+            int m[kArguments];
+            for (int j = 0; j < kArguments; j++) m[j] = (refs[k] & 1) ? -d.m[j] : d.m[j];
             const int64_t delta = TReader::Unzigzag(code >> 2);
             p0 = FromBits(BitsOf(PredictPhase(args, m, static_cast<int>(code & 3))) +
                           static_cast<uint64_t>(delta));

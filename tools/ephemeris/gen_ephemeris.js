@@ -41,13 +41,14 @@
 //   in that order, of a small integer multiple of the argument's polynomial
 //   coefficients; those four polynomials are taken from the terms that are
 //   one argument alone, and the term keeps only the multipliers. Where the
-//   planets enter, p2..p4 still are such sums and p1 is written whole; an
-//   argument that no multipliers reproduce is written whole. Arguments repeat
+//   planets enter, p2..p4 still are such sums, some with the mean longitude
+//   W1 added last, and p1 is written whole; an argument that no multipliers
+//   reproduce would be written whole. Arguments repeat
 //   across coordinates and powers (also negated): each is written once.
 // - The table of arguments is built in the order of first use, and a
 //   reference to the next new entry is 0 (the others the reference + 1).
 // - The Moon's p0 of a main-problem term is predicted from the multipliers
-//   and the constant terms of the four arguments plus a quarter turn, and
+//   and the constant terms of the arguments plus a quarter turn, and
 //   written as its distance from the prediction in units in the last place.
 // Indexes and references are written in byte planes after their width;
 // counts, multipliers and differences are LEB128, signed ones zigzag first.
@@ -96,6 +97,8 @@ const MOON_SIZE = 6 * Object.values(MOON_COUNTS).flat().reduce((a, b) => a + b, 
 const EARTH_SCALE_EXP = 10;
 // Multipliers of D, F, l, l' tried for a Moon argument.
 const MAX_MULTIPLIER = 8;
+// D, F, l, l', W1.
+const MOON_ARGUMENTS = 5;
 
 // ---------------------------------------------------------------------------
 // The plain tables: the values the ephemeris evaluates.
@@ -357,7 +360,8 @@ function decimalOf(x) {
 // longitude terms 1 (l), 5 (l', phase pi) and 12 (D, phase pi), latitude
 // term 1 (F). Their p1..p4 are the arguments' coefficients as the data's
 // sums used them; p0 is reduced from the term's and serves only the
-// predictions.
+// predictions. Then the mean longitude W1 as the data gives it, which some
+// planetary arguments add (or subtract) after the four.
 function moonArguments() {
   const pick = (c, k, phase) => {
     const t = moon[c]['0'][k];
@@ -369,13 +373,14 @@ function moonArguments() {
   args.forEach((a, j) => {
     if (Math.abs(a[1] - approx[j]) > 1e-3) throw new Error('Moon arguments moved');
   });
-  return args;
+  if (moon.W1.length !== 5) throw new Error('Moon W1 moved');
+  return args.concat([moon.W1.slice()]);
 }
 
-// Sum over D, F, l, l' of m[j] * args[j][p], in that order.
+// Sum over D, F, l, l', W1 of m[j] * args[j][p], in that order.
 function argumentSum(args, m, p) {
   let s = 0;
-  for (let j = 0; j < 4; j++) s += m[j] * args[j][p];
+  for (let j = 0; j < MOON_ARGUMENTS; j++) s += m[j] * args[j][p];
   return s;
 }
 
@@ -392,20 +397,25 @@ function predictPhase(args, m, q) { return reduceTurn(argumentSum(args, m, 0) + 
 
 const ARG_MAIN = 0, ARG_PLANETARY = 1, ARG_WHOLE = 2;
 
-// Multipliers that give p2..p4 (and p1 for a main-problem argument).
+// Multipliers that give p2..p4 (and p1 for a main-problem argument): of
+// D, F, l, l' alone, else with W1 added up to four times.
 function fitArgument(args, v) {
   let partial = null;
   const R = MAX_MULTIPLIER;
-  const m = [0, 0, 0, 0];
-  for (m[0] = -R; m[0] <= R; m[0]++) for (m[1] = -R; m[1] <= R; m[1]++) {
-    for (m[2] = -R; m[2] <= R; m[2]++) for (m[3] = -R; m[3] <= R; m[3]++) {
-      if (argumentSum(args, m, 4) !== v[3] || argumentSum(args, m, 3) !== v[2] ||
-          argumentSum(args, m, 2) !== v[1]) continue;
-      if (argumentSum(args, m, 1) === v[0]) return { kind: ARG_MAIN, m: m.slice() };
-      if (!partial) partial = { kind: ARG_PLANETARY, m: m.slice() };
+  const m = [0, 0, 0, 0, 0];
+  for (const w of [0, 1, -1, 2, -2, 3, -3, 4, -4]) {
+    m[4] = w;
+    for (m[0] = -R; m[0] <= R; m[0]++) for (m[1] = -R; m[1] <= R; m[1]++) {
+      for (m[2] = -R; m[2] <= R; m[2]++) for (m[3] = -R; m[3] <= R; m[3]++) {
+        if (argumentSum(args, m, 4) !== v[3] || argumentSum(args, m, 3) !== v[2] ||
+            argumentSum(args, m, 2) !== v[1]) continue;
+        if (argumentSum(args, m, 1) === v[0]) return { kind: ARG_MAIN, m: m.slice() };
+        if (!partial) partial = { kind: ARG_PLANETARY, m: m.slice() };
+      }
     }
+    if (partial) return partial;
   }
-  return partial || { kind: ARG_WHOLE, m: [0, 0, 0, 0] };
+  return { kind: ARG_WHOLE, m: [0, 0, 0, 0, 0] };
 }
 
 // ---------------------------------------------------------------------------
@@ -443,7 +453,7 @@ function pack() {
   w.column(earthTerms.map((t) => plain(t[1])));
   w.indexes(earthTerms.map((t) => freqIndex.get(bitsOf(plain(t[2])))));
 
-  // Moon: the four arguments, the distinct arguments p1..p4 (each also
+  // Moon: the five arguments, the distinct arguments p1..p4 (each also
   // standing for its negation), then the terms' columns.
   const args = moonArguments();
   for (const a of args) for (const x of a) w.raw(x);
@@ -503,11 +513,16 @@ function unpack(bytes) {
   for (let k = 0; k < nEarth; k++) E.push(ea[k], ep[k], freqs[fi[k]]);
 
   const args = [];
-  for (let j = 0; j < 4; j++) { const a = []; for (let p = 0; p < 5; p++) a.push(r.raw()); args.push(a); }
+  for (let j = 0; j < MOON_ARGUMENTS; j++) {
+    const a = [];
+    for (let p = 0; p < 5; p++) a.push(r.raw());
+    args.push(a);
+  }
   const dict = [];
   for (let k = r.small(); k > 0; k--) {
     const kind = r.small();
-    const m = [0, 1, 2, 3].map(() => Number(r.int()));
+    const m = [];
+    for (let j = 0; j < MOON_ARGUMENTS; j++) m.push(Number(r.int()));
     const v = [1, 2, 3, 4].map((p) => argumentSum(args, m, p));
     dict.push({ kind, m, v });
   }
