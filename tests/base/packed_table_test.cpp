@@ -11,6 +11,7 @@
 
 #include "base/encoding.h"
 #include "base/fold.h"
+#include "base/gbk_map.h"
 #include "base/letter_case.h"
 #include "base/localize.h"
 #include "base/pinyin.h"
@@ -140,6 +141,34 @@ TEST(PackedTable, ReadersAnswerAsTheirTablesSay) {
     };
     for (const auto& r : readings)
         EXPECT_EQ(im.Convert(r.gbk, ImCode::kFullSyllable | ImCode::kMarkUnknown), r.full) << r.gbk;
+}
+
+TEST(PackedTable, GbkCodesReadAsBefore) {
+    // Both passes of the reading table: GB2312's block, GBK's extensions
+    // (ranks), their jumps and the code points beyond the BMP.
+    const struct {
+        uint16_t code;
+        uint32_t cp;
+    } reads[] = {
+        {0x8140, 0x4E02},   // first
+        {0x8180, 0x4E90},   // trail 0x80
+        {0xA1A1, 0x3000},   // GB2312's first
+        {0xA2E3, 0x20AC},   // the euro
+        {0xA840, 0x02CA},   // a jump
+        {0xA8BF, 0x01F9},   // below the code point before it
+        {0xB0A1, 0x554A},   // 啊
+        {0xD7F9, 0x5EA7},   // 座
+        {0xF7FE, 0x9F44},   // GB2312's last
+        {0xFE4F, 0xFA29},   //
+        {0xFE50, 0x2E81},   // a jump back
+        {0xFE51, 0x20087},  // beyond the BMP
+        {0xFEA0, 0x9FBB},   //
+        {0xFEFE, 0xE4C5},   // last, private use
+        {0xA2A0, 0xE585},   // private use, outside GB2312's block
+        {0x817F, 0},        // no character
+    };
+    const gbk::CGbkMap& map = gbk::CGbkMap::Get();
+    for (const auto& r : reads) EXPECT_EQ(map.Read(r.code >> 8, r.code & 0xFF), r.cp) << std::hex << r.code;
 }
 
 }  // namespace
