@@ -54,7 +54,9 @@ def collect_texts():
                 literals = string_literals(f.read(), rel)
             except SourceError as e:
                 occ.fail(str(e))
-        for _, text in literals:
+        # A literal of NUL-ended fields (the era table) holds a text each.
+        fields = [field for _, text in literals for field in text.split("\0")]
+        for text in fields:
             # A text with %1-style slots reaches the window filled in: its
             # pieces between the slots are looked up one by one.
             for piece in [text] + re.split(r"%\d", text):
