@@ -28,8 +28,9 @@ struct TWideRead {
 };
 extern const TWideRead kWideReads[6];
 // The codes of the second pass that read as a code point its rank cannot
-// reach (below the last one, or read before), by index.
-extern const TWideRead kReadJumps[36];
+// reach (below the last one, or read before) or only far (a rank above 64,
+// which unfolding would walk), by index.
+extern const TWideRead kReadJumps[82];
 
 // A BMP code point is written as the first two-byte code that reads as it
 // but for these runs: from `first` to `last` as `code`, code + 1, ...

@@ -18,6 +18,7 @@ sys.path.insert(0, HERE)
 import gbk_sources  # noqa: E402
 
 LEADS = range(0x81, 0xFF)
+MAX_RANK = 64
 TRAILS = range(0x40, 0x100)
 
 
@@ -83,7 +84,8 @@ def main():
     #   the code points above the last one read in this pass that no code
     #   read before it: GBK's extensions list the unified ideographs in
     #   order, skipping GB2312's, so nearly every rank is 1. A code point
-    #   this cannot reach (below the last one, or read before) is a jump,
+    #   this cannot reach (below the last one, or read before) or only far
+    #   (a rank above MAX_RANK, which unfolding would walk) is a jump,
     #   listed apart.
     # Both as one sequence of 16-bit numbers, its low bytes then its high
     # bytes.
@@ -118,13 +120,11 @@ def main():
                 wide.append((i, cp))
             numbers_read.append(0)
             continue
-        if cp <= last or used[cp]:
+        rank = 0 if cp <= last or used[cp] else sum(1 for c in range(last + 1, cp + 1) if not used[c])
+        if rank == 0 or rank > MAX_RANK:
             jumps.append((i, cp))
             numbers_read.append(0)
         else:
-            rank = sum(1 for c in range(last + 1, cp + 1) if not used[c])
-            if rank > 0xFFFF:
-                raise SystemExit(f"two-byte code {i}: its rank needs more than 16 bits")
             numbers_read.append(rank)
         used[cp] = 1
         last = cp
