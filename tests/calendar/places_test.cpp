@@ -412,6 +412,58 @@ TEST_F(PlacesFile, FindStopsAtABrokenValueLikeTheWindow) {
               (std::vector<std::string>{"福建省 · 福州市", "四川省 · 成都市"}));
 }
 
+// A cast's place looked up in the file, without the index, is the place the
+// index finds: the first of its name in province and file order, a seat
+// after its province's own places, nothing after a broken value, either
+// script, a user's zone; a text of Latin letters (maybe initials) is left
+// to the index.
+TEST_F(PlacesFile, ExactLookupInTheFileAsTheIndexHasIt) {
+    Write(
+        "[福建省]\r\n福州市=119:18*26:5\r\n鼓楼区=119:18*26:5\r\n厦门市=118度*24:29\r\n莆田市=119:0*25:26\r\n"
+        "[福建省·时区]\r\n鼓楼区=Asia/Taipei\r\n"
+        "[北京市]\r\n北京=116:0*40:0\r\n东城区=116:24*39:55\r\n"
+        "[上海市]\r\n长宁区=121:25*31:13\r\n"
+        "[河南省]\r\n鼓楼区=114:20*34:48\r\n莆田市=1:0*1:0\r\n\r\n"
+        "[台湾省]\r\n臺北市=121:30*25:3\r\n"
+        "[新疆]\r\nNewYork=-73:58*40:45\r\n");
+    const CIniFile file(path_);
+    const CPlaceIndex index(file);
+    const struct {
+        const char* name;
+        const char* section;
+        const char* label;  // nullptr: none
+    } cases[] = {
+        {"鼓楼区", "", "福建省 · 鼓楼区"},        // the first province's, with the user's zone
+        {"鼓楼区", "河南省", "河南省 · 鼓楼区"},  // within a section
+        {"莆田市", "", "河南省 · 莆田市"},        // 福建省's comes after a broken value
+        {"厦门市", "", nullptr},                  // the broken value's own
+        {"北京", "", "北京市 · 北京"},            // a place before the seat 东城区
+        {"北京市", "", "北京市 · 东城区"},        // the seat
+        {"上海", "", nullptr},                    // a seat the file lacks
+        {"台北市", "", "台湾省 · 臺北市"},        // either script
+        {" 臺北市 ", "台湾省", "台湾省 · 臺北市"},
+        {"火星", "", nullptr},
+        {"", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        TPlaceHit read, indexed;
+        const bool found = FindExactInFile(file, c.name, c.section, read);
+        ASSERT_EQ(found, index.FindExact(c.name, c.section, indexed)) << c.name;
+        ASSERT_EQ(found, c.label != nullptr) << c.name;
+        if (!found) continue;
+        EXPECT_EQ(PlaceHitLabel(read), c.label) << c.name;
+        EXPECT_EQ(read.province, indexed.province) << c.name;
+        EXPECT_EQ(read.city, indexed.city) << c.name;
+        EXPECT_EQ(read.zone, indexed.zone) << c.name;
+        EXPECT_EQ(read.place.longitude, indexed.place.longitude) << c.name;
+    }
+    TPlaceHit read;
+    EXPECT_EQ(FindExactInFile(file, "fzs", "", read), false);
+    EXPECT_TRUE(MayBeInitials(" NewYork "));
+    EXPECT_FALSE(MayBeInitials("臺北市"));
+    EXPECT_TRUE(index.FindExact("fzs", "", read));
+}
+
 // The places the issue named can be found from the one box in the shipped
 // file, each with its own longitude rather than its prefecture's.
 TEST(ShippedPlaces, FoundByNameAndInitials) {
@@ -970,6 +1022,15 @@ TEST(ShippedPlaces, ExactLookupFindsWhatTheSearchListsFirst) {
             TPlaceHit found;
             const bool any = index.FindExact(name, section, found);
             ASSERT_EQ(any, expected != nullptr) << t.label << " " << section << " " << name;
+            // Without the index, a name of China's places in full.
+            if (!t.abroad && !MayBeInitials(name)) {
+                TPlaceHit read;
+                ASSERT_EQ(FindExactInFile(file, name, section, read), any) << section << " " << name;
+                if (any) {
+                    EXPECT_EQ(PlaceHitLabel(read), PlaceHitLabel(found)) << name;
+                    EXPECT_EQ(read.city, found.city) << name;
+                }
+            }
             if (!any) {
                 TPlaceHit none;
                 if (t.abroad) EXPECT_FALSE(FindExactAbroad(file, *t.abroad, name, section, none)) << name;
