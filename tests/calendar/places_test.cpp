@@ -848,17 +848,57 @@ TEST(AbroadPlaces, PlaceTextInTheScript) {
     for (const auto& c : cases) EXPECT_EQ(PlaceText(abroad, c.stored, c.script), c.shown) << c.stored;
 }
 
-// A table with a malformed line is refused whole; a missing one is empty.
-TEST(AbroadPlaces, AMalformedTableGivesNothing) {
-    const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_bad.txt";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "# comment\nC\tCA\t加拿大\t\t\t1\n温哥华\t溫哥華\t\tVancouver\t\t-123.119\t49.25\tAmerica/Vancouver\n"
-               "\t\t\tSurrey\t\twest\t49.1\tAmerica/Vancouver\n";
+// The table's form: a country's zones by their place in its list, the
+// coordinates in thousandths of a degree, its first city's as they are and
+// the others' as differences from them. A table with a malformed line, or
+// a country short of its cities, is refused whole; a missing one is empty.
+TEST(AbroadPlaces, TheTablesFormAndAMalformedTable) {
+    const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_form.txt";
+    const std::string canada =
+        "# comment\nC\tCA\t加拿大\t\t\t3\tAmerica/Toronto America/Vancouver\n"
+        "温哥华\t溫哥華\t\tVancouver\t\t-123119\t49250\t1\n"
+        "\t\t\tMontréal\tMontreal\t49552\t-3742\t\n"
+        "\t\t\tToronto\t\t43736\t-5597\t0\n";
+    const auto read = [&](const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return CAbroadPlaces(path.string());
+    };
+    const CAbroadPlaces good = read(canada);
+    ASSERT_EQ(good.Error(), "");
+    ASSERT_EQ(good.Countries().size(), 1u);
+    const std::vector<TAbroadCity>& cities = good.Countries()[0].cities;
+    ASSERT_EQ(cities.size(), 3u);
+    // Exactly the floats of the decimals, as the cast and native charts have them.
+    EXPECT_EQ(cities[0].longitude, float(std::strtod("-123.119", nullptr)));
+    EXPECT_EQ(cities[0].latitude, 49.25f);
+    EXPECT_EQ(cities[0].tw, "溫哥華");
+    EXPECT_EQ(cities[0].zone, "America/Vancouver");
+    EXPECT_EQ(cities[1].longitude, float(std::strtod("-73.567", nullptr)));
+    EXPECT_EQ(cities[1].latitude, float(std::strtod("45.508", nullptr)));
+    EXPECT_EQ(cities[1].ascii, "Montreal");
+    EXPECT_EQ(cities[1].zone, "America/Toronto");
+    EXPECT_EQ(cities[2].longitude, float(std::strtod("-79.383", nullptr)));
+    EXPECT_EQ(cities[2].zone, "America/Toronto");
+
+    const struct {
+        const char* text;
+        const char* line;  // the line the error names
+    } bad[] = {
+        {"\t\t\tSurrey\t\twest\t49100\t\n", "6"},        // not a number
+        {"\t\t\tSurrey\t\t-122.8\t49100\t\n", "6"},      // not whole thousandths
+        {"\t\t\tSurrey\t\t-1000\t100\t2\n", "6"},        // no third zone
+        {"\t\t\tSurrey\t\t-1000\t100\n", "6"},           // no zone field
+        {"C\tUS\t美国\t\t\t1\t\n", "6"},                 // a country without zones
+        {"C\tUS\t美国\t\t\t\tAmerica/New_York\n", "6"},  // nor a count
+        {"\t\t\tSurrey\t\t-1000\t100\t\n", "6"},         // a fourth city of three
+    };
+    for (const auto& b : bad) {
+        const CAbroadPlaces table = read(canada + b.text);
+        EXPECT_TRUE(table.Countries().empty()) << b.text;
+        EXPECT_NE(table.Error().find(std::string("第") + b.line + "行"), std::string::npos) << table.Error();
     }
-    const CAbroadPlaces bad(path.string());
-    EXPECT_TRUE(bad.Countries().empty());
-    EXPECT_NE(bad.Error().find("4"), std::string::npos) << bad.Error();
+    // The last country short of its cities.
+    EXPECT_TRUE(read(canada.substr(0, canada.rfind("\t\t\tToronto"))).Countries().empty());
     fs::remove(path);
     const CAbroadPlaces missing((fs::path(::testing::TempDir()) / "qd_abroad_none.txt").string());
     EXPECT_TRUE(missing.Countries().empty());
