@@ -556,7 +556,10 @@ async function start() {
   say(T('正在载入…'));
   // The cities abroad travel beside the module, fetched while it starts;
   // without them (an old cache, a failed fetch) only China's places are found.
-  const abroad = fetch('dat/abroad.txt').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+  // (index.html preloads it at a low priority: most charts need it not.)
+  let table;  // undefined until the fetch settles, then the bytes or null
+  const abroad = fetch('dat/abroad.txt').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)
+    .then((bytes) => (table = bytes));
   // The module compiled while the page loaded (index.html started it);
   // where that could not be (no streaming compile, a server that sends the
   // module with another type), from its bytes here.
@@ -567,12 +570,18 @@ async function start() {
       .then((instance) => receive(instance));
     return {};
   }} : {});
-  abroadWritten = Promise.all([module, abroad]).then(([m, table]) => {
-    qdl = m;
+  const writeAbroad = () => {
+    if (abroadDone) return;
     if (table) qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(table));
     abroadDone = true;
+  };
+  abroadWritten = Promise.all([module, abroad]).then(([m]) => {
+    qdl = m;
+    writeAbroad();
   });
   qdl = await module;
+  // Already here: in before the first cast, which then needs no second.
+  if (table !== undefined) writeAbroad();
   // For the benchmark: when the module stood ready, before any cast.
   performance.mark('qdl-ready');
   showTopics();
