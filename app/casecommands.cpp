@@ -75,8 +75,7 @@ void TCaseCommands::Save(bool confirmed) {
     TRecordData& record = session_.record;
     // A row gone since the case was opened (the category editor deleted
     // it) is no case to ask about: the case is saved as a new one.
-    TRecordData row;
-    if (storedCase_ && command::ReadCase(*store_, currentId_, row).error == TCommandError::CaseGone) {
+    if (storedCase_ && command::ReadCase(*store_, currentId_).error == TCommandError::CaseGone) {
         storedCase_ = false;
         panel_.ShowSaveKind(false);
     }
@@ -129,8 +128,7 @@ void TCaseCommands::UpdateStoredCase(TRecordData& record, bool asked) {
 }
 
 void TCaseCommands::SaveAsNewCase(TRecordData& record) {
-    std::vector<std::string> categories;
-    command::ReadCategoryList(*store_, categories);
+    const std::vector<std::string> categories = command::ReadCategoryList(*store_).value;
     QString chosen;
     if (!ChooseCategory(window_, categories, chosen)) return;
     record.category = chosen.toStdString();
@@ -169,14 +167,14 @@ void TCaseCommands::OpenSelectedCase() {
     if (tree_.RefusedWhileBusy()) return;
     const int id = tree_.SelectedCaseId();
     if (id == -1 || !store_) return;
-    TRecordData r;
-    std::string rtf;
     // Only a regular comment file is read, never a FIFO or a link.
-    const TCommandResult read = command::OpenCase(*store_, id, r, rtf);
+    TCommandValue<TOpenedCase> read = command::OpenCase(*store_, id);
     if (!read.Done()) {
         TellResult(window_, read);
         return;
     }
+    TRecordData& r = read.value.record;
+    const std::string& rtf = read.value.commentRtf;
     // A Gregorian date has no leap month; an older row may carry the mark.
     if (!r.request.lunar) r.request.leap = 0;
     // The save still saves the case that was on screen.

@@ -51,23 +51,19 @@ void TCaseSearch::FuzzySearchClick() {
     };
     QApplication::setOverrideCursor(Qt::BusyCursor);
     window_->setWindowTitle(tr("模糊查找....."));
-    struct TFound {
-        TCommandResult result;
-        std::vector<int> hits;
-    };
-    auto found = std::make_shared<TFound>();
+    auto found = std::make_shared<TCommandValue<std::vector<int>>>();
     const bool started = tree_.RunWhileBusy(
         [keywords, found](TCaseStore& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
-            found->result = command::FindCasesByKeywords(own, keywords, found->hits);
+            *found = command::FindCasesByKeywords(own, keywords);
         },
         [this, found, restore](const std::string& error) {
             restore();
             if (!error.empty())
                 Notice(window_, CoreMessage(error));
-            else if (found->hits.empty())
-                TellResult(window_, found->result);  // no keyword, no hit, or the rows unread
+            else if (found->value.empty())
+                TellResult(window_, *found);  // no keyword, no hit, or the rows unread
             else
-                ShowHits(found->hits);
+                ShowHits(found->value);
         },
         restore);
     if (!started) restore();

@@ -211,7 +211,7 @@ void TCaseTree::BuildTree(const std::vector<int>& ids) {
     std::vector<std::string> categories;
     TTreeRows rows;
     if (store_) {
-        command::ReadCategoryList(*store_, categories);
+        categories = command::ReadCategoryList(*store_).value;
         CollectTreeRows(*store_, ListedCases(ids), sort_, rows);
     }
     ShowRows(std::move(categories), std::move(rows));
@@ -292,8 +292,8 @@ void TCaseTree::Load(std::optional<std::vector<int>> listed, std::function<void(
     const int sort = sort_;
     auto work = [this, sort, shown, ids](TCaseStore& own, const TStoreTask::TPost& post,
                                          const std::atomic<bool>& stop) {
-        auto categories = std::make_shared<std::optional<std::vector<std::string>>>(std::in_place);
-        command::ReadCategoryList(own, **categories);
+        auto categories =
+            std::make_shared<std::optional<std::vector<std::string>>>(command::ReadCategoryList(own).value);
         // The first step empties the tree and takes the category list.
         auto first = [this, shown, categories] {
             if (*categories) ResetContent(std::move(**categories));

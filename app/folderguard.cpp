@@ -93,8 +93,7 @@ void TCaseFolderGuard::StartIntegrityCheck() {
             this, [this] { CheckAnswered(); }, Qt::QueuedConnection);
         return;
     }
-    TStorePlace place;
-    command::LocateStore(*store_, place);
+    const TStorePlace place = command::LocateStore(*store_).value;
     // A file that cannot be read at all is no damage found here: the
     // opening at start has reported it.
     check_ = QThread::create([this, place] {

@@ -72,15 +72,14 @@ TFrmEditClass::TFrmEditClass(TCaseStore& store, QWidget* parent) : QDialog(paren
 }
 
 bool TFrmEditClass::FillList(const std::string& select) {
-    std::vector<TCategory> list;
-    const TCommandResult read = command::ListCategories(store_, list);
+    const TCommandValue<std::vector<TCategory>> read = command::ListCategories(store_);
     if (!read.Done()) {
         TellResult(this, read);
         return false;
     }
     counts_.clear();
     LstClass->clear();
-    for (const TCategory& c : list) {
+    for (const TCategory& c : read.value) {
         counts_[c.name] = c.cases;
         LstClass->addItem(QString());
         SetLine(LstClass->count() - 1, c.name);

@@ -292,11 +292,9 @@ void TFrmMain::FillMoveMenu() {
     QString own;
     const int id = tree_->MovableCaseId();
     if (store_ && id != -1) {
-        std::vector<std::string> categories;
-        command::ReadCategoryList(*store_, categories);
-        for (const std::string& c : categories) known << Q(c);
-        TRecordData r;
-        if (command::ReadCase(*store_, id, r).Done()) own = Q(r.category);
+        for (const std::string& c : command::ReadCategoryList(*store_).value) known << Q(c);
+        if (const TCommandValue<TRecordData> r = command::ReadCase(*store_, id); r.Done())
+            own = Q(r.value.category);
     }
     const QStringList targets = tree_->MoveTargets(known, own);
     for (const QString& c : targets) MnuMoveTo->addAction(c);

@@ -125,9 +125,9 @@ void TFrmMain::NameDefaultCategories() {
     // script of the window, until a case goes into one or the user changes
     // the list: from then on they are the user's categories, kept as stored.
     if (!store_ || busy_.IsSet()) return;
-    TStoreInfo info;
-    if (!command::ReadStoreInfo(*store_, info).Done() || info.cases != 0) return;
-    const std::vector<std::string>& categories = info.categories;
+    const TCommandValue<TStoreInfo> info = command::ReadStoreInfo(*store_);
+    if (!info.Done() || info.value.cases != 0) return;
+    const std::vector<std::string>& categories = info.value.categories;
     auto defaults = [](TScript script) {
         std::vector<std::string> out;
         for (const char* c : kDefaultCategories) out.emplace_back(Localized(c, script));

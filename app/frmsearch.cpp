@@ -147,9 +147,7 @@ TFrmSearch::TFrmSearch(TSearchCriteria& criteria, TCaseStore& store, QWidget* pa
 TFrmSearch::~TFrmSearch() = default;
 
 void TFrmSearch::FormShow() {
-    std::vector<std::string> categories;
-    command::ReadCategoryList(store_, categories);
-    for (const std::string& c : categories) CboClass->addItem(Q(c));
+    for (const std::string& c : command::ReadCategoryList(store_).value) CboClass->addItem(Q(c));
     const TSearchCriteria& c = criteria_;
     const int prov = c.province == -1 ? 0 : c.province + 1;
     CboProv->setCurrentIndex(prov >= 0 && prov < CboProv->count() ? prov : 0);
@@ -276,8 +274,9 @@ void TFrmSearch::BtnSearchClick() {
     task_ = std::make_unique<TStoreTask>(
         store_, this,
         [search](TCaseStore& own, const TStoreTask::TPost&, const std::atomic<bool>&) {
-            const TCommandResult r = command::FindCases(own, search->criteria, search->hits);
+            TCommandValue<std::vector<int>> r = command::FindCases(own, search->criteria);
             if (r.status == TCommandStatus::Failed) search->error = r.text;
+            search->hits = std::move(r.value);
         },
         [this, search](const std::string& error) {
             SearchDone(search->criteria, std::move(search->hits), error.empty() ? search->error : error);

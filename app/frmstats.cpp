@@ -196,14 +196,14 @@ bool TFrmStats::Compute() {
         [this, request](TCaseStore& own, const TStoreTask::TPost& post,
                         const std::atomic<bool>& stop) mutable {
             request.stopped = [&stop] { return stop.load(); };
-            auto table = std::make_shared<TStatTable>();
-            const TCommandResult r = command::ComputeOutcomeStats(own, request, *table);
+            auto r =
+                std::make_shared<const TCommandValue<TStatTable>>(command::ComputeOutcomeStats(own, request));
             // A step runs on the GUI thread, and only while this window is.
-            post([this, table, r] {
-                if (r.Done())
-                    Show(*table, r.text);
+            post([this, r] {
+                if (r->Done())
+                    Show(r->value, r->text);
                 else
-                    LblStatsNote->setText(CoreMessage(r.text));
+                    LblStatsNote->setText(CoreMessage(r->text));
             });
         },
         [this](const std::string& error) {

@@ -147,8 +147,7 @@ bool RestoreFromFolder(const TMaintenance& m, const QString& folder) {
 
 bool OfferRestoreOfDamaged(const TMaintenance& m, const QString& damage) {
     if (!m.store) return false;
-    TStorePlace place;
-    command::LocateStore(*m.store, place);
+    const TStorePlace place = command::LocateStore(*m.store).value;
     const QString backup = Q(NewestAutoBackup(place.appFolder));
     if (backup.isEmpty()) {
         ShowBox(m.window, damage, TTexts::tr("错误"), TMsgIcon::Error);
@@ -238,8 +237,7 @@ bool ImportCommand(const TMaintenance& m) {
 
 bool OfferConflictCopies(const TMaintenance& m) {
     if (!m.store || (m.busy && m.busy->IsSet())) return false;
-    TStorePlace place;
-    command::LocateStore(*m.store, place);
+    const TStorePlace place = command::LocateStore(*m.store).value;
     const std::vector<std::string> copies = FindConflictCopies(place.appFolder);
     if (copies.empty()) return false;
     const std::string& copy = copies.front();
@@ -286,8 +284,7 @@ bool ExportChosen(const TMaintenance& m, const QStringList& categories, bool all
 
 bool ExportCommand(const TMaintenance& m) {
     if (Refuse(m)) return false;
-    std::vector<std::string> list;
-    command::ReadCategoryList(*m.store, list);
+    const std::vector<std::string> list = command::ReadCategoryList(*m.store).value;
     QStringList categories;
     for (const std::string& c : list) categories << Q(c);
     QStringList chosen;

@@ -198,21 +198,18 @@ bool TOutcomes::MarkSelected(TOutcome o) {
 
 bool TOutcomes::FilterTree(TOutcome o) {
     if (!store_ || tree_->RefusedWhileBusy()) return false;
-    std::vector<int> ids;
-    const TCommandResult r = command::FindCasesWithOutcome(*store_, o, ids);
+    TCommandValue<std::vector<int>> r = command::FindCasesWithOutcome(*store_, o);
     if (!r.Done()) {
         TellResult(window_, r);
         return false;
     }
-    tree_->RebuildTree(std::move(ids));
+    tree_->RebuildTree(std::move(r.value));
     return true;
 }
 
 bool TOutcomes::ShowLongPending() {
     if (!store_ || tree_->RefusedWhileBusy()) return false;
-    TStorePlace place;
-    command::LocateStore(*store_, place);
-    const std::string& folder = place.appFolder;
+    const std::string folder = command::LocateStore(*store_).value.appFolder;
     QString days = QString::number(PendingDaysSetting(folder));
     if (!Shell().InputQuery(window_, tr("久未应验的待验案例"), tr("起课已超过多少天："), days)) return false;
     bool ok = false;
@@ -222,13 +219,12 @@ bool TOutcomes::ShowLongPending() {
         SetPendingDaysSetting(folder, n);
         if (settingsWritten) settingsWritten();
     }
-    std::vector<int> ids;
-    const TCommandResult r = command::FindPendingCases(*store_, n, std::time(nullptr), ids);
+    TCommandValue<std::vector<int>> r = command::FindPendingCases(*store_, n, std::time(nullptr));
     if (!r.Done()) {
         TellResult(window_, r);
         return false;
     }
-    tree_->RebuildTree(std::move(ids));
+    tree_->RebuildTree(std::move(r.value));
     return true;
 }
 

@@ -42,8 +42,7 @@ struct TStoreTask::TFlow {
 TStoreTask::TStoreTask(const TCaseStore& like, QObject* context, TWork work, TDone done)
     : alive_(std::make_shared<bool>(true)), flow_(std::make_shared<TFlow>()) {
     // Taken here: the thread must not read the window's store.
-    TStorePlace place;
-    command::LocateStore(like, place);
+    const TStorePlace place = command::LocateStore(like).value;
     // Every step checks, on the GUI thread, that the task still runs: a
     // stopped task's steps may already wait in the queue.
     TPost post = [this, context, alive = alive_, flow = flow_](std::function<void()> step) {

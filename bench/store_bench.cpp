@@ -561,12 +561,7 @@ void FolderSearch(benchmark::State& state, const std::function<size_t(qd::TCaseS
 
 void BM_FolderKeywordSearchBroad(benchmark::State& state) {
     FolderSearch(
-        state,
-        [](qd::TCaseStore& s) {
-            std::vector<int> ids;
-            qd::command::FindCasesByKeywords(s, {"吉"}, ids);
-            return ids.size();
-        },
+        state, [](qd::TCaseStore& s) { return qd::command::FindCasesByKeywords(s, {"吉"}).value.size(); },
         "select id from case_data where name like ?1 or event like ?1 or addrName like ?1 or "
         "className like ?1 or remarkText like ?1;",
         "吉");
@@ -591,12 +586,7 @@ qd::TSearchCriteria ZhangWithDaJi() {
 void BM_FolderConditionalSearch(benchmark::State& state) {
     qd::TSearchCriteria c = ZhangWithDaJi();
     FolderSearch(
-        state,
-        [&](qd::TCaseStore& s) {
-            std::vector<int> ids;
-            qd::command::FindCases(s, c, ids);
-            return ids.size();
-        },
+        state, [&](qd::TCaseStore& s) { return qd::command::FindCases(s, c).value.size(); },
         "select id from case_data where name like '%张%' and dateY between 1990 and 2010 and "
         "remarkText like ?1;",
         "大吉");
@@ -611,11 +601,8 @@ constexpr const char* kKeywordScan =
 
 // Counts: the hits.
 void KeywordSearch(benchmark::State& state, const std::vector<std::string>& keywords) {
-    ReadBeside(state, kKeywordScan, [&](qd::TCaseStore& s) {
-        std::vector<int> ids;
-        qd::command::FindCasesByKeywords(s, keywords, ids);
-        return ids.size();
-    });
+    ReadBeside(state, kKeywordScan,
+               [&](qd::TCaseStore& s) { return qd::command::FindCasesByKeywords(s, keywords).value.size(); });
     state.counters["db_mb"] = static_cast<double>(fs::file_size(Home().db)) / 1e6;
 }
 
@@ -631,11 +618,7 @@ void BM_ConditionalSearch(benchmark::State& state) {
     ReadBeside(state,
                "select id, name, className, event, remarkText, dateY, addrInd from case_data "
                "where id between 1 and 100000 order by id;",
-               [&](qd::TCaseStore& s) {
-                   std::vector<int> ids;
-                   qd::command::FindCases(s, c, ids);
-                   return ids.size();
-               });
+               [&](qd::TCaseStore& s) { return qd::command::FindCases(s, c).value.size(); });
 }
 BENCHMARK(BM_ConditionalSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -872,11 +855,7 @@ void BM_Stats(benchmark::State& state) {
     int counted = 0;
     const double base = ResetPeakMemory();
     Paired(
-        state, Nothing,
-        [&] {
-            qd::TStatTable t;
-            counted = qd::command::ComputeOutcomeStats(s, request, t).count;
-        },
+        state, Nothing, [&] { counted = qd::command::ComputeOutcomeStats(s, request).count; },
         [&] {
             CSqlite c(db);
             sqlite3_stmt* st = nullptr;

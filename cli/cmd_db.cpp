@@ -56,9 +56,9 @@ TCommandOptions PrintProgress() {
 }
 
 int Info(TCaseStore& s) {
-    TStoreInfo info;
-    const TCommandResult r = command::ReadStoreInfo(s, info);
+    const TCommandValue<TStoreInfo> r = command::ReadStoreInfo(s);
     if (!r.Done()) return Present(r);
+    const TStoreInfo& info = r.value;
     std::cout << "last id: " << info.lastId << '\n' << "cases: " << info.cases << '\n' << "categories:";
     for (const std::string& c : info.categories) std::cout << ' ' << c;
     std::cout << '\n';

@@ -34,8 +34,7 @@ int DbMerge(TCaseStore& store, const Args& a) {
     std::string file = a[0];
     if (IsFolder(file)) file = WithSlash(file) + "dat/" + kDatabaseFile;
     const std::string name = file.substr(file.find_last_of('/') + 1);
-    TStorePlace place;
-    command::LocateStore(store, place);
+    const TStorePlace place = command::LocateStore(store).value;
     const bool conflict = IsConflictCopyName(name) && FolderOf(file) == FolderOf(place.database);
     const TCommandResult r = conflict ? command::MergeConflictCopy(store, file, Progress())
                                       : command::MergeDatabase(store, file, Progress());
@@ -45,8 +44,7 @@ int DbMerge(TCaseStore& store, const Args& a) {
 }
 
 int DbConflicts(TCaseStore& store) {
-    TStorePlace place;
-    command::LocateStore(store, place);
+    const TStorePlace place = command::LocateStore(store).value;
     for (const std::string& f : FindConflictCopies(place.appFolder)) std::cout << os::DisplayPath(f) << '\n';
     return kOk;
 }

@@ -79,9 +79,9 @@ int DbStats(TCaseStore& store, const Args& a) {
             return BadInput(kStatsUsage);
         }
     }
-    TStatTable table;
-    const TCommandResult r = command::ComputeOutcomeStats(store, request, table);
+    const TCommandValue<TStatTable> r = command::ComputeOutcomeStats(store, request);
     if (!r.Done()) return Show(r);
+    const TStatTable& table = r.value;
     // Text and CSV in the run's script; JSON keeps the stored names.
     const TStatTable shown = InScript(table, OutputScript());
     std::cout << (format == "csv" ? StatsCsv(shown) : format == "json" ? StatsJson(table) : StatsText(shown));

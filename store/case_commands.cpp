@@ -25,34 +25,22 @@ TCommandResult CommentNotWritten(const std::string& path) {
                   std::string(StoreText(TStoreText::CommentWrite)) + "\n" + os::DisplayPath(path));
 }
 
-// Reads a case inside the open batch: CaseGone or a read failure end the
-// command (the batch is then rolled back).
-bool ReadRow(MRecordBase& store, int id, TRecordData& r, bool& nameGiven, TCommandResult& out) {
-    TStoreValue<MRecordBase::TCaseRead> read = store.ReadCaseChecked(id);
-    if (read.Done()) {
-        r = std::move(read.value.record);
-        nameGiven = read.value.nameGiven;
-        return true;
-    }
-    out = FailedFrom(read.result, TCommandError::Database);
-    out.status = read.result.status;
-    store.AbortBatch();
-    return false;
-}
-
 // Ends the command's transaction unfinished and answers the step that failed.
 TCommandResult Undo(MRecordBase& store, const TStoreResult& step) {
     store.AbortBatch();
     return FailedFrom(step, TCommandError::Database);
 }
 
-// Begins the command's transaction and reads the case in it.
-bool BeginWithCase(MRecordBase& store, int id, TRecordData& row, bool& nameGiven, TCommandResult& out) {
-    if (const TStoreResult begun = store.BeginBatch(); !begun.Done()) {
-        out = Undo(store, begun);
-        return false;
-    }
-    return ReadRow(store, id, row, nameGiven, out);
+// Begins the command's transaction and reads the case in it. CaseGone or a
+// read failure end the command (the batch is then rolled back).
+TCommandValue<MRecordBase::TCaseRead> BeginWithCase(MRecordBase& store, int id) {
+    if (const TStoreResult begun = store.BeginBatch(); !begun.Done()) return Undo(store, begun);
+    TStoreValue<MRecordBase::TCaseRead> read = store.ReadCaseChecked(id);
+    if (read.Done()) return {Done(0, ""), std::move(read.value)};
+    TCommandResult out = FailedFrom(read.result, TCommandError::Database);
+    out.status = read.result.status;
+    store.AbortBatch();
+    return out;
 }
 
 }  // namespace
@@ -102,10 +90,11 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteCase);
     if (!scope.Result().Done()) return scope.Result();
+    TCommandValue<MRecordBase::TCaseRead> begun = BeginWithCase(store, id);
+    if (!begun.Done()) return begun;
+    TRecordData& row = begun.value.record;
+    const bool nameGiven = begun.value.nameGiven;
     TCommandResult out;
-    TRecordData row;
-    bool nameGiven = false;
-    if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
     if (nameGiven) {
         // The stored name named no file of its own: the case gets one now.
         CCommentNames names;
@@ -152,10 +141,11 @@ TCommandResult DeleteCase(TCaseStore& handle, int id, const TCommandOptions& opt
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteCase);
     if (!scope.Result().Done()) return scope.Result();
+    TCommandValue<MRecordBase::TCaseRead> begun = BeginWithCase(store, id);
+    if (!begun.Done()) return begun;
+    const TRecordData& row = begun.value.record;
+    const bool nameGiven = begun.value.nameGiven;
     TCommandResult out;
-    TRecordData row;
-    bool nameGiven = false;
-    if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
     TStoreResult step = store.DeleteCaseInBatch(id);
     if (step.Done()) step = COutcomeTable::Remove(store, id);
     if (!step.Done()) return Undo(store, step);
@@ -181,10 +171,9 @@ TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, false});
     if (!scope.Result().Done()) return scope.Result();
+    // The row is read only to refuse a case gone.
+    if (TCommandResult begun = BeginWithCase(store, id); !begun.Done()) return begun;
     TCommandResult out;
-    TRecordData row;
-    bool nameGiven = false;
-    if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
     // Only the category: the other columns stay as they are stored.
     if (const TStoreResult step = store.SetCaseCategoryInBatch(id, category); !step.Done())
         return Undo(store, step);
@@ -195,22 +184,20 @@ TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
     return out;
 }
 
-TCommandResult OpenCase(TCaseStore& handle, int id, TRecordData& r, std::string& commentRtf) {
+TCommandValue<TOpenedCase> OpenCase(TCaseStore& handle, int id) {
     MRecordBase& store = Records(handle);
-    commentRtf.clear();
-    const TStoreValue<MRecordBase::TCaseRead> read = store.ReadCaseChecked(id);
+    TStoreValue<MRecordBase::TCaseRead> read = store.ReadCaseChecked(id);
     if (read.result.error == TCommandError::CaseGone) return Refused(read.result.error, read.result.text);
     if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
-    const TRecordData& row = read.value.record;
     const bool nameGiven = read.value.nameGiven;
-    r = row;
-    TCommandResult out = Done(1, "");
+    TCommandValue<TOpenedCase> out = Done(1, "");
+    out.value.record = std::move(read.value.record);
     out.id = id;
-    out.path = CommentFilePath(store, row.commentFile);
+    out.path = CommentFilePath(store, out.value.record.commentFile);
     // Only a regular file of the comment folder, and never waiting: a FIFO
     // or a device placed under a comment's name must not freeze the window.
     if (!nameGiven && store.Comments().Usable() && !out.path.empty())
-        os::ReadRegularFile(out.path, commentRtf, kMaxCommentBytes);
+        os::ReadRegularFile(out.path, out.value.commentRtf, kMaxCommentBytes);
     return out;
 }
 

@@ -19,6 +19,15 @@ namespace qd {
 
 class TCaseStore;
 
+// What OpenCase reads.
+struct TOpenedCase {
+    TRecordData record;
+    // The comment file's bytes, or empty when there is no such regular file
+    // (a FIFO, a device or a link is never opened: the stored plain comment
+    // is shown instead).
+    std::string commentRtf;
+};
+
 namespace command {
 
 // "存新": gives the record a new comment file name, stores the row and
@@ -45,11 +54,9 @@ TCommandResult DeleteCase(TCaseStore& handle, int id, const TCommandOptions& opt
 TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
                         const TCommandOptions& options = {});
 
-// Reads the case and its comment file. `commentRtf` gets the file's bytes,
-// or stays empty when there is no such regular file (a FIFO, a device or a
-// link is never opened: the stored plain comment is shown instead).
-// result.path is the comment file's path. CaseGone when no row has the id.
-TCommandResult OpenCase(TCaseStore& handle, int id, TRecordData& r, std::string& commentRtf);
+// Reads the case and its comment file. result.path is the comment file's
+// path. CaseGone when no row has the id.
+TCommandValue<TOpenedCase> OpenCase(TCaseStore& handle, int id);
 
 }  // namespace command
 }  // namespace qd

@@ -224,12 +224,11 @@ TCommandResult Finish(MRecordBase& store, TStoreText done, TStoreText failed, co
 
 }  // namespace
 
-TCommandResult ListCategories(TCaseStore& handle, std::vector<TCategory>& out) {
+TCommandValue<std::vector<TCategory>> ListCategories(TCaseStore& handle) {
     MRecordBase& store = Records(handle);
     TStoreValue<TState> state = ReadState(store);
     if (!state.Done()) return FailedFrom(state.result, TCommandError::Database);
-    out = std::move(state.value.list);
-    return Done(state.value.total, "");
+    return {Done(state.value.total, ""), std::move(state.value.list)};
 }
 
 TCommandResult AddCategory(TCaseStore& handle, const std::string& name, const TCommandOptions& options) {

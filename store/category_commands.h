@@ -41,7 +41,7 @@ namespace command {
 // order of their GBK bytes (the order the lists have always used; UTF-8
 // bytes break ties). One statement over the rows; result.count is the number
 // of cases in all.
-TCommandResult ListCategories(TCaseStore& handle, std::vector<TCategory>& out);
+TCommandValue<std::vector<TCategory>> ListCategories(TCaseStore& handle);
 
 // Appends `name` to the list. Refused with InvalidInput for a name the
 // cleaning of names would change (blank, a space or a mark of

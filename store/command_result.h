@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "base/script.h"
 #include "store/store_result.h"
@@ -30,6 +31,19 @@ struct TCommandResult : TStoreResult {
     std::string safetyCopy;
     // The case a case command saved, updated, deleted or moved.
     int id = 0;
+};
+
+// A command that reads or computes something answers it with its result:
+// callers branch on the status as for any command and take `value` only
+// when it is done (it holds its default otherwise). A plain result converts
+// to it, so a command's refusals and failures are written as anywhere else.
+template <class T>
+struct TCommandValue : TCommandResult {
+    T value{};
+
+    TCommandValue() = default;
+    TCommandValue(TCommandResult result, T v = T{})
+        : TCommandResult(std::move(result)), value(std::move(v)) {}
 };
 
 // Progress of a long command: a percentage 0..100 and the text to show

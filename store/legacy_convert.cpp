@@ -81,7 +81,13 @@ TCommandResult ConvertLegacyFile(MRecordBase& store) {
     if (!n.Done()) return FailedFrom(n.result, TCommandError::Files);
 
     std::vector<std::string> categories;
-    store.BeginBatch();
+    // Without the transaction nothing is converted: the file stays for the
+    // next start, and the failure is reported rather than a quiet nothing.
+    if (const TStoreResult begun = store.BeginBatch(); !begun.Done()) {
+        store.AbortBatch();
+        legacy.Close();
+        return FailedFrom(begun, TCommandError::Database);
+    }
     TStoreResult unread;
     int converted = 0;
     int refused = 0;

@@ -16,7 +16,8 @@ namespace command {
 // missing comment files and removes the legacy file (records the database
 // refused stay in dat/Quadrelle.dat.unconverted). Done with count = cases
 // converted and the report as text ("" when there was no file or nothing
-// to convert).
+// to convert). Failed, with the file kept for the next start, when the file
+// cannot be read or the database's transaction cannot begin.
 TCommandResult ConvertLegacyFile(MRecordBase& store);
 
 }  // namespace command

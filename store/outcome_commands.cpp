@@ -85,19 +85,19 @@ TCommandResult SetCaseOutcome(TCaseStore& handle, int id, const TOutcomeEntry& e
     return out;
 }
 
-TCommandResult ReadCaseOutcome(TCaseStore& handle, int id, TCaseOutcome& out) {
+TCommandValue<TCaseOutcome> ReadCaseOutcome(TCaseStore& handle, int id) {
     MRecordBase& store = Records(handle);
     TStoreValue<TCaseOutcome> read = COutcomeTable::Read(store, id);
     if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
-    out = std::move(read.value);
-    TCommandResult r = Done(out.outcome == TOutcome::None ? 0 : 1, "");
+    const int count = read.value.outcome == TOutcome::None ? 0 : 1;
+    TCommandValue<TCaseOutcome> r{Done(count, ""), std::move(read.value)};
     r.id = id;
     return r;
 }
 
-TCommandResult FindCasesWithOutcome(TCaseStore& handle, TOutcome o, std::vector<int>& ids) {
+TCommandValue<std::vector<int>> FindCasesWithOutcome(TCaseStore& handle, TOutcome o) {
     MRecordBase& store = Records(handle);
-    ids.clear();
+    std::vector<int> ids;
     std::vector<int> marked;
     if (const TStoreResult read = COutcomeTable::ForEach(store,
                                                          [&](const TCaseOutcome& e) {
@@ -116,15 +116,16 @@ TCommandResult FindCasesWithOutcome(TCaseStore& handle, TOutcome o, std::vector<
     });
     if (read.status == TCommandStatus::Failed) return FailedFrom(read, TCommandError::Database);
     std::sort(ids.begin(), ids.end());
-    return Done(static_cast<int>(ids.size()), "");
+    const int count = static_cast<int>(ids.size());
+    return {Done(count, ""), std::move(ids)};
 }
 
-TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, std::vector<int>& ids) {
+TCommandValue<std::vector<int>> FindPendingCases(TCaseStore& handle, int days, std::time_t now) {
     MRecordBase& store = Records(handle);
-    ids.clear();
-    std::vector<int> pending;
-    if (const TCommandResult found = FindCasesWithOutcome(handle, TOutcome::Pending, pending); !found.Done())
-        return FailedFrom(found, TCommandError::Database);
+    std::vector<int> ids;
+    TCommandValue<std::vector<int>> found = FindCasesWithOutcome(handle, TOutcome::Pending);
+    if (!found.Done()) return FailedFrom(found, TCommandError::Database);
+    const std::vector<int> pending = std::move(found.value);
     std::tm local{};
     if (!os::LocalTime(now, local)) local = os::LocalNow();
     MYiDateEx calendar;
@@ -148,7 +149,8 @@ TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, s
             return true;
         });
     if (read.status == TCommandStatus::Failed) return FailedFrom(read, TCommandError::Database);
-    return Done(static_cast<int>(ids.size()), "");
+    const int count = static_cast<int>(ids.size());
+    return {Done(count, ""), std::move(ids)};
 }
 
 TCommandResult CheckOutcomes(MRecordBase& store) {

@@ -36,18 +36,18 @@ namespace command {
 TCommandResult SetCaseOutcome(TCaseStore& handle, int id, const TOutcomeEntry& entry, std::time_t now,
                               const TCommandOptions& options = {});
 
-// Reads the case's outcome into `out` (None when nothing is recorded).
+// Reads the case's outcome (None when nothing is recorded).
 // Done with count 1 when there is one, 0 when not.
-TCommandResult ReadCaseOutcome(TCaseStore& handle, int id, TCaseOutcome& out);
+TCommandValue<TCaseOutcome> ReadCaseOutcome(TCaseStore& handle, int id);
 
 // The cases marked 待验 whose moment lies more than `days` days before the
 // local date of `now`, in id order (lunar moments converted). Done with
 // their count.
-TCommandResult FindPendingCases(TCaseStore& handle, int days, std::time_t now, std::vector<int>& ids);
+TCommandValue<std::vector<int>> FindPendingCases(TCaseStore& handle, int days, std::time_t now);
 
 // The ids of the cases whose outcome is `o` (None: the cases without one),
 // in id order. Done with their count.
-TCommandResult FindCasesWithOutcome(TCaseStore& handle, TOutcome o, std::vector<int>& ids);
+TCommandValue<std::vector<int>> FindCasesWithOutcome(TCaseStore& handle, TOutcome o);
 
 // The outcome table's part of the integrity check: Done, with a note when
 // rows name cases that are gone or hold values no command writes (readers

@@ -180,10 +180,10 @@ TCastSettings CastSettingsOfCase(const TRecordData& r, const TCastSettings& curr
 
 namespace command {
 
-TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& request, TStatTable& out,
-                                   const TCommandOptions& options) {
+TCommandValue<TStatTable> ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& request,
+                                              const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
-    out = TStatTable{};
+    TStatTable out;
     out.by = request.by;
     if (out.by.size() > 2) out.by.resize(2);
     // The outcomes first: a case without one is neither read nor cast.
@@ -282,7 +282,8 @@ TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& requ
     Progress(options, TStoreText::StatsProgress, 100);
     std::string note;
     if (out.uncast > 0) note = FillText(TStoreText::StatsUncast, {std::to_string(out.uncast)});
-    return Done(out.total.Cases(), note);
+    const int count = out.total.Cases();
+    return {Done(count, note), std::move(out)};
 }
 
 }  // namespace command

@@ -91,8 +91,8 @@ namespace command {
 // dat/set.ini, CastSettingsOfCase). Reads only: any store, also one opened
 // for reading. Done with count = cases counted, text a note on cases that
 // could not be cast or outcome rows passed over (or "").
-TCommandResult ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& request, TStatTable& out,
-                                   const TCommandOptions& options = {});
+TCommandValue<TStatTable> ComputeOutcomeStats(TCaseStore& handle, const TStatsRequest& request,
+                                              const TCommandOptions& options = {});
 
 }  // namespace command
 

@@ -336,14 +336,12 @@ using command::Done;
 using command::FailedFrom;
 using command::Refused;
 
-TCommandResult Answer(const TStoreResult& read, std::vector<int>& ids) {
+TCommandValue<std::vector<int>> Answer(const TStoreResult& read, std::vector<int> ids) {
     // A search that could not read every row says so: "no hit" would be a
     // wrong answer.
-    if (!read.Done()) {
-        ids.clear();
-        return FailedFrom(read, TCommandError::Database);
-    }
-    return Done(static_cast<int>(ids.size()), ids.empty() ? StoreText(TStoreText::NoHits) : "");
+    if (!read.Done()) return FailedFrom(read, TCommandError::Database);
+    const int count = static_cast<int>(ids.size());
+    return {Done(count, ids.empty() ? StoreText(TStoreText::NoHits) : ""), std::move(ids)};
 }
 
 }  // namespace
@@ -361,10 +359,10 @@ std::vector<std::string> SplitKeywords(const std::string& typed) {
 
 namespace command {
 
-TCommandResult FindCases(TCaseStore& handle, TSearchCriteria& criteria, std::vector<int>& ids,
-                         const TCommandOptions& options) {
+TCommandValue<std::vector<int>> FindCases(TCaseStore& handle, TSearchCriteria& criteria,
+                                          const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
-    ids.clear();
+    std::vector<int> ids;
     criteria.sexGiven = 0;
     const CCommandScope scope(store, options, {});
     if (!scope.Result().Done()) return scope.Result();
@@ -403,7 +401,7 @@ TCommandResult FindCases(TCaseStore& handle, TSearchCriteria& criteria, std::vec
             if (PassesCriteria(criteria, pieces, row, folder)) AddHit(ids, row.Id());
             return true;
         });
-    return Answer(read, ids);
+    return Answer(read, std::move(ids));
 }
 
 TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::string>& keywords,
@@ -431,10 +429,11 @@ TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::st
     return Done(hits, hits == 0 ? StoreText(TStoreText::NoHits) : "");
 }
 
-TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::string>& keywords,
-                                   std::vector<int>& ids, const TCommandOptions& options) {
-    ids.clear();
-    const TCommandResult r = FindCasesByKeywords(
+TCommandValue<std::vector<int>> FindCasesByKeywords(TCaseStore& handle,
+                                                    const std::vector<std::string>& keywords,
+                                                    const TCommandOptions& options) {
+    std::vector<int> ids;
+    TCommandResult r = FindCasesByKeywords(
         handle, keywords, 0,
         [&](const CCaseRow& row) {
             ids.push_back(row.Id());
@@ -443,8 +442,8 @@ TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::st
         options);
     // A search that could not read every row says so: "no hit" would be a
     // wrong answer.
-    if (!r.Done()) ids.clear();
-    return r;
+    if (!r.Done()) return r;
+    return {std::move(r), std::move(ids)};
 }
 
 }  // namespace command

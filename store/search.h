@@ -24,8 +24,9 @@ namespace command {
 // taking at most one. Done with count = hits (text "没有符合的案例！" when
 // none); Refused (NothingToDo) without keywords; Failed when the rows
 // could not be read (the hits so far are dropped).
-TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::string>& keywords,
-                                   std::vector<int>& ids, const TCommandOptions& options = {});
+TCommandValue<std::vector<int>> FindCasesByKeywords(TCaseStore& handle,
+                                                    const std::vector<std::string>& keywords,
+                                                    const TCommandOptions& options = {});
 
 // The same search handing each hit's row to `onHit` as the scan reaches it,
 // with `columns` read besides the searched ones, so a caller that shows the
@@ -39,8 +40,8 @@ TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::st
 // The ids of the cases that pass every given condition, their outcome and
 // settled day among them (the outcome table is read first). Clears
 // criteria.sexGiven. Results as FindCasesByKeywords.
-TCommandResult FindCases(TCaseStore& handle, TSearchCriteria& criteria, std::vector<int>& ids,
-                         const TCommandOptions& options = {});
+TCommandValue<std::vector<int>> FindCases(TCaseStore& handle, TSearchCriteria& criteria,
+                                          const TCommandOptions& options = {});
 
 }  // namespace command
 }  // namespace qd

@@ -8,7 +8,7 @@
 
 namespace qd::command {
 
-TCommandResult ReadStoreInfo(TCaseStore& handle, TStoreInfo& out) {
+TCommandValue<TStoreInfo> ReadStoreInfo(TCaseStore& handle) {
     MRecordBase& store = Records(handle);
     TStoreInfo info;
     const TStoreValue<int> cases = store.CountCases();
@@ -18,8 +18,8 @@ TCommandResult ReadStoreInfo(TCaseStore& handle, TStoreInfo& out) {
     info.cases = cases.value;
     info.categories = std::move(categories.value);
     info.lastId = store.GetLastId();
-    out = std::move(info);
-    return Done(out.cases, "");
+    const int count = info.cases;
+    return {Done(count, ""), std::move(info)};
 }
 
 TCommandResult ListCases(TCaseStore& handle, const std::function<bool(const TCaseSummary&)>& each) {

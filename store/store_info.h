@@ -24,7 +24,7 @@ namespace command {
 
 // The last id, the number of cases and the category list. result.count is
 // the number of cases.
-TCommandResult ReadStoreInfo(TCaseStore& handle, TStoreInfo& out);
+TCommandValue<TStoreInfo> ReadStoreInfo(TCaseStore& handle);
 
 // Hands every case's summary to `each` in id order, also the rows another
 // program wrote with ids outside 1..last id (after the others); `each`

@@ -8,11 +8,9 @@
 
 namespace qd::command {
 
-TCommandResult LocateStore(const TCaseStore& handle, TStorePlace& out) {
+TCommandValue<TStorePlace> LocateStore(const TCaseStore& handle) {
     const MRecordBase& store = Records(handle);
-    out.appFolder = store.AppFolder();
-    out.database = store.DatabasePath();
-    return Done(0, "");
+    return {Done(0, ""), TStorePlace{store.AppFolder(), store.DatabasePath()}};
 }
 
 TCommandResult LastCaseId(const TCaseStore& handle) {
@@ -22,12 +20,12 @@ TCommandResult LastCaseId(const TCaseStore& handle) {
     return r;
 }
 
-TCommandResult ReadCategoryList(TCaseStore& handle, std::vector<std::string>& out) {
+TCommandValue<std::vector<std::string>> ReadCategoryList(TCaseStore& handle) {
     MRecordBase& store = Records(handle);
     TStoreValue<std::vector<std::string>> list = store.GetCategories();
     if (!list.Done()) return FailedFrom(list.result, TCommandError::Database);
-    out = std::move(list.value);
-    return Done(int(out.size()), "");
+    const int count = int(list.value.size());
+    return {Done(count, ""), std::move(list.value)};
 }
 
 TCommandResult KnownDamage(const TCaseStore& handle) {
@@ -36,13 +34,12 @@ TCommandResult KnownDamage(const TCaseStore& handle) {
     return Failed(TCommandError::Damaged, StoreText(TStoreText::Damaged));
 }
 
-TCommandResult ReadCase(TCaseStore& handle, int id, TRecordData& r) {
+TCommandValue<TRecordData> ReadCase(TCaseStore& handle, int id) {
     MRecordBase& store = Records(handle);
     TStoreValue<TRecordData> read = store.ReadCase(id);
     if (read.result.error == TCommandError::CaseGone) return Refused(read.result.error, read.result.text);
     if (!read.Done()) return FailedFrom(read.result, TCommandError::Database);
-    r = std::move(read.value);
-    TCommandResult done = Done(1, "");
+    TCommandValue<TRecordData> done{Done(1, ""), std::move(read.value)};
     done.id = id;
     return done;
 }

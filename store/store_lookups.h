@@ -23,21 +23,21 @@ struct TStorePlace {
 namespace command {
 
 // Where the open store lives. Always Done.
-TCommandResult LocateStore(const TCaseStore& handle, TStorePlace& out);
+TCommandValue<TStorePlace> LocateStore(const TCaseStore& handle);
 // The last id handed out, as result.id (0 when the store never held a
 // case): as the store knows it since it was opened or last saved a case,
 // nothing is read. Always Done.
 TCommandResult LastCaseId(const TCaseStore& handle);
 // The stored category list in its order, for the choosers of a category
 // (ListCategories also counts the cases). Failed when it cannot be read.
-TCommandResult ReadCategoryList(TCaseStore& handle, std::vector<std::string>& out);
+TCommandValue<std::vector<std::string>> ReadCategoryList(TCaseStore& handle);
 // Failed with Damaged, with the store's text, when the store has found its
 // database damaged (at its opening or a check) and refuses every write;
 // else Done. Reads nothing.
 TCommandResult KnownDamage(const TCaseStore& handle);
 // The row of case `id` without its comment file. Refused with CaseGone when
 // no row has the id; Failed when it cannot be read.
-TCommandResult ReadCase(TCaseStore& handle, int id, TRecordData& r);
+TCommandValue<TRecordData> ReadCase(TCaseStore& handle, int id);
 // Opens `handle` on the store at `place` (LocateStore of the open one), for
 // reading on another thread. Done also for a damaged database (it reads);
 // Failed with the reason when it cannot be opened.

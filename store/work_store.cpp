@@ -33,7 +33,7 @@ TCommandResult OpenWorkStore(TCaseStore& handle, const TWorkStore& work) {
 
 TStoreValue<TWorkStore> WorkStoreOf(const TCaseStore& window, TWorkOpen how, CCaseFolderLock* lock) {
     TStoreValue<TWorkStore> out;
-    LocateStore(window, out.value.place);
+    out.value.place = LocateStore(window).value;
     out.value.damaged = !KnownDamage(window).Done();
     out.value.lock = lock;
     out.value.how = how;

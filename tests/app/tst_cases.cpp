@@ -281,12 +281,11 @@ private slots:
         TRecordData prompt = Case("王五", 2000, 1, 1, 9, 0, "婚姻");
         prompt.comment = "输入自己的评语：";
         const int old = Records(*store_).AddCase(prompt).value;
-        std::vector<int> hits;
-        command::FindCasesByKeywords(*store_, {"评语"}, hits);
+        std::vector<int> hits = command::FindCasesByKeywords(*store_, {"评语"}).value;
         QCOMPARE(hits.size(), size_t(1001));  // the fixture's 自己的评语
         QVERIFY(std::find(hits.begin(), hits.end(), saved) == hits.end());
         QVERIFY(std::find(hits.begin(), hits.end(), old) == hits.end());
-        command::FindCasesByKeywords(*store_, {"李四"}, hits);
+        hits = command::FindCasesByKeywords(*store_, {"李四"}).value;
         QCOMPARE(hits, std::vector<int>{saved});
     }
 

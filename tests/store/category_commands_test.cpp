@@ -28,10 +28,10 @@ protected:
     }
 
     std::vector<std::string> Shown() {
-        std::vector<TCategory> list;
-        EXPECT_TRUE(command::ListCategories(s_, list).Done());
+        const TCommandValue<std::vector<TCategory>> list = command::ListCategories(s_);
+        EXPECT_TRUE(list.Done());
         std::vector<std::string> out;
-        for (const TCategory& c : list)
+        for (const TCategory& c : list.value)
             out.push_back(c.name + ":" + std::to_string(c.cases) + (c.listed ? "" : "*"));
         return out;
     }
@@ -48,8 +48,7 @@ protected:
 };
 
 TEST_F(CategoryCommandsTest, ListsTheStoredOrderThenUnlistedOnesInGbkOrder) {
-    std::vector<TCategory> list;
-    const TCommandResult r = command::ListCategories(s_, list);
+    const TCommandResult r = command::ListCategories(s_);
     ASSERT_TRUE(r.Done());
     EXPECT_EQ(r.count, 6);
     // GBK puts 啊 (B0A1) before 中 (D6D0) and 临 (C1D9) between them.

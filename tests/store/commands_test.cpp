@@ -121,19 +121,19 @@ TEST_F(CommandsTest, DeleteKeepsAFileAnotherRowNames) {
 TEST_F(CommandsTest, OpenReadsOnlyRegularCommentFiles) {
     TRecordData r = Record("孙七");
     ASSERT_TRUE(command::SaveNewCase(s_, r, Rtf("格式评语")).Done());
-    TRecordData opened;
-    std::string rtf;
-    ASSERT_TRUE(command::OpenCase(s_, r.id, opened, rtf).Done());
-    EXPECT_EQ(RtfToPlainText(rtf), "格式评语");
+    TCommandValue<TOpenedCase> opened = command::OpenCase(s_, r.id);
+    ASSERT_TRUE(opened.Done());
+    EXPECT_EQ(RtfToPlainText(opened.value.commentRtf), "格式评语");
 
 #ifndef _WIN32
     RemoveFile(Comments() + r.commentFile + ".rtf");
     ASSERT_EQ(std::system(("mkfifo '" + Comments() + r.commentFile + ".rtf'").c_str()), 0);
-    EXPECT_TRUE(command::OpenCase(s_, r.id, opened, rtf).Done());
-    EXPECT_TRUE(rtf.empty());
-    EXPECT_EQ(opened.comment, "好");
+    opened = command::OpenCase(s_, r.id);
+    EXPECT_TRUE(opened.Done());
+    EXPECT_TRUE(opened.value.commentRtf.empty());
+    EXPECT_EQ(opened.value.record.comment, "好");
 #endif
-    EXPECT_EQ(command::OpenCase(s_, 99, opened, rtf).error, TCommandError::CaseGone);
+    EXPECT_EQ(command::OpenCase(s_, 99).error, TCommandError::CaseGone);
 }
 
 // primaryId below the highest id (an earlier program killed between the
@@ -184,24 +184,23 @@ TEST_F(CommandsTest, DamagedMetadataIsDamage) {
 // A search that cannot read every row fails; it does not say "no hit".
 TEST_F(CommandsTest, SearchesReportReadFailures) {
     FillStore(s_, 3, {"求财"});
-    std::vector<int> ids;
-    TCommandResult found = command::FindCasesByKeywords(s_, {"名1"}, ids);
+    TCommandValue<std::vector<int>> found = command::FindCasesByKeywords(s_, {"名1"});
     ASSERT_TRUE(found.Done());
-    EXPECT_EQ(ids, std::vector<int>{2});
-    found = command::FindCasesByKeywords(s_, {"没有"}, ids);
+    EXPECT_EQ(found.value, std::vector<int>{2});
+    found = command::FindCasesByKeywords(s_, {"没有"});
     EXPECT_TRUE(found.Done());
     EXPECT_EQ(found.text, StoreText(TStoreText::NoHits));
-    EXPECT_EQ(command::FindCasesByKeywords(s_, {}, ids).error, TCommandError::NothingToDo);
-    EXPECT_EQ(command::FindCasesByKeywords(s_, {"名"}, ids, {true, {}}).error, TCommandError::Busy);
+    EXPECT_EQ(command::FindCasesByKeywords(s_, {}).error, TCommandError::NothingToDo);
+    EXPECT_EQ(command::FindCasesByKeywords(s_, {"名"}, {true, {}}).error, TCommandError::Busy);
 
     Records(s_).CloseFile();
     RawExec(DbPath(), "alter table case_data rename to gone;");
     TSearchCriteria criteria{};
-    for (const TCommandResult& r :
-         {command::FindCasesByKeywords(s_, {"名1"}, ids), command::FindCases(s_, criteria, ids)}) {
+    for (const TCommandValue<std::vector<int>>& r :
+         {command::FindCasesByKeywords(s_, {"名1"}), command::FindCases(s_, criteria)}) {
         EXPECT_EQ(r.status, TCommandStatus::Failed);
         EXPECT_EQ(r.error, TCommandError::Database);
-        EXPECT_TRUE(ids.empty());
+        EXPECT_TRUE(r.value.empty());
     }
     EXPECT_EQ(SplitKeywords("  张  三 "), (std::vector<std::string>{"张", "三"}));
 }

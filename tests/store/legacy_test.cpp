@@ -5,6 +5,7 @@
 #include "base/rtf.h"
 #include "base/safe_file.h"
 #include "store/legacy.h"
+#include "store/legacy_convert.h"
 #include "store_helpers.h"
 
 namespace qd::test {
@@ -166,6 +167,27 @@ TEST_F(LegacyTest, FailedConversionLeavesEverythingForTheNextStart) {
     EXPECT_EQ(r.comment, "输入自己的评语：");
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "李四_201012302359.rtf")), "李四的评语");
     EXPECT_FALSE(PathExists(Comments() + "ls_old.rtf"));
+}
+
+// A conversion whose transaction cannot begin converts nothing, keeps the
+// file for the next start and says why, instead of a quiet nothing done.
+TEST_F(LegacyTest, ATransactionThatCannotBeginIsReported) {
+    LegacyCase live{false, "甲", "求财", {2006, 3, 7, 9, 5}, "", "f", 0, 0};
+    WriteFile(Home() + "dat/Quadrelle.dat", LegacyRecord(live));
+    const std::string gone = Home() + "gone/";
+    std::filesystem::create_directories(os::U8Path(gone));
+    TCaseStore s;
+    MRecordBase& store = Records(s);
+    ASSERT_TRUE(store.OpenDatabase(gone + "cases.db", Home()).Done());
+    store.CloseFile();
+    // The database cannot be opened again: its folder is gone.
+    std::filesystem::remove_all(os::U8Path(gone));
+
+    const TCommandResult r = command::ConvertLegacyFile(store);
+    EXPECT_EQ(r.status, TCommandStatus::Failed);
+    EXPECT_EQ(r.error, TCommandError::Database);
+    EXPECT_FALSE(r.text.empty());
+    EXPECT_TRUE(PathExists(Home() + "dat/Quadrelle.dat"));
 }
 
 TEST_F(LegacyTest, FileWithoutLiveRecords) {

@@ -77,8 +77,9 @@ TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
     const TCommandResult set = Mark(s, 2, TOutcome::Partial, "2024-05-01", "应了一半");
     ASSERT_TRUE(set.Done()) << set.text;
     EXPECT_EQ(set.text, "案例 2 记为“部分应验”。");
-    TCaseOutcome o;
-    ASSERT_EQ(command::ReadCaseOutcome(s, 2, o).count, 1);
+    TCommandValue<TCaseOutcome> read;
+    const TCaseOutcome& o = read.value;
+    ASSERT_EQ((read = command::ReadCaseOutcome(s, 2)).count, 1);
     EXPECT_EQ(o.outcome, TOutcome::Partial);
     EXPECT_EQ(o.settledOn, "2024-05-01");
     EXPECT_EQ(o.note, "应了一半");
@@ -87,10 +88,10 @@ TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
 
     // A settled outcome without a date takes today's; 待验 keeps none.
     ASSERT_TRUE(Mark(s, 1, TOutcome::Fulfilled).Done());
-    ASSERT_EQ(command::ReadCaseOutcome(s, 1, o).count, 1);
+    ASSERT_EQ((read = command::ReadCaseOutcome(s, 1)).count, 1);
     EXPECT_TRUE(IsOutcomeDate(o.settledOn)) << o.settledOn;
     ASSERT_TRUE(Mark(s, 1, TOutcome::Pending, "2024-05-01").Done());
-    ASSERT_EQ(command::ReadCaseOutcome(s, 1, o).count, 1);
+    ASSERT_EQ((read = command::ReadCaseOutcome(s, 1)).count, 1);
     EXPECT_EQ(o.settledOn, "");
 
     struct {
@@ -119,7 +120,7 @@ TEST_F(OutcomeTest, CommandStoresChecksAndClears) {
     // Clearing keeps only the case's last change (a merge then knows the
     // clearing is newer); deleting a case removes its row.
     ASSERT_TRUE(Mark(s, 1, TOutcome::None).Done());
-    EXPECT_EQ(command::ReadCaseOutcome(s, 1, o).count, 0);
+    EXPECT_EQ((read = command::ReadCaseOutcome(s, 1)).count, 0);
     EXPECT_TRUE(IsChangeStamp(o.changedAt)) << o.changedAt;
     ASSERT_TRUE(command::DeleteCase(s, 2).Done());
     EXPECT_EQ(RawRows(DbPath(), "select caseId, outcome, settledOn, note from case_outcome"),
@@ -234,9 +235,9 @@ TEST_F(OutcomeTest, StatisticsMatchAHandCountedFixture) {
     auto table = [&](std::vector<TStatField> by) {
         TStatsRequest request;
         request.by = std::move(by);
-        TStatTable t;
-        EXPECT_TRUE(command::ComputeOutcomeStats(s, request, t).Done());
-        return StatsCsv(t);
+        const TCommandValue<TStatTable> t = command::ComputeOutcomeStats(s, request);
+        EXPECT_TRUE(t.Done());
+        return StatsCsv(t.value);
     };
     EXPECT_EQ(table({}), "案例,应验,部分应验,未应验,待验,命中率\n6,3,1,1,1,0.700\n");
     EXPECT_EQ(table({TStatField::Category}),
@@ -263,10 +264,11 @@ TEST_F(OutcomeTest, StatisticsMatchAHandCountedFixture) {
               "将神,木,3,2,0,1,0,0.667\n"
               "将神,土,3,1,1,0,1,0.750\n"
               "合计,,6,3,1,1,1,0.700\n");
-    TStatTable t;
     TStatsRequest request;
     request.by = {TStatField::Month};
-    ASSERT_TRUE(command::ComputeOutcomeStats(s, request, t).Done());
+    const TCommandValue<TStatTable> stats = command::ComputeOutcomeStats(s, request);
+    ASSERT_TRUE(stats.Done());
+    const TStatTable& t = stats.value;
     EXPECT_NE(
         StatsJson(t).find("{\"month\":\"3\",\"cases\":2,\"fulfilled\":1,\"partial\":0,\"unfulfilled\":0,"
                           "\"pending\":1,\"rate\":1.000}"),

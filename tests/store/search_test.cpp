@@ -36,15 +36,9 @@ protected:
         ASSERT_TRUE(Records(s_).DeleteCase(5).Done());
     }
     std::vector<int> Keywords(const std::vector<std::string>& k) {
-        std::vector<int> ids = {99};
-        command::FindCasesByKeywords(s_, k, ids);
-        return ids;
+        return command::FindCasesByKeywords(s_, k).value;
     }
-    std::vector<int> Find(TSearchCriteria c) {
-        std::vector<int> ids = {99};
-        command::FindCases(s_, c, ids);
-        return ids;
-    }
+    std::vector<int> Find(TSearchCriteria c) { return command::FindCases(s_, c).value; }
     TCaseStore s_;
 };
 
@@ -109,9 +103,7 @@ TEST_F(SearchTest, Conditions) {
     c.sexGiven = 1;
     c.sex = 0;
     TSearchCriteria kept = c;
-    std::vector<int> ids;
-    command::FindCases(s_, kept, ids);
-    EXPECT_EQ(ids, (std::vector<int>{2}));
+    EXPECT_EQ(command::FindCases(s_, kept).value, (std::vector<int>{2}));
     EXPECT_EQ(kept.sexGiven, 0);  // cleared by the search
 }
 

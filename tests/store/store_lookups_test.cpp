@@ -17,39 +17,37 @@ protected:
 };
 
 TEST_F(StoreLookupsTest, PlaceLastIdAndCategoriesOfTheOpenStore) {
-    TStorePlace place;
-    EXPECT_TRUE(command::LocateStore(s_, place).Done());
-    EXPECT_EQ(place.appFolder, Home());
-    EXPECT_EQ(place.database, DbPath());
+    const TCommandValue<TStorePlace> place = command::LocateStore(s_);
+    EXPECT_TRUE(place.Done());
+    EXPECT_EQ(place.value.appFolder, Home());
+    EXPECT_EQ(place.value.database, DbPath());
     EXPECT_EQ(command::LastCaseId(s_).id, 0);
 
     TRecordData r = Record("甲");
     ASSERT_TRUE(command::SaveNewCase(s_, r, "{\\rtf1 x}").Done());
     ASSERT_TRUE(Records(s_).SetCategories({"婚姻", "求财"}).Done());
     EXPECT_EQ(command::LastCaseId(s_).id, r.id);
-    std::vector<std::string> list;
-    const TCommandResult listed = command::ReadCategoryList(s_, list);
+    const TCommandValue<std::vector<std::string>> listed = command::ReadCategoryList(s_);
     EXPECT_TRUE(listed.Done());
     EXPECT_EQ(listed.count, 2);
-    EXPECT_EQ(list, (std::vector<std::string>{"婚姻", "求财"}));
+    EXPECT_EQ(listed.value, (std::vector<std::string>{"婚姻", "求财"}));
 }
 
 TEST_F(StoreLookupsTest, ReadCaseTellsAGoneRowFromAReadFailure) {
     TRecordData saved = Record("甲");
     ASSERT_TRUE(command::SaveNewCase(s_, saved, "{\\rtf1 x}").Done());
-    TRecordData r;
-    const TCommandResult found = command::ReadCase(s_, saved.id, r);
+    const TCommandValue<TRecordData> found = command::ReadCase(s_, saved.id);
     EXPECT_TRUE(found.Done());
     EXPECT_EQ(found.id, saved.id);
-    EXPECT_STREQ(r.request.name, saved.request.name);
+    EXPECT_STREQ(found.value.request.name, saved.request.name);
 
-    const TCommandResult gone = command::ReadCase(s_, saved.id + 1, r);
+    const TCommandResult gone = command::ReadCase(s_, saved.id + 1);
     EXPECT_EQ(gone.status, TCommandStatus::Refused);
     EXPECT_EQ(gone.error, TCommandError::CaseGone);
     EXPECT_FALSE(gone.text.empty());
 
     RawExec(DbPath(), "drop table case_data");
-    const TCommandResult failed = command::ReadCase(s_, saved.id, r);
+    const TCommandResult failed = command::ReadCase(s_, saved.id);
     EXPECT_EQ(failed.status, TCommandStatus::Failed);
     EXPECT_NE(failed.error, TCommandError::CaseGone);
     EXPECT_FALSE(failed.text.empty());
@@ -71,8 +69,7 @@ TEST_F(StoreLookupsTest, KnownDamageIsTheOpeningsFinding) {
 TEST_F(StoreLookupsTest, AReaderOpensTheSameStoreOrSaysWhyNot) {
     TRecordData saved = Record("甲");
     ASSERT_TRUE(command::SaveNewCase(s_, saved, "{\\rtf1 x}").Done());
-    TStorePlace place;
-    command::LocateStore(s_, place);
+    const TStorePlace place = command::LocateStore(s_).value;
     TCaseStore reader;
     ASSERT_TRUE(command::OpenReader(reader, place).Done());
     EXPECT_EQ(command::LastCaseId(reader).id, saved.id);

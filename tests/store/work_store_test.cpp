@@ -80,8 +80,7 @@ TEST_F(WorkStoreTest, AnExistingStoreMustBeACaseDatabase) {
 // database at all, which is not reported as damage (the opening has said
 // what it is).
 TEST_F(WorkStoreTest, TheDamageCheckTellsDamageFromAnUnreadableFile) {
-    TStorePlace place;
-    command::LocateStore(window_, place);
+    TStorePlace place = command::LocateStore(window_).value;
     EXPECT_TRUE(command::FindDamage(place).Done());
 
     command::CloseCaseStore(window_);
