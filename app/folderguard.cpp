@@ -73,11 +73,12 @@ bool TCaseFolderGuard::RefreshLock() {
     // A command on another thread uses the lock meanwhile: the next tick
     // refreshes it (a holder is stale only after hours).
     if (!lock_ || busy_.IsSet()) return true;
-    if (lock_->Verify()) return true;
+    const TStoreResult verified = lock_->Verify();
+    if (verified.Done()) return true;
     // Every writing command refuses from now on; the user hears it once.
     if (!takenOverTold_) {
         takenOverTold_ = true;
-        ShowBox(window_, CoreMessage(lock_->ErrorText()), tr("错误"), TMsgIcon::Warning);
+        ShowBox(window_, CoreMessage(verified.text), tr("错误"), TMsgIcon::Warning);
     }
     return false;
 }

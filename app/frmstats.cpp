@@ -54,12 +54,11 @@ protected:
             p.setPen(palette().text().color());
             p.drawText(QRect(4, y, labelWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
                        fm.elidedText(Label(r), Qt::ElideRight, labelWidth));
-            const double rate = r.counts.Rate();
-            if (rate >= 0) {
-                const int w = static_cast<int>((barRight - barLeft) * rate);
+            if (const std::optional<double> rate = r.counts.Rate()) {
+                const int w = static_cast<int>((barRight - barLeft) * *rate);
                 p.fillRect(QRect(barLeft, y + 3, std::max(1, w), line - 6), QColor(70, 130, 180));
                 p.drawText(QRect(barLeft + w + 4, y, 56, line), Qt::AlignLeft | Qt::AlignVCenter,
-                           QString::number(rate * 100, 'f', 1) + "%");
+                           QString::number(*rate * 100, 'f', 1) + "%");
             } else {
                 p.drawText(QRect(barLeft, y, 56, line), Qt::AlignLeft | Qt::AlignVCenter, "-");
             }

@@ -7,13 +7,23 @@
 
 #include "base/encoding.h"
 #include "base/fold_table.h"
+#include "base/packed_table.h"
 
 namespace qd {
 
+namespace fold_tables {
+
+const std::vector<TFoldPair>& FoldPairs() {
+    static const std::vector<TFoldPair> pairs =
+        packed::UnpackPairs<TFoldPair>(kFoldPairData, kFoldPairDataSize);
+    return pairs;
+}
+
+}  // namespace fold_tables
+
 namespace {
 
-using fold_tables::kFoldPairCount;
-using fold_tables::kFoldPairs;
+using fold_tables::FoldPairs;
 using fold_tables::TFoldPair;
 
 // Which code points of the BMP the table folds, one bit each (8 KiB): most
@@ -21,8 +31,8 @@ using fold_tables::TFoldPair;
 const std::bitset<0x10000>& FoldedInBmp() {
     static const std::bitset<0x10000> bits = [] {
         std::bitset<0x10000> b;
-        for (size_t i = 0; i < kFoldPairCount; ++i)
-            if (kFoldPairs[i].traditional < 0x10000) b.set(kFoldPairs[i].traditional);
+        for (const TFoldPair& p : FoldPairs())
+            if (p.traditional < 0x10000) b.set(p.traditional);
         return b;
     }();
     return bits;
@@ -34,9 +44,10 @@ char32_t FoldToSimplified(char32_t c) {
     // Everything the table folds lies at U+3400 or above.
     if (c < 0x3400) return c;
     if (c < 0x10000 && !FoldedInBmp()[c]) return c;
-    const TFoldPair* end = kFoldPairs + kFoldPairCount;
-    const TFoldPair* it = std::lower_bound(kFoldPairs, end, c,
-                                           [](const TFoldPair& p, char32_t v) { return p.traditional < v; });
+    const std::vector<TFoldPair>& pairs = FoldPairs();
+    const auto end = pairs.end();
+    const auto it = std::lower_bound(pairs.begin(), end, c,
+                                     [](const TFoldPair& p, char32_t v) { return p.traditional < v; });
     return it != end && it->traditional == c ? it->simplified : c;
 }
 
@@ -65,9 +76,8 @@ void FoldToSimplified(std::string_view utf8, std::string& out) {
 
 std::u32string TraditionalFormsOf(char32_t c) {
     std::u32string forms;
-    for (size_t i = 0; i < kFoldPairCount; ++i)
-        if (kFoldPairs[i].simplified == c && kFoldPairs[i].traditional != c)
-            forms += kFoldPairs[i].traditional;
+    for (const TFoldPair& p : FoldPairs())
+        if (p.simplified == c && p.traditional != c) forms += p.traditional;
     return forms;
 }
 

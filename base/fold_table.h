@@ -4,15 +4,21 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace qd::fold_tables {
+
+// The {Traditional, Simplified} code-point pairs, packed as
+// base/packed_table.h's UnpackPairs reads them.
+extern const unsigned char kFoldPairData[];
+extern const size_t kFoldPairDataSize;
 
 struct TFoldPair {
     char32_t traditional;
     char32_t simplified;
 };
-// Sorted by `traditional`; no `simplified` appears as a `traditional`.
-extern const TFoldPair kFoldPairs[];
-extern const size_t kFoldPairCount;
+// The pairs unpacked at the first call (base/fold.cpp), sorted by
+// `traditional`; no `simplified` appears as a `traditional`.
+const std::vector<TFoldPair>& FoldPairs();
 
 }  // namespace qd::fold_tables

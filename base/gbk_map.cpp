@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace qd::gbk {
 
@@ -18,11 +19,40 @@ constexpr uint32_t kSupplementaryPointer = 189000;
 }  // namespace
 
 CGbkMap::CGbkMap() : writeCode_(1) {
+    // The reading direction in its two passes (base/gbk_table.h).
+    const auto inGb2312 = [](size_t i) {
+        return i / 192 >= 0xA1 - 0x81 && i % 192 >= 0xA1 - 0x40 && i % 192 < 0xFF - 0x40;
+    };
+    std::vector<uint8_t> used(0x10000);
+    size_t at = 0;
+    const auto next = [&at] {
+        const uint32_t n = kTwoByteRead[at] | uint32_t(kTwoByteRead[kTwoByteCodes + at]) << 8;
+        ++at;
+        return n;
+    };
     uint32_t cp = 0;
     for (size_t i = 0; i < read_.size(); ++i) {
-        if (kTwoByteReadDelta[i] == 0) continue;
-        cp = (cp + kTwoByteReadDelta[i]) & 0xFFFF;
+        if (!inGb2312(i)) continue;
+        if (const uint32_t delta = next()) {
+            cp = (cp + delta) & 0xFFFF;
+            read_[i] = cp;
+            used[cp] = 1;
+        }
+    }
+    cp = 0;
+    const TWideRead* jump = std::begin(kReadJumps);
+    for (size_t i = 0; i < read_.size(); ++i) {
+        if (inGb2312(i)) continue;
+        uint32_t rank = next();
+        if (jump != std::end(kReadJumps) && jump->index == i) {
+            cp = (jump++)->cp;
+        } else if (rank != 0) {
+            while (rank != 0 && cp < 0xFFFF) rank -= used[++cp] ? 0 : 1;
+        } else {
+            continue;
+        }
         read_[i] = cp;
+        used[cp] = 1;
     }
     for (const TWideRead& w : kWideReads) read_[w.index] = w.cp;
 

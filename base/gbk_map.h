@@ -66,7 +66,7 @@ public:
 private:
     CGbkMap();
 
-    // Code point of each two-byte code, as kTwoByteReadDelta indexes it.
+    // Code point of each two-byte code, by the index of base/gbk_table.h.
     std::array<uint32_t, 126 * 192> read_{};
     // The GBK code a BMP code point is written as, in pages of 256 code
     // points: writeCode_[writePage_[cp >> 8]][cp & 0xFF]; 0 when GBK lacks

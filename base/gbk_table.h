@@ -10,10 +10,16 @@
 namespace qd::gbk {
 
 // Each two-byte code as read, lead 0x81..0xFE by trail 0x40..0xFF, index
-// (lead - 0x81) * 192 + trail - 0x40: its code point less the last one read
-// before it (modulo 0x10000; runs of consecutive characters make runs of
-// small numbers), 0 when the pair is no character or reads beyond the BMP.
-extern const uint16_t kTwoByteReadDelta[126 * 192];
+// (lead - 0x81) * 192 + trail - 0x40, as a 16-bit number (0: the pair is no
+// character or is listed below), its low bytes first, then its high bytes.
+// The numbers come in two passes: first the codes of GB2312's block (lead
+// and trail 0xA1..0xFE), each the code point less the last one read before
+// it (modulo 0x10000); then every other code, each the code point's rank
+// among those above the last one read in this pass that no code read
+// before it (GBK's extensions list the ideographs in order, skipping
+// GB2312's: nearly all 1), but for the jumps, listed apart.
+constexpr int kTwoByteCodes = 126 * 192;
+extern const uint8_t kTwoByteRead[2 * kTwoByteCodes];
 
 // The two-byte codes read as code points beyond the BMP, by that index.
 struct TWideRead {
@@ -21,6 +27,10 @@ struct TWideRead {
     uint32_t cp;
 };
 extern const TWideRead kWideReads[6];
+// The codes of the second pass that read as a code point its rank cannot
+// reach (below the last one, or read before) or only far (a rank above 64,
+// which unfolding would walk), by index.
+extern const TWideRead kReadJumps[82];
 
 // A BMP code point is written as the first two-byte code that reads as it
 // but for these runs: from `first` to `last` as `code`, code + 1, ...

@@ -270,6 +270,20 @@ std::vector<std::string> CIniFile::Keys(std::string_view section) const {
     return keys;
 }
 
+std::vector<std::pair<std::string, std::string>> CIniFile::Entries(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    size_t begin, end;
+    SectionRange(section, begin, end);
+    if (begin == kNone) return entries;
+    std::unordered_set<std::string> seen;
+    for (size_t i = begin; i < end; ++i) {
+        const TLine& line = lines_[i];
+        if (line.kind == TLineKind::Key && seen.insert(Folded(line.name)).second)
+            entries.emplace_back(line.name, Unquote(line.value));
+    }
+    return entries;
+}
+
 std::vector<std::string> CIniFile::Sections() const {
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;

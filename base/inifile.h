@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qd {
@@ -55,6 +56,10 @@ public:
     // Key names of a section in file order (duplicates once); empty when the
     // section is missing.
     std::vector<std::string> Keys(std::string_view section) const;
+    // The keys of Keys(section) with the values ReadString gives them, in
+    // one pass and without the index of every key of the file: a reader of
+    // one section in a file of thousands of keys.
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
     // Section names in file order.
     std::vector<std::string> Sections() const;
 

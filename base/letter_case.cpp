@@ -7,20 +7,30 @@
 
 #include "base/encoding.h"
 #include "base/letter_case_table.h"
+#include "base/packed_table.h"
 
 namespace qd {
 
+namespace letter_case_tables {
+
+const std::vector<TCasePair>& CasePairs() {
+    static const std::vector<TCasePair> pairs =
+        packed::UnpackPairs<TCasePair>(kCasePairData, kCasePairDataSize);
+    return pairs;
+}
+
+}  // namespace letter_case_tables
+
 namespace {
 
-using letter_case_tables::kCasePairCount;
-using letter_case_tables::kCasePairs;
+using letter_case_tables::CasePairs;
 using letter_case_tables::TCasePair;
 
 // Every code point another folds to, sorted.
 const std::vector<char32_t>& FoldTargets() {
     static const std::vector<char32_t> targets = [] {
         std::vector<char32_t> t;
-        for (size_t i = 0; i < kCasePairCount; ++i) t.push_back(kCasePairs[i].folded);
+        for (const TCasePair& p : CasePairs()) t.push_back(p.folded);
         std::sort(t.begin(), t.end());
         t.erase(std::unique(t.begin(), t.end()), t.end());
         return t;
@@ -32,9 +42,10 @@ const std::vector<char32_t>& FoldTargets() {
 
 char32_t FoldLetterCase(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    const TCasePair* end = kCasePairs + kCasePairCount;
-    const TCasePair* it =
-        std::lower_bound(kCasePairs, end, c, [](const TCasePair& p, char32_t v) { return p.from < v; });
+    const std::vector<TCasePair>& pairs = CasePairs();
+    const auto end = pairs.end();
+    const auto it =
+        std::lower_bound(pairs.begin(), end, c, [](const TCasePair& p, char32_t v) { return p.from < v; });
     return it != end && it->from == c ? it->folded : c;
 }
 

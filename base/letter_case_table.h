@@ -4,15 +4,20 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace qd::letter_case_tables {
+
+// The {code point, folded} pairs, packed as base/packed_table.h's
+// UnpackPairs reads them.
+extern const unsigned char kCasePairData[];
+extern const size_t kCasePairDataSize;
 
 struct TCasePair {
     char32_t from;
     char32_t folded;
 };
-// Sorted by `from`.
-extern const TCasePair kCasePairs[];
-extern const size_t kCasePairCount;
+// The pairs unpacked at the first call (base/letter_case.cpp), sorted by `from`.
+const std::vector<TCasePair>& CasePairs();
 
 }  // namespace qd::letter_case_tables

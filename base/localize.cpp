@@ -2,49 +2,38 @@
 
 #include "base/localize.h"
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/localize_table.h"
+#include "base/packed_table.h"
 #include "base/sorted_table.h"
 
 namespace qd {
 
-namespace {
+namespace localize_tables {
 
-using localize_tables::kLocalizedTextForms;
-using localize_tables::kLocalizedTextFormsSize;
-
-struct TLocalizedText {
-    const char* simplified;
-    const char* taiwan;
-    const char* hongKong;
-};
-
-// The table's forms as rows, gathered once at the first look-up.
 const std::vector<TLocalizedText>& LocalizedTexts() {
+    // The forms, each ended by a NUL; the rows point into it.
+    static std::string text;
     static const std::vector<TLocalizedText> rows = [] {
+        const std::vector<packed::TFormOffsets> offsets =
+            packed::UnpackForms(kLocalizedTextForms, kLocalizedTextCount, text);
         std::vector<TLocalizedText> out;
-        const char* at = kLocalizedTextForms;
-        const char* end = kLocalizedTextForms + kLocalizedTextFormsSize;
-        const auto next = [&at]() {
-            const char* form = at;
-            at += std::strlen(at) + 1;
-            return form;
-        };
-        while (at < end) {
-            TLocalizedText row{};
-            row.simplified = next();
-            row.taiwan = next();
-            row.hongKong = next();
-            if (*row.taiwan == '\0') row.taiwan = row.simplified;
-            if (*row.hongKong == '\0') row.hongKong = row.taiwan;
-            out.push_back(row);
-        }
+        out.reserve(offsets.size());
+        for (const packed::TFormOffsets& o : offsets)
+            out.push_back({text.c_str() + o[0], text.c_str() + o[1], text.c_str() + o[2]});
         return out;
     }();
     return rows;
 }
+
+}  // namespace localize_tables
+
+namespace {
+
+using localize_tables::LocalizedTexts;
+using localize_tables::TLocalizedText;
 
 const TLocalizedText* Find(std::string_view text) {
     const std::vector<TLocalizedText>& rows = LocalizedTexts();

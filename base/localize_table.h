@@ -5,15 +5,23 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace qd::localize_tables {
 
 // The Simplified, Taiwan and Hong Kong forms of every fixed text that
-// differs, each form ended by a NUL, the texts sorted by the bytes
-// (unsigned) of the Simplified form; a form the same as the one before it is
-// left empty. Text, not a table of pointers: the web edition's module
-// carries it smaller.
+// differs, the texts sorted by the bytes (unsigned) of the Simplified form,
+// packed as base/packed_table.h's UnpackForms reads them: text, not a table
+// of pointers, and written for gzip (the web edition's download).
 extern const char kLocalizedTextForms[];
-extern const size_t kLocalizedTextFormsSize;  // up to the last form's NUL
+extern const size_t kLocalizedTextCount;
+
+struct TLocalizedText {
+    const char* simplified;
+    const char* taiwan;
+    const char* hongKong;
+};
+// The texts unpacked at the first call (base/localize.cpp), in the table's order.
+const std::vector<TLocalizedText>& LocalizedTexts();
 
 }  // namespace qd::localize_tables

@@ -79,8 +79,8 @@ std::string ImCode::Convert(std::string_view gbk, int options) const {
         } else {
             unsigned index = 0;
             if (trail >= kPinyinTrailFirst && trail <= kPinyinTrailLast)
-                index = kPinyinTable[size_t(lead - kPinyinLeadFirst) * kPinyinColumns +
-                                     (trail - kPinyinTrailFirst)];
+                index = PinyinIndexAt(size_t(lead - kPinyinLeadFirst) * kPinyinColumns +
+                                      (trail - kPinyinTrailFirst));
             if (index != 0 && index <= unsigned(kPinyinSyllableCount) && kPinyinSyllables[index][0] != '\0') {
                 const char* s = kPinyinSyllables[index];
                 out += static_cast<char>(s[0] - 'a' + 'A');

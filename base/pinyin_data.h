@@ -13,11 +13,19 @@ constexpr int kPinyinSyllableCount = 405;
 extern const char kPinyinSyllables[kPinyinSyllableCount + 1][7];
 
 // One row per GBK lead byte 0x81..0xFE, one column per trail byte
-// 0x40..0xFE: entry (lead - 0x81) * 191 + (trail - 0x40), a syllable index.
+// 0x40..0xFE: entry (lead - 0x81) * 191 + (trail - 0x40), a syllable index
+// of 9 bits, its low byte and its high bit kept apart (smaller gzipped).
 constexpr int kPinyinLeadFirst = 0x81, kPinyinLeadLast = 0xFE;
 constexpr int kPinyinTrailFirst = 0x40, kPinyinTrailLast = 0xFE;
 constexpr int kPinyinColumns = kPinyinTrailLast - kPinyinTrailFirst + 1;                              // 191
 constexpr size_t kPinyinTableSize = size_t(kPinyinLeadLast - kPinyinLeadFirst + 1) * kPinyinColumns;  // 24066
-extern const uint16_t kPinyinTable[kPinyinTableSize];
+extern const uint8_t kPinyinLowBytes[kPinyinTableSize];
+extern const uint8_t kPinyinHighBits[(kPinyinTableSize + 7) / 8];
+static_assert(kPinyinSyllableCount < 512, "a syllable index has 9 bits");
+
+// The syllable index of entry `i`.
+inline unsigned PinyinIndexAt(size_t i) {
+    return kPinyinLowBytes[i] | unsigned((kPinyinHighBits[i >> 3] >> (i & 7)) & 1) << 8;
+}
 
 }  // namespace qd

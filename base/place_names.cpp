@@ -2,49 +2,46 @@
 
 #include "base/place_names.h"
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/localize.h"
+#include "base/packed_table.h"
 #include "base/place_names_table.h"
 #include "base/place_names_taiwan.h"
 #include "base/sorted_table.h"
 
 namespace qd {
 
-namespace {
+namespace place_name_tables {
 
-using place_name_tables::kPlaceNameLines;
-using place_name_tables::kTaiwanPlaceCount;
-using place_name_tables::kTaiwanPlaces;
-using place_name_tables::kTaiwanProvince;
-using place_name_tables::TTaiwanPlace;
-
-struct TPlaceNameForms {
-    std::string_view simplified, taiwan, hongKong;
-    bool province;  // a section of the places file
-};
-
-// The table's lines as rows, split once at the first use.
 const std::vector<TPlaceNameForms>& PlaceNames() {
+    // The forms, each ended by a NUL; the rows look into it.
+    static std::string text;
     static const std::vector<TPlaceNameForms> rows = [] {
+        const std::vector<packed::TFormOffsets> offsets =
+            packed::UnpackForms(kPlaceNameForms, kPlaceNameCount, text);
+        const auto form = [](uint32_t at) { return std::string_view(text.c_str() + at); };
         std::vector<TPlaceNameForms> out;
-        const std::string_view text(kPlaceNameLines, std::strlen(kPlaceNameLines));
-        for (size_t at = 0; at < text.size();) {
-            const size_t end = text.find('\n', at);
-            const std::string_view line = text.substr(at, end - at);
-            at = end + 1;
-            const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
-            TPlaceNameForms row{line.substr(1, tab1 - 1), line.substr(tab1 + 1, tab2 - tab1 - 1),
-                                line.substr(tab2 + 1), line[0] == 'P'};
-            if (row.taiwan.empty()) row.taiwan = row.simplified;
-            if (row.hongKong.empty()) row.hongKong = row.taiwan;
-            out.push_back(row);
-        }
+        out.reserve(offsets.size());
+        for (size_t i = 0; i < offsets.size(); ++i)
+            out.push_back(
+                {form(offsets[i][0]), form(offsets[i][1]), form(offsets[i][2]), kPlaceNameKinds[i] == 'P'});
         return out;
     }();
     return rows;
 }
+
+}  // namespace place_name_tables
+
+namespace {
+
+using place_name_tables::kTaiwanPlaceCount;
+using place_name_tables::kTaiwanPlaces;
+using place_name_tables::kTaiwanProvince;
+using place_name_tables::PlaceNames;
+using place_name_tables::TPlaceNameForms;
+using place_name_tables::TTaiwanPlace;
 
 const TPlaceNameForms* Find(std::string_view name) {
     const std::vector<TPlaceNameForms>& rows = PlaceNames();

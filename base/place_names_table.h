@@ -5,14 +5,25 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace qd::place_name_tables {
 
-// Every shipped place name, one a line, sorted by the bytes (unsigned) of
-// the Simplified form, each name once: P for a province (a section of the
-// places file) or -, the Simplified form, a tab, the Taiwan form, a tab, the
-// Hong Kong form; a form the same as the one before it is left empty. Text,
-// not a table of pointers: the web edition's module carries it smaller.
-extern const char kPlaceNameLines[];
+// Every shipped place name, sorted by the bytes (unsigned) of the
+// Simplified form, each name once: per name P for a province (a section of
+// the places file) or -, and the Simplified, Taiwan and Hong Kong forms
+// packed as base/packed_table.h's UnpackForms reads them: text, not a table
+// of pointers, and written for gzip (the web edition's download).
+extern const char kPlaceNameKinds[];
+extern const size_t kPlaceNameCount;
+extern const char kPlaceNameForms[];
+
+struct TPlaceNameForms {
+    std::string_view simplified, taiwan, hongKong;
+    bool province;  // a section of the places file
+};
+// The names unpacked at the first call (base/place_names.cpp), in the table's order.
+const std::vector<TPlaceNameForms>& PlaceNames();
 
 }  // namespace qd::place_name_tables

@@ -28,6 +28,18 @@ void BM_ChinaPlaceReadAndFound(benchmark::State& state) {
 }
 BENCHMARK(BM_ChinaPlaceReadAndFound)->Unit(benchmark::kMillisecond);
 
+// The same without the index, as a cast's first place is looked up: the
+// name in full first (found nowhere), then after its province.
+void BM_ChinaPlaceFoundInTheFile(benchmark::State& state) {
+    for (auto _ : state) {
+        const CIniFile file(kPlaces);
+        TPlaceHit hit;
+        benchmark::DoNotOptimize(FindExactInFile(file, "福建省晋江市", "", hit));
+        benchmark::DoNotOptimize(FindExactInFile(file, "晋江市", "福建省", hit));
+    }
+}
+BENCHMARK(BM_ChinaPlaceFoundInTheFile)->Unit(benchmark::kMillisecond);
+
 void BM_AbroadTableRead(benchmark::State& state, const char* path) {
     for (auto _ : state) {
         const CAbroadPlaces abroad(path);

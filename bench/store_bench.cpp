@@ -265,32 +265,6 @@ void RawScan(const std::string& db, const char* sql) {
     benchmark::DoNotOptimize(bytes);
 }
 
-// Copies every row of `from` into a new case database `to` through one
-// select and one prepared insert in one transaction.
-void RawCopy(const std::string& from, const std::string& to) {
-    MakeEmptyDatabase(to, Home().home);
-    CSqlite source(from), target(to);
-    source.Exec("begin;");
-    target.Exec("begin;");
-    sqlite3_stmt* sel = nullptr;
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(*source, "select * from case_data order by id;", -1, &sel, nullptr);
-    sqlite3_prepare_v2(*target, kInsertSql, -1, &ins, nullptr);
-    int n = 0;
-    while (sqlite3_step(sel) == SQLITE_ROW) {
-        sqlite3_bind_int(ins, 1, ++n);
-        for (int k = 1; k < static_cast<int>(qd::kCaseColumnCount); ++k)
-            sqlite3_bind_value(ins, k + 1, sqlite3_column_value(sel, k));
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(sel);
-    sqlite3_finalize(ins);
-    target.Exec(("update case_extra set primaryId=" + std::to_string(n) + ";").c_str());
-    target.Exec("commit;");
-    source.Exec("commit;");
-}
-
 // A reading of the bench store beside a raw scan; `read` answers a count,
 // which keeps its work from being optimised away.
 void ReadBeside(benchmark::State& state, const char* rawSql,
@@ -730,24 +704,44 @@ void BM_Export(benchmark::State& state) {
 }
 BENCHMARK(BM_Export)->Arg(50000)->Arg(kCases)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Compaction beside the plain tool a user reaches for: SQLite's own VACUUM
+// INTO a new file, put in the database's place by a rename, as the
+// compaction puts its new file there. The store's way includes what the
+// command adds: opening the store, the integrity check and the "还原前"
+// safety copy.
+// False when SQLite refused: a baseline that did nothing would make the
+// ratio meaningless.
+bool RawVacuumInto(const std::string& db, const std::string& into) {
+    CSqlite c(db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(*c, "vacuum into ?;", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, into.c_str(), -1, SQLITE_STATIC);
+    const bool done = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return done;
+}
+
 void BM_Compact(benchmark::State& state) {
-    BenchHome& h = Home();
+    BenchHome& h = HomeOf(static_cast<int>(state.range(0)));
     const std::string copy = h.home + "dat/compact.db";
     const std::string back = h.home + "dat/raw_back.db";
+    fs::remove(back);
     Paired(
         state, [&] { fs::copy_file(h.db, copy, fs::copy_options::overwrite_existing); },
         [&] {
             qd::TCaseStore s;
             Records(s).OpenDatabase(copy, h.home);
-            benchmark::DoNotOptimize(qd::command::CompactDatabase(s));
+            if (const qd::TCommandResult r = qd::command::CompactDatabase(s); r.count != state.range(0))
+                state.SkipWithError(r.text.c_str());
         },
         [&] {
-            RawCopy(copy, back);
+            if (!RawVacuumInto(copy, back)) state.SkipWithError("VACUUM INTO failed");
             fs::rename(back, copy);
         });
     fs::remove(copy);
+    state.counters["cases"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_Compact)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Compact)->Arg(50000)->Arg(kCases)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- inserts
 

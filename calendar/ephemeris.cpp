@@ -73,9 +73,9 @@ constexpr double kEarthRate = 628.3319653318;
 // [5] (5028.792262"), minus kEarthRate.
 constexpr double kSynodicRate = 7771.37714500204;
 
-// Start offset (in elements of kEarthSeries) of power series `power` (0..5)
+// Start offset (in elements of the Earth table) of power series `power` (0..5)
 // of coordinate `coord` (0 L, 1 B, 2 R); power + 1 gives its end.
-int EarthStart(int coord, int power) { return static_cast<int>(kEarthSeries[coord * 6 + 1 + power]); }
+int EarthStart(int coord, int power) { return static_cast<int>(SeriesTables().earth[coord * 6 + 1 + power]); }
 
 // End offset (exclusive) of the terms EarthSeries sums for n: the same share
 // of every power series as n terms are of the main one (3 more terms for the
@@ -183,6 +183,7 @@ int EarthSeriesTermCount(int coord, int power, int n) {
 //    from an astrometric computation by 5 s on average and 17 s at worst
 //    over 1900-2200; with them by 0.007 s on average.
 double EarthSeries(int coord, double T, int n) {
+    const double* E = SeriesTables().earth;
     const double t = T / 10;
     double tn = 1;
     double total = 0;
@@ -191,11 +192,10 @@ double EarthSeries(int coord, double T, int n) {
         if (EarthStart(coord, i + 1) == start) continue;
         const int end = EarthEnd(coord, i, n);
         double sum = 0;
-        for (int j = start; j < end; j += 3)
-            sum += kEarthSeries[j] * std::cos(kEarthSeries[j + 1] + t * kEarthSeries[j + 2]);
+        for (int j = start; j < end; j += 3) sum += E[j] * std::cos(E[j + 1] + t * E[j + 2]);
         total += sum * tn;
     }
-    total /= kEarthSeries[0];
+    total /= E[0];
     const double t2 = t * t, t3 = t2 * t;
     if (coord == 0) total += (-0.0728 - 2.7702 * t - 1.1019 * t2 - 0.0996 * t3) / kRad;
     if (coord == 1) total += (0.0004 * t + 0.0004 * t2 - 0.0026 * t3) / kRad;
@@ -231,7 +231,8 @@ double MoonSeries(int coord, double T, int n) {
         if (T > 10) total += -0.866 + 1.43 * (T - 10) + 0.054 * (T - 10) * (T - 10);
     }
     const double q2 = T2 / 1e4, q3 = T3 / 1e8, q4 = T4 / 1e8;
-    const int* len = kMoonSeriesLength[coord];
+    const TSeriesTables& tables = SeriesTables();
+    const int* len = tables.moonLength[coord];
     n *= 6;
     if (n < 0) n = len[0];
     double tn = 1;
@@ -239,7 +240,7 @@ double MoonSeries(int coord, double T, int n) {
         int N = static_cast<int>(std::floor(static_cast<double>(n) * len[i] / len[0] + 0.5));
         if (i > 0) N += 6;
         if (N > len[i]) N = len[i];
-        const double* F = kMoonSeries[coord][i];
+        const double* F = tables.moon + tables.moonStart[coord][i];
         double sum = 0;
         for (int j = 0; j < N; j += 6)
             sum += F[j] * std::cos(F[j + 1] + T * F[j + 2] + q2 * F[j + 3] + q3 * F[j + 4] + q4 * F[j + 5]);

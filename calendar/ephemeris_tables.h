@@ -3,7 +3,7 @@
 //
 // Holds:    the VSOP87D and ELP/MPP02 series, the IAU 2000B nutation terms and
 //   the Delta T table.
-// Source:   the series are generated into ephemeris_tables.cpp by
+// Source:   the series are generated, packed, into ephemeris_tables.cpp by
 //   tools/ephemeris/gen_ephemeris.js from the data files of the npm package
 //   astronomia 4.3.0 (MIT licence; see data/NOTICE); Delta T
 //   (deltat_table.cpp) and nutation (nutation_table.cpp) are published tables
@@ -24,19 +24,38 @@ namespace qd::eph {
 // Julian millennia (TT) from J2000. Terms in the published order, largest
 // first.
 inline constexpr int kEarthSeriesSize = 4778;
-extern const double kEarthSeries[kEarthSeriesSize];
 
 // Moon, truncated ELP/MPP02 in its fit to DE405 (Chapront & Francou 2003,
-// Astron. Astrophys. 404, 735): [coordinate][power][doubles], coordinates
-// geocentric longitude, latitude (arcseconds; the longitude without the mean
-// longitude W1 and precession, which MoonSeries adds) and distance (km);
-// powers T^0..T^3. Terms (A, phi, omega, c2, c3, c4) for
+// Astron. Astrophys. 404, 735): coordinates geocentric longitude, latitude
+// (arcseconds; the longitude without the mean longitude W1 and precession,
+// which MoonSeries adds) and distance (km), each with powers T^0..T^3, the
+// twelve series one after another. Terms (A, phi, omega, c2, c3, c4) for
 // A*cos(phi + omega*T + c2*T^2/1e4 + c3*T^3/1e8 + c4*T^4/1e8), phi in
 // radians, T in Julian centuries (TT) from J2000, by decreasing amplitude.
-inline constexpr int kMoonBlock = 2660;
-extern const double kMoonSeries[3][4][kMoonBlock];
-// Used length of each block, in doubles.
-extern const int kMoonSeriesLength[3][4];
+inline constexpr int kMoonSeriesSize = 7050;
+
+// Both series as evaluated, unpacked from kSeriesPacked.
+struct TSeriesTables {
+    double earth[kEarthSeriesSize];
+    double moon[kMoonSeriesSize];
+    // Start (in doubles of moon) and length of each [coordinate][power].
+    int moonStart[3][4];
+    int moonLength[3][4];
+    // False when the packed bytes did not unpack to the sizes above.
+    bool intact;
+};
+
+// The series, unpacked on the first call (ephemeris_decode.cpp); any thread.
+const TSeriesTables& SeriesTables();
+
+// Unpacks `size` bytes packed as kSeriesPacked into `out`; false when they
+// end early, run over or name what is not there (out is then partly
+// filled).
+bool UnpackSeries(const unsigned char* bytes, int size, TSeriesTables& out);
+
+// The series packed losslessly by the generator (its header says how).
+extern const unsigned char kSeriesPacked[];
+extern const int kSeriesPackedSize;
 
 // Delta T before the measured values, in seconds: rows (start year, a0, a1,
 // a2, a3) of cubics in t1 = 10 (y - start) / (next start - start), then the

@@ -2,9 +2,37 @@
 
 #include "calendar/eras.h"
 
+#include <cstring>
+#include <vector>
+
 #include "base/localize.h"
+#include "calendar/era_table.h"
 
 namespace qd {
+
+std::span<const TEraRecord> EraTable() {
+    using namespace era_tables;
+    static const std::vector<TEraRecord> records = [] {
+        std::vector<TEraRecord> out;
+        out.reserve(kEraRecordCount);
+        const char* at = kEraTexts;
+        const auto next = [&at] {
+            const char* text = at;
+            at += std::strlen(at) + 1;
+            return text;
+        };
+        for (size_t i = 0; i < kEraRecordCount; ++i) {
+            TEraRecord r{kEraStarts[i], kEraYears[i], kEraOffsets[i], nullptr, nullptr, nullptr, nullptr};
+            r.dynasty = next();
+            r.title = next();
+            r.personalName = next();
+            r.era = next();
+            out.push_back(r);
+        }
+        return out;
+    }();
+    return records;
+}
 
 std::string EraNames(std::span<const TEraRecord> table, int32_t year, TScript script) {
     std::string text;

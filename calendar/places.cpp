@@ -64,9 +64,10 @@ std::string FormatCoordinate(int lonDeg, int lonMin, int latDeg, int latMin) {
 bool ReadProvincePlaces(const CIniFile& file, std::string_view province, std::vector<TPlace>& places,
                         std::string* badValue) {
     places.clear();
-    for (const std::string& city : file.Keys(province)) {
-        const std::string value = file.ReadString(province, city, kDefaultCoordinate);
-        TPlace p{city};
+    // One pass over the section: a key at a time would index every key of
+    // the file first, which a cast naming one place need not pay for.
+    for (auto& [city, value] : file.Entries(province)) {
+        TPlace p{std::move(city)};
         if (!ParseCoordinate(value, &p.longitude, &p.latitude)) {
             if (badValue) *badValue = value;
             return false;

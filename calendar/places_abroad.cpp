@@ -2,6 +2,8 @@
 
 #include "calendar/places_abroad.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -39,25 +41,17 @@ TFields Fields(std::string_view line) {
     }
 }
 
-bool ToFloat(std::string_view s, float* out) {
-    // from_chars for floating point is missing from some standard libraries
-    // still; the text is short and written by the generator.
-    char shortText[64];
-    std::string longText;
-    const char* text = shortText;
-    if (s.size() < sizeof shortText) {
-        s.copy(shortText, s.size());
-        shortText[s.size()] = '\0';
-    } else {
-        longText = s;
-        text = longText.c_str();
-    }
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (s.empty() || end != text + s.size() || !std::isfinite(v)) return false;
-    *out = float(v);
-    return true;
+// A whole number of the table: an optional minus and digits.
+bool ToInt(std::string_view s, long* out) {
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, *out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == end;
 }
+
+// Thousandths of a degree as the cast uses them. n / 1000 is the double
+// nearest the decimal (a correctly rounded quotient of exact numbers),
+// which is what reading the decimal itself gives.
+float Degrees(long thousandths) { return float(double(thousandths) / 1000.0); }
 
 }  // namespace
 
@@ -83,6 +77,11 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         countries_.clear();
         error_ = path + ": 第" + std::to_string(number) + "行格式不对";
     };
+    // The country being read: its zones, its city count, its first city's
+    // coordinates (the others' are written as differences from them).
+    std::vector<std::string> zones;
+    long count = 0, firstLongitude = 0, firstLatitude = 0;
+    const auto whole = [&] { return countries_.empty() || long(countries_.back().cities.size()) == count; };
     const std::string_view all(text);
     for (size_t begin = 0; begin < all.size();) {
         const size_t newline = all.find('\n', begin);
@@ -95,30 +94,55 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         const TFields fields = Fields(line);
         const std::string_view* f = fields.at;
         if (f[0] == "C") {
-            if (fields.count != 6) {
+            if (fields.count != 7 || !whole() || !ToInt(f[5], &count) || count < 0 || f[6].empty()) {
                 fail();
                 return;
+            }
+            zones.clear();
+            for (size_t at = 0; at <= f[6].size();) {
+                const size_t blank = std::min(f[6].find(' ', at), f[6].size());
+                zones.emplace_back(f[6].substr(at, blank - at));
+                if (zones.back().empty()) {
+                    fail();
+                    return;
+                }
+                at = blank + 1;
             }
             TAbroadCountry c{std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4]), {}};
             if (c.tw.empty()) c.tw = c.chinese;
             if (c.hk.empty()) c.hk = c.tw;
+            c.cities.reserve(size_t(count));
             countries_.push_back(std::move(c));
             continue;
         }
         TAbroadCity c;
-        if (countries_.empty() || fields.count != 8 || f[3].empty() || f[7].empty() ||
-            !ToFloat(f[5], &c.longitude) || !ToFloat(f[6], &c.latitude)) {
+        long longitude = 0, latitude = 0, zone = 0;
+        if (countries_.empty() || fields.count != 8 || f[3].empty() || !ToInt(f[5], &longitude) ||
+            !ToInt(f[6], &latitude) || (!f[7].empty() && !ToInt(f[7], &zone)) || zone < 0 ||
+            zone >= long(zones.size())) {
             fail();
             return;
         }
+        std::vector<TAbroadCity>& cities = countries_.back().cities;
+        if (cities.empty()) {
+            firstLongitude = longitude;
+            firstLatitude = latitude;
+        } else {
+            longitude += firstLongitude;
+            latitude += firstLatitude;
+        }
+        c.longitude = Degrees(longitude);
+        c.latitude = Degrees(latitude);
         c.chinese = f[0];
         c.tw = f[1].empty() ? c.chinese : std::string(f[1]);
         c.hk = f[2].empty() ? c.tw : std::string(f[2]);
         c.name = f[3];
         c.ascii = f[4];
-        c.zone = f[7];
-        countries_.back().cities.push_back(std::move(c));
+        c.zone = zones[size_t(zone)];
+        cities.push_back(std::move(c));
     }
+    // A table cut short loses its last country's cities.
+    if (!whole()) fail();
 }
 
 const TAbroadCountry* CAbroadPlaces::Country(int province) const {

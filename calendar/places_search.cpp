@@ -147,6 +147,23 @@ bool ForEachOwnAbroadPlace(const CIniFile& file, const CAbroadPlaces& abroad, st
     return false;
 }
 
+// The zones the user named for the places of one section, read at once:
+// ReadPlaceZone for every place of a province without a lookup of the
+// file's index per place. Names compare as the places file compares keys.
+class CSectionZones {
+public:
+    CSectionZones(const CIniFile& file, std::string_view section)
+        : zones_(file.Entries(ZoneSection(section))) {}
+    std::string Of(std::string_view place) const {
+        for (const auto& [name, zone] : zones_)
+            if (Lower(name) == Lower(Trim(place))) return zone;
+        return {};
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> zones_;
+};
+
 size_t CodePoints(std::string_view s) {
     size_t n = 0;
     for (size_t at = 0; at < s.size(); ++n) NextCodePoint(s, at);
@@ -159,13 +176,14 @@ CPlaceIndex::CPlaceIndex(const CIniFile& file, const CAbroadPlaces* abroad) {
     std::vector<TPlace> places;
     for (int province = 0; province < kProvinceCount - 1; ++province) {
         ReadProvincePlaces(file, kProvinces[province], places);
+        const CSectionZones zones(file, kProvinces[province]);
         for (size_t city = 0; city < places.size(); ++city) {
             // Folded, so that a name typed or kept in Traditional characters
             // (騰衝, a user's own 臺中) compares with the other script's.
             const std::string folded = FoldToSimplified(places[city].name);
             // A user's own place may name its zone; the others are their province's.
             TEntry e{{province, int(city), places[city], TPlaceMatch::Part, kProvinces[province],
-                      ReadPlaceZone(file, kProvinces[province], places[city].name)},
+                      zones.Of(places[city].name)},
                      Lower(folded),
                      folded,
                      {}};
@@ -231,6 +249,46 @@ bool CPlaceIndex::FindExact(std::string_view text, std::string_view section, TPl
             continue;
         out = e.hit;
         out.match = TPlaceMatch::Exact;
+        return true;
+    }
+    return false;
+}
+
+bool MayBeInitials(std::string_view text) { return !InitialsText(FoldToSimplified(Trim(text))).empty(); }
+
+bool FindExactInFile(const CIniFile& file, std::string_view text, std::string_view section, TPlaceHit& out) {
+    const std::string needle = Lower(FoldToSimplified(Trim(text)));
+    if (needle.empty() || !InitialsText(needle).empty()) return false;
+    std::vector<TPlace> places;
+    for (int province = 0; province < kProvinceCount - 1; ++province) {
+        if (!section.empty() && section != kProvinces[province]) continue;
+        // The index lists a province's places in file order, then its seats.
+        // Only the first place of a name can be the hit: another of the same
+        // name comes after it, and so after any broken value before it.
+        const std::vector<std::string> keys = file.Keys(kProvinces[province]);
+        size_t city = keys.size();
+        for (size_t k = 0; k < keys.size() && city == keys.size(); ++k)
+            if (Lower(FoldToSimplified(keys[k])) == needle) city = k;
+        const char* seat = nullptr;
+        for (const TProvinceSeat& s : kProvinceSeats)
+            if (s.province == std::string_view(kProvinces[province]) && s.name == needle) seat = s.seat;
+        if (city == keys.size() && !seat) continue;
+        // The values only now: a broken one ends the province's list.
+        ReadProvincePlaces(file, kProvinces[province], places);
+        if (city < places.size()) {
+            out = {province,
+                   int(city),
+                   places[city],
+                   TPlaceMatch::Exact,
+                   kProvinces[province],
+                   CSectionZones(file, kProvinces[province]).Of(places[city].name)};
+            return true;
+        }
+        if (!seat) continue;
+        const auto at =
+            std::find_if(places.begin(), places.end(), [&](const TPlace& p) { return p.name == seat; });
+        if (at == places.end()) continue;
+        out = {province, int(at - places.begin()), *at, TPlaceMatch::Exact, kProvinces[province], {}};
         return true;
     }
     return false;

@@ -94,6 +94,16 @@ private:
     mutable std::once_flag initialsOnce_;
 };
 
+// Whether `text` may name a place by its pinyin initials (Latin letters
+// alone), which only the index knows.
+bool MayBeInitials(std::string_view text);
+
+// CPlaceIndex(file).FindExact(text, section, out) for a text that cannot be
+// initials (!MayBeInitials(text); false for one), without building the
+// index: a cast naming its place reads the places of one province, not
+// every place of the file with its folded name.
+bool FindExactInFile(const CIniFile& file, std::string_view text, std::string_view section, TPlaceHit& out);
+
 // CPlaceIndex(file, &abroad).FindExact(text, section, out) among the
 // cities abroad and the user's own places under a country alone, without
 // building the index: for a name China's places do not have.

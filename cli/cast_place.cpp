@@ -33,15 +33,21 @@ long long SizeOf(const std::string& path) {
     return os::StatEntry(path, kind, size) ? size : -1;
 }
 
-// The indexes of one application folder's places. Reading and indexing the
-// places file costs tens of milliseconds (several times that in the page),
-// the table abroad more: a process that casts many charts reads them once,
-// and again only when a file changed (the user added a place of their own).
+// The places of one application folder. Reading the places file costs
+// milliseconds, indexing it for the search tens of them (several times that
+// in the page's first cast), the table abroad more: a process that casts
+// many charts reads them once, and again only when a file changed (the user
+// added a place of their own). The first name is looked up in the file
+// itself, the first chart of a page needing no index; the index is made
+// for the next name, or for one in Latin letters, which may be initials.
 struct TPlaceCache {
     std::string placesPath;
     std::optional<std::string> placesData;
     std::unique_ptr<CIniFile> file;
     std::unique_ptr<CPlaceIndex> china;
+    // What China's places gave each name (nullopt: none), as the page asks
+    // again for the chart it shows (JSON, then the view, then an image).
+    std::map<std::string, std::optional<TNamedPlace>> inChina;
     // Made at the first name China's places do not have; the table is the
     // program's own (never the user's), replaced only whole.
     std::string abroadPath;
@@ -50,6 +56,8 @@ struct TPlaceCache {
     // The names found abroad, as a page casting one chart again asks for
     // them: a scan of the table costs milliseconds there.
     std::map<std::string, TNamedPlace> foundAbroad;
+    // Whether the last lookup needed the table abroad and found no file.
+    bool lackedAbroad = false;
 };
 
 TPlaceCache& Cache() {
@@ -57,22 +65,28 @@ TPlaceCache& Cache() {
     return cache;
 }
 
-// The places file's index, read again where it changed.
-const CPlaceIndex& ChinaIndex(const std::string& home) {
+// The places file, read again where it changed.
+const CIniFile& ChinaFile(const std::string& home) {
     TPlaceCache& c = Cache();
     const std::string path = WithSlash(home) + kPlacesFile;
     std::optional<std::string> data = Contents(path);
-    if (!c.china || path != c.placesPath || !data || data != c.placesData) {
+    if (!c.file || path != c.placesPath || !data || data != c.placesData) {
         c = TPlaceCache{};
         c.placesPath = path;
         c.placesData = std::move(data);
         c.file = std::make_unique<CIniFile>(path);
-        c.china = std::make_unique<CPlaceIndex>(*c.file);
     }
+    return *c.file;
+}
+
+// The index of the file ChinaFile read last.
+const CPlaceIndex& ChinaIndex() {
+    TPlaceCache& c = Cache();
+    if (!c.china) c.china = std::make_unique<CPlaceIndex>(*c.file);
     return *c.china;
 }
 
-// The table abroad, after ChinaIndex; null where the folder has none.
+// The table abroad, after ChinaFile; null where the folder has none.
 // Its names are scanned, not indexed: a cast names its place in full.
 const CAbroadPlaces* Abroad(const std::string& home) {
     TPlaceCache& c = Cache();
@@ -110,19 +124,33 @@ bool Found(Find&& find, const std::string& name, std::string_view section, TName
 
 bool FindNamedPlace(const std::string& home, const std::string& name, TNamedPlace& out) {
     out = TNamedPlace{};
+    Cache().lackedAbroad = false;
     // The search lists China's places before those abroad among equal
     // matches, so the table abroad is needed only for a name China's places
     // do not have.
-    const CPlaceIndex& china = ChinaIndex(home);
-    const auto inChina = [&](std::string_view text, std::string_view section, TPlaceHit& h) {
-        return china.FindExact(text, section, h);
-    };
-    if (Found(inChina, name, {}, out)) return true;
-    for (int p = 0; p < kUnknownProvince; ++p)
-        if (Found(inChina, name, kProvinces[p], out)) return true;
-    const CAbroadPlaces* abroad = Abroad(home);
-    if (!abroad) return false;
+    const CIniFile& china = ChinaFile(home);
     TPlaceCache& c = Cache();
+    const auto memo = c.inChina.find(name);
+    if (memo != c.inChina.end()) {
+        if (memo->second) {
+            out = *memo->second;
+            return true;
+        }
+    } else {
+        const bool scan = c.inChina.empty() && !c.china;
+        const auto inChina = [&](std::string_view text, std::string_view section, TPlaceHit& h) {
+            return scan && !MayBeInitials(text) ? FindExactInFile(china, text, section, h)
+                                                : ChinaIndex().FindExact(text, section, h);
+        };
+        bool found = Found(inChina, name, {}, out);
+        for (int p = 0; !found && p < kUnknownProvince; ++p) found = Found(inChina, name, kProvinces[p], out);
+        if (c.inChina.size() >= 256) c.inChina.clear();  // a long session's names
+        c.inChina.emplace(name, found ? std::optional<TNamedPlace>(out) : std::nullopt);
+        if (found) return true;
+    }
+    const CAbroadPlaces* abroad = Abroad(home);
+    c.lackedAbroad = !abroad;
+    if (!abroad) return false;
     if (const auto known = c.foundAbroad.find(name); known != c.foundAbroad.end()) {
         out = known->second;
         return true;
@@ -140,5 +168,7 @@ bool FindNamedPlace(const std::string& home, const std::string& name, TNamedPlac
     c.foundAbroad.emplace(name, out);
     return true;
 }
+
+bool NamedPlaceLackedAbroad() { return Cache().lackedAbroad; }
 
 }  // namespace qd::cli

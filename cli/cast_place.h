@@ -24,10 +24,16 @@ struct TNamedPlace {
 // choosing it in the window would; the form a case keeps and a chart prints,
 // its province or country run together with it (福建省晋江市, 加拿大温哥华),
 // names the place of that section. False for a name no place has.
-// The index of the places file (and of the table abroad, read only for a
-// name China's places do not have) is kept for the next lookup of the
-// process while neither file changes: the page and qdl cast --batch cast
-// many charts in one process.
+// The places file (with its index, made only for a name in Latin letters,
+// which may be initials) and the table abroad (read only for a name China's
+// places do not have) are kept for the next lookup of the process while
+// neither file changes: the page and qdl cast --batch cast many charts in
+// one process.
 bool FindNamedPlace(const std::string& home, const std::string& name, TNamedPlace& out);
+
+// Whether the last FindNamedPlace of the process needed the table abroad
+// and the application folder had none. The page casts before its table
+// has arrived, and again once it is there only when this says so.
+bool NamedPlaceLackedAbroad();
 
 }  // namespace qd::cli

@@ -244,12 +244,13 @@ int RunDb(const Args& given) {
     // The lock comes before anything is opened or created, so that a refused
     // command changes nothing.
     CCaseFolderLock lock(home);
-    if (!lock.TryLock(LockModeOf(command))) return Refuse(lock.ErrorText());
+    if (const TStoreResult taken = lock.TryLock(LockModeOf(command)); !taken.Done())
+        return Refuse(taken.text);
     // Opened as at start-up, so a legacy case file is converted and a killed
     // import or restore finished first. That writes: a reading command does
     // it only when it can have the folder for writing, else it just reads.
     bool startup = lock.Mode() >= TFolderLockMode::Write;
-    if (!startup && StartupWorkPending(home)) startup = lock.TryLock(TFolderLockMode::Write);
+    if (!startup && StartupWorkPending(home)) startup = lock.TryLock(TFolderLockMode::Write).Done();
 
     TCaseStore store;
     const TCommandResult opened =

@@ -3,6 +3,7 @@
 // cases came true, grouped by one field or two crossed.
 #include <ctime>
 #include <iostream>
+#include <optional>
 
 #include "base/os.h"
 #include "cli/db_outcome.h"
@@ -32,7 +33,11 @@ int DbOutcome(TCaseStore& store, const Args& a) {
     const auto id = ParseInt(a[0], 1, INT32_MAX);
     if (!id) return BadInput(kOutcomeUsage);
     TOutcomeEntry e;
-    if (a[1] != "清除" && a[1] != "none" && !OutcomeFromText(a[1], e.outcome)) return BadInput(kOutcomeUsage);
+    if (a[1] != "清除" && a[1] != "none") {
+        const std::optional<TOutcome> outcome = OutcomeFromText(a[1]);
+        if (!outcome) return BadInput(kOutcomeUsage);
+        e.outcome = *outcome;
+    }
     for (size_t i = 2; i < a.size(); i += 2) {
         if (i + 1 >= a.size()) return BadInput(kOutcomeUsage);
         if (a[i] == "--date")
@@ -64,9 +69,9 @@ int DbStats(TCaseStore& store, const Args& a) {
             for (size_t from = 0; from <= list.size();) {
                 size_t comma = list.find(',', from);
                 if (comma == std::string::npos) comma = list.size();
-                TStatField f;
-                if (!StatFieldFromKey(list.substr(from, comma - from), f)) return BadInput(kStatsUsage);
-                request.by.push_back(f);
+                const std::optional<TStatField> f = StatFieldFromKey(list.substr(from, comma - from));
+                if (!f) return BadInput(kStatsUsage);
+                request.by.push_back(*f);
                 from = comma + 1;
             }
             if (request.by.size() > 2) return BadInput(kStatsUsage);

@@ -378,8 +378,8 @@ TCommandResult BackupIntoFolder(TCaseStore& handle, const std::string& folder, s
                                 const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Read, true, true});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     std::string target = WithSlash(folder);
     target.pop_back();
     // An empty folder made for the backup takes the backup's place.
@@ -410,8 +410,8 @@ TCommandResult AutoBackup(TCaseStore& handle, int keep, std::time_t now, const T
     MRecordBase& store = Records(handle);
     if (keep <= 0) return Refused(TCommandError::Off, StoreText(TStoreText::AutoBackupOff));
     const CCommandScope scope(store, options, {TFolderLockMode::Read, true, true});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     const std::string parent = AutoBackupFolderOf(store.AppFolder());
     if (!MakeFolder(parent)) return Failed(TCommandError::Files, StoreText(TStoreText::AutoBackupFolder));
     // backups/ a link to elsewhere: rotation would remove folders there.

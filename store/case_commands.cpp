@@ -61,8 +61,8 @@ TCommandResult SaveNewCase(TCaseStore& handle, TRecordData& r, const std::string
                            const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteCase);
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     if (store.GetLastId() >= INT32_MAX)
         return Refused(TCommandError::IdsExhausted, StoreText(TStoreText::IdsExhausted));
     // Named and stored in one transaction: no other row can take the name
@@ -101,8 +101,8 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
                           const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteCase);
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     TRecordData row;
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
@@ -151,8 +151,8 @@ TCommandResult UpdateCase(TCaseStore& handle, int id, TRecordData& r, const std:
 TCommandResult DeleteCase(TCaseStore& handle, int id, const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteCase);
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     TRecordData row;
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;
@@ -180,8 +180,8 @@ TCommandResult MoveCase(TCaseStore& handle, int id, const std::string& category,
                         const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, false});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     TRecordData row;
     bool nameGiven = false;
     if (!BeginWithCase(store, id, row, nameGiven, out)) return out;

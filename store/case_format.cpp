@@ -69,9 +69,9 @@ private:
 // A coordinate in degrees; anything else (no number, beyond the globe,
 // infinite or not a number) gives the fallback.
 float DegreesOr(std::string_view text, double limit, float fallback) {
-    double v;
-    if (!ParseReal(text, v) || !(v >= -limit && v <= limit)) return fallback;
-    return static_cast<float>(v);
+    const std::optional<double> v = ParseReal(text);
+    if (!v || !(*v >= -limit && *v <= limit)) return fallback;
+    return static_cast<float>(*v);
 }
 
 }  // namespace
@@ -291,14 +291,16 @@ std::string JoinList(const std::vector<std::string>& items) {
     return out;
 }
 
-bool ParseInteger(std::string_view text, long long& out) {
+std::optional<long long> ParseInteger(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
+    if (text.empty()) return std::nullopt;
+    long long out = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), out);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    return out;
 }
 
-bool ParseReal(std::string_view text, double& out) {
+std::optional<double> ParseReal(std::string_view text) {
     // Not std::from_chars, which libc++ lacks for double, nor strtod, which
     // reads the decimal point of the locale.
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -308,17 +310,16 @@ bool ParseReal(std::string_view text, double& out) {
     size_t digits = 0;
     for (size_t i = 0; i < body.size(); ++i) {
         if (i == point) continue;
-        if (body[i] < '0' || body[i] > '9') return false;
+        if (body[i] < '0' || body[i] > '9') return std::nullopt;
         ++digits;
     }
-    if (digits == 0) return false;
+    if (digits == 0) return std::nullopt;
     if (digits > 15) {
         std::istringstream in{std::string(text)};
         in.imbue(std::locale::classic());
         double v = 0;
-        if (!(in >> v) || in.peek() != std::char_traits<char>::eof()) return false;
-        out = v;
-        return true;
+        if (!(in >> v) || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+        return v;
     }
     // At most 15 digits make an exact integer, and 10^k an exact double for
     // k <= 22, so the one division rounds the decimal correctly.
@@ -330,13 +331,13 @@ bool ParseReal(std::string_view text, double& out) {
     }
     const size_t decimals = point == std::string_view::npos ? 0 : body.size() - point - 1;
     const double v = static_cast<double>(whole) / kPowers[decimals];
-    out = negative ? -v : v;
-    return true;
+    return negative ? -v : v;
 }
 
 uint8_t FlagOf(std::string_view text) {
-    long long v;
-    return text.empty() || !ParseInteger(text, v) || v == 1 ? 1 : 0;
+    if (text.empty()) return 1;
+    const std::optional<long long> v = ParseInteger(text);
+    return !v || *v == 1 ? 1 : 0;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,8 @@ std::string JoinList(const std::vector<std::string>& items);
 
 // Whole-text numbers as the store reads them: an optional sign and digits
 // (a decimal point too for the real form), nothing else.
-bool ParseInteger(std::string_view text, long long& out);
-bool ParseReal(std::string_view text, double& out);
+std::optional<long long> ParseInteger(std::string_view text);
+std::optional<double> ParseReal(std::string_view text);
 
 // A number that a field of type T can hold; text that is no number, and a
 // number the field cannot hold, give the fallback instead of wrapping.
@@ -65,8 +66,8 @@ T NumberOr(long long v, T fallback) {
 }
 template <typename T>
 T NumberOr(std::string_view text, T fallback) {
-    long long v;
-    return ParseInteger(text, v) ? NumberOr<T>(v, fallback) : fallback;
+    const std::optional<long long> v = ParseInteger(text);
+    return v ? NumberOr<T>(*v, fallback) : fallback;
 }
 // A flag column or list item: set when empty, not a number, or the number 1.
 uint8_t FlagOf(std::string_view text);

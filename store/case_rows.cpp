@@ -306,15 +306,12 @@ private:
     // The record's id of the row's key: as ReadCase reads it, 0 unless a
     // number that fits.
     static int RowId(sqlite3_stmt* st) {
-        long long v;
+        std::optional<long long> v;
         if (sqlite3_column_type(st, 0) == SQLITE_INTEGER)
             v = sqlite3_column_int64(st, 0);
-        else if (const unsigned char* t = sqlite3_column_text(st, 0);
-                 !t ||
-                 !ParseInteger(
-                     std::string_view(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, 0)), v))
-            return 0;
-        return v >= INT32_MIN && v <= INT32_MAX ? static_cast<int>(v) : 0;
+        else if (const unsigned char* t = sqlite3_column_text(st, 0))
+            v = ParseInteger(std::string_view(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, 0)));
+        return v && *v >= INT32_MIN && *v <= INT32_MAX ? static_cast<int>(*v) : 0;
     }
 
     static TReadEnd Listed(MRecordBase& store, sqlite3_stmt* st, const std::vector<int>& ids, CCaseRow& row,

@@ -235,8 +235,7 @@ TCommandResult ListCategories(TCaseStore& handle, std::vector<TCategory>& out) {
 TCommandResult AddCategory(TCaseStore& handle, const std::string& name, const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
-    TCommandResult out;
-    if (scope.Refuses(out)) return out;
+    if (!scope.Result().Done()) return scope.Result();
     if (!CleanName(name)) return Refused(TCommandError::InvalidInput, StoreText(TStoreText::CategoryName));
     TStoreValue<TState> begun = Begin(store);
     if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
@@ -260,8 +259,7 @@ TCommandResult RenameCategory(TCaseStore& handle, const std::string& from, const
                               const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
-    TCommandResult out;
-    if (scope.Refuses(out)) return out;
+    if (!scope.Result().Done()) return scope.Result();
     if (from == to) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::CategoryUnchanged));
     if (!CleanName(to)) return Refused(TCommandError::InvalidInput, StoreText(TStoreText::CategoryName));
     TStoreValue<TState> begun = Begin(store);
@@ -289,8 +287,7 @@ TCommandResult DeleteCategory(TCaseStore& handle, const std::string& name, TCate
                               const std::string& target, const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
-    TCommandResult out;
-    if (scope.Refuses(out)) return out;
+    if (!scope.Result().Done()) return scope.Result();
     TStoreValue<TState> begun = Begin(store);
     if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
     const TState& state = begun.value;
@@ -332,8 +329,7 @@ TCommandResult MoveCategoryCases(TCaseStore& handle, const std::string& from, co
                                  const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
-    TCommandResult out;
-    if (scope.Refuses(out)) return out;
+    if (!scope.Result().Done()) return scope.Result();
     TStoreValue<TState> begun = Begin(store);
     if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
     const TState& state = begun.value;
@@ -361,8 +357,7 @@ TCommandResult ReorderCategory(TCaseStore& handle, const std::string& name, int 
                                const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
-    TCommandResult out;
-    if (scope.Refuses(out)) return out;
+    if (!scope.Result().Done()) return scope.Result();
     TStoreValue<TState> begun = Begin(store);
     if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
     const TState& state = begun.value;
@@ -395,8 +390,7 @@ TCommandResult SetCategoryOrder(TCaseStore& handle, const std::vector<std::strin
                                 const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, kWriteList);
-    TCommandResult out;
-    if (scope.Refuses(out)) return out;
+    if (!scope.Result().Done()) return scope.Result();
     TStoreValue<TState> begun = Begin(store);
     if (!begun.Done()) return FailedFrom(begun.result, TCommandError::Database);
     const TState& state = begun.value;

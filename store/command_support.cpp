@@ -44,10 +44,7 @@ TCommandResult Done(int count, std::string text) {
 }
 
 CCommandScope::CCommandScope(MRecordBase& store, const TCommandOptions& options, TNeeds needs) {
-    auto refuse = [this](TCommandError e, std::string text) {
-        refusal_ = Refused(e, std::move(text));
-        refused_ = true;
-    };
+    auto refuse = [this](TCommandError e, std::string text) { result_ = Refused(e, std::move(text)); };
     // A batch still open on the store means a loop over it is running: the
     // files must not change underneath.
     if (options.busy || store.InBatch()) {
@@ -58,18 +55,21 @@ CCommandScope::CCommandScope(MRecordBase& store, const TCommandOptions& options,
     if (lock_) {
         before_ = lock_->Mode();
         if (before_ < needs.lock) {
-            if (!lock_->TryLock(needs.lock)) {
-                refuse(lock_->InUse() ? TCommandError::FolderInUse : TCommandError::Files,
-                       lock_->ErrorText());
+            TStoreResult taken = lock_->TryLock(needs.lock);
+            if (!taken.Done()) {
+                refuse(taken.error, std::move(taken.text));
                 return;
             }
             raised_ = true;
         }
         // Another mount or computer may have taken the folder over since the
         // lock was taken: its lock file says so.
-        if (needs.lock >= TFolderLockMode::Write && !lock_->Verify()) {
-            refuse(TCommandError::FolderInUse, lock_->ErrorText());
-            return;
+        if (needs.lock >= TFolderLockMode::Write) {
+            TStoreResult verified = lock_->Verify();
+            if (!verified.Done()) {
+                refuse(verified.error, std::move(verified.text));
+                return;
+            }
         }
     } else if (const CCaseFolderLock* checked = store.CheckedLock();
                checked && checked->Mode() < needs.lock) {
@@ -86,11 +86,6 @@ CCommandScope::CCommandScope(MRecordBase& store, const TCommandOptions& options,
 
 CCommandScope::~CCommandScope() {
     if (raised_) lock_->TryLock(before_);
-}
-
-bool CCommandScope::Refuses(TCommandResult& out) const {
-    if (refused_) out = refusal_;
-    return refused_;
 }
 
 void Progress(const TCommandOptions& options, TStoreText text, int percent) {

@@ -43,15 +43,14 @@ public:
     CCommandScope(const CCommandScope&) = delete;
     CCommandScope& operator=(const CCommandScope&) = delete;
 
-    // True when the command must not run; `out` then holds the refusal.
-    bool Refuses(TCommandResult& out) const;
+    // Done when the command may run, else the refusal it answers.
+    const TCommandResult& Result() const { return result_; }
 
 private:
     CCaseFolderLock* lock_ = nullptr;
     TFolderLockMode before_ = TFolderLockMode::None;
     bool raised_ = false;
-    TCommandResult refusal_;
-    bool refused_ = false;
+    TCommandResult result_;
 };
 
 // Reports `percent` with its text, e.g. "导入进度：40％".

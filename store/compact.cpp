@@ -19,14 +19,14 @@ namespace qd::command {
 TCommandResult CompactDatabase(TCaseStore& handle, const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Exclusive, true, false});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     if (store.GetLastId() < kCompactMinimumLastId)
         return Refused(TCommandError::NothingToDo, StoreText(TStoreText::CompactTooFew));
     const std::string path = store.DatabasePath();
     const std::string back = FolderOf(path) + kCompactFile;
     // A file left by an earlier failure would be appended to.
-    if (!RemoveDatabaseFiles(back))
+    if (!RemoveDatabaseFiles(back).Done())
         return Failed(TCommandError::Files, StoreText(TStoreText::CompactOldFile));
     if (const TStoreResult step = store.CheckIntegrity(); !step.Done())
         return FailedFrom(step, TCommandError::Database);
@@ -63,7 +63,7 @@ TCommandResult CompactDatabase(TCaseStore& handle, const TCommandOptions& option
     // the database path always holds every case. The copy gets the
     // database's permissions: a read-only database stays read-only.
     store.CloseFile();
-    if (ok && !(CopyPermissions(path, back) && ReplaceDatabaseFile(back, path))) {
+    if (ok && !(CopyPermissions(path, back) && ReplaceDatabaseFile(back, path).Done())) {
         out = Failed(TCommandError::Files, StoreText(TStoreText::CompactRename));
         ok = false;
     }

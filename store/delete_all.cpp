@@ -17,8 +17,8 @@ namespace qd::command {
 TCommandResult DeleteAllCases(TCaseStore& handle, std::time_t now, const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Exclusive, false, true});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     // Only the comment files the rows name go: the folder may hold the
     // user's other files, and a damaged database that cannot say which are
     // its own leaves every file in place.
@@ -34,7 +34,7 @@ TCommandResult DeleteAllCases(TCaseStore& handle, std::time_t now, const TComman
     const std::string db = store.DatabasePath(), gone = WorkFileOf(store, kRestoreSourceSuffix);
     if (const TStoreResult step = MarkWorkPending(store, "delete"); !step.Done())
         return FailedFrom(step, TCommandError::Files);
-    if (!RemoveDatabaseFiles(gone) || !RenameOver(db, gone) || !RemoveDatabaseFiles(db)) {
+    if (!RemoveDatabaseFiles(gone).Done() || !RenameOver(db, gone) || !RemoveDatabaseFiles(db).Done()) {
         EndWorkPending(store);
         return Failed(TCommandError::Files, StoreText(TStoreText::DeleteCase));
     }

@@ -75,8 +75,8 @@ TCommandResult ExportDatabase(TCaseStore& handle, const std::string& file,
                               const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Read, false, false});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     // An export never adds to an existing database.
     if (PathExists(file)) return Refused(TCommandError::TargetExists, StoreText(TStoreText::ExportExists));
     // No quick check first: the database stays as it is, and a reading that

@@ -111,38 +111,37 @@ CCaseFolderLock::CCaseFolderLock(std::string appFolder)
 
 CCaseFolderLock::~CCaseFolderLock() { Unlock(); }
 
-bool CCaseFolderLock::Take(os::CFolderLock& lock, const std::string& path, os::TLockMode mode) {
+TStoreResult CCaseFolderLock::Take(os::CFolderLock& lock, const std::string& path, os::TLockMode mode) {
     std::string why;
     switch (lock.TryLock(mode, &why)) {
-        case os::TLockResult::Taken: return true;
-        case os::TLockResult::Busy: Conflict(""); return false;
+        case os::TLockResult::Taken: return {};
+        case os::TLockResult::Busy: return Conflict("");
         case os::TLockResult::Failed: break;
     }
-    error_ = FillText(TStoreText::LockFailed, {path, why});
-    return false;
+    return TStoreResult::Failed(TCommandError::Files, FillText(TStoreText::LockFailed, {path, why}));
 }
 
-void CCaseFolderLock::Conflict(const std::string& host) {
-    inUse_ = true;
-    error_ = host.empty() ? std::string(kFolderInUseText) : FillText(TStoreText::FolderInUseHost, {host});
+TStoreResult CCaseFolderLock::Conflict(const std::string& host) {
+    return TStoreResult::Refused(
+        TCommandError::FolderInUse,
+        host.empty() ? std::string(kFolderInUseText) : FillText(TStoreText::FolderInUseHost, {host}));
 }
 
-bool CCaseFolderLock::TryLock(TFolderLockMode mode) {
-    inUse_ = false;
-    if (mode == mode_) return true;
+TStoreResult CCaseFolderLock::TryLock(TFolderLockMode mode) {
+    if (mode == mode_) return {};
     if (mode == TFolderLockMode::None) {
         DropLockFile();
         folder_.Unlock();
         writer_.Unlock();
         mode_ = mode;
-        return true;
+        return {};
     }
     const bool needWriter = mode >= TFolderLockMode::Write;
     const bool hadWriter = mode_ >= TFolderLockMode::Write;
     if (needWriter && !hadWriter) {
         const std::string dat = appFolder_ + "dat";
         MakeOneFolder(dat);  // a new folder has none yet
-        if (!Take(writer_, dat, os::TLockMode::Exclusive)) return false;
+        if (TStoreResult taken = Take(writer_, dat, os::TLockMode::Exclusive); !taken.Done()) return taken;
     }
     // A refused change of the folder lock's mode takes the old mode back.
     // Nobody can have taken the folder exclusively meanwhile (that needs the
@@ -150,13 +149,13 @@ bool CCaseFolderLock::TryLock(TFolderLockMode mode) {
     // that cannot wait long.
     const os::TLockMode folderMode =
         mode == TFolderLockMode::Exclusive ? os::TLockMode::Exclusive : os::TLockMode::Shared;
-    if (!Take(folder_, appFolder_, folderMode)) {
+    if (TStoreResult taken = Take(folder_, appFolder_, folderMode); !taken.Done()) {
         if (needWriter && !hadWriter) writer_.Unlock();
-        return false;
+        return taken;
     }
     // The system's locks hold here; the lock file speaks for holders the
     // system's locks do not see (another mount, another computer).
-    if (!ClaimLockFile(mode)) {
+    if (TStoreResult claimed = ClaimLockFile(mode); !claimed.Done()) {
         if (mode_ == TFolderLockMode::None) {
             folder_.Unlock();
             writer_.Unlock();
@@ -165,14 +164,14 @@ bool CCaseFolderLock::TryLock(TFolderLockMode mode) {
                  mode_ == TFolderLockMode::Exclusive ? os::TLockMode::Exclusive : os::TLockMode::Shared);
             if (!hadWriter) writer_.Unlock();
         }
-        return false;
+        return claimed;
     }
     if (!needWriter && hadWriter) {
         DropLockFile();
         writer_.Unlock();
     }
     mode_ = mode;
-    return true;
+    return {};
 }
 
 bool CCaseFolderLock::WriteLockFile(TFolderLockMode mode, bool create) {
@@ -196,43 +195,38 @@ bool CCaseFolderLock::WriteLockFile(TFolderLockMode mode, bool create) {
     return ok;
 }
 
-bool CCaseFolderLock::ClaimLockFile(TFolderLockMode mode) {
+TStoreResult CCaseFolderLock::ClaimLockFile(TFolderLockMode mode) {
     const std::string path = appFolder_ + kOwnerFile;
     const bool writer = mode >= TFolderLockMode::Write;
     if (ownsLockFile_) {
         // Held already, unless another took it over meanwhile; a change
         // between Write and Exclusive is written down.
-        if (!Verify()) return false;
+        if (TStoreResult verified = Verify(); !verified.Done()) return verified;
         if (writer) WriteLockFile(mode, false);
-        return true;
+        return {};
     }
-    diskFull_ = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         // What stands there, a link not followed.
         os::TEntryKind kind;
         long long size = 0;
         if (!os::StatEntry(path, kind, size)) {
-            if (!writer) return true;
+            if (!writer) return {};
             if (WriteLockFile(mode, true)) {
                 ownsLockFile_ = true;
-                return true;
+                return {};
             }
             // Another holder made it just now.
             if (os::StatEntry(path, kind, size)) continue;
             // A full disk: the cases can be read, not changed.
-            if (os::DiskFull(appFolder_ + "dat")) {
-                diskFull_ = true;
-                error_ = StoreText(TStoreText::LockDiskFull);
-                return false;
-            }
+            if (os::DiskFull(appFolder_ + "dat"))
+                return TStoreResult::Refused(TCommandError::DiskFull, StoreText(TStoreText::LockDiskFull));
             // dat/ cannot be written (a folder the user may only read):
             // nobody can change the cases then.
-            return true;
+            return {};
         }
-        if (kind == os::TEntryKind::Folder) {
-            error_ = FillText(TStoreText::LockIsFolder, {os::DisplayPath(path)});
-            return false;
-        }
+        if (kind == os::TEntryKind::Folder)
+            return TStoreResult::Failed(TCommandError::Files,
+                                        FillText(TStoreText::LockIsFolder, {os::DisplayPath(path)}));
         // A link, a FIFO or a device in its place is no lock file: never
         // followed or opened, only replaced.
         std::string text;
@@ -243,21 +237,19 @@ bool CCaseFolderLock::ClaimLockFile(TFolderLockMode mode) {
         if (parsed && other.token == token_) {
             ownsLockFile_ = writer;
             if (writer) WriteLockFile(mode, false);
-            return true;
+            return {};
         }
         if (parsed) stale = Stale(other, path);
         if (!stale) {
             // Readers share the folder with a writer, not with a holder that
             // replaces or renumbers the cases.
-            if (!writer && other.mode != "exclusive") return true;
-            Conflict(other.host == os::HostName() ? std::string() : other.host);
-            return false;
+            if (!writer && other.mode != "exclusive") return {};
+            return Conflict(other.host == os::HostName() ? std::string() : other.host);
         }
-        if (!writer) return true;
+        if (!writer) return {};
         RemoveFile(path);
     }
-    Conflict("");
-    return false;
+    return Conflict("");
 }
 
 void CCaseFolderLock::DropLockFile() {
@@ -273,9 +265,8 @@ void CCaseFolderLock::DropLockFile() {
     since_ = 0;
 }
 
-bool CCaseFolderLock::Verify() {
-    inUse_ = false;
-    if (mode_ < TFolderLockMode::Write || !ownsLockFile_) return true;
+TStoreResult CCaseFolderLock::Verify() {
+    if (mode_ < TFolderLockMode::Write || !ownsLockFile_) return {};
     const std::string path = appFolder_ + kOwnerFile;
     std::string text;
     TOwner owner;
@@ -284,14 +275,12 @@ bool CCaseFolderLock::Verify() {
         os::TEntryKind kind;
         long long size = 0;
         if (!os::StatEntry(path, kind, size)) WriteLockFile(mode_, true);
-        return true;
+        return {};
     }
-    if (ParseOwner(text, owner) && owner.token != token_) {
-        Conflict(owner.host == os::HostName() ? std::string() : owner.host);
-        return false;
-    }
+    if (ParseOwner(text, owner) && owner.token != token_)
+        return Conflict(owner.host == os::HostName() ? std::string() : owner.host);
     if (Now() - refreshed_ >= kLockRefreshSeconds) WriteLockFile(mode_, false);
-    return true;
+    return {};
 }
 
 CExclusiveFolderLock::CExclusiveFolderLock(const std::string& folder)

@@ -34,6 +34,7 @@
 #include <string>
 
 #include "base/os.h"
+#include "store/store_result.h"
 
 namespace qd {
 
@@ -56,48 +57,43 @@ public:
     CCaseFolderLock& operator=(const CCaseFolderLock&) = delete;
 
     // Takes the lock in `mode` without waiting, or changes the mode held
-    // (stronger or weaker). False when another holder is in the way or the
-    // folder cannot be locked (ErrorText() says which); the mode held before
-    // stays held. TryLock(None) releases.
-    bool TryLock(TFolderLockMode mode);
+    // (stronger or weaker); the mode held before stays held when it cannot.
+    // Refused with FolderInUse when another holder is in the way (its text
+    // kFolderInUseText, or naming the other computer when its lock file was
+    // in the way); Refused with DiskFull when the lock file cannot be
+    // written on a full disk (the cases can still be read in Read mode, not
+    // changed); Failed with Files when the folder cannot be locked, with
+    // the system's reason. TryLock(None) releases.
+    TStoreResult TryLock(TFolderLockMode mode);
     void Unlock() { TryLock(TFolderLockMode::None); }
     TFolderLockMode Mode() const { return mode_; }
     const std::string& AppFolder() const { return appFolder_; }
-    // After a refusal: kFolderInUseText (naming the other computer when its
-    // lock file was in the way) or the system's reason.
-    const std::string& ErrorText() const { return error_; }
-    // The last refusal was another holder in the way (not a system failure).
-    bool InUse() const { return inUse_; }
-    // The last refusal was a full disk, where the lock file cannot be
-    // written: the cases can still be read (Read mode), not changed.
-    bool DiskFull() const { return diskFull_; }
 
-    // While Write or Exclusive is held: true when the lock file still names
-    // this holder; refreshes its time when older than kLockRefreshSeconds.
-    // False (ErrorText() says who has the folder) when another program took
-    // the folder over meanwhile; every writing command checks this first.
-    // Always true in Read mode or without a lock file (a read-only folder).
-    bool Verify();
+    // While Write or Exclusive is held: Done when the lock file still names
+    // this holder, refreshing its time when older than kLockRefreshSeconds.
+    // Refused with FolderInUse (its text says who has the folder) when
+    // another program took the folder over meanwhile; every writing command
+    // checks this first. Always Done in Read mode or without a lock file (a
+    // read-only folder).
+    TStoreResult Verify();
 
 private:
     // Two locks make three modes out of shared and exclusive: every user
     // holds the folder lock (shared, or exclusive for Exclusive); writers
     // and Exclusive hold the writer lock too (always exclusive).
-    bool Take(os::CFolderLock& lock, const std::string& path, os::TLockMode mode);
+    TStoreResult Take(os::CFolderLock& lock, const std::string& path, os::TLockMode mode);
 
     // The lock file: claimed when Write is first taken, dropped with it.
-    bool ClaimLockFile(TFolderLockMode mode);
+    TStoreResult ClaimLockFile(TFolderLockMode mode);
     void DropLockFile();
     bool WriteLockFile(TFolderLockMode mode, bool create);
-    void Conflict(const std::string& host);
+    // Another holder in the way; `host` names its computer when not this one.
+    static TStoreResult Conflict(const std::string& host);
 
     std::string appFolder_;
     TFolderLockMode mode_ = TFolderLockMode::None;
-    os::CFolderLock folder_;  // the application folder
-    os::CFolderLock writer_;  // its dat/ folder
-    std::string error_;
-    bool inUse_ = false;
-    bool diskFull_ = false;
+    os::CFolderLock folder_;     // the application folder
+    os::CFolderLock writer_;     // its dat/ folder
     bool ownsLockFile_ = false;  // the lock file is ours (absent when the folder is read-only)
     std::string token_;          // tells this holder's lock file from any other
     std::string startMark_;      // this process's start (os::ProcessStartMark)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "base/os.h"
@@ -162,8 +163,8 @@ TCommandResult TakeNewerVersions(MRecordBase& store, MRecordBase& source,
 TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const TCommandOptions& options,
                              bool merge) {
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, true});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     if (!PathExists(file)) return Refused(TCommandError::SourceMissing, StoreText(TStoreText::ImportMissing));
     // Opened for reading only, its triggers and views off: the chosen file
     // stays as it is and none of its code runs.
@@ -203,7 +204,7 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         EndWorkPending(store);
     };
     // A stale copy that cannot be removed: the folder cannot be written.
-    if (itself && !RemoveDatabaseFiles(own)) {
+    if (itself && !RemoveDatabaseFiles(own).Done()) {
         endWork();
         return Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder));
     }
@@ -238,17 +239,19 @@ TCommandResult ImportOrMerge(MRecordBase& store, const std::string& file, const 
         int heldId = 0;
         bool sameComment = true;
         if (held.Insert(key)) {
-            heldId = held.SoleIdOf(identity);
-            if (heldId == 0) {
+            const std::optional<int> sole = held.SoleIdOf(identity);
+            if (!sole) {
                 held.AddIdentity(identity);
                 return false;
             }
+            heldId = *sole;
             sameComment = false;
         } else {
-            heldId = held.IdOf(key);
+            const std::optional<int> id = held.IdOf(key);
+            // A case the file holds twice, or one just added: passed over.
+            if (!id) return true;
+            heldId = *id;
         }
-        // A case the file holds twice, or one just added: passed over.
-        if (heldId <= 0) return true;
         // Unreadable outcomes (the copy then fails on its own): a differing
         // comment stays beside the held one.
         const TStoreValue<TCaseOutcome> theirRead = OutcomeOf(source, sourceOutcomes, static_cast<int>(r.id));

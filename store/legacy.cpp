@@ -11,6 +11,7 @@
 #include "store/case_format.h"
 #include "store/record_base.h"
 #include "store/store_tables.h"
+#include "store/store_texts.h"
 
 namespace qd {
 
@@ -60,23 +61,45 @@ void MDataBase::SetFile(const std::string& baseFolder, int index) {
     path_ = baseFolder_ + "dat/" + kProductWord + ".dat";
 }
 
-int MDataBase::CountRecords() const {
+namespace {
+
+TStoreResult Unreadable() {
+    return TStoreResult::Failed(TCommandError::Files, StoreText(TStoreText::LegacyUnreadable));
+}
+
+}  // namespace
+
+TStoreValue<int> MDataBase::CountRecords() const {
+    TStoreValue<int> out;
     const long long size = FileSize(path_);
-    return size < 0 ? 0 : static_cast<int>(size / kLegacyRecordSize);
+    if (size < 0)
+        out.result = Unreadable();
+    else
+        out.value = static_cast<int>(size / kLegacyRecordSize);
+    return out;
 }
 
-bool MDataBase::OpenForReading() {
+TStoreValue<int> MDataBase::OpenForReading() {
     Close();
+    TStoreValue<int> count = CountRecords();
+    if (!count.Done()) return count;
     file_ = os::OpenFile(path_, "rb");
-    count_ = file_ ? CountRecords() : 0;
-    return file_ != nullptr;
+    if (!file_) return {0, Unreadable()};
+    count_ = count.value;
+    return count;
 }
 
-bool MDataBase::ReadRecord(int i, uint8_t (&record)[kLegacyRecordSize]) {
-    if (!file_ || i < 0 || i >= count_) return false;
-    if (std::fseek(file_, static_cast<long>(i) * kLegacyRecordSize, SEEK_SET) != 0) return false;
-    if (std::fread(record, 1, kLegacyRecordSize, file_) != size_t(kLegacyRecordSize)) return false;
-    return record[kDeletedAt] == 0;
+TStoreValue<TLegacyRecord> MDataBase::ReadRecord(int i) {
+    TStoreValue<TLegacyRecord> out;
+    if (!file_ || i < 0 || i >= count_) {
+        out.result = TStoreResult::Refused(TCommandError::InvalidInput, "");
+    } else if (std::fseek(file_, static_cast<long>(i) * kLegacyRecordSize, SEEK_SET) != 0 ||
+               std::fread(out.value.data(), 1, out.value.size(), file_) != out.value.size()) {
+        out.result = Unreadable();
+    } else if (out.value[kDeletedAt] != 0) {
+        out.result = TStoreResult::Refused(TCommandError::CaseGone, "");
+    }
+    return out;
 }
 
 void MDataBase::Close() {
@@ -85,8 +108,9 @@ void MDataBase::Close() {
     count_ = 0;
 }
 
-void ReadLegacyRecord(const uint8_t (&rec)[kLegacyRecordSize], TRecordData& r) {
-    InitRecordData(r);
+TRecordData ReadLegacyRecord(const TLegacyRecord& record) {
+    const uint8_t* rec = record.data();
+    TRecordData r = MakeRecordData();
     TCastRequest& q = r.request;
     CopySpan(q.name, sizeof q.name, rec + kNameAt, kNameWidth);
     q.year = Int16At(rec + kDateAt);
@@ -111,6 +135,7 @@ void ReadLegacyRecord(const uint8_t (&rec)[kLegacyRecordSize], TRecordData& r) {
     r.category = GbkToUtf8(SpanText(rec + kCategoryAt, kCategoryWidth));
     r.commentFile = GbkToUtf8(SpanText(rec + kFileAt, kFileWidth));
     for (int32_t& e : r.extra) e = -1;
+    return r;
 }
 
 }  // namespace qd

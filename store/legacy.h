@@ -3,15 +3,18 @@
 // (dat/Quadrelle.dat, 152-byte little-endian records, GBK texts).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "store/record_data.h"
+#include "store/store_result.h"
 
 namespace qd {
 
 constexpr int kLegacyRecordSize = 152;
+using TLegacyRecord = std::array<uint8_t, kLegacyRecordSize>;
 
 class MDataBase {
 public:
@@ -23,10 +26,16 @@ public:
     // folder + "dat/" + the name of the index + ".dat"; the only index is 0.
     void SetFile(const std::string& baseFolder, int index);
     const std::string& FilePath() const { return path_; }
-    int CountRecords() const;
-    bool OpenForReading();
-    // False when i is out of range or the record is marked deleted.
-    bool ReadRecord(int i, uint8_t (&record)[kLegacyRecordSize]);
+    // Whole records in the file (a partial one at its end is none); Failed
+    // with Files when its size cannot be read (no file, or a folder).
+    TStoreValue<int> CountRecords() const;
+    // Opens the file and answers its count of records; Failed with Files
+    // when it cannot be opened or its size read.
+    TStoreValue<int> OpenForReading();
+    // Record i, 0-based, of the file opened. Refused with CaseGone when it is
+    // marked deleted and with InvalidInput when i is out of range; Failed
+    // with Files when the file cannot be read there.
+    TStoreValue<TLegacyRecord> ReadRecord(int i);
     void Close();
 
 private:
@@ -39,6 +48,6 @@ private:
 // A case record from a live legacy record: its name, category, date, place
 // and comment file name; the question 要问的事情。, no comment text yet, no
 // extra place indices.
-void ReadLegacyRecord(const uint8_t (&record)[kLegacyRecordSize], TRecordData& r);
+TRecordData ReadLegacyRecord(const TLegacyRecord& record);
 
 }  // namespace qd

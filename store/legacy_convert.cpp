@@ -76,10 +76,13 @@ TCommandResult ConvertLegacyFile(MRecordBase& store) {
     legacy.SetFile(store.AppFolder(), 0);
     if (!PathExists(legacy.FilePath())) return Done(0, "");
 
+    // A file that cannot be read stays as it is for the next start.
+    const TStoreValue<int> n = legacy.OpenForReading();
+    if (!n.Done()) return FailedFrom(n.result, TCommandError::Files);
+
     std::vector<std::string> categories;
-    const int n = legacy.CountRecords();
     store.BeginBatch();
-    legacy.OpenForReading();
+    TStoreResult unread;
     int converted = 0;
     int refused = 0;
     struct TMovedComment {
@@ -89,11 +92,14 @@ TCommandResult ConvertLegacyFile(MRecordBase& store) {
     std::vector<TMovedComment> moved;
     // A file two records name belongs to the first; the others get a copy.
     std::unordered_set<std::string> owned;
-    for (int i = 0; i <= n; ++i) {
-        uint8_t rec[kLegacyRecordSize];
-        if (!legacy.ReadRecord(i, rec)) continue;
-        TRecordData r;
-        ReadLegacyRecord(rec, r);
+    for (int i = 0; i < n.value; ++i) {
+        const TStoreValue<TLegacyRecord> rec = legacy.ReadRecord(i);
+        if (rec.result.status == TCommandStatus::Failed) {
+            unread = rec.result;
+            break;
+        }
+        if (!rec.Done()) continue;  // a deleted record
+        TRecordData r = ReadLegacyRecord(rec.value);
         // A file name that would lead out of the comment folder is neither
         // read nor removed; the case gets a new name.
         if (!IsOwnCommentName(r.commentFile)) r.commentFile = MakeCommentFileName(store, r).value;
@@ -128,7 +134,13 @@ TCommandResult ConvertLegacyFile(MRecordBase& store) {
             moved.push_back({CommentFilePath(store, oldFile), CommentFilePath(store, r.commentFile), added});
     }
     legacy.Close();
-    const bool committed = store.EndBatch().Done();
+    // A record that cannot be read would be lost with the file: nothing is
+    // converted, and the next start tries again.
+    bool committed = false;
+    if (unread.Done())
+        committed = store.EndBatch().Done();
+    else
+        store.AbortBatch();
     // A comment file leaves its old name only when its case is stored; the
     // copy under the new name goes when the case is not, so that a later run
     // finds the old file again.
@@ -139,6 +151,8 @@ TCommandResult ConvertLegacyFile(MRecordBase& store) {
             store.Comments().Remove(m.to);
         }
     }
+
+    if (!unread.Done()) return FailedFrom(unread, TCommandError::Files);
 
     for (const char* c : kDefaultCategories) AppendUnique(categories, c);
     store.SetCategories(categories);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,18 +39,21 @@ public:
     // True when the key was new; `id` 0 for a case not yet stored.
     bool Insert(TCaseKey key, int id = 0) { return keys_.emplace(key, id).second; }
     bool Contains(TCaseKey key) const { return keys_.count(key) != 0; }
-    // The id of the held case with the key, 0 when none (or not stored).
-    int IdOf(TCaseKey key) const {
+    // The id of the stored case with the key; none when no case has it or
+    // the one that has it is not stored.
+    std::optional<int> IdOf(TCaseKey key) const {
         const auto it = keys_.find(key);
-        return it == keys_.end() ? 0 : it->second;
+        if (it == keys_.end() || it->second <= 0) return std::nullopt;
+        return it->second;
     }
     // A case with the identity; `id` 0 for one not yet stored.
     void AddIdentity(TCaseKey identity, int id = 0);
-    // The stored case that alone has the identity; 0 when none, several
-    // or one not stored.
-    int SoleIdOf(TCaseKey identity) const {
+    // The stored case that alone has the identity; none when no case,
+    // several or one not stored has it.
+    std::optional<int> SoleIdOf(TCaseKey identity) const {
         const auto it = identities_.find(identity);
-        return it == identities_.end() || it->second < 0 ? 0 : it->second;
+        if (it == identities_.end() || it->second <= 0) return std::nullopt;
+        return it->second;
     }
     size_t Size() const { return keys_.size(); }
 

@@ -49,9 +49,7 @@ TCaseOutcome NoOutcome(int caseId) {
 }
 
 TOutcome OutcomeOfColumn(sqlite3_stmt* st, int i) {
-    TOutcome o = TOutcome::None;
-    OutcomeFromText(ColumnText(st, i), o);
-    return o;
+    return OutcomeFromText(ColumnText(st, i)).value_or(TOutcome::None);
 }
 
 void ReadRow(sqlite3_stmt* st, TCaseOutcome& out) {
@@ -67,15 +65,13 @@ void ReadRow(sqlite3_stmt* st, TCaseOutcome& out) {
 const char* OutcomeName(TOutcome o) { return OutcomeNames(o).name; }
 const char* OutcomeShortName(TOutcome o) { return OutcomeNames(o).shortName; }
 
-bool OutcomeFromText(std::string_view text, TOutcome& o) {
+std::optional<TOutcome> OutcomeFromText(std::string_view text) {
     for (int k = 1; k < kOutcomeCount; ++k) {
         const TOutcomeNames& n = OutcomeNames(static_cast<TOutcome>(k));
-        if (text == n.name || text == n.shortName || text == n.traditional || text == n.traditionalShort) {
-            o = static_cast<TOutcome>(k);
-            return true;
-        }
+        if (text == n.name || text == n.shortName || text == n.traditional || text == n.traditionalShort)
+            return static_cast<TOutcome>(k);
     }
-    return false;
+    return std::nullopt;
 }
 
 bool IsOutcomeDate(std::string_view t) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,8 @@ constexpr int kOutcomeCount = 5;
 const char* OutcomeName(TOutcome o);
 // Its short form as typed ("应验", "部分", "未应", "待验").
 const char* OutcomeShortName(TOutcome o);
-// Either form, also the Traditional one; false for any other text.
-bool OutcomeFromText(std::string_view text, TOutcome& o);
+// Either form, also the Traditional one; none for any other text.
+std::optional<TOutcome> OutcomeFromText(std::string_view text);
 // 应验, 部分应验 and 未应验 are settled; 待验 waits.
 inline bool IsSettled(TOutcome o) {
     return o == TOutcome::Fulfilled || o == TOutcome::Partial || o == TOutcome::Unfulfilled;

@@ -41,8 +41,8 @@ TCommandResult SetCaseOutcome(TCaseStore& handle, int id, const TOutcomeEntry& e
                               const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Write, true, false});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     TCaseOutcome e;
     e.caseId = id;
     e.outcome = entry.outcome;

@@ -118,10 +118,10 @@ std::string ValueText(TStatField f, int v, const std::vector<std::string>& categ
 }
 
 std::string RateText(const TStatCounts& c) {
-    const double r = c.Rate();
-    if (r < 0) return {};
+    const std::optional<double> r = c.Rate();
+    if (!r) return {};
     char text[16];
-    std::snprintf(text, sizeof text, "%.3f", r);
+    std::snprintf(text, sizeof text, "%.3f", *r);
     return text;
 }
 
@@ -149,23 +149,20 @@ size_t DisplayWidth(std::string_view s) {
 
 const TStatFieldInfo& StatFieldInfo(TStatField f) { return kFields[static_cast<int>(f)]; }
 
-bool StatFieldFromKey(std::string_view key, TStatField& f) {
+std::optional<TStatField> StatFieldFromKey(std::string_view key) {
     for (const TStatFieldInfo& i : kFields) {
-        if (key == i.key || key == i.title) {
-            f = i.field;
-            return true;
-        }
+        if (key == i.key || key == i.title) return i.field;
     }
-    return false;
+    return std::nullopt;
 }
 
 int TStatCounts::Settled() const {
     return Of(TOutcome::Fulfilled) + Of(TOutcome::Partial) + Of(TOutcome::Unfulfilled);
 }
 int TStatCounts::Cases() const { return Settled() + Of(TOutcome::Pending); }
-double TStatCounts::Rate() const {
+std::optional<double> TStatCounts::Rate() const {
     const int settled = Settled();
-    if (settled == 0) return -1;
+    if (settled == 0) return std::nullopt;
     return (Of(TOutcome::Fulfilled) + 0.5 * Of(TOutcome::Partial)) / settled;
 }
 void TStatCounts::Add(const TStatCounts& o) {

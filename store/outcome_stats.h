@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,8 @@ struct TStatFieldInfo {
     const char* title;  // column title: 类别, 所问 …
 };
 const TStatFieldInfo& StatFieldInfo(TStatField f);
-bool StatFieldFromKey(std::string_view key, TStatField& f);
+// The field qdl names by its key or its title; none for any other text.
+std::optional<TStatField> StatFieldFromKey(std::string_view key);
 
 struct TStatCounts {
     int count[kOutcomeCount] = {};  // by TOutcome (None stays 0)
@@ -47,8 +49,8 @@ struct TStatCounts {
     int Of(TOutcome o) const { return count[static_cast<int>(o)]; }
     int Settled() const;  // 应验 + 部分应验 + 未应验
     int Cases() const;    // settled and 待验
-    // (应验 + ½ 部分应验) / settled; -1 when nothing is settled.
-    double Rate() const;
+    // (应验 + ½ 部分应验) / settled; none when nothing is settled.
+    std::optional<double> Rate() const;
     void Add(const TStatCounts& other);
 };
 

@@ -324,8 +324,8 @@ TStoreValue<int> MRecordBase::ReadLastId() {
         CStatementUse use(st);
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
-            long long v;
-            if (ParseInteger(ColumnText(st, 0), v) && v >= 0 && v <= INT32_MAX) id = static_cast<int>(v);
+            const std::optional<long long> v = ParseInteger(ColumnText(st, 0));
+            if (v && *v >= 0 && *v <= INT32_MAX) id = static_cast<int>(*v);
         } else if (rc != SQLITE_DONE) {
             SetSqliteError();
             sqlFailed = true;
@@ -404,7 +404,7 @@ TStoreValue<MRecordBase::TForeignColumns> MRecordBase::ForeignColumns() {
     if (sqlite3_prepare_v2(db_, "select * from case_data;", -1, &st, nullptr) == SQLITE_OK) {
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
             const char* name = sqlite3_column_name(st, c);
-            if (CaseColumnIndex(name) >= 0) continue;
+            if (CaseColumnOf(name)) continue;
             if (found.value.count++ == 0) found.value.first = name;
         }
     } else {

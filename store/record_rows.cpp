@@ -144,10 +144,10 @@ bool MRecordBase::ReadCurrentRow(sqlite3_stmt* st, TRecordData& r) const {
     bool taken[kCaseColumnCount] = {};
     const int n = sqlite3_column_count(st);
     for (int c = 0; c < n; ++c) {
-        const int k = CaseColumnIndex(sqlite3_column_name(st, c));
-        if (k >= 0 && !taken[k]) {
-            row[k] = ColumnText(st, c);
-            taken[k] = true;
+        const std::optional<TCaseColumn> k = CaseColumnOf(sqlite3_column_name(st, c));
+        if (k && !taken[*k]) {
+            row[*k] = ColumnText(st, c);
+            taken[*k] = true;
         }
     }
     RecordFromRow(row, r);

@@ -111,8 +111,8 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
                                  std::time_t now, const TCommandOptions& options) {
     MRecordBase& store = Records(handle);
     const CCommandScope scope(store, options, {TFolderLockMode::Exclusive, false, true});
+    if (!scope.Result().Done()) return scope.Result();
     TCommandResult out;
-    if (scope.Refuses(out)) return out;
     const std::string folder = WithSlash(folderIn);
     const std::string sourceComments = folder + kCommentFolder + "/";
     if (!PathExists(folder + kDatabaseFile))
@@ -305,7 +305,7 @@ TCommandResult RestoreFromBackup(TCaseStore& handle, const std::string& folderIn
         });
         SyncPath(comments.Path());
     }
-    if (!listed || !list.Commit())
+    if (!listed || !list.Commit().Done())
         return undo(Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder)));
     // Committed: from here on the restore is finished, now or at the next
     // start-up.

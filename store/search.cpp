@@ -367,8 +367,7 @@ TCommandResult FindCases(TCaseStore& handle, TSearchCriteria& criteria, std::vec
     ids.clear();
     criteria.sexGiven = 0;
     const CCommandScope scope(store, options, {});
-    TCommandResult out;
-    if (scope.Refuses(out)) return out;
+    if (!scope.Result().Done()) return scope.Result();
     const TCriteriaPieces pieces(criteria);
     CFolder folder;
     TCaseSelection every = EveryCase();
@@ -413,8 +412,7 @@ TCommandResult FindCasesByKeywords(TCaseStore& handle, const std::vector<std::st
     MRecordBase& store = Records(handle);
     if (keywords.empty()) return Refused(TCommandError::NothingToDo, StoreText(TStoreText::NoKeywords));
     const CCommandScope scope(store, options, {});
-    TCommandResult out;
-    if (scope.Refuses(out)) return out;
+    if (!scope.Result().Done()) return scope.Result();
     CKeywords search(keywords);
     int hits = 0;
     bool any = false;

@@ -26,6 +26,7 @@ enum class TCommandError {
     None,
     Busy,              // other work of the caller uses the case folder (the loading)
     FolderInUse,       // the folder lock: another program, here or on another computer
+    DiskFull,          // the folder lock: its lock file cannot be written on a full disk
     Damaged,           // the case database is damaged; writes are refused
     NoDatabase,        // the folder has no case database (nothing was created)
     NotCaseDatabase,   // a file that is no case database of this format

@@ -14,11 +14,11 @@ bool SameSqlName(std::string_view a, std::string_view b) {
     return true;
 }
 
-int CaseColumnIndex(std::string_view name) {
-    for (size_t k = 0; k < kCaseColumnCount; ++k) {
-        if (SameSqlName(name, kCaseColumns[k].name)) return static_cast<int>(k);
+std::optional<TCaseColumn> CaseColumnOf(std::string_view name) {
+    for (const TColumnDef& c : kCaseColumns) {
+        if (SameSqlName(name, c.name)) return c.column;
     }
-    return -1;
+    return std::nullopt;
 }
 
 std::string IdIsRowIdSql(std::string_view schema) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,9 @@ namespace qd {
 // True when `a` and `b` name one column: SQL names ignore the letter case
 // of ASCII letters (and only of those).
 bool SameSqlName(std::string_view a, std::string_view b);
-// The index in kCaseColumns of the column SQLite takes for `name`, or -1.
-int CaseColumnIndex(std::string_view name);
+// The column of kCaseColumns SQLite takes for `name`; none for another
+// program's column.
+std::optional<TCaseColumn> CaseColumnOf(std::string_view name);
 
 // An SQL condition, true when case_data of the schema `schema` ("main",
 // or an attached one) has its id as the alias of the row id: then no row

@@ -133,6 +133,7 @@ constexpr TTextEntry kTexts[] = {
     {TStoreText::DeletedAll,              "成功删除所有记录，请重新打开软件！"},
 
     {TStoreText::LegacyConverted,         "已经把旧版数据库转换到新版，共转换 %1 个案例！"},
+    {TStoreText::LegacyUnreadable,        "无法读取旧版数据库文件，没有转换任何案例！"},
 
     {TStoreText::OutcomeSet,              "案例 %1 记为“%2”。"},
     {TStoreText::OutcomeCleared,          "案例 %1 的应验记录已清除。"},

@@ -140,7 +140,8 @@ enum class TStoreText {
     DeletedAll,
 
     // The legacy case file.
-    LegacyConverted,  // %1 cases
+    LegacyConverted,   // %1 cases
+    LegacyUnreadable,  // the file is kept for the next start
 
     // Outcomes and their statistics.
     OutcomeSet,      // %1 case id, %2 outcome

@@ -9,6 +9,7 @@
 #include "store/comment_folder.h"
 #include "store/record_base.h"
 #include "store/store_tables.h"
+#include "store/store_texts.h"
 
 namespace qd {
 
@@ -16,28 +17,32 @@ namespace {
 
 constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 
-}  // namespace
-
-bool ReplaceDatabaseFile(const std::string& from, const std::string& to) {
-    for (const char* suffix : kJournalSuffixes) {
-        if (!RemoveFile(to + suffix)) return false;
-    }
-    if (!RenameOver(from, to)) return false;
-    SyncPath(FolderOf(to));
-    return true;
+TStoreResult Unwritable() {
+    return TStoreResult::Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder));
 }
 
-bool RemoveDatabaseFiles(const std::string& path) {
+}  // namespace
+
+TStoreResult ReplaceDatabaseFile(const std::string& from, const std::string& to) {
+    for (const char* suffix : kJournalSuffixes) {
+        if (!RemoveFile(to + suffix)) return Unwritable();
+    }
+    if (!RenameOver(from, to)) return Unwritable();
+    SyncPath(FolderOf(to));
+    return {};
+}
+
+TStoreResult RemoveDatabaseFiles(const std::string& path) {
     bool gone = RemoveFile(path);
     for (const char* suffix : kJournalSuffixes) gone = RemoveFile(path + suffix) && gone;
-    return gone;
+    return gone ? TStoreResult{} : Unwritable();
 }
 
 std::string WorkFileOf(const MRecordBase& store, const char* suffix) { return store.DatabasePath() + suffix; }
 
 TStoreResult MarkWorkPending(MRecordBase& store, const char* kind) {
     if (WriteFileSafely(WorkFileOf(store, kPendingSuffix), kind)) return {};
-    return TStoreResult::Failed(TCommandError::Files, StoreText(TStoreText::WriteFolder));
+    return Unwritable();
 }
 
 void EndWorkPending(const MRecordBase& store) { RemoveFile(WorkFileOf(store, kPendingSuffix)); }
@@ -65,21 +70,22 @@ CRestoreListWriter::~CRestoreListWriter() {
     RemoveFile(part_);
 }
 
-bool CRestoreListWriter::Line(char kind, std::string_view name) {
+TStoreResult CRestoreListWriter::Line(char kind, std::string_view name) {
     if (ok_) {
         ok_ = std::fputc(kind, file_) != EOF &&
               std::fwrite(name.data(), 1, name.size(), file_) == name.size() &&
               std::fputc('\n', file_) != EOF;
     }
-    return ok_;
+    return ok_ ? TStoreResult{} : Unwritable();
 }
 
-bool CRestoreListWriter::Commit() {
+TStoreResult CRestoreListWriter::Commit() {
     if (file_) {
         ok_ = std::fclose(file_) == 0 && ok_;
         file_ = nullptr;
     }
-    return ok_ && SyncPath(part_) && RenameOver(part_, path_) && SyncPath(FolderOf(path_));
+    if (ok_ && SyncPath(part_) && RenameOver(part_, path_) && SyncPath(FolderOf(path_))) return {};
+    return Unwritable();
 }
 
 TStoreResult RollRestoreForward(MRecordBase& store) {
@@ -106,7 +112,7 @@ TStoreResult RollRestoreForward(MRecordBase& store) {
             return line.empty() || line[0] != '-' || comments.Remove(comments.Path() + line.substr(1)).Done();
         });
     const std::string stagedDb = WorkFileOf(store, kStagedSuffix);
-    if (ok && PathExists(stagedDb)) ok = ReplaceDatabaseFile(stagedDb, store.DatabasePath());
+    if (ok && PathExists(stagedDb)) ok = ReplaceDatabaseFile(stagedDb, store.DatabasePath()).Done();
     if (!ok) return TStoreResult::Failed(TCommandError::Files, StoreText(TStoreText::RestoreUnfinished));
     SyncPath(comments.Path());
     RemoveFile(list);

@@ -32,14 +32,16 @@ constexpr const char* kRestoreSourceSuffix = ".source~";
 // Puts the database file `from` in the place of `to` in one rename and
 // flushes the folder. A rollback journal left beside `to` belongs to the
 // file being replaced and would damage the new one if played back into it,
-// so it goes first.
-bool ReplaceDatabaseFile(const std::string& from, const std::string& to);
-// Removes a database file with its journal files; true when all are gone.
-bool RemoveDatabaseFiles(const std::string& path);
+// so it goes first. Failed with Files when a journal cannot be removed or
+// the rename fails.
+TStoreResult ReplaceDatabaseFile(const std::string& from, const std::string& to);
+// Removes a database file with its journal files; Done when all are gone,
+// else Failed with Files.
+TStoreResult RemoveDatabaseFiles(const std::string& path);
 
 std::string WorkFileOf(const MRecordBase& store, const char* suffix);
 
-// Writes the marker; false (with the store's error set) when it cannot.
+// Writes the marker; Failed with Files when it cannot.
 TStoreResult MarkWorkPending(MRecordBase& store, const char* kind);
 void EndWorkPending(const MRecordBase& store);
 
@@ -56,23 +58,26 @@ public:
     CRestoreListWriter(const CRestoreListWriter&) = delete;
     CRestoreListWriter& operator=(const CRestoreListWriter&) = delete;
 
-    // A comment file (with ".rtf") staged under <name>.restore~.
-    bool Install(std::string_view name) { return Line('+', name); }
+    // A comment file (with ".rtf") staged under <name>.restore~. A line
+    // that cannot be written fails with Files, and so does every later one
+    // and the commit.
+    TStoreResult Install(std::string_view name) { return Line('+', name); }
     // A comment file to remove.
-    bool Remove(std::string_view name) { return Line('-', name); }
-    // Flushes the list and gives it its name; false when any line or the
-    // commit failed.
-    bool Commit();
+    TStoreResult Remove(std::string_view name) { return Line('-', name); }
+    // Flushes the list and gives it its name; Failed with Files when any
+    // line or the commit failed.
+    TStoreResult Commit();
 
 private:
-    bool Line(char kind, std::string_view name);
+    TStoreResult Line(char kind, std::string_view name);
     std::string path_, part_;
     std::FILE* file_ = nullptr;
     bool ok_ = true;
 };
 
-// Finishes a committed restore; true when there was none. The store must be
-// closed. False with RestoreUnfinished in the store's error.
+// Finishes a committed restore; Done also when there was none. The store
+// must be closed. Failed with Files (RestoreUnfinished) when a file could
+// not be put in place or removed.
 TStoreResult RollRestoreForward(MRecordBase& store);
 
 // Removes what a killed import or compaction left and rebuilds the comment

@@ -68,24 +68,21 @@ TCommandResult FindDamage(const TStorePlace& place) {
 TStoreValue<TFolderHold> TakeCaseFolder(TCaseStore& handle, CCaseFolderLock& lock) {
     MRecordBase& store = Records(handle);
     TStoreValue<TFolderHold> out;
-    if (lock.TryLock(TFolderLockMode::Write)) {
+    TStoreResult taken = lock.TryLock(TFolderLockMode::Write);
+    if (taken.Done()) {
         store.UseFolderLock(&lock);
         out.value = TFolderHold::Write;
         return out;
     }
     // A full disk takes no lock file: the folder is held for reading, and
     // the reason is what the user hears of every refused write.
-    if (lock.DiskFull()) {
-        std::string why = lock.ErrorText();
-        if (lock.TryLock(TFolderLockMode::Read)) {
-            store.UseFolderLock(&lock);
-            out.value = TFolderHold::ReadOnly;
-            out.result.text = std::move(why);
-            return out;
-        }
+    if (taken.error == TCommandError::DiskFull && lock.TryLock(TFolderLockMode::Read).Done()) {
+        store.UseFolderLock(&lock);
+        out.value = TFolderHold::ReadOnly;
+        out.result.text = std::move(taken.text);
+        return out;
     }
-    out.result = TStoreResult::Refused(lock.InUse() ? TCommandError::FolderInUse : TCommandError::Files,
-                                       lock.ErrorText());
+    out.result = TStoreResult::Refused(taken.error, std::move(taken.text));
     return out;
 }
 

@@ -4,11 +4,14 @@
 // runs (cast, places) is the very command qdl runs.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/encoding.h"
 #include "base/inifile.h"
@@ -16,8 +19,8 @@
 #include "base/os.h"
 #include "base/script.h"
 #include "calendar/places.h"
-#include "calendar/places_search.h"
 #include "cli/cast_batch.h"
+#include "cli/cast_place.h"
 #include "cli/command.h"
 #include "engine/direct.h"
 #include "engine/ganzhi.h"
@@ -76,21 +79,25 @@ qd::cli::Args Split(const char* args, int size) {
 }
 
 // The province and city items of a place text "福建省晋江市" as the places
-// list holds them; 0 and 0 for a text it does not hold.
+// list holds them (the first city of that name in the province's list, as
+// the window lists it); 0 and 0 for a text it does not hold. One section
+// read per save, no search index.
 void PlaceItemsOf(qd::TCastRequest& q) {
     const std::string place = qd::ReadGbkField(q.place);
     qd::CIniFile file;
     if (!file.Open(std::string(qd::os::ProgramFolder()) + qd::kPlacesFile)) return;
+    std::vector<qd::TPlace> cities;
     for (int p = 0; p < qd::kProvinceCount; ++p) {
-        const std::string province = qd::kProvinces[p];
+        const std::string_view province = qd::kProvinces[p];
         if (place.rfind(province, 0) != 0 || place.size() == province.size()) continue;
-        for (const qd::TPlaceHit& hit : qd::FindPlaces(file, place.substr(province.size()))) {
-            if (hit.province == p && hit.place.name == place.substr(province.size())) {
-                q.province = static_cast<int16_t>(hit.province);
-                q.city = static_cast<int16_t>(hit.city);
-                return;
-            }
-        }
+        const std::string_view city = std::string_view(place).substr(province.size());
+        qd::ReadProvincePlaces(file, province, cities);
+        const auto at =
+            std::find_if(cities.begin(), cities.end(), [&](const qd::TPlace& c) { return c.name == city; });
+        if (at == cities.end()) continue;
+        q.province = static_cast<int16_t>(p);
+        q.city = static_cast<int16_t>(at - cities.begin());
+        return;
     }
 }
 
@@ -230,6 +237,11 @@ EMSCRIPTEN_KEEPALIVE int qd_topics(int script) {
     std::cout << json << "]\n";
     return qd::cli::kOk;
 }
+
+// Whether the last command's place was no place of China's and the table
+// abroad, which the page fetches beside the module, was not there yet to
+// look it up: the page casts again once it is (and only then waits for it).
+EMSCRIPTEN_KEEPALIVE int qd_lacked_abroad() { return qd::cli::NamedPlaceLackedAbroad() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* qd_output() { return gOut.data(); }
 EMSCRIPTEN_KEEPALIVE int qd_output_size() { return static_cast<int>(gOut.size()); }

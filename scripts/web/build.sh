@@ -77,11 +77,16 @@ cp "$ROOT/data/web/abroad.txt" "$SITE/dat/"
 mkdir -p "$SITE/sqlite"
 cp "$SQLITE_WASM"/package/dist/{index.mjs,sqlite3-bundler-friendly-*.mjs,sqlite3-worker1-promiser.mjs,sqlite3.wasm} \
   "$SQLITE_WASM"/package/LICENSE.md "$SITE/sqlite/"
-for size in 48 128 256; do
-  cp "$ROOT/packaging/icons/${size}x${size}/io.github.quadrelle.Quadrelle.png" "$SITE/icons/icon-$size.png"
-done
+# The icons: the SVG for every size, and one PNG of 256 px where a browser
+# takes no SVG (the home screen's apple-touch-icon), its colours reduced to a
+# palette (looks the same, a third of the bytes) where pngquant is, then
+# recompressed without loss where optipng is.
+cp "$ROOT/packaging/icons/256x256/io.github.quadrelle.Quadrelle.png" "$SITE/icons/icon-256.png"
 cp "$ROOT/packaging/icons/io.github.quadrelle.Quadrelle.svg" "$SITE/icons/icon.svg"
-# The icons recompressed without loss (a fifth smaller), where optipng is.
+if command -v pngquant >/dev/null; then
+  # Keeps the original when 32 colours cannot hold it well (exit status 99).
+  pngquant --quality 80-100 --speed 1 --strip --force --ext .png 32 "$SITE/icons/icon-256.png" || true
+fi
 if command -v optipng >/dev/null; then
   optipng -quiet -o7 -strip all "$SITE"/icons/*.png
 fi

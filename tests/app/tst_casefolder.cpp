@@ -231,7 +231,7 @@ private slots:
         Fill(520);
         ShowWindow();
         CCaseFolderLock reader(S(home_));  // another program reading the folder
-        QVERIFY(reader.TryLock(TFolderLockMode::Read));
+        QVERIFY(reader.TryLock(TFolderLockMode::Read).Done());
         auto* compact = w_->findChild<QAction*>("mnuCompact");
         msgs_->answers = {true};
         compact->trigger();

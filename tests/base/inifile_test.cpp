@@ -106,7 +106,10 @@ TEST_F(IniFileTest, ReadsKeysInFileOrderWithWindowsConventions) {
                   "f1=No\n"
                   "hex=$C0CCD0\n"
                   "bad=12x\n"
-                  "empty=\n"));
+                  "empty=\n"
+                  "SORT=9\n"
+                  "[Tree]\n"
+                  "late=1\n"));
     CIniFile ini(path_);
     EXPECT_EQ(ini.Keys("福建省"), (std::vector<std::string>{"福州市", "厦门市"}));
     EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"福建省", "乚区", "tree"}));
@@ -126,6 +129,15 @@ TEST_F(IniFileTest, ReadsKeysInFileOrderWithWindowsConventions) {
     EXPECT_TRUE(ini.KeyExists("tree", "empty"));
     EXPECT_FALSE(ini.KeyExists("福建省", "甲"));
     EXPECT_EQ(ini.ReadString("nosuch", "sort", "d"), "d");
+    // A section's keys with their values, as Keys and ReadString give them.
+    for (const std::string& section : ini.Sections()) {
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const std::string& key : ini.Keys(section))
+            expected.emplace_back(key, ini.ReadString(section, key, "?"));
+        EXPECT_EQ(ini.Entries(section), expected) << section;
+    }
+    EXPECT_EQ(ini.Entries("tree").size(), 8u);  // SORT is sort's duplicate; [Tree] is [tree] again
+    EXPECT_TRUE(ini.Entries("nosuch").empty());
 }
 
 TEST_F(IniFileTest, RewriteKeepsOtherLinesAndTheirBytes) {

@@ -75,20 +75,15 @@ TEST(Localized, LooksTextsUpWholeAndOnlyForTraditional) {
 
 TEST(Localized, TableIsSortedAndEveryFormFitsGbk) {
     using namespace localize_tables;
-    // The forms as the table writes them: three a text, each ended by a NUL,
-    // an empty one the same as the one before it.
-    std::vector<std::string_view> forms;
-    for (size_t at = 0; at < kLocalizedTextFormsSize;) {
-        forms.emplace_back(kLocalizedTextForms + at);
-        at += forms.back().size() + 1;
-    }
-    ASSERT_EQ(forms.size() % 3, 0u);
-    ASSERT_GT(forms.size() / 3, 500u);
-    for (size_t i = 0; i < forms.size(); i += 3) {
-        const std::string simplified(forms[i]);
-        const std::string taiwan(forms[i + 1].empty() ? forms[i] : forms[i + 1]);
-        const std::string hongKong(forms[i + 2].empty() ? taiwan : std::string(forms[i + 2]));
-        if (i > 0) ASSERT_LT(forms[i - 3], forms[i]) << simplified;
+    const std::vector<TLocalizedText>& rows = LocalizedTexts();
+    ASSERT_GT(rows.size(), 500u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string simplified(rows[i].simplified);
+        const std::string taiwan(rows[i].taiwan);
+        const std::string hongKong(rows[i].hongKong);
+        if (i > 0) {
+            ASSERT_LT(std::string_view(rows[i - 1].simplified), simplified) << simplified;
+        }
         EXPECT_EQ(Localized(simplified.c_str(), TScript::Taiwan), taiwan);
         EXPECT_EQ(Localized(std::string_view(simplified), TScript::HongKong), hongKong);
         // Fields, files and the chart's padding count GBK bytes: a form that
@@ -130,10 +125,13 @@ TEST(Fold, TraditionalFormsOfACharacter) {
 
 TEST(Fold, TableIsSortedAndFoldingTwiceChangesNothing) {
     using namespace fold_tables;
-    ASSERT_GT(kFoldPairCount, 4000u);
-    for (size_t i = 0; i < kFoldPairCount; ++i) {
-        const TFoldPair& p = kFoldPairs[i];
-        if (i > 0) ASSERT_LT(kFoldPairs[i - 1].traditional, p.traditional);
+    const std::vector<TFoldPair>& pairs = FoldPairs();
+    ASSERT_GT(pairs.size(), 4000u);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const TFoldPair& p = pairs[i];
+        if (i > 0) {
+            ASSERT_LT(pairs[i - 1].traditional, p.traditional);
+        }
         EXPECT_GE(p.traditional, 0x3400u);
         EXPECT_NE(p.traditional, p.simplified);
         EXPECT_EQ(FoldToSimplified(p.traditional), p.simplified);

@@ -56,14 +56,15 @@ TEST(ImCode, TraditionalSurnamesReadAsTheirSimplifiedForms) {
 TEST(ImCode, TableCoverage) {
     size_t nonZero = 0, gb2312 = 0;
     for (size_t i = 0; i < kPinyinTableSize; ++i) {
-        ASSERT_LE(kPinyinTable[i], kPinyinSyllableCount);
-        if (kPinyinTable[i] == 0) continue;
+        const unsigned index = PinyinIndexAt(i);
+        ASSERT_LE(index, unsigned(kPinyinSyllableCount));
+        if (index == 0) continue;
         ++nonZero;
         const int lead = int(i / kPinyinColumns) + kPinyinLeadFirst;
         const int trail = int(i % kPinyinColumns) + kPinyinTrailFirst;
         if (lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1) ++gb2312;
         // Nothing refers to the empty slot or the three unused syllables.
-        EXPECT_TRUE(kPinyinTable[i] != 394 && (kPinyinTable[i] < 401 || kPinyinTable[i] > 403)) << i;
+        EXPECT_TRUE(index != 394 && (index < 401 || index > 403)) << i;
     }
     EXPECT_GE(nonZero, 20745u);
     EXPECT_GE(gb2312, 6760u);

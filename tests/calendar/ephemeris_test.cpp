@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,10 +53,13 @@ struct TellingRow {
 };
 
 const double* EarthTerm(int coord, int power, int k) {
-    return kEarthSeries + static_cast<int>(kEarthSeries[coord * 6 + 1 + power]) + 3 * k;
+    const double* E = SeriesTables().earth;
+    return E + static_cast<int>(E[coord * 6 + 1 + power]) + 3 * k;
 }
 
-const double* MoonTerm(int coord, int power, int k) { return kMoonSeries[coord][power] + 6 * k; }
+const double* MoonTerm(int coord, int power, int k) {
+    return SeriesTables().moon + SeriesTables().moonStart[coord][power] + 6 * k;
+}
 
 TEST(EphemerisTables, TellingRowsOfBothSeries) {
     // clang-format off
@@ -92,20 +97,71 @@ TEST(EphemerisTables, TellingRowsOfBothSeries) {
 }
 
 TEST(EphemerisTables, LayoutOfBothSeries) {
-    EXPECT_EQ(kEarthSeries[0], 1e10);
+    const TSeriesTables& tables = SeriesTables();
+    EXPECT_TRUE(tables.intact);
+    EXPECT_EQ(tables.earth[0], 1e10);
     const int offsets[19] = {20,   1697, 2720, 3146, 3212, 3245, 3260, 3329, 3338, 3341,
                              3341, 3341, 3341, 4049, 4475, 4730, 4745, 4772, 4778};
-    for (int i = 0; i < 19; i++) EXPECT_EQ(kEarthSeries[i + 1], offsets[i]) << i;
+    for (int i = 0; i < 19; i++) EXPECT_EQ(tables.earth[i + 1], offsets[i]) << i;
     const int lengths[3][4] = {{2652, 894, 204, 12}, {1236, 270, 72, 0}, {1326, 312, 72, 0}};
+    int start = 0;
     for (int c = 0; c < 3; c++)
         for (int p = 0; p < 4; p++) {
-            EXPECT_EQ(kMoonSeriesLength[c][p], lengths[c][p]) << c << "," << p;
-            // The last used term is filled and the block is empty after it.
-            if (lengths[c][p] > 0) {
-                EXPECT_NE(kMoonSeries[c][p][lengths[c][p] - 6], 0) << c << "," << p;
+            EXPECT_EQ(tables.moonLength[c][p], lengths[c][p]) << c << "," << p;
+            EXPECT_EQ(tables.moonStart[c][p], start) << c << "," << p;
+            start += lengths[c][p];
+            // Every term has its amplitude.
+            for (int j = 0; j < lengths[c][p]; j += 6) {
+                EXPECT_NE(tables.moon[tables.moonStart[c][p] + j], 0) << c << "," << p << "," << j;
             }
-            EXPECT_EQ(kMoonSeries[c][p][lengths[c][p]], 0) << c << "," << p;
         }
+    EXPECT_EQ(start, kMoonSeriesSize);
+}
+
+// 64-bit FNV-1a over the doubles' bytes, low byte first: the generator
+// prints the same hashes into ephemeris_tables.cpp.
+uint64_t HashOf(const double* values, int n) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (int k = 0; k < n; k++) {
+        uint64_t bits;
+        std::memcpy(&bits, &values[k], sizeof bits);
+        for (int i = 0; i < 8; i++) h = (h ^ ((bits >> (8 * i)) & 0xff)) * 0x100000001b3u;
+    }
+    return h;
+}
+
+// The packed tables unpack bit for bit to the plain tables they replaced
+// (their hashes, taken from the compiled plain arrays: Moon without its
+// padding). Checked under every toolchain the core builds with, since the
+// unpacking recomputes doubles and a fused or extended-precision operation
+// would move their last bits.
+TEST(EphemerisTables, UnpackBitForBit) {
+    const TSeriesTables& tables = SeriesTables();
+    ASSERT_TRUE(tables.intact);
+    EXPECT_EQ(HashOf(tables.earth, kEarthSeriesSize), 0xdeb338f54571a8a8u);
+    EXPECT_EQ(HashOf(tables.moon, kMoonSeriesSize), 0xbe34f5a767d30cf0u);
+    // One reference, filled once.
+    EXPECT_EQ(&SeriesTables(), &tables);
+}
+
+// Packed bytes cut short or run over are refused wherever the cut falls; a
+// damaged byte anywhere unpacks to something, without a hang or a read or
+// write out of bounds.
+TEST(EphemerisTables, DamagedPackingIsRefused) {
+    auto out = std::make_unique<TSeriesTables>();
+    std::vector<unsigned char> bytes(kSeriesPacked, kSeriesPacked + kSeriesPackedSize);
+    ASSERT_TRUE(UnpackSeries(bytes.data(), kSeriesPackedSize, *out));
+    for (int size : {0, 1, 30, 100, 5000, kSeriesPackedSize / 2, kSeriesPackedSize - 1})
+        EXPECT_FALSE(UnpackSeries(bytes.data(), size, *out)) << size;
+    bytes.push_back(0);
+    EXPECT_FALSE(UnpackSeries(bytes.data(), kSeriesPackedSize + 1, *out));
+    int refused = 0;
+    for (int k = 0; k < kSeriesPackedSize; k += 89) {
+        bytes[k] ^= 0xff;
+        refused += !UnpackSeries(bytes.data(), kSeriesPackedSize, *out);
+        bytes[k] ^= 0xff;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // Full series against the untruncated theories (values from the npm package

@@ -108,6 +108,36 @@ TEST(EraNames, EveryYearFromGongheOnHasAnEra) {
     for (int year = -840; year <= 2200; ++year) EXPECT_FALSE(obb.EraNames(year).empty()) << year;
 }
 
+// The records as the table held them before it was packed into columns and
+// one text: first and last, empty names, continued eras, a name with ·.
+TEST(EraTable, RecordsReadAsWritten) {
+    const struct {
+        size_t at;
+        TEraRecord record;
+    } rows[] = {
+        {0, {-2069, 45, 0, "夏", "夏禹", "姒文命", "禹"}},
+        {5, {-1944, 40, 0, "夏", "寒浞", "", "寒浞"}},
+        {101, {-139, 6, 0, "西汉", "汉武帝", "刘彻", "建元"}},
+        {306, {552, 3, 17, "北朝/西魏", "西魏废帝", "元钦", "大统"}},
+        {519, {1644, 18, 0, "清", "清世祖", "爱新觉罗·福临", "顺治"}},
+        {529, {1912, 37, 0, "近、现代", "中华民国", "", "民国"}},
+        {530, {1949, 9999, 1948, "当代", "中国", "", "公历纪元"}},
+    };
+    const auto table = EraTable();
+    ASSERT_EQ(table.size(), 531u);
+    for (const auto& [at, want] : rows) {
+        const TEraRecord& r = table[at];
+        EXPECT_EQ(r.start, want.start) << at;
+        EXPECT_EQ(r.years, want.years) << at;
+        EXPECT_EQ(r.offset, want.offset) << at;
+        EXPECT_STREQ(r.dynasty, want.dynasty) << at;
+        EXPECT_STREQ(r.title, want.title) << at;
+        EXPECT_STREQ(r.personalName, want.personalName) << at;
+        EXPECT_STREQ(r.era, want.era) << at;
+    }
+    EXPECT_EQ(EraTable().data(), table.data());  // gathered once
+}
+
 TEST(EraTable, ShapeOfTheCompiledTable) {
     const auto table = EraTable();
     ASSERT_EQ(table.size(), 531u);

@@ -412,6 +412,58 @@ TEST_F(PlacesFile, FindStopsAtABrokenValueLikeTheWindow) {
               (std::vector<std::string>{"福建省 · 福州市", "四川省 · 成都市"}));
 }
 
+// A cast's place looked up in the file, without the index, is the place the
+// index finds: the first of its name in province and file order, a seat
+// after its province's own places, nothing after a broken value, either
+// script, a user's zone; a text of Latin letters (maybe initials) is left
+// to the index.
+TEST_F(PlacesFile, ExactLookupInTheFileAsTheIndexHasIt) {
+    Write(
+        "[福建省]\r\n福州市=119:18*26:5\r\n鼓楼区=119:18*26:5\r\n厦门市=118度*24:29\r\n莆田市=119:0*25:26\r\n"
+        "[福建省·时区]\r\n鼓楼区=Asia/Taipei\r\n"
+        "[北京市]\r\n北京=116:0*40:0\r\n东城区=116:24*39:55\r\n"
+        "[上海市]\r\n长宁区=121:25*31:13\r\n"
+        "[河南省]\r\n鼓楼区=114:20*34:48\r\n莆田市=1:0*1:0\r\n\r\n"
+        "[台湾省]\r\n臺北市=121:30*25:3\r\n"
+        "[新疆]\r\nNewYork=-73:58*40:45\r\n");
+    const CIniFile file(path_);
+    const CPlaceIndex index(file);
+    const struct {
+        const char* name;
+        const char* section;
+        const char* label;  // nullptr: none
+    } cases[] = {
+        {"鼓楼区", "", "福建省 · 鼓楼区"},        // the first province's, with the user's zone
+        {"鼓楼区", "河南省", "河南省 · 鼓楼区"},  // within a section
+        {"莆田市", "", "河南省 · 莆田市"},        // 福建省's comes after a broken value
+        {"厦门市", "", nullptr},                  // the broken value's own
+        {"北京", "", "北京市 · 北京"},            // a place before the seat 东城区
+        {"北京市", "", "北京市 · 东城区"},        // the seat
+        {"上海", "", nullptr},                    // a seat the file lacks
+        {"台北市", "", "台湾省 · 臺北市"},        // either script
+        {" 臺北市 ", "台湾省", "台湾省 · 臺北市"},
+        {"火星", "", nullptr},
+        {"", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        TPlaceHit read, indexed;
+        const bool found = FindExactInFile(file, c.name, c.section, read);
+        ASSERT_EQ(found, index.FindExact(c.name, c.section, indexed)) << c.name;
+        ASSERT_EQ(found, c.label != nullptr) << c.name;
+        if (!found) continue;
+        EXPECT_EQ(PlaceHitLabel(read), c.label) << c.name;
+        EXPECT_EQ(read.province, indexed.province) << c.name;
+        EXPECT_EQ(read.city, indexed.city) << c.name;
+        EXPECT_EQ(read.zone, indexed.zone) << c.name;
+        EXPECT_EQ(read.place.longitude, indexed.place.longitude) << c.name;
+    }
+    TPlaceHit read;
+    EXPECT_EQ(FindExactInFile(file, "fzs", "", read), false);
+    EXPECT_TRUE(MayBeInitials(" NewYork "));
+    EXPECT_FALSE(MayBeInitials("臺北市"));
+    EXPECT_TRUE(index.FindExact("fzs", "", read));
+}
+
 // The places the issue named can be found from the one box in the shipped
 // file, each with its own longitude rather than its prefecture's.
 TEST(ShippedPlaces, FoundByNameAndInitials) {
@@ -796,17 +848,57 @@ TEST(AbroadPlaces, PlaceTextInTheScript) {
     for (const auto& c : cases) EXPECT_EQ(PlaceText(abroad, c.stored, c.script), c.shown) << c.stored;
 }
 
-// A table with a malformed line is refused whole; a missing one is empty.
-TEST(AbroadPlaces, AMalformedTableGivesNothing) {
-    const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_bad.txt";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "# comment\nC\tCA\t加拿大\t\t\t1\n温哥华\t溫哥華\t\tVancouver\t\t-123.119\t49.25\tAmerica/Vancouver\n"
-               "\t\t\tSurrey\t\twest\t49.1\tAmerica/Vancouver\n";
+// The table's form: a country's zones by their place in its list, the
+// coordinates in thousandths of a degree, its first city's as they are and
+// the others' as differences from them. A table with a malformed line, or
+// a country short of its cities, is refused whole; a missing one is empty.
+TEST(AbroadPlaces, TheTablesFormAndAMalformedTable) {
+    const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_form.txt";
+    const std::string canada =
+        "# comment\nC\tCA\t加拿大\t\t\t3\tAmerica/Toronto America/Vancouver\n"
+        "温哥华\t溫哥華\t\tVancouver\t\t-123119\t49250\t1\n"
+        "\t\t\tMontréal\tMontreal\t49552\t-3742\t\n"
+        "\t\t\tToronto\t\t43736\t-5597\t0\n";
+    const auto read = [&](const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return CAbroadPlaces(path.string());
+    };
+    const CAbroadPlaces good = read(canada);
+    ASSERT_EQ(good.Error(), "");
+    ASSERT_EQ(good.Countries().size(), 1u);
+    const std::vector<TAbroadCity>& cities = good.Countries()[0].cities;
+    ASSERT_EQ(cities.size(), 3u);
+    // Exactly the floats of the decimals, as the cast and native charts have them.
+    EXPECT_EQ(cities[0].longitude, float(std::strtod("-123.119", nullptr)));
+    EXPECT_EQ(cities[0].latitude, 49.25f);
+    EXPECT_EQ(cities[0].tw, "溫哥華");
+    EXPECT_EQ(cities[0].zone, "America/Vancouver");
+    EXPECT_EQ(cities[1].longitude, float(std::strtod("-73.567", nullptr)));
+    EXPECT_EQ(cities[1].latitude, float(std::strtod("45.508", nullptr)));
+    EXPECT_EQ(cities[1].ascii, "Montreal");
+    EXPECT_EQ(cities[1].zone, "America/Toronto");
+    EXPECT_EQ(cities[2].longitude, float(std::strtod("-79.383", nullptr)));
+    EXPECT_EQ(cities[2].zone, "America/Toronto");
+
+    const struct {
+        const char* text;
+        const char* line;  // the line the error names
+    } bad[] = {
+        {"\t\t\tSurrey\t\twest\t49100\t\n", "6"},        // not a number
+        {"\t\t\tSurrey\t\t-122.8\t49100\t\n", "6"},      // not whole thousandths
+        {"\t\t\tSurrey\t\t-1000\t100\t2\n", "6"},        // no third zone
+        {"\t\t\tSurrey\t\t-1000\t100\n", "6"},           // no zone field
+        {"C\tUS\t美国\t\t\t1\t\n", "6"},                 // a country without zones
+        {"C\tUS\t美国\t\t\t\tAmerica/New_York\n", "6"},  // nor a count
+        {"\t\t\tSurrey\t\t-1000\t100\t\n", "6"},         // a fourth city of three
+    };
+    for (const auto& b : bad) {
+        const CAbroadPlaces table = read(canada + b.text);
+        EXPECT_TRUE(table.Countries().empty()) << b.text;
+        EXPECT_NE(table.Error().find(std::string("第") + b.line + "行"), std::string::npos) << table.Error();
     }
-    const CAbroadPlaces bad(path.string());
-    EXPECT_TRUE(bad.Countries().empty());
-    EXPECT_NE(bad.Error().find("4"), std::string::npos) << bad.Error();
+    // The last country short of its cities.
+    EXPECT_TRUE(read(canada.substr(0, canada.rfind("\t\t\tToronto"))).Countries().empty());
     fs::remove(path);
     const CAbroadPlaces missing((fs::path(::testing::TempDir()) / "qd_abroad_none.txt").string());
     EXPECT_TRUE(missing.Countries().empty());
@@ -970,6 +1062,15 @@ TEST(ShippedPlaces, ExactLookupFindsWhatTheSearchListsFirst) {
             TPlaceHit found;
             const bool any = index.FindExact(name, section, found);
             ASSERT_EQ(any, expected != nullptr) << t.label << " " << section << " " << name;
+            // Without the index, a name of China's places in full.
+            if (!t.abroad && !MayBeInitials(name)) {
+                TPlaceHit read;
+                ASSERT_EQ(FindExactInFile(file, name, section, read), any) << section << " " << name;
+                if (any) {
+                    EXPECT_EQ(PlaceHitLabel(read), PlaceHitLabel(found)) << name;
+                    EXPECT_EQ(read.city, found.city) << name;
+                }
+            }
             if (!any) {
                 TPlaceHit none;
                 if (t.abroad) EXPECT_FALSE(FindExactAbroad(file, *t.abroad, name, section, none)) << name;

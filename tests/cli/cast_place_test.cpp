@@ -44,9 +44,14 @@ TEST(CastPlace, TheIndexIsReadAgainWhenThePlacesFileChanges) {
     EXPECT_NEAR(p.longitude, 100, 1e-4);
     ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "福州市", p));
     EXPECT_NEAR(p.longitude, 119.3, 1e-4);
-    // A name no place has, and no table abroad in the folder to look in.
+    EXPECT_FALSE(qd::cli::NamedPlaceLackedAbroad());
+    // A name no place has, and no table abroad in the folder to look in:
+    // the page casts it again once its table is there.
     EXPECT_FALSE(qd::cli::FindNamedPlace(home.string(), "厦门市", p));
     EXPECT_EQ(p.abroad, nullptr);
+    EXPECT_TRUE(qd::cli::NamedPlaceLackedAbroad());
+    ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "福州市", p));
+    EXPECT_FALSE(qd::cli::NamedPlaceLackedAbroad());
 }
 
 // A name found abroad is remembered (a page casts its chart again), and
@@ -57,10 +62,10 @@ TEST(CastPlace, ANameAbroadIsLookedUpAgainWhenAFileChanges) {
     WritePlaces(home, "[福建省]\r\n晋江市=118:33*24:47\r\n");
     const auto writeAbroad = [&](const std::string& longitude) {
         std::ofstream(home / "dat" / "abroad.txt", std::ios::binary | std::ios::trunc)
-            << "C\tCA\t加拿大\t\t\t\n温哥华\t\t\tVancouver\t\t" << longitude
-            << "\t49.25\tAmerica/Vancouver\n";
+            << "C\tCA\t加拿大\t\t\t1\tAmerica/Vancouver\n温哥华\t\t\tVancouver\t\t" << longitude
+            << "\t49250\t\n";
     };
-    writeAbroad("-123.1");
+    writeAbroad("-123100");
     qd::cli::TNamedPlace p;
     ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "加拿大温哥华", p));
     EXPECT_NEAR(p.longitude, -123.1, 1e-4);
@@ -68,9 +73,9 @@ TEST(CastPlace, ANameAbroadIsLookedUpAgainWhenAFileChanges) {
     ASSERT_NE(p.abroad, nullptr);
     ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "加拿大温哥华", p));
     EXPECT_NEAR(p.longitude, -123.1, 1e-4);
-    writeAbroad("-123.25");
+    writeAbroad("-99500");  // a table replaced whole: another size
     ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "加拿大温哥华", p));
-    EXPECT_NEAR(p.longitude, -123.25, 1e-4);
+    EXPECT_NEAR(p.longitude, -99.5, 1e-4);
     // The user's own place under the country, moved: the file keeps its size.
     WritePlaces(home, "[加拿大]\r\n外婆家=123:0*49:0\r\n");
     ASSERT_TRUE(qd::cli::FindNamedPlace(home.string(), "外婆家", p));
@@ -80,6 +85,7 @@ TEST(CastPlace, ANameAbroadIsLookedUpAgainWhenAFileChanges) {
     EXPECT_NEAR(p.longitude, 122, 1e-4);
     EXPECT_FALSE(qd::cli::FindNamedPlace(home.string(), "加拿大多伦多", p));
     EXPECT_NE(p.abroad, nullptr);
+    EXPECT_FALSE(qd::cli::NamedPlaceLackedAbroad());
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(QdlDb, OneWriterPerCaseFolder) {
     fs::remove(out);
     {
         qd::CCaseFolderLock window(home.string());
-        ASSERT_TRUE(window.TryLock(qd::TFolderLockMode::Write));
+        ASSERT_TRUE(window.TryLock(qd::TFolderLockMode::Write).Done());
         for (const std::string& cmd :
              std::vector<std::string>{"compact", "import " + source.string(), "restore " + home.string()}) {
             const auto r = RunQdl(db + cmd);
@@ -130,7 +130,7 @@ TEST(QdlDb, OneWriterPerCaseFolder) {
     }
     {
         qd::CCaseFolderLock compaction(home.string());
-        ASSERT_TRUE(compaction.TryLock(qd::TFolderLockMode::Exclusive));
+        ASSERT_TRUE(compaction.TryLock(qd::TFolderLockMode::Exclusive).Done());
         for (const std::string& cmd : std::vector<std::string>{"info", "import " + source.string()}) {
             const auto r = RunQdl(db + cmd);
             EXPECT_EQ(r.status, 1) << cmd;

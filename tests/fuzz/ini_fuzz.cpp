@@ -6,17 +6,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "base/inifile.h"
 
 namespace {
 
 const std::string& Scratch() {
-    static const std::string path = "/tmp/qd_ini_fuzz_" + std::to_string(getpid()) + ".ini";
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("qd_ini_fuzz_" + std::to_string(getpid()) + ".ini"))
+            .string();
     return path;
 }
+
+// The scratch file goes when the run ends (the replay runs in every test).
+// Naming it first makes the name outlive the cleanup.
+struct TScratchCleanup {
+    TScratchCleanup() { Scratch(); }
+    ~TScratchCleanup() {
+        std::error_code ec;
+        std::filesystem::remove(Scratch(), ec);
+    }
+} scratchCleanup;
 
 std::string ReadBack(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "store/case_rows.h"
 #include "store/comment_folder.h"
@@ -28,6 +29,16 @@ const fs::path& Scratch() {
     static const fs::path path = fs::temp_directory_path() / ("qd_legacy_fuzz_" + std::to_string(getpid()));
     return path;
 }
+
+// The scratch folder goes when the run ends (the replay runs in every test).
+// Naming it first makes the name outlive the cleanup.
+struct TScratchCleanup {
+    TScratchCleanup() { Scratch(); }
+    ~TScratchCleanup() {
+        std::error_code ec;
+        fs::remove_all(Scratch(), ec);
+    }
+} scratchCleanup;
 
 void Write(const fs::path& p, const std::string& data) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << data;

@@ -30,38 +30,43 @@ TEST_F(FolderLockTest, ModesShareAsDocumented) {
     };
     for (const Case& c : cases) {
         CCaseFolderLock holder(Home()), other(Home());
-        ASSERT_TRUE(holder.TryLock(c.held));
-        EXPECT_EQ(other.TryLock(c.wanted), c.granted) << int(c.held) << " then " << int(c.wanted);
+        ASSERT_TRUE(Succeeded(holder.TryLock(c.held)));
+        const TStoreResult taken = other.TryLock(c.wanted);
+        EXPECT_EQ(taken.Done(), c.granted) << int(c.held) << " then " << int(c.wanted);
         EXPECT_EQ(other.Mode(), c.granted ? c.wanted : M::None);
         if (!c.granted) {
-            EXPECT_EQ(other.ErrorText(), kFolderInUseText);
+            EXPECT_EQ(taken.status, TCommandStatus::Refused);
+            EXPECT_EQ(taken.error, TCommandError::FolderInUse);
+            EXPECT_EQ(taken.text, kFolderInUseText);
         }
     }
 }
 
 TEST_F(FolderLockTest, ChangingModeKeepsTheOldOneWhenRefused) {
     CCaseFolderLock window(Home()), reader(Home()), other(Home());
-    ASSERT_TRUE(window.TryLock(M::Write));
-    ASSERT_TRUE(reader.TryLock(M::Read));
+    ASSERT_TRUE(Succeeded(window.TryLock(M::Write)));
+    ASSERT_TRUE(Succeeded(reader.TryLock(M::Read)));
     // A compaction started from the window waits for no reader.
-    EXPECT_FALSE(window.TryLock(M::Exclusive));
+    EXPECT_FALSE(window.TryLock(M::Exclusive).Done());
     EXPECT_EQ(window.Mode(), M::Write);
-    EXPECT_FALSE(other.TryLock(M::Write));  // still the one writer
+    EXPECT_FALSE(other.TryLock(M::Write).Done());  // still the one writer
     reader.Unlock();
-    EXPECT_TRUE(window.TryLock(M::Exclusive));
-    EXPECT_FALSE(reader.TryLock(M::Read));
+    EXPECT_TRUE(Succeeded(window.TryLock(M::Exclusive)));
+    EXPECT_FALSE(reader.TryLock(M::Read).Done());
     // Back to writing: readers may come again, writers may not.
-    EXPECT_TRUE(window.TryLock(M::Write));
-    EXPECT_TRUE(reader.TryLock(M::Read));
-    EXPECT_FALSE(other.TryLock(M::Write));
+    EXPECT_TRUE(Succeeded(window.TryLock(M::Write)));
+    EXPECT_TRUE(Succeeded(reader.TryLock(M::Read)));
+    EXPECT_FALSE(other.TryLock(M::Write).Done());
     window.Unlock();
-    EXPECT_TRUE(other.TryLock(M::Write));
+    EXPECT_TRUE(Succeeded(other.TryLock(M::Write)));
 }
 
 TEST_F(FolderLockTest, AMissingFolderIsNoConflict) {
     CCaseFolderLock lock(Home() + "nowhere/");
-    EXPECT_FALSE(lock.TryLock(M::Read));
-    EXPECT_NE(lock.ErrorText(), kFolderInUseText);
+    const TStoreResult taken = lock.TryLock(M::Read);
+    EXPECT_EQ(taken.status, TCommandStatus::Failed);
+    EXPECT_EQ(taken.error, TCommandError::Files);
+    EXPECT_NE(taken.text, kFolderInUseText);
 }
 
 }  // namespace qd::test
@@ -86,19 +91,19 @@ protected:
 TEST_F(LockFileTest, AnotherComputersHolderRefusesNamingIt) {
     Holder("office-pc", 4242, Now());
     CCaseFolderLock lock(Home());
-    EXPECT_FALSE(lock.TryLock(M::Write));
-    EXPECT_TRUE(lock.InUse());
-    EXPECT_EQ(lock.ErrorText(), FillText(TStoreText::FolderInUseHost, {"office-pc"}));
+    const TStoreResult taken = lock.TryLock(M::Write);
+    EXPECT_EQ(taken.error, TCommandError::FolderInUse);
+    EXPECT_EQ(taken.text, FillText(TStoreText::FolderInUseHost, {"office-pc"}));
     EXPECT_EQ(lock.Mode(), M::None);
     // Readers share the folder with a writer, not with a compaction or restore.
-    EXPECT_TRUE(lock.TryLock(M::Read));
+    EXPECT_TRUE(Succeeded(lock.TryLock(M::Read)));
     lock.Unlock();
     Holder("office-pc", 4242, Now(), "exclusive");
-    EXPECT_FALSE(lock.TryLock(M::Read));
+    EXPECT_FALSE(lock.TryLock(M::Read).Done());
 
     // Left unrefreshed for longer than a holder ever waits: taken over.
     Holder("office-pc", 4242, Now() - kLockStaleSeconds - 60);
-    EXPECT_TRUE(lock.TryLock(M::Write));
+    EXPECT_TRUE(Succeeded(lock.TryLock(M::Write)));
     std::string text;
     ASSERT_TRUE(ReadWholeFile(LockFile(), text));
     EXPECT_NE(text.find("host=" + os::HostName() + "\n"), std::string::npos) << text;
@@ -109,11 +114,10 @@ TEST_F(LockFileTest, AnotherComputersHolderRefusesNamingIt) {
 TEST_F(LockFileTest, ThisComputersHolderIsStaleWhenItsProcessIsGone) {
     Holder(os::HostName(), 2147483000, Now());  // no such process
     CCaseFolderLock lock(Home());
-    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+    EXPECT_TRUE(Succeeded(lock.TryLock(M::Write)));
     lock.Unlock();
     Holder(os::HostName(), os::ProcessId(), Now());  // alive: this very process, another holder
-    EXPECT_FALSE(lock.TryLock(M::Write));
-    EXPECT_EQ(lock.ErrorText(), kFolderInUseText);
+    EXPECT_EQ(lock.TryLock(M::Write).text, kFolderInUseText);
 }
 
 // A holder that lost the folder to another computer (which took a lock file
@@ -123,11 +127,11 @@ TEST_F(LockFileTest, WritingCommandsVerifyTheLockFile) {
     TCaseStore s;
     OpenStore(s);
     CCaseFolderLock lock(Home());
-    ASSERT_TRUE(lock.TryLock(M::Write));
+    ASSERT_TRUE(Succeeded(lock.TryLock(M::Write)));
     Records(s).UseFolderLock(&lock);
     TRecordData r = Record("甲");
     ASSERT_TRUE(command::SaveNewCase(s, r, "{\\rtf1 x}").Done());
-    EXPECT_TRUE(lock.Verify());
+    EXPECT_TRUE(Succeeded(lock.Verify()));
 
     Holder("laptop", 77, Now());
     const TCommandResult refused = command::UpdateCase(s, r.id, r, "{\\rtf1 y}");
@@ -153,7 +157,7 @@ TEST_F(LockFileTest, WhatStandsInItsPlaceIsNeverFollowed) {
         fs::create_symlink(os::U8Path(target), os::U8Path(LockFile()), linkError);
         if (linkError) break;
         CCaseFolderLock lock(Home());
-        ASSERT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+        ASSERT_TRUE(Succeeded(lock.TryLock(M::Write)));
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(os::U8Path(LockFile())))) << target;
         std::string text;
         ASSERT_TRUE(ReadWholeFile(LockFile(), text));
@@ -168,15 +172,15 @@ TEST_F(LockFileTest, WhatStandsInItsPlaceIsNeverFollowed) {
     ASSERT_EQ(::mkfifo(LockFile().c_str(), 0600), 0);
     {
         CCaseFolderLock lock(Home());
-        EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+        EXPECT_TRUE(Succeeded(lock.TryLock(M::Write)));
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(os::U8Path(LockFile()))));
     }
 #endif
     fs::create_directories(os::U8Path(LockFile() + "/inner"));
     CCaseFolderLock lock(Home());
-    EXPECT_FALSE(lock.TryLock(M::Write));
-    EXPECT_FALSE(lock.InUse());
-    EXPECT_EQ(lock.ErrorText(), FillText(TStoreText::LockIsFolder, {os::DisplayPath(LockFile())}));
+    const TStoreResult taken = lock.TryLock(M::Write);
+    EXPECT_EQ(taken.error, TCommandError::Files);
+    EXPECT_EQ(taken.text, FillText(TStoreText::LockIsFolder, {os::DisplayPath(LockFile())}));
     EXPECT_TRUE(PathExists(LockFile() + "/inner"));
 }
 
@@ -194,12 +198,12 @@ TEST_F(LockFileTest, ThisComputersHolderIsStaleWhenItsIdWasReused) {
     };
     CCaseFolderLock lock(Home());
     holder(mark, Now());
-    EXPECT_FALSE(lock.TryLock(M::Write));
+    EXPECT_FALSE(lock.TryLock(M::Write).Done());
     holder(mark + "0", Now());
-    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+    EXPECT_TRUE(Succeeded(lock.TryLock(M::Write)));
     lock.Unlock();
     holder(mark, Now() - kLockStaleSeconds - 60);
-    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+    EXPECT_TRUE(Succeeded(lock.TryLock(M::Write)));
 }
 
 // Another computer's lock file refreshed "in the future" (its clock is
@@ -209,13 +213,13 @@ TEST_F(LockFileTest, ALockFromTheFutureIsJudgedByItsAgeHere) {
     namespace fs = std::filesystem;
     CCaseFolderLock lock(Home());
     Holder("office-pc", 4242, Now() + 3600);
-    EXPECT_FALSE(lock.TryLock(M::Write));
+    EXPECT_FALSE(lock.TryLock(M::Write).Done());
     fs::last_write_time(os::U8Path(LockFile()), fs::last_write_time(os::U8Path(LockFile())) -
                                                     std::chrono::seconds(kLockStaleSeconds + 60));
-    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+    EXPECT_TRUE(Succeeded(lock.TryLock(M::Write)));
     lock.Unlock();
     Holder("office-pc", 4242, Now() + 400LL * 24 * 3600);
-    EXPECT_TRUE(lock.TryLock(M::Write)) << lock.ErrorText();
+    EXPECT_TRUE(Succeeded(lock.TryLock(M::Write)));
 }
 
 // On a full disk the lock file cannot be written: that is said as it is,
@@ -248,11 +252,10 @@ TEST_F(LockFileTest, AFullDiskIsNoOtherProgram) {
     }
     {
         CCaseFolderLock lock(disk);
-        EXPECT_FALSE(lock.TryLock(M::Write));
-        EXPECT_TRUE(lock.DiskFull());
-        EXPECT_FALSE(lock.InUse());
-        EXPECT_EQ(lock.ErrorText(), StoreText(TStoreText::LockDiskFull));
-        EXPECT_TRUE(lock.TryLock(M::Read));
+        const TStoreResult taken = lock.TryLock(M::Write);
+        EXPECT_EQ(taken.error, TCommandError::DiskFull);
+        EXPECT_EQ(taken.text, StoreText(TStoreText::LockDiskFull));
+        EXPECT_TRUE(Succeeded(lock.TryLock(M::Read)));
         EXPECT_FALSE(PathExists(disk + "/dat/Quadrelle.lock"));
     }
     EXPECT_EQ(std::system(("umount '" + disk + "'").c_str()), 0);

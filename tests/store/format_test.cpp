@@ -263,15 +263,11 @@ TEST(CaseFormat, RealsAreReadExactlyWhateverTheLocale) {
         {"0.1000000000000000055511151231257827", 0.1},  // longer than the quick way
     };
     for (const auto& c : good) {
-        double v = -1;
-        EXPECT_TRUE(ParseReal(c.text, v)) << c.text;
-        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(ParseReal(c.text), c.value) << c.text;
     }
     for (const char* bad :
          {"", "+", "-", ".", "1e5", "1,5", "1.2.3", " 1", "1 ", "inf", "nan", "++1", "--1", "0x10"}) {
-        double v = 7;
-        EXPECT_FALSE(ParseReal(bad, v)) << bad;
-        EXPECT_EQ(v, 7) << bad;
+        EXPECT_EQ(ParseReal(bad), std::nullopt) << bad;
     }
 }
 
@@ -424,9 +420,9 @@ TEST(CaseFormat, ColumnByColumnTestAgreesWithTheRowReader) {
             << kCaseColumns[k].name;
         for (const std::string& t : texts) {
             if (integer) {
-                long long v;
-                if (!ParseInteger(t, v) || std::to_string(v) != t) continue;
-                EXPECT_EQ(ColumnReadsBack(column, v), RoundTrips(column, t, true))
+                const std::optional<long long> v = ParseInteger(t);
+                if (!v || std::to_string(*v) != t) continue;
+                EXPECT_EQ(ColumnReadsBack(column, *v), RoundTrips(column, t, true))
                     << kCaseColumns[k].name << " " << t;
                 EXPECT_FALSE(ColumnReadsBack(column, t)) << kCaseColumns[k].name;
             } else {

@@ -184,6 +184,17 @@ TEST_F(LegacyTest, FileWithoutLiveRecords) {
     EXPECT_EQ(Records(s).GetLastId(), 0);
 }
 
+// A legacy file that cannot be read stays for the next start, which says
+// so instead of reporting nothing.
+TEST_F(LegacyTest, AnUnreadableFileIsKeptAndReported) {
+    std::filesystem::create_directories(os::U8Path(Home() + "dat/Quadrelle.dat/inner"));
+    TCaseStore s;
+    ASSERT_EQ(OpenAtStartup(s, DbPath(), Home()), TStartup::Reported);
+    EXPECT_EQ(LastText(s), StoreText(TStoreText::LegacyUnreadable));
+    EXPECT_TRUE(PathExists(Home() + "dat/Quadrelle.dat/inner"));
+    EXPECT_EQ(Records(s).CountCases().value, 0);
+}
+
 TEST_F(LegacyTest, ReaderBounds) {
     std::string file(2 * kLegacyRecordSize + 7, '\0');
     file[kLegacyRecordSize + 4] = 1;
@@ -191,13 +202,25 @@ TEST_F(LegacyTest, ReaderBounds) {
     MDataBase d;
     d.SetFile(Home(), 0);
     EXPECT_EQ(d.FilePath(), Home() + "dat/Quadrelle.dat");
-    EXPECT_EQ(d.CountRecords(), 2);
-    ASSERT_TRUE(d.OpenForReading());
-    uint8_t rec[kLegacyRecordSize];
-    EXPECT_TRUE(d.ReadRecord(0, rec));
-    EXPECT_FALSE(d.ReadRecord(1, rec));
-    EXPECT_FALSE(d.ReadRecord(2, rec));
-    EXPECT_FALSE(d.ReadRecord(-1, rec));
+    EXPECT_EQ(d.CountRecords().value, 2);
+    const TStoreValue<int> opened = d.OpenForReading();
+    ASSERT_TRUE(opened.Done());
+    EXPECT_EQ(opened.value, 2);
+    const struct {
+        int i;
+        TCommandStatus status;
+        TCommandError error;
+    } reads[] = {
+        {0, TCommandStatus::Done, TCommandError::None},
+        {1, TCommandStatus::Refused, TCommandError::CaseGone},      // marked deleted
+        {2, TCommandStatus::Refused, TCommandError::InvalidInput},  // the partial record at the end
+        {-1, TCommandStatus::Refused, TCommandError::InvalidInput},
+    };
+    for (const auto& r : reads) {
+        const TStoreValue<TLegacyRecord> read = d.ReadRecord(r.i);
+        EXPECT_EQ(read.result.status, r.status) << r.i;
+        EXPECT_EQ(read.result.error, r.error) << r.i;
+    }
 }
 
 }  // namespace qd::test

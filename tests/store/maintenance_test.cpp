@@ -2,12 +2,15 @@
 // Backup, restore, delete all, import, export and compaction.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "base/rtf.h"
 #include "base/safe_file.h"
 #include "store/case_copy.h"
+#include "store/legacy.h"
 #include "store/sql_copy.h"
 #include "store/store_tables.h"
+#include "store/work_files.h"
 #include "store_helpers.h"
 
 namespace qd::test {
@@ -350,12 +353,12 @@ TEST_F(MaintenanceTest, CommandsNeedTheirLockMode) {
     ASSERT_TRUE(BackupTo(s, Home() + "bk/", false));
     CCaseFolderLock lock(Home()), other(Home());
     Records(s).UseFolderLock(&lock);
-    ASSERT_TRUE(lock.TryLock(TFolderLockMode::Read));
-    ASSERT_TRUE(other.TryLock(TFolderLockMode::Write));
+    ASSERT_TRUE(Succeeded(lock.TryLock(TFolderLockMode::Read)));
+    ASSERT_TRUE(Succeeded(other.TryLock(TFolderLockMode::Write)));
     EXPECT_EQ(ImportDatabase(s, DbPath(), Progress(), false), 0);
     EXPECT_EQ(LastText(s), kFolderInUseText);
     EXPECT_EQ(ExportDatabase(s, Home() + "e.db", {}, true, Progress(), false), 3);
-    ASSERT_TRUE(other.TryLock(TFolderLockMode::Read));
+    ASSERT_TRUE(Succeeded(other.TryLock(TFolderLockMode::Read)));
     ASSERT_TRUE(OtherVersionOf(s, Home() + "other.db"));
     EXPECT_EQ(ImportDatabase(s, Home() + "other.db", Progress(), false), 3);
     EXPECT_EQ(lock.Mode(), TFolderLockMode::Read);
@@ -394,6 +397,47 @@ TEST_F(MaintenanceTest, StartUpCleansUpAKilledImport) {
     EXPECT_EQ(ListFilesEndingIn(Comments(), ""), (std::vector<std::string>{"c0.rtf", "c1.rtf", "c2.rtf"}));
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "c1.rtf")), "评语1");
     EXPECT_EQ(RtfToPlainText(ReadAll(Comments() + "c2.rtf")), "评语2");
+}
+
+// The file steps below the commands say why they failed, where they used
+// to answer a bare false: a folder stands where each expects a file.
+TEST_F(MaintenanceTest, FileStepsSayWhyTheyFailed) {
+    TCaseStore s;
+    OpenStore(s);
+    const MRecordBase& store = Records(s);
+    const std::string blocked = Home() + "dat/blocked";
+    for (const std::string& folder :
+         {blocked, WorkFileOf(store, kRestoreListSuffix), Home() + "dat/" + kProductWord + ".dat"})
+        std::filesystem::create_directories(os::U8Path(folder + "/inner"));
+    const std::string unwritable = StoreText(TStoreText::WriteFolder);
+    const struct {
+        const char* step;
+        std::function<TStoreResult()> run;
+        std::string text;
+    } steps[] = {
+        {"remove", [&] { return RemoveDatabaseFiles(blocked); }, unwritable},
+        {"replace", [&] { return ReplaceDatabaseFile(Home() + "dat/missing.db", blocked); }, unwritable},
+        {"restore list",
+         [&] {
+             CRestoreListWriter list(store);
+             EXPECT_TRUE(list.Install("a.rtf").Done());
+             return list.Commit();
+         },
+         unwritable},
+        {"legacy file",
+         [&] {
+             MDataBase legacy;
+             legacy.SetFile(Home(), 0);
+             return legacy.OpenForReading().result;
+         },
+         StoreText(TStoreText::LegacyUnreadable)},
+    };
+    for (const auto& c : steps) {
+        const TStoreResult r = c.run();
+        EXPECT_EQ(r.status, TCommandStatus::Failed) << c.step;
+        EXPECT_EQ(r.error, TCommandError::Files) << c.step;
+        EXPECT_EQ(r.text, c.text) << c.step;
+    }
 }
 
 }  // namespace qd::test

@@ -30,6 +30,12 @@
 
 namespace qd::test {
 
+// A step that must be done, its text shown when it is not.
+inline testing::AssertionResult Succeeded(const TStoreResult& r) {
+    if (r.Done()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "error " << static_cast<int>(r.error) << ": " << r.text;
+}
+
 // The text the helpers below kept for each store: the text of the last
 // command that did not succeed, or a start-up's report.
 inline std::map<const MRecordBase*, std::string>& KeptTexts() {

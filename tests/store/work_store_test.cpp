@@ -37,11 +37,10 @@ TEST_F(WorkStoreTest, AWorkStoreCarriesTheWindowsLock) {
     EXPECT_EQ(refused.value, TFolderHold::None);
     EXPECT_EQ(refused.result.status, TCommandStatus::Refused);
     EXPECT_EQ(refused.result.error, TCommandError::FolderInUse);
-    EXPECT_EQ(refused.result.text, secondLock.ErrorText());
-    EXPECT_FALSE(refused.result.text.empty());
+    EXPECT_EQ(refused.result.text, kFolderInUseText);
 
     CCaseFolderLock reader(Home());
-    ASSERT_TRUE(reader.TryLock(TFolderLockMode::Read));
+    ASSERT_TRUE(Succeeded(reader.TryLock(TFolderLockMode::Read)));
     const TStoreValue<TWorkStore> work = command::WorkStoreOf(window_, TWorkOpen::Replace, &lock);
     ASSERT_TRUE(work.Done());
     EXPECT_EQ(work.value.place.database, DbPath());

@@ -297,6 +297,40 @@ console.log('cases: saved, kept over a reload, imported by qdl db, a native expo
   console.log('share: PNG, else SVG, else the link handed to the share sheet');
 }
 
+// ---- Before the table abroad is there --------------------------------------
+
+// The page casts before the cities abroad have arrived (a new browser, the
+// table held back): a place of China's at once, a city abroad (its zone
+// given or not) only once the table is in, each as qdl prints it.
+for (const [link, needsTable] of [[LINKS[0], false], [LINKS[24], true],
+  ['date=2024-06-15&time=10:30&place=加拿大温哥华&zone=America/Vancouver&script=simplified', true]]) {
+  const cold = await launchChromium();
+  const held = [];
+  cold.on('Fetch.requestPaused', (p) => held.push(p.requestId));
+  await cold.page('Fetch.enable', {patterns: [{urlPattern: '*/dat/abroad.txt*'}]});
+  await cold.page('Page.navigate', {url: origin + '#' + link});
+  const shown = `(() => { const c = document.getElementById('chart');
+    return c && c.dataset.status !== undefined ? {status: Number(c.dataset.status), out: c.textContent} : null; })()`;
+  let early = null;
+  for (let i = 0; i < 80 && !early; ++i) {
+    await new Promise((r) => setTimeout(r, 50));
+    early = await cold.evaluate(shown).catch(() => null);
+  }
+  check(held.length === 1 && (early !== null) === !needsTable,
+    `the table abroad held back: ${link}: ${early ? 'a chart' : 'no chart'}, ${held.length} request(s) held`);
+  for (const requestId of held) await cold.page('Fetch.continueRequest', {requestId});
+  let got = null;
+  for (let i = 0; i < 200 && !got; ++i) {
+    await new Promise((r) => setTimeout(r, 50));
+    got = await cold.evaluate(CHART_READY).catch(() => null);
+  }
+  const want = nativeCast(link);
+  check(got && got.out === want.out && (!early || early.out === want.out),
+    `the table abroad held back: ${link}: the chart differs from qdl's`);
+  await cold.close();
+}
+console.log('table abroad: a place of China\'s cast without it, a city abroad once it came');
+
 // ---- Installable, then offline --------------------------------------------
 
 await open(LINKS[0]);

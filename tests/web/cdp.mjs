@@ -40,7 +40,8 @@ export async function serveSite(site) {
 }
 
 // Starts Chromium with a new profile and opens one page:
-// {page(method, params), evaluate(expression), open(url, ready), close()}.
+// {page(method, params), evaluate(expression), open(url, ready), close(),
+// on(event, handler)}.
 export async function launchChromium() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qdl-chromium-'));
   const browser = spawn('chromium', ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
@@ -63,8 +64,10 @@ export async function launchChromium() {
   await new Promise((resolve, reject) => { ws.onopen = resolve; ws.onerror = reject; });
   let nextId = 1;
   const pending = new Map();
+  const listeners = new Map();
   ws.onmessage = (e) => {
     const msg = JSON.parse(e.data);
+    if (msg.method && listeners.has(msg.method)) listeners.get(msg.method)(msg.params);
     if (msg.id && pending.has(msg.id)) {
       const {resolve, reject} = pending.get(msg.id);
       pending.delete(msg.id);
@@ -109,7 +112,10 @@ export async function launchChromium() {
       // Chromium's helpers may still be writing; the folder is a temporary one.
     }
   };
-  return {page, evaluate, open, close};
+  // Calls handler(params) for each of the page's events `method` (one
+  // handler an event; null removes it).
+  const on = (method, handler) => (handler ? listeners.set(method, handler) : listeners.delete(method));
+  return {page, evaluate, open, close, on};
 }
 
 // The page's chart once it is there: {status, out, err}, else null.

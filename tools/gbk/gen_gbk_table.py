@@ -18,6 +18,7 @@ sys.path.insert(0, HERE)
 import gbk_sources  # noqa: E402
 
 LEADS = range(0x81, 0xFF)
+MAX_RANK = 64
 TRAILS = range(0x40, 0x100)
 
 
@@ -71,28 +72,93 @@ def main():
         raise SystemExit("CP936 writes some code point two ways")
     apply(write, diff["W"])
 
-    # The table ships the reading direction only, each code point as its
-    # difference from the last one read before it (runs of consecutive
-    # characters become runs of small numbers, which compress well); the
-    # writing direction is built from it at start (base/gbk_map.cpp): a code
-    # point is written as the first code that reads as it, but for the
-    # ranges listed here. Code points beyond the BMP are listed apart.
-    deltas = []
+    # The table ships the reading direction only; the writing direction is
+    # built from it at start (base/gbk_map.cpp): a code point is written as
+    # the first code that reads as it, but for the ranges listed here. Code
+    # points beyond the BMP are listed apart. The reading direction comes in
+    # two passes, so that gzip finds little left to say:
+    # - GB2312's block (lead and trail 0xA1..0xFE), in code order, each code
+    #   point as its difference from the last one read before it (modulo
+    #   0x10000);
+    # - every other code, in code order, each code point as its rank among
+    #   the code points above the last one read in this pass that no code
+    #   read before it: GBK's extensions list the unified ideographs in
+    #   order, skipping GB2312's, so nearly every rank is 1. A code point
+    #   this cannot reach (below the last one, or read before) or only far
+    #   (a rank above MAX_RANK, which unfolding would walk) is a jump,
+    #   listed apart.
+    # Both as one sequence of 16-bit numbers, its low bytes then its high
+    # bytes.
+    def in_gb2312(i):
+        return 0xA1 <= 0x81 + i // 192 <= 0xFE and 0xA1 <= 0x40 + i % 192 <= 0xFE
+
+    first_pass = [i for i in range(len(read_values)) if in_gb2312(i)]
+    second_pass = [i for i in range(len(read_values)) if not in_gb2312(i)]
+    numbers_read = []
     wide = []
+    jumps = []
+    used = bytearray(0x10000)
     last = 0
-    for i, cp in enumerate(read_values):
-        if cp >= 0x10000:
-            wide.append((i, cp))
-            deltas.append(0)
-            continue
-        if cp == 0:
-            deltas.append(0)
+    for i in first_pass:
+        cp = read_values[i]
+        if cp >= 0x10000 or cp == 0:
+            if cp:
+                wide.append((i, cp))
+            numbers_read.append(0)
             continue
         delta = (cp - last) & 0xFFFF
         if delta == 0:
             raise SystemExit(f"two-byte code {i} reads as the code point before it")
-        deltas.append(delta)
+        numbers_read.append(delta)
+        used[cp] = 1
         last = cp
+    last = 0
+    for i in second_pass:
+        cp = read_values[i]
+        if cp >= 0x10000 or cp == 0:
+            if cp:
+                wide.append((i, cp))
+            numbers_read.append(0)
+            continue
+        rank = 0 if cp <= last or used[cp] else sum(1 for c in range(last + 1, cp + 1) if not used[c])
+        if rank == 0 or rank > MAX_RANK:
+            jumps.append((i, cp))
+            numbers_read.append(0)
+        else:
+            numbers_read.append(rank)
+        used[cp] = 1
+        last = cp
+    wide.sort()
+    # What base/gbk_map.cpp unfolds must be the reading direction exactly.
+    unfolded = [0] * len(read_values)
+    at = 0
+    last = 0
+    used = bytearray(0x10000)
+    for i in first_pass:
+        if numbers_read[at]:
+            last = (last + numbers_read[at]) & 0xFFFF
+            unfolded[i] = last
+            used[last] = 1
+        at += 1
+    jump_at = dict(jumps)
+    last = 0
+    for i in second_pass:
+        n = numbers_read[at]
+        at += 1
+        if i in jump_at:
+            last = jump_at[i]
+        elif n:
+            while n:
+                last += 1
+                n -= 0 if used[last] else 1
+        else:
+            continue
+        unfolded[i] = last
+        used[last] = 1
+    for i, cp in wide:
+        unfolded[i] = cp
+    if unfolded != read_values:
+        raise SystemExit("the two passes do not unfold to the reading direction")
     derived = {}
     for i, cp in enumerate(read_values):
         if 0 < cp < 0x10000 and cp not in derived:
@@ -131,7 +197,8 @@ def main():
 
     with open(os.path.join(ROOT, "base", "gbk_table.h"), encoding="utf-8") as f:
         header = f.read()
-    for declared in (f"kFourByteRuns[{len(runs)}]", f"kWideReads[{len(wide)}]", f"kWriteRuns[{len(write_runs)}]"):
+    for declared in (f"kFourByteRuns[{len(runs)}]", f"kWideReads[{len(wide)}]", f"kWriteRuns[{len(write_runs)}]",
+                     f"kReadJumps[{len(jumps)}]"):
         if declared not in header:
             raise SystemExit(f"base/gbk_table.h must declare {declared}")
 
@@ -150,8 +217,13 @@ def main():
     out.append("namespace qd::gbk {")
     out.append("")
     out.append("// clang-format off")
-    out.append(f"const uint16_t kTwoByteReadDelta[{len(deltas)}] = {{")
-    out.append(numbers(deltas, 4, 12))
+    out.append(f"const uint8_t kTwoByteRead[2 * {len(numbers_read)}] = {{")
+    out.append(numbers([n & 0xFF for n in numbers_read] + [n >> 8 for n in numbers_read], 2, 16))
+    out.append("};")
+    out.append("")
+    out.append(f"const TWideRead kReadJumps[{len(jumps)}] = {{")
+    for i in range(0, len(jumps), 6):
+        out.append("    " + " ".join(f"{{{j}, 0x{cp:04X}}}," for j, cp in jumps[i:i + 6]))
     out.append("};")
     out.append("")
     out.append(f"const TWideRead kWideReads[{len(wide)}] = {{")

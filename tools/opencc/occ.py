@@ -210,6 +210,14 @@ def cpp_literal(text):
     return "".join(out)
 
 
+def packed_literal_lines(packed, indent="    "):
+    """Lines of C++ string literals spelling `packed` (tools/packing.py's
+    pack_forms), an entry a literal: its NUL spelt out and the literal split
+    there, since "\\0" ahead of a digit would be read as an octal escape."""
+    entries = packed.split("\0")[:-1]
+    return [indent + cpp_literal(e)[:-1] + '\\0"' for e in entries]
+
+
 def write_text(path, text):
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)

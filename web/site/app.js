@@ -19,8 +19,8 @@ const SCRIPTS = ['simplified', 'tw', 'hk'];
 const $ = (id) => document.getElementById(id);
 let qdl = null;
 // Settles once the cities abroad are in the module's files (or could not
-// be had); qdl reads them only for a place, so a chart without one need
-// not wait for them.
+// be had); qdl reads them only for a place that is none of China's, so
+// every other chart is cast without waiting for them.
 let abroadWritten = null;
 let abroadDone = false;
 let script = 'simplified';
@@ -181,11 +181,9 @@ function chooseTopic(key) {
 function say(text) { $('message').textContent = text; }
 
 function castFragment() {
+  // Before the module stands, start() casts the link once it does.
+  if (!qdl) return;
   const pairs = parseFragment(location.hash);
-  if (!abroadDone && pairs.some(([k]) => k === 'place')) {
-    abroadWritten.then(castFragment);
-    return;
-  }
   const chosen = pairs.find(([k]) => k === 'script');
   if (chosen && SCRIPTS.includes(chosen[1]) && chosen[1] !== script) {
     script = chosen[1];
@@ -193,6 +191,12 @@ function castFragment() {
   }
   fillForm(pairs);
   const r = runQdl(castArgs(pairs, 'json'));
+  // qdl looked for the place abroad before the table was there: the same
+  // cast once it is. (A place of China's never needs the table.)
+  if (!abroadDone && pairs.some(([k]) => k === 'place') && qdl._qd_lacked_abroad()) {
+    abroadWritten.then(castFragment);
+    return;
+  }
   const chart = $('chart');
   chart.textContent = r.out;
   chart.dataset.status = String(r.status);
@@ -552,14 +556,32 @@ async function start() {
   say(T('正在载入…'));
   // The cities abroad travel beside the module, fetched while it starts;
   // without them (an old cache, a failed fetch) only China's places are found.
-  const abroad = fetch('dat/abroad.txt').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
-  const module = createQdl();
-  abroadWritten = Promise.all([module, abroad]).then(([m, table]) => {
-    qdl = m;
+  // (index.html preloads it at a low priority: most charts need it not.)
+  let table;  // undefined until the fetch settles, then the bytes or null
+  const abroad = fetch('dat/abroad.txt').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)
+    .then((bytes) => (table = bytes));
+  // The module compiled while the page loaded (index.html started it);
+  // where that could not be (no streaming compile, a server that sends the
+  // module with another type), from its bytes here.
+  const module = createQdl(window.qdlCompiled ? {instantiateWasm: (imports, receive) => {
+    window.qdlCompiled.then((m) => WebAssembly.instantiate(m, imports))
+      .catch(() => fetch('qdl_web.wasm').then((r) => r.arrayBuffer())
+        .then((bytes) => WebAssembly.instantiate(bytes, imports)).then((r) => r.instance))
+      .then((instance) => receive(instance));
+    return {};
+  }} : {});
+  const writeAbroad = () => {
+    if (abroadDone) return;
     if (table) qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(table));
     abroadDone = true;
+  };
+  abroadWritten = Promise.all([module, abroad]).then(([m]) => {
+    qdl = m;
+    writeAbroad();
   });
   qdl = await module;
+  // Already here: in before the first cast, which then needs no second.
+  if (table !== undefined) writeAbroad();
   // For the benchmark: when the module stood ready, before any cast.
   performance.mark('qdl-ready');
   showTopics();

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "base/packed_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qd::packed {
+
+namespace {
+
+constexpr char kSame = '\x01';   // the character at the same place of the base form
+constexpr char kWhole = '\x02';  // ahead of a form written out whole
+
+size_t SequenceLength(char lead) {
+    const unsigned char b = static_cast<unsigned char>(lead);
+    return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
+// The form `written` against `base`, appended to `out`.
+void AppendAgainst(std::string& out, std::string_view base, std::string_view written) {
+    if (!written.empty() && written[0] == kWhole) {
+        out.append(written.substr(1));
+        return;
+    }
+    size_t b = 0;
+    for (size_t w = 0; w < written.size();) {
+        const size_t baseLength = b < base.size() ? SequenceLength(base[b]) : 0;
+        if (written[w] == kSame) {
+            out.append(base.substr(b, baseLength));
+            ++w;
+        } else {
+            const size_t length = SequenceLength(written[w]);
+            out.append(written.substr(w, length));
+            w += length;
+        }
+        b += baseLength;
+    }
+}
+
+}  // namespace
+
+uint32_t ReadNumber(const unsigned char*& at, const unsigned char* end) {
+    uint32_t n = 0;
+    for (int shift = 0; at < end && shift < 32; shift += 7) {
+        const unsigned char b = *at++;
+        n |= uint32_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+    }
+    return n;
+}
+
+std::vector<TFormOffsets> UnpackForms(const char* packed, size_t rows, std::string& text) {
+    std::vector<std::string_view> entries;
+    entries.reserve(3 * rows);
+    for (const char* at = packed; entries.size() < 3 * rows; at += entries.back().size() + 1)
+        entries.emplace_back(at);
+
+    std::vector<TFormOffsets> out(rows);
+    text.clear();
+    std::string simplified, taiwan;
+    for (size_t i = 0; i < rows; ++i) {
+        const std::string_view head = entries[i];
+        const size_t shared = head.empty() ? 0 : static_cast<unsigned char>(head[0]) - 1;
+        simplified.resize(std::min(shared, simplified.size()));
+        if (!head.empty()) simplified.append(head.substr(1));
+        TFormOffsets& row = out[i];
+        row[0] = uint32_t(text.size());
+        text.append(simplified).push_back('\0');
+
+        taiwan = simplified;
+        row[1] = row[0];
+        if (const std::string_view written = entries[rows + i]; !written.empty()) {
+            taiwan.clear();
+            AppendAgainst(taiwan, simplified, written);
+            row[1] = uint32_t(text.size());
+            text.append(taiwan).push_back('\0');
+        }
+        row[2] = row[1];
+        if (const std::string_view written = entries[2 * rows + i]; !written.empty()) {
+            row[2] = uint32_t(text.size());
+            AppendAgainst(text, taiwan, written);
+            text.push_back('\0');
+        }
+    }
+    return out;
+}
+
+}  // namespace qd::packed
