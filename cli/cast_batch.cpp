@@ -78,16 +78,18 @@ private:
 // break with the indentation after it leaves the same JSON.
 std::string JsonLine(const std::string& json, size_t line) {
     std::string out = "{\"line\": " + std::to_string(line) + ", ";
+    out.reserve(out.size() + json.size());
     const size_t open = json.find('{');
-    size_t i = open == std::string::npos ? json.size() : open + 1;
-    for (; i < json.size(); ++i) {
-        if (json[i] != '\n') {
-            out += json[i];
-            continue;
-        }
-        while (i + 1 < json.size() && json[i + 1] == ' ') ++i;
+    // A run between breaks at a time: a character at a time, the copy
+    // cost the WebAssembly build a tenth of its cast.
+    for (size_t i = open == std::string::npos ? json.size() : open + 1; i < json.size();) {
+        const size_t end = std::min(json.find('\n', i), json.size());
+        out.append(json, i, end - i);
+        i = end < json.size() ? json.find_first_not_of(' ', end + 1) : end;
+        if (i == std::string::npos) i = json.size();
     }
-    return out + "\n";
+    out += '\n';
+    return out;
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ PACKAGES=(
   clang libc++-dev libc++abi-dev
 )
 
-# The web edition's compiler, the browser its tests drive, and pngquant and
-# optipng for its icons.
-WEB_PACKAGES=(emscripten chromium optipng pngquant)
+# The web edition's compiler, the browser its tests drive, pngquant and
+# optipng for its icons, and terser for its module's glue.
+WEB_PACKAGES=(emscripten chromium optipng pngquant node-terser)
 
 # npm may come with a Node.js that is not Debian's (it then ships its own npm,
 # and Debian's npm cannot be installed beside it): ask for it only when absent.

@@ -61,7 +61,13 @@ cmake --build "$BUILD" -j"$JOBS" --target qdl_web "$@"
 rm -rf "$SITE"
 mkdir -p "$SITE/icons"
 cp "$ROOT"/web/site/* "$SITE"/
-cp "$BUILD"/bin/qdl_web.js "$BUILD"/bin/qdl_web.wasm "$SITE"/
+cp "$BUILD"/bin/qdl_web.wasm "$SITE"/
+# The module's glue minified (a quarter less gzipped) where Debian's terser is.
+if [ -f /usr/share/nodejs/terser/package.json ]; then
+  node "$ROOT/scripts/web/minify.mjs" "$BUILD"/bin/qdl_web.js "$SITE"/qdl_web.js
+else
+  cp "$BUILD"/bin/qdl_web.js "$SITE"/
+fi
 # The cities abroad, fetched by the page beside the module (web/CMakeLists.txt):
 # the web's lighter table (tools/places/gen_abroad.js --web).
 mkdir -p "$SITE/dat"
