@@ -32,12 +32,29 @@
 
 namespace qd::cli {
 
-// The page keeps its cases in the browser's own database, not in a case
-// folder: qdl db has nothing to work on here.
-int RunDb(const Args&) {
-    std::cerr << "qdl: db is not part of the web edition\n";
+namespace {
+
+int NotOnTheWeb(const char* command) {
+    std::cerr << "qdl: " << command << " is not part of the web edition\n";
     return kRefused;
 }
+
+}  // namespace
+
+// The page keeps its cases in the browser's own database, not in a case
+// folder: qdl db has nothing to work on here.
+int RunDb(const Args&) { return NotOnTheWeb("db"); }
+// The page runs cast and places only (web/CMakeLists.txt).
+int RunJd(const Args&) { return NotOnTheWeb("jd"); }
+int RunDate(const Args&) { return NotOnTheWeb("date"); }
+int RunDayCycle(const Args&) { return NotOnTheWeb("daycycle"); }
+int RunLunar(const Args&) { return NotOnTheWeb("lunar"); }
+int RunSolar(const Args&) { return NotOnTheWeb("solar"); }
+int RunTerms(const Args&) { return NotOnTheWeb("terms"); }
+int RunDeltaT(const Args&) { return NotOnTheWeb("deltat"); }
+int RunPillars(const Args&) { return NotOnTheWeb("pillars"); }
+int RunEra(const Args&) { return NotOnTheWeb("era"); }
+int RunZone(const Args&) { return NotOnTheWeb("zone"); }
 
 }  // namespace qd::cli
 

@@ -32,6 +32,8 @@ done
 # The native qdl the page's charts are compared with.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2 --target qdl >/dev/null
+echo "web tests: the module's place search against qdl's"
+node tests/web/places_test.mjs "$ROOT/build-web/site" "$ROOT/build/bin/qdl" "$ROOT/data"
 echo "web tests: the page in Chromium"
 node --experimental-websocket tests/web/browser_test.mjs \
   "$ROOT/build-web/site" "$ROOT/build/bin/qdl" "$ROOT/data" "$ROOT/build-web/screens"

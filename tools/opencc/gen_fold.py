@@ -65,6 +65,14 @@ def fold_pairs():
     return sorted(fold.items(), key=lambda kv: ord(kv[0]))
 
 
+def pair_lines(pairs):
+    """The packed pair array of base/fold_table.h holding `pairs`."""
+    lines = ["// clang-format off", "const unsigned char kFoldPairData[] = {"]
+    lines += packing.c_byte_lines(packing.pack_pairs([(ord(k), ord(v)) for k, v in pairs]))
+    lines += ["};", "// clang-format on", "const size_t kFoldPairDataSize = sizeof kFoldPairData;"]
+    return lines
+
+
 def write_table(out):
     pairs = fold_pairs()
     lines = [
@@ -77,14 +85,9 @@ def write_table(out):
         "",
         "namespace qd::fold_tables {",
         "",
-        "// clang-format off",
-        "const unsigned char kFoldPairData[] = {",
     ]
-    lines += packing.c_byte_lines(packing.pack_pairs([(ord(k), ord(v)) for k, v in pairs]))
+    lines += pair_lines(pairs)
     lines += [
-        "};",
-        "// clang-format on",
-        "const size_t kFoldPairDataSize = sizeof kFoldPairData;",
         "",
         "}  // namespace qd::fold_tables",
         "",

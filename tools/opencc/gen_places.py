@@ -71,18 +71,24 @@ def check_corrections(names, corrections):
         occ.fail("decide these in place_names.tsv:\n  " + "\n  ".join(problems))
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("out", nargs="?", default=OUT_CPP)
-    args = ap.parse_args()
-
+def name_forms():
+    """(provinces, names, {script: forms of the names}): every shipped name,
+    provinces first, and its form in each script."""
     provinces, places = shipped_names()
     names = provinces + [p for p in places if p not in provinces]
     corrections = occ.load_overrides(CORRECTIONS)
     check_corrections(names, corrections)
     forms = {s: occ.convert(names, s, corrections) for s in occ.SCRIPTS}
-
     occ.stop_on_simplified_only(names, forms, "place_names.tsv")
+    return provinces, names, forms
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("out", nargs="?", default=OUT_CPP)
+    args = ap.parse_args()
+
+    provinces, names, forms = name_forms()
 
     province_set = set(provinces)
     rows = sorted(((n, forms["tw"][i], forms["hk"][i]) for i, n in enumerate(names)),
