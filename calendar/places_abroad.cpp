@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "base/fold.h"
 #include "base/localize.h"
@@ -42,7 +45,7 @@ TFields Fields(std::string_view line) {
 }
 
 // A whole number of the table: an optional minus and digits.
-bool ToInt(std::string_view s, long* out) {
+bool ToInt(std::string_view s, long long* out) {
     const char* end = s.data() + s.size();
     const auto r = std::from_chars(s.data(), end, *out);
     return !s.empty() && r.ec == std::errc() && r.ptr == end;
@@ -51,7 +54,64 @@ bool ToInt(std::string_view s, long* out) {
 // Thousandths of a degree as the cast uses them. n / 1000 is the double
 // nearest the decimal (a correctly rounded quotient of exact numbers),
 // which is what reading the decimal itself gives.
-float Degrees(long thousandths) { return float(double(thousandths) / 1000.0); }
+float Degrees(long long thousandths) { return float(double(thousandths) / 1000.0); }
+
+// No coordinate comes near this many thousandths of a degree; the bound
+// keeps the sums of a damaged table's differences from overflowing.
+constexpr long long kMaxThousandths = 1000000000;
+
+// The cities' columns after the countries, in the table's order (as
+// tools/places/gen_abroad.js writes them): each a block of its head line
+// and then one line a city, every country's cities in turn.
+enum TColumn : size_t { kChinese, kTaiwan, kHongKong, kName, kAscii, kZone, kLongitude, kLatitude, kColumns };
+constexpr std::string_view kColumnHeads[kColumns] = {"@chinese", "@taiwan", "@hongkong",  "@name",
+                                                     "@ascii",   "@zone",   "@longitude", "@latitude"};
+
+// A coordinate of a city from its line, in thousandths of a degree: the
+// country's first city's as it is, the others' less the one's before.
+// False for a malformed one.
+bool Coordinate(std::string_view s, bool first, long long& at) {
+    long long v = 0;
+    if (!ToInt(s, &v) || v < -kMaxThousandths || v > kMaxThousandths) return false;
+    at = first ? v : at + v;
+    return at >= -kMaxThousandths && at <= kMaxThousandths;
+}
+
+// The line ends of a stretch of the table, counted eight bytes at a time
+// (a plain loop costs a tenth of the reading).
+size_t LineEnds(std::string_view s) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kNewlines = 0x0A0A0A0A0A0A0A0Aull;
+    size_t n = 0, i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t x;
+        std::memcpy(&x, s.data() + i, 8);
+        x ^= kNewlines;  // a zero byte where a line end was
+        // The high bit of each zero byte alone, then their sum in the top byte.
+        const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        n += size_t(((zero >> 7) * 0x0101010101010101ull) >> 56);
+    }
+    for (; i < s.size(); ++i) n += s[i] == '\n';
+    return n;
+}
+
+// A place in the table: the next line's offset and number (from 1).
+struct TCursor {
+    size_t at = 0;
+    int number = 1;
+};
+
+// The line at a cursor without its line end, the cursor moved past it;
+// false at the end of the text.
+inline bool NextLine(std::string_view all, TCursor& cursor, std::string_view& line) {
+    if (cursor.at >= all.size()) return false;
+    const size_t newline = all.find('\n', cursor.at);
+    const size_t end = newline == std::string_view::npos ? all.size() : newline;
+    line = all.substr(cursor.at, end - cursor.at);
+    cursor.at = end + 1;
+    ++cursor.number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
 
 }  // namespace
 
@@ -61,7 +121,7 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         error_ = "无法读取文件: " + path;
         return;
     }
-    // Read whole and split in place: the desktop's table has some 25 000
+    // Read whole and split in place: the desktop's table has some 200 000
     // lines, and a line at a time cost as much as the rest of the cast.
     std::string text;
     in.seekg(0, std::ios::end);
@@ -72,77 +132,133 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         in.read(text.data(), size);
         text.resize(size_t(in.gcount()));
     }
-    int number = 0;
-    auto fail = [&] {
-        countries_.clear();
-        error_ = path + ": 第" + std::to_string(number) + "行格式不对";
-    };
-    // The country being read: its zones, its city count, its first city's
-    // coordinates (the others' are written as differences from them).
-    std::vector<std::string> zones;
-    long count = 0, firstLongitude = 0, firstLatitude = 0;
-    const auto whole = [&] { return countries_.empty() || long(countries_.back().cities.size()) == count; };
     const std::string_view all(text);
-    for (size_t begin = 0; begin < all.size();) {
-        const size_t newline = all.find('\n', begin);
-        std::string_view line =
-            all.substr(begin, newline == std::string_view::npos ? std::string_view::npos : newline - begin);
-        begin = newline == std::string_view::npos ? all.size() : newline + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    TCursor cursor;
+    // Names the line just read, or the one given.
+    auto fail = [&](int number = 0) {
+        countries_.clear();
+        error_ = path + ": 第" + std::to_string(number ? number : cursor.number - 1) + "行格式不对";
+    };
+
+    // The countries, with comments and blank lines among them, up to the
+    // first column's head; each country's zones.
+    std::vector<std::vector<std::string>> zones;
+    std::vector<size_t> counts;
+    size_t cities = 0;
+    std::string_view line;
+    for (;;) {
+        if (!NextLine(all, cursor, line)) {
+            // No column: a table without countries, or one cut short.
+            if (!countries_.empty()) fail();
+            return;
+        }
         if (line.empty() || line[0] == '#') continue;
+        if (line == kColumnHeads[0]) break;
         const TFields fields = Fields(line);
         const std::string_view* f = fields.at;
-        if (f[0] == "C") {
-            if (fields.count != 7 || !whole() || !ToInt(f[5], &count) || count < 0 || f[6].empty()) {
-                fail();
-                return;
-            }
-            zones.clear();
-            for (size_t at = 0; at <= f[6].size();) {
-                const size_t blank = std::min(f[6].find(' ', at), f[6].size());
-                zones.emplace_back(f[6].substr(at, blank - at));
-                if (zones.back().empty()) {
-                    fail();
-                    return;
-                }
-                at = blank + 1;
-            }
-            TAbroadCountry c{std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4]), {}};
-            if (c.tw.empty()) c.tw = c.chinese;
-            if (c.hk.empty()) c.hk = c.tw;
-            c.cities.reserve(size_t(count));
-            countries_.push_back(std::move(c));
-            continue;
-        }
-        TAbroadCity c;
-        long longitude = 0, latitude = 0, zone = 0;
-        if (countries_.empty() || fields.count != 8 || f[3].empty() || !ToInt(f[5], &longitude) ||
-            !ToInt(f[6], &latitude) || (!f[7].empty() && !ToInt(f[7], &zone)) || zone < 0 ||
-            zone >= long(zones.size())) {
+        long long count = 0;
+        // Every city takes a line of each column: a count beyond what the
+        // file can hold is a damaged one, not one to make room for.
+        if (f[0] != "C" || fields.count != 7 || !ToInt(f[5], &count) || count < 0 ||
+            (unsigned long long)count > all.size() / kColumns - cities || f[6].empty()) {
             fail();
             return;
         }
-        std::vector<TAbroadCity>& cities = countries_.back().cities;
-        if (cities.empty()) {
-            firstLongitude = longitude;
-            firstLatitude = latitude;
-        } else {
-            longitude += firstLongitude;
-            latitude += firstLatitude;
+        cities += size_t(count);
+        counts.push_back(size_t(count));
+        std::vector<std::string>& list = zones.emplace_back();
+        for (size_t at = 0; at <= f[6].size();) {
+            const size_t blank = std::min(f[6].find(' ', at), f[6].size());
+            list.emplace_back(f[6].substr(at, blank - at));
+            if (list.back().empty()) {
+                fail();
+                return;
+            }
+            at = blank + 1;
         }
-        c.longitude = Degrees(longitude);
-        c.latitude = Degrees(latitude);
-        c.chinese = f[0];
-        c.tw = f[1].empty() ? c.chinese : std::string(f[1]);
-        c.hk = f[2].empty() ? c.tw : std::string(f[2]);
-        c.name = f[3];
-        c.ascii = f[4];
-        c.zone = zones[size_t(zone)];
-        cities.push_back(std::move(c));
+        TAbroadCountry c{std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4]), {}};
+        if (c.tw.empty()) c.tw = c.chinese;
+        if (c.hk.empty()) c.hk = c.tw;
+        c.cities.reserve(size_t(count));
+        countries_.push_back(std::move(c));
     }
-    // A table cut short loses its last country's cities.
-    if (!whole()) fail();
+    // Where each column starts: after the first, at its head, found by
+    // search (no value starts with @) and preceded by a line for every city
+    // of the column before it; a short or missing column, or counts that
+    // do not add up, put a head out of place.
+    TCursor columns[kColumns];
+    columns[0] = cursor;
+    for (size_t k = 1; k < kColumns; ++k) {
+        const TCursor& before = columns[k - 1];
+        const std::string_view head = kColumnHeads[k];
+        size_t at = before.at;
+        // The head as a line of its own.
+        for (;; ++at) {
+            at = all.find(head, at);
+            if (at == std::string_view::npos) break;
+            const std::string_view after = all.substr(at + head.size(), 2);
+            if (all[at - 1] == '\n' &&
+                (after.empty() || after[0] == '\n' || after == "\r\n" || after == "\r"))
+                break;
+        }
+        const size_t end = std::min(at, all.size());
+        const size_t lines = LineEnds(all.substr(before.at, end - before.at));
+        // The error names the first line out of place: where the head
+        // belongs, or the head where a city's line belongs, or the last.
+        if (at == std::string_view::npos || lines != cities) {
+            int number = before.number + int(std::min(lines, cities));
+            if (at == std::string_view::npos)
+                number = std::min(number, before.number + int(lines) - (all.back() == '\n'));
+            fail(number);
+            return;
+        }
+        columns[k] = {at, before.number + int(lines)};
+        NextLine(all, columns[k], line);  // past the head
+    }
+    // The cities a line of every column at a time: one pass over them,
+    // where a pass for each column cost a quarter more.
+    for (size_t i = 0; i < countries_.size(); ++i) {
+        long long longitude = 0, latitude = 0;
+        for (size_t j = 0; j < counts[i]; ++j) {
+            std::string_view f[kColumns];
+            for (size_t k = 0; k < kColumns; ++k)
+                if (!NextLine(all, columns[k], f[k])) {  // the last column cut short
+                    fail(columns[k].number - 1);
+                    return;
+                }
+            // The first malformed value names its line.
+            long long zone = 0;
+            TColumn wrong = kColumns;
+            if (f[kName].empty())
+                wrong = kName;
+            else if ((!f[kZone].empty() && !ToInt(f[kZone], &zone)) || zone < 0 ||
+                     zone >= (long long)zones[i].size())
+                wrong = kZone;
+            else if (!Coordinate(f[kLongitude], j == 0, longitude))
+                wrong = kLongitude;
+            else if (!Coordinate(f[kLatitude], j == 0, latitude))
+                wrong = kLatitude;
+            if (wrong != kColumns) {
+                fail(columns[wrong].number - 1);
+                return;
+            }
+            TAbroadCity& c = countries_[i].cities.emplace_back();
+            c.longitude = Degrees(longitude);
+            c.latitude = Degrees(latitude);
+            c.chinese = f[kChinese];
+            c.tw = f[kTaiwan].empty() ? c.chinese : std::string(f[kTaiwan]);
+            c.hk = f[kHongKong].empty() ? c.tw : std::string(f[kHongKong]);
+            c.name = f[kName];
+            c.ascii = f[kAscii];
+            c.zone = zones[i][size_t(zone)];
+        }
+    }
+    // Nothing after the last column but blank lines.
+    for (TCursor& last = columns[kLatitude]; NextLine(all, last, line);)
+        if (!line.empty()) {
+            fail(last.number - 1);
+            return;
+        }
 }
 
 const TAbroadCountry* CAbroadPlaces::Country(int province) const {

@@ -848,57 +848,128 @@ TEST(AbroadPlaces, PlaceTextInTheScript) {
     for (const auto& c : cases) EXPECT_EQ(PlaceText(abroad, c.stored, c.script), c.shown) << c.stored;
 }
 
-// The table's form: a country's zones by their place in its list, the
-// coordinates in thousandths of a degree, its first city's as they are and
-// the others' as differences from them. A table with a malformed line, or
-// a country short of its cities, is refused whole; a missing one is empty.
-TEST(AbroadPlaces, TheTablesFormAndAMalformedTable) {
+// The table's form: the countries, then the cities by columns, each a head
+// line and a line for every city; a country's zones by their place in its
+// list; the coordinates in thousandths of a degree, a country's first
+// city's as they are and each other's as the difference from the one
+// before. A damaged table is refused whole, naming the first line out of
+// place; a missing one is empty.
+TEST(AbroadPlaces, TheTablesFormAndADamagedTable) {
     const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_form.txt";
-    const std::string canada =
-        "# comment\nC\tCA\t加拿大\t\t\t3\tAmerica/Toronto America/Vancouver\n"
-        "温哥华\t溫哥華\t\tVancouver\t\t-123119\t49250\t1\n"
-        "\t\t\tMontréal\tMontreal\t49552\t-3742\t\n"
-        "\t\t\tToronto\t\t43736\t-5597\t0\n";
+    // Line numbers: the country at 2, then the heads at 3, 7, ... 31, each
+    // followed by Vancouver, Montréal and Toronto.
+    const std::vector<std::string> canada = {
+        "# comment",  "C\tCA\t加拿大\t\t\t3\tAmerica/Toronto America/Vancouver",
+        "@chinese",   "温哥华",
+        "",           "",
+        "@taiwan",    "溫哥華",
+        "",           "",
+        "@hongkong",  "",
+        "",           "",
+        "@name",      "Vancouver",
+        "Montréal",   "Toronto",
+        "@ascii",     "",
+        "Montreal",   "",
+        "@zone",      "1",
+        "",           "0",
+        "@longitude", "-123119",
+        "49552",      "-5816",
+        "@latitude",  "49250",
+        "-3742",      "-1855",
+    };
+    const auto join = [](const std::vector<std::string>& lines, const char* end = "\n") {
+        std::string text;
+        for (const std::string& line : lines) text += line + end;
+        return text;
+    };
     const auto read = [&](const std::string& text) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         return CAbroadPlaces(path.string());
     };
-    const CAbroadPlaces good = read(canada);
-    ASSERT_EQ(good.Error(), "");
-    ASSERT_EQ(good.Countries().size(), 1u);
-    const std::vector<TAbroadCity>& cities = good.Countries()[0].cities;
-    ASSERT_EQ(cities.size(), 3u);
-    // Exactly the floats of the decimals, as the cast and native charts have them.
-    EXPECT_EQ(cities[0].longitude, float(std::strtod("-123.119", nullptr)));
-    EXPECT_EQ(cities[0].latitude, 49.25f);
-    EXPECT_EQ(cities[0].tw, "溫哥華");
-    EXPECT_EQ(cities[0].zone, "America/Vancouver");
-    EXPECT_EQ(cities[1].longitude, float(std::strtod("-73.567", nullptr)));
-    EXPECT_EQ(cities[1].latitude, float(std::strtod("45.508", nullptr)));
-    EXPECT_EQ(cities[1].ascii, "Montreal");
-    EXPECT_EQ(cities[1].zone, "America/Toronto");
-    EXPECT_EQ(cities[2].longitude, float(std::strtod("-79.383", nullptr)));
-    EXPECT_EQ(cities[2].zone, "America/Toronto");
+    for (const std::string& text : {join(canada), join(canada, "\r\n"), join(canada) + "\n\n"}) {
+        const CAbroadPlaces good = read(text);
+        ASSERT_EQ(good.Error(), "");
+        ASSERT_EQ(good.Countries().size(), 1u);
+        const std::vector<TAbroadCity>& cities = good.Countries()[0].cities;
+        ASSERT_EQ(cities.size(), 3u);
+        // Exactly the floats of the decimals, as the cast and native charts have them.
+        EXPECT_EQ(cities[0].longitude, float(std::strtod("-123.119", nullptr)));
+        EXPECT_EQ(cities[0].latitude, 49.25f);
+        EXPECT_EQ(cities[0].chinese, "温哥华");
+        EXPECT_EQ(cities[0].tw, "溫哥華");
+        EXPECT_EQ(cities[0].hk, "溫哥華");
+        EXPECT_EQ(cities[0].name, "Vancouver");
+        EXPECT_EQ(cities[0].zone, "America/Vancouver");
+        EXPECT_EQ(cities[1].longitude, float(std::strtod("-73.567", nullptr)));
+        EXPECT_EQ(cities[1].latitude, float(std::strtod("45.508", nullptr)));
+        EXPECT_EQ(cities[1].tw, "");
+        EXPECT_EQ(cities[1].ascii, "Montreal");
+        EXPECT_EQ(cities[1].zone, "America/Toronto");
+        EXPECT_EQ(cities[2].longitude, float(std::strtod("-79.383", nullptr)));
+        EXPECT_EQ(cities[2].latitude, float(std::strtod("43.653", nullptr)));
+        EXPECT_EQ(cities[2].ascii, "");
+        EXPECT_EQ(cities[2].zone, "America/Toronto");
+    }
 
+    // Each damage: lines from `line` on (1 the first) replaced by `with`,
+    // `count` of them (0 inserts).
     const struct {
-        const char* text;
-        const char* line;  // the line the error names
+        const char* what;
+        size_t line, count;
+        std::vector<std::string> with;
+        int error;  // the line the error names
     } bad[] = {
-        {"\t\t\tSurrey\t\twest\t49100\t\n", "6"},        // not a number
-        {"\t\t\tSurrey\t\t-122.8\t49100\t\n", "6"},      // not whole thousandths
-        {"\t\t\tSurrey\t\t-1000\t100\t2\n", "6"},        // no third zone
-        {"\t\t\tSurrey\t\t-1000\t100\n", "6"},           // no zone field
-        {"C\tUS\t美国\t\t\t1\t\n", "6"},                 // a country without zones
-        {"C\tUS\t美国\t\t\t\tAmerica/New_York\n", "6"},  // nor a count
-        {"\t\t\tSurrey\t\t-1000\t100\t\n", "6"},         // a fourth city of three
+        {"not a number", 30, 1, {"west"}, 30},
+        {"not whole thousandths", 30, 1, {"-5.816"}, 30},
+        {"beyond any degree", 34, 1, {"99999999999"}, 34},
+        {"no third zone", 26, 1, {"2"}, 26},
+        {"a zone not a number", 24, 1, {"one"}, 24},
+        {"a city without its name", 17, 1, {""}, 17},
+        {"a country without zones", 2, 1, {"C\tCA\t加拿大\t\t\t3\t"}, 2},
+        {"nor a count", 2, 1, {"C\tCA\t加拿大\t\t\t\tAmerica/Toronto"}, 2},
+        {"a count not a number", 2, 1, {"C\tCA\t加拿大\t\t\tthree\tAmerica/Toronto"}, 2},
+        {"a count beyond what the file holds", 2, 1, {"C\tCA\t加拿大\t\t\t99\tAmerica/Toronto"}, 2},
+        {"a count larger than the cities",
+         2,
+         1,
+         {"C\tCA\t加拿大\t\t\t4\tAmerica/Toronto America/Vancouver"},
+         7},
+        {"a count smaller than the cities",
+         2,
+         1,
+         {"C\tCA\t加拿大\t\t\t2\tAmerica/Toronto America/Vancouver"},
+         6},
+        {"a column shorter than the count", 26, 1, {}, 26},
+        {"the first column short", 6, 1, {}, 6},
+        {"a column longer than the count", 19, 0, {"Ottawa"}, 19},
+        {"a missing block", 19, 4, {}, 19},
+        {"a missing head", 11, 1, {}, 11},
+        {"two columns swapped",
+         27,
+         8,
+         {"@latitude", "49250", "-3742", "-1855", "@longitude", "-123119", "49552", "-5816"},
+         27},
+        {"the last column cut short", 34, 1, {}, 33},
+        {"the table cut short", 21, 14, {}, 20},
+        {"cut before the columns", 3, 32, {}, 2},
+        {"a line after the last column", 35, 0, {"Ottawa"}, 35},
+        {"a country among the columns", 15, 0, {"C\tUS\t美国\t\t\t0\tAmerica/New_York"}, 15},
+        {"a city as the earlier layout had it",
+         3,
+         0,
+         {"温哥华\t溫哥華\t\tVancouver\t\t-123119\t49250\t1"},
+         3},
     };
     for (const auto& b : bad) {
-        const CAbroadPlaces table = read(canada + b.text);
-        EXPECT_TRUE(table.Countries().empty()) << b.text;
-        EXPECT_NE(table.Error().find(std::string("第") + b.line + "行"), std::string::npos) << table.Error();
+        std::vector<std::string> lines = canada;
+        lines.erase(lines.begin() + std::ptrdiff_t(b.line - 1),
+                    lines.begin() + std::ptrdiff_t(b.line - 1 + b.count));
+        lines.insert(lines.begin() + std::ptrdiff_t(b.line - 1), b.with.begin(), b.with.end());
+        const CAbroadPlaces table = read(join(lines));
+        EXPECT_TRUE(table.Countries().empty()) << b.what;
+        EXPECT_NE(table.Error().find("第" + std::to_string(b.error) + "行"), std::string::npos)
+            << b.what << ": " << table.Error();
     }
-    // The last country short of its cities.
-    EXPECT_TRUE(read(canada.substr(0, canada.rfind("\t\t\tToronto"))).Countries().empty());
     fs::remove(path);
     const CAbroadPlaces missing((fs::path(::testing::TempDir()) / "qd_abroad_none.txt").string());
     EXPECT_TRUE(missing.Countries().empty());

@@ -62,8 +62,9 @@ TEST(CastPlace, ANameAbroadIsLookedUpAgainWhenAFileChanges) {
     WritePlaces(home, "[福建省]\r\n晋江市=118:33*24:47\r\n");
     const auto writeAbroad = [&](const std::string& longitude) {
         std::ofstream(home / "dat" / "abroad.txt", std::ios::binary | std::ios::trunc)
-            << "C\tCA\t加拿大\t\t\t1\tAmerica/Vancouver\n温哥华\t\t\tVancouver\t\t" << longitude
-            << "\t49250\t\n";
+            << "C\tCA\t加拿大\t\t\t1\tAmerica/Vancouver\n@chinese\n温哥华\n@taiwan\n\n@hongkong\n\n"
+               "@name\nVancouver\n@ascii\n\n@zone\n\n@longitude\n"
+            << longitude << "\n@latitude\n49250\n";
     };
     writeAbroad("-123100");
     qd::cli::TNamedPlace p;
