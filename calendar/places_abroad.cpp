@@ -23,7 +23,7 @@ namespace {
 
 // Up to kMaxFields fields of a line split at its tabs; the count says how
 // many the line has (more than kMaxFields counts as kMaxFields + 1).
-constexpr size_t kMaxFields = 8;
+constexpr size_t kMaxFields = 7;
 struct TFields {
     std::string_view at[kMaxFields];
     size_t count = 0;
@@ -215,8 +215,8 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         columns[k] = {at, before.number + int(lines)};
         NextLine(all, columns[k], line);  // past the head
     }
-    // The cities a line of every column at a time: one pass over them,
-    // where a pass for each column cost a quarter more.
+    // The cities a line of every column at a time: one pass over them
+    // rather than one for each column.
     for (size_t i = 0; i < countries_.size(); ++i) {
         long long longitude = 0, latitude = 0;
         for (size_t j = 0; j < counts[i]; ++j) {
@@ -254,7 +254,7 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         }
     }
     // Nothing after the last column but blank lines.
-    for (TCursor& last = columns[kLatitude]; NextLine(all, last, line);)
+    for (TCursor& last = columns[kColumns - 1]; NextLine(all, last, line);)
         if (!line.empty()) {
             fail(last.number - 1);
             return;

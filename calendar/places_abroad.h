@@ -64,7 +64,8 @@ class CAbroadPlaces {
 public:
     CAbroadPlaces() = default;
     // Reads the table; a missing or unreadable file gives no country and
-    // the reason in Error(); a malformed line fails the whole table.
+    // the reason in Error(); a malformed line, or a column not holding a
+    // line for every city, fails the whole table.
     explicit CAbroadPlaces(const std::string& path);
 
     const std::vector<TAbroadCountry>& Countries() const { return countries_; }
