@@ -17,14 +17,17 @@ size_t SequenceLength(char lead) {
     return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
 }
 
-// The form `written` against `base`, appended to `out`.
-void AppendAgainst(std::string& out, std::string_view base, std::string_view written) {
+}  // namespace
+
+bool AppendAgainst(std::string& out, std::string_view base, std::string_view written) {
     if (!written.empty() && written[0] == kWhole) {
         out.append(written.substr(1));
-        return;
+        return true;
     }
     size_t b = 0;
+    bool fits = true;
     for (size_t w = 0; w < written.size();) {
+        if (b >= base.size()) fits = false;
         const size_t baseLength = b < base.size() ? SequenceLength(base[b]) : 0;
         if (written[w] == kSame) {
             out.append(base.substr(b, baseLength));
@@ -36,9 +39,8 @@ void AppendAgainst(std::string& out, std::string_view base, std::string_view wri
         }
         b += baseLength;
     }
+    return fits && b == base.size();
 }
-
-}  // namespace
 
 uint32_t ReadNumber(const unsigned char*& at, const unsigned char* end) {
     uint32_t n = 0;
@@ -48,6 +50,12 @@ uint32_t ReadNumber(const unsigned char*& at, const unsigned char* end) {
         if (!(b & 0x80)) break;
     }
     return n;
+}
+
+uint64_t TextHash(std::string_view text) {
+    uint64_t h = 0xCBF29CE484222325u;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    return h;
 }
 
 std::vector<TFormOffsets> UnpackForms(const char* packed, size_t rows, std::string& text) {
