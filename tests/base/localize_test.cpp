@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "base/localize_table.h"
 #include "base/script.h"
 #include "base/script_table.h"
+#include "tests/localized_rows.h"
 
 namespace qd {
 namespace {
@@ -75,45 +75,24 @@ TEST(Localized, LooksTextsUpWholeAndOnlyForTraditional) {
 }
 
 // The fixture (tools/opencc/gen_texts.py --fixture) lists every row of the
-// table with its three forms: the table, which keeps hashes of the
+// core's table with its three forms: the table, which keeps hashes of the
 // Simplified forms only, must answer each of them.
 TEST(Localized, EveryTextOfTheTableAnswersItsFormsAndEachFitsGbk) {
     using namespace localize_tables;
     for (size_t i = 1; i < kLocalizedTextCount; ++i)
         ASSERT_LT(kLocalizedTextHashes[i - 1], kLocalizedTextHashes[i]);
 
-    std::ifstream in(std::string(QD_FIXTURES) + "/localized_texts.txt", std::ios::binary);
-    ASSERT_TRUE(in) << "tests/fixtures/localized_texts.txt";
-    const auto unescaped = [](std::string_view field) {
-        std::string out;
-        for (size_t i = 0; i < field.size(); ++i) {
-            if (field[i] != '\\' || i + 1 == field.size()) {
-                out += field[i];
-                continue;
-            }
-            const char c = field[++i];
-            out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-        }
-        return out;
-    };
-    size_t rows = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
-        ASSERT_NE(tab2, std::string::npos) << line;
-        const std::string simplified = unescaped(std::string_view(line).substr(0, tab1));
-        const std::string taiwan = unescaped(std::string_view(line).substr(tab1 + 1, tab2 - tab1 - 1));
-        const std::string hongKong = unescaped(std::string_view(line).substr(tab2 + 1));
-        ++rows;
-        EXPECT_EQ(Localized(simplified.c_str(), TScript::Taiwan), taiwan);
-        EXPECT_EQ(Localized(std::string_view(simplified), TScript::HongKong), hongKong);
+    const std::vector<test::TLocalizedRow> rows = test::LocalizedRows("core");
+    for (const test::TLocalizedRow& row : rows) {
+        EXPECT_EQ(Localized(row.simplified.c_str(), TScript::Taiwan), row.taiwan);
+        EXPECT_EQ(Localized(std::string_view(row.simplified), TScript::HongKong), row.hongKong);
         // Fields, files and the chart's padding count GBK bytes: a form that
         // GBK lacks would be stored as '?' and break the columns.
-        for (const std::string& form : {taiwan, hongKong})
-            EXPECT_EQ(GbkToUtf8(Utf8ToGbk(form)), form) << simplified;
+        for (const std::string& form : {row.taiwan, row.hongKong})
+            EXPECT_EQ(GbkToUtf8(Utf8ToGbk(form)), form) << row.simplified;
     }
-    EXPECT_EQ(rows, kLocalizedTextCount);
-    EXPECT_GT(rows, 500u);
+    EXPECT_EQ(rows.size(), kLocalizedTextCount);
+    EXPECT_GT(rows.size(), 500u);
 }
 
 TEST(Fold, TraditionalAndSimplifiedTextsFoldAlike) {

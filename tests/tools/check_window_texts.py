@@ -62,7 +62,7 @@ def core_texts(root):
     with open(os.path.join(root, "tests", "fixtures", "localized_texts.txt"), encoding="utf-8") as f:
         for line in f:
             if not line.startswith("#") and "\t" in line:
-                simplified = line.split("\t", 1)[0]
+                simplified = line.split("\t")[1]
                 texts.add(re.sub(r"\\(.)", lambda m: {"t": "\t", "r": "\r", "n": "\n"}.get(m.group(1), m.group(1)),
                                  simplified))
     for folder in ("engine", "calendar", "store"):
