@@ -45,4 +45,17 @@ std::vector<TPair> UnpackPairs(const unsigned char* data, size_t size) {
 using TFormOffsets = std::array<uint32_t, 3>;
 std::vector<TFormOffsets> UnpackForms(const char* packed, size_t rows, std::string& text);
 
+// The same rows when the reader has the Simplified forms (`simplified`, in
+// the table's order, none holding a NUL): `packed` holds only the Taiwan
+// forms, then the Hong Kong forms, written as above. The three forms go
+// into `text` as UnpackForms puts them.
+std::vector<TFormOffsets> UnpackTraditionalForms(const char* packed,
+                                                 const std::vector<std::string>& simplified,
+                                                 std::string& text);
+
+// The 64-bit FNV-1a hash of `bytes` (tools/packing.py fnv1a64): how a
+// generator names the texts it wrote a table for, so that a reader given
+// them from elsewhere can tell they are those texts.
+uint64_t Fnv1a64(std::string_view bytes);
+
 }  // namespace qd::packed

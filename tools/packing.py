@@ -14,7 +14,10 @@ them well and the program unpacks them once, at their first use:
   shares with the one before it, followed by the rest. A Taiwan form is
   written against the Simplified one and a Hong Kong form against the
   Taiwan one: empty when the same, else SAME for each character that stays,
-  or WHOLE and the form when the counts of characters differ.
+  or WHOLE and the form when the counts of characters differ;
+- the Taiwan and Hong Kong forms alone, for a reader that has the
+  Simplified ones from elsewhere, in its order: every Taiwan form, then
+  every Hong Kong form, written and ended as above.
 
 Only the Python standard library is used.
 """
@@ -91,3 +94,25 @@ def pack_forms(rows):
         hong_kong.append(_against(tw, hk))
         before = simp
     return "".join(f + "\0" for f in simplified + taiwan + hong_kong)
+
+
+def pack_traditional(rows):
+    """The text of the Taiwan and Hong Kong forms of rows [(simplified,
+    taiwan, hong_kong)], in their order: the Simplified forms are the
+    reader's own."""
+    taiwan, hong_kong = [], []
+    for simp, tw, hk in rows:
+        for form in (simp, tw, hk):
+            if any(c in form for c in "\0" + SAME + WHOLE):
+                raise SystemExit("a text holds a NUL or a byte 1 or 2: %r" % simp)
+        taiwan.append(_against(simp, tw))
+        hong_kong.append(_against(tw, hk))
+    return "".join(f + "\0" for f in taiwan + hong_kong)
+
+
+def fnv1a64(data):
+    """The 64-bit FNV-1a hash of bytes (base/packed_table.h's Fnv1a64)."""
+    h = 0xCBF29CE484222325
+    for b in data:
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
