@@ -9,13 +9,15 @@
 // another name's forms.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "base/inifile.h"
+#include "base/encoding.h"
 #include "base/os.h"
 #include "base/packed_table.h"
 #include "base/place_names_table.h"
+#include "base/safe_file.h"
 #include "calendar/places.h"
 #include "web/place_tables.h"
 
@@ -23,16 +25,35 @@ namespace qd::place_name_tables {
 
 namespace {
 
-// The names of the places file in the generator's order
-// (tools/opencc/gen_places.py name_forms): the sections, which are the
-// provinces, then the keys of every section in file order, each once.
-std::vector<std::string> FileNames(const CIniFile& file, size_t& provinces) {
-    std::vector<std::string> names = file.Sections();
+std::string_view Trimmed(std::string_view s) {
+    const size_t begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos) return {};
+    return s.substr(begin, s.find_last_not_of(" \t\r") + 1 - begin);
+}
+
+// The names of the places file read as the generator reads them
+// (tools/opencc/gen_places.py shipped_names, name_forms): the sections,
+// which are the provinces, then every key not listed yet, in file order.
+std::vector<std::string> FileNames(const std::string& path, size_t& provinces) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return {};
+    const std::string text = GbkToUtf8(bytes);
+    std::vector<std::string> names;
+    std::vector<std::string_view> keys;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = Trimmed(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+            names.emplace_back(line.substr(1, line.size() - 2));
+        else if (const size_t equals = line.find('='); equals != std::string_view::npos)
+            if (const std::string_view key = Trimmed(line.substr(0, equals)); !key.empty())
+                keys.push_back(key);
+    }
     provinces = names.size();
     std::unordered_set<std::string> seen(names.begin(), names.end());
-    for (size_t s = 0; s < provinces; ++s)
-        for (std::string& key : file.Keys(names[s]))
-            if (!key.empty() && seen.insert(key).second) names.push_back(std::move(key));
+    for (const std::string_view key : keys)
+        if (seen.emplace(key).second) names.emplace_back(key);
     return names;
 }
 
@@ -50,9 +71,8 @@ const std::vector<TPlaceNameForms>& PlaceNames() {
     static std::string text;
     static const std::vector<TPlaceNameForms> rows = [] {
         std::vector<TPlaceNameForms> out;
-        const CIniFile file(os::ShippedDataFolder() + kPlacesFile);
         size_t provinces = 0;
-        const std::vector<std::string> names = FileNames(file, provinces);
+        const std::vector<std::string> names = FileNames(os::ShippedDataFolder() + kPlacesFile, provinces);
         if (!MadeFrom(names)) return out;
         const std::vector<packed::TFormOffsets> offsets =
             packed::UnpackTraditionalForms(kWebPlaceNameForms, names, text);
