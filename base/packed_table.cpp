@@ -17,14 +17,17 @@ size_t SequenceLength(char lead) {
     return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
 }
 
-// The form `written` against `base`, appended to `out`.
-void AppendAgainst(std::string& out, std::string_view base, std::string_view written) {
+}  // namespace
+
+bool AppendAgainst(std::string& out, std::string_view base, std::string_view written) {
     if (!written.empty() && written[0] == kWhole) {
         out.append(written.substr(1));
-        return;
+        return true;
     }
     size_t b = 0;
+    bool fits = true;
     for (size_t w = 0; w < written.size();) {
+        if (b >= base.size()) fits = false;
         const size_t baseLength = b < base.size() ? SequenceLength(base[b]) : 0;
         if (written[w] == kSame) {
             out.append(base.substr(b, baseLength));
@@ -36,7 +39,10 @@ void AppendAgainst(std::string& out, std::string_view base, std::string_view wri
         }
         b += baseLength;
     }
+    return fits && b == base.size();
 }
+
+namespace {
 
 // The Taiwan and Hong Kong forms of a row after its Simplified one, which
 // is at row[0] in `text`; `taiwan` is a buffer.
@@ -79,6 +85,12 @@ uint32_t ReadNumber(const unsigned char*& at, const unsigned char* end) {
     return n;
 }
 
+uint64_t TextHash(std::string_view text) {
+    uint64_t h = 0xCBF29CE484222325u;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    return h;
+}
+
 std::vector<TFormOffsets> UnpackForms(const char* packed, size_t rows, std::string& text) {
     const std::vector<std::string_view> entries = Entries(packed, 3 * rows);
 
@@ -112,12 +124,6 @@ std::vector<TFormOffsets> UnpackTraditionalForms(const char* packed,
         AppendTraditional(text, simplified[i], entries[i], entries[rows + i], taiwan, out[i]);
     }
     return out;
-}
-
-uint64_t Fnv1a64(std::string_view bytes) {
-    uint64_t hash = 0xCBF29CE484222325u;
-    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-    return hash;
 }
 
 }  // namespace qd::packed

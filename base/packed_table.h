@@ -53,9 +53,13 @@ std::vector<TFormOffsets> UnpackTraditionalForms(const char* packed,
                                                  const std::vector<std::string>& simplified,
                                                  std::string& text);
 
-// The 64-bit FNV-1a hash of `bytes` (tools/packing.py fnv1a64): how a
-// generator names the texts it wrote a table for, so that a reader given
-// them from elsewhere can tell they are those texts.
-uint64_t Fnv1a64(std::string_view bytes);
+// The form `written` (an entry as above, not empty) against `base`,
+// appended to `out`. False when it does not fit: a form written character by
+// character for a base with another count of characters.
+bool AppendAgainst(std::string& out, std::string_view base, std::string_view written);
+
+// The 64-bit FNV-1a hash of a text's bytes, by which a table of texts the
+// caller holds finds them (tools/packing.py's text_hash).
+uint64_t TextHash(std::string_view text);
 
 }  // namespace qd::packed

@@ -61,7 +61,7 @@ bool MadeFrom(const std::vector<std::string>& names) {
     if (names.size() != kWebPlaceNameCount) return false;
     std::string joined;
     for (const std::string& n : names) joined.append(n).push_back('\0');
-    return packed::Fnv1a64(joined) == kWebPlaceNameHash;
+    return packed::TextHash(joined) == kWebPlaceNameHash;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // Kong forms of every name of the places file it carries, in the file's
 // order (the provinces, then every other name once), packed as
 // base/packed_table.h's UnpackTraditionalForms reads them. The count and
-// the hash (Fnv1a64 of the Simplified names, each ended by a NUL) say
+// the hash (TextHash of the Simplified names, each ended by a NUL) say
 // which file they belong to.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,17 +74,37 @@ TEST(Localized, LooksTextsUpWholeAndOnlyForTraditional) {
     EXPECT_EQ(Localized(nullptr, TScript::Taiwan), nullptr);
 }
 
-TEST(Localized, TableIsSortedAndEveryFormFitsGbk) {
+// The fixture (tools/opencc/gen_texts.py --fixture) lists every row of the
+// table with its three forms: the table, which keeps hashes of the
+// Simplified forms only, must answer each of them.
+TEST(Localized, EveryTextOfTheTableAnswersItsFormsAndEachFitsGbk) {
     using namespace localize_tables;
-    const std::vector<TLocalizedText>& rows = LocalizedTexts();
-    ASSERT_GT(rows.size(), 500u);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string simplified(rows[i].simplified);
-        const std::string taiwan(rows[i].taiwan);
-        const std::string hongKong(rows[i].hongKong);
-        if (i > 0) {
-            ASSERT_LT(std::string_view(rows[i - 1].simplified), simplified) << simplified;
+    for (size_t i = 1; i < kLocalizedTextCount; ++i)
+        ASSERT_LT(kLocalizedTextHashes[i - 1], kLocalizedTextHashes[i]);
+
+    std::ifstream in(std::string(QD_FIXTURES) + "/localized_texts.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "tests/fixtures/localized_texts.txt";
+    const auto unescaped = [](std::string_view field) {
+        std::string out;
+        for (size_t i = 0; i < field.size(); ++i) {
+            if (field[i] != '\\' || i + 1 == field.size()) {
+                out += field[i];
+                continue;
+            }
+            const char c = field[++i];
+            out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
         }
+        return out;
+    };
+    size_t rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+        ASSERT_NE(tab2, std::string::npos) << line;
+        const std::string simplified = unescaped(std::string_view(line).substr(0, tab1));
+        const std::string taiwan = unescaped(std::string_view(line).substr(tab1 + 1, tab2 - tab1 - 1));
+        const std::string hongKong = unescaped(std::string_view(line).substr(tab2 + 1));
+        ++rows;
         EXPECT_EQ(Localized(simplified.c_str(), TScript::Taiwan), taiwan);
         EXPECT_EQ(Localized(std::string_view(simplified), TScript::HongKong), hongKong);
         // Fields, files and the chart's padding count GBK bytes: a form that
@@ -91,6 +112,8 @@ TEST(Localized, TableIsSortedAndEveryFormFitsGbk) {
         for (const std::string& form : {taiwan, hongKong})
             EXPECT_EQ(GbkToUtf8(Utf8ToGbk(form)), form) << simplified;
     }
+    EXPECT_EQ(rows, kLocalizedTextCount);
+    EXPECT_GT(rows, 500u);
 }
 
 TEST(Fold, TraditionalAndSimplifiedTextsFoldAlike) {

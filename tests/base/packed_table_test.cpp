@@ -87,11 +87,32 @@ TEST(PackedTable, TraditionalFormsUnpackAgainstTheReadersOwnSimplified) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(form(i, k), want[i][k]) << i << ' ' << k;
     EXPECT_EQ(rows[0][2], rows[0][0]);
     EXPECT_EQ(rows[2][2], rows[2][1]);
-    // The hash tools/packing.py writes beside such a table: FNV-1a's own
-    // test values, and a NUL counts.
-    EXPECT_EQ(packed::Fnv1a64(""), 0xCBF29CE484222325u);
-    EXPECT_EQ(packed::Fnv1a64("a"), 0xAF63DC4C8601EC8Cu);
-    EXPECT_NE(packed::Fnv1a64(std::string_view("a\0", 2)), packed::Fnv1a64("a"));
+}
+
+// A form written against a text the caller holds (the fixed texts, found
+// by their hash): it fits only a text of its count of characters.
+TEST(PackedTable, AFormAgainstATextFitsOnlyItsCountOfCharacters) {
+    const struct {
+        const char* base;
+        const char* written;
+        bool fits;
+        const char* form;
+    } cases[] = {
+        {"贵神a", "\001\001b", true, "贵神b"},
+        {"贵神", "貴\001", true, "貴神"},
+        {"𠀀神", "\001神", true, "𠀀神"},
+        {"贵神将", "貴\001", false, "貴神"},  // a longer text: a hash shared by chance
+        {"贵", "貴\001", false, "貴"},        // a shorter one
+        {"贵", "\002貴神", true, "貴神"},     // written whole: any text
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(packed::AppendAgainst(out, c.base, c.written), c.fits) << c.base;
+        EXPECT_EQ(out, c.form) << c.base;
+    }
+    // tools/packing.py's text_hash: FNV-1a of 64 bits.
+    EXPECT_EQ(packed::TextHash(""), 0xCBF29CE484222325u);
+    EXPECT_EQ(packed::TextHash("a"), 0xAF63DC4C8601EC8Cu);
 }
 
 TEST(PackedTable, ReadersAnswerAsTheirTablesSay) {

@@ -68,7 +68,7 @@ def place_name_lines(names, forms):
     for row in rows:
         if any(c in "\t\n" for c in "".join(row)):
             raise SystemExit("a place name holds a tab or a line break: %r" % row[0])
-    names_hash = packing.fnv1a64(b"".join(n.encode("utf-8") + b"\0" for n in names))
+    names_hash = packing.text_hash("".join(n + "\0" for n in names))
     lines = [
         "namespace place_name_tables {",
         "",
