@@ -42,6 +42,39 @@ bool AppendAgainst(std::string& out, std::string_view base, std::string_view wri
     return fits && b == base.size();
 }
 
+namespace {
+
+// The Taiwan and Hong Kong forms of a row after its Simplified one, which
+// is at row[0] in `text`; `taiwan` is a buffer.
+void AppendTraditional(std::string& text, std::string_view simplified, std::string_view taiwanWritten,
+                       std::string_view hongKongWritten, std::string& taiwan, TFormOffsets& row) {
+    taiwan = simplified;
+    row[1] = row[0];
+    if (!taiwanWritten.empty()) {
+        taiwan.clear();
+        AppendAgainst(taiwan, simplified, taiwanWritten);
+        row[1] = uint32_t(text.size());
+        text.append(taiwan).push_back('\0');
+    }
+    row[2] = row[1];
+    if (!hongKongWritten.empty()) {
+        row[2] = uint32_t(text.size());
+        AppendAgainst(text, taiwan, hongKongWritten);
+        text.push_back('\0');
+    }
+}
+
+// The first `count` entries of `packed`, each ended by a NUL.
+std::vector<std::string_view> Entries(const char* packed, size_t count) {
+    std::vector<std::string_view> entries;
+    entries.reserve(count);
+    for (const char* at = packed; entries.size() < count; at += entries.back().size() + 1)
+        entries.emplace_back(at);
+    return entries;
+}
+
+}  // namespace
+
 uint32_t ReadNumber(const unsigned char*& at, const unsigned char* end) {
     uint32_t n = 0;
     for (int shift = 0; at < end && shift < 32; shift += 7) {
@@ -59,10 +92,7 @@ uint64_t TextHash(std::string_view text) {
 }
 
 std::vector<TFormOffsets> UnpackForms(const char* packed, size_t rows, std::string& text) {
-    std::vector<std::string_view> entries;
-    entries.reserve(3 * rows);
-    for (const char* at = packed; entries.size() < 3 * rows; at += entries.back().size() + 1)
-        entries.emplace_back(at);
+    const std::vector<std::string_view> entries = Entries(packed, 3 * rows);
 
     std::vector<TFormOffsets> out(rows);
     text.clear();
@@ -75,21 +105,23 @@ std::vector<TFormOffsets> UnpackForms(const char* packed, size_t rows, std::stri
         TFormOffsets& row = out[i];
         row[0] = uint32_t(text.size());
         text.append(simplified).push_back('\0');
+        AppendTraditional(text, simplified, entries[rows + i], entries[2 * rows + i], taiwan, row);
+    }
+    return out;
+}
 
-        taiwan = simplified;
-        row[1] = row[0];
-        if (const std::string_view written = entries[rows + i]; !written.empty()) {
-            taiwan.clear();
-            AppendAgainst(taiwan, simplified, written);
-            row[1] = uint32_t(text.size());
-            text.append(taiwan).push_back('\0');
-        }
-        row[2] = row[1];
-        if (const std::string_view written = entries[2 * rows + i]; !written.empty()) {
-            row[2] = uint32_t(text.size());
-            AppendAgainst(text, taiwan, written);
-            text.push_back('\0');
-        }
+std::vector<TFormOffsets> UnpackTraditionalForms(const char* packed,
+                                                 const std::vector<std::string>& simplified,
+                                                 std::string& text) {
+    const size_t rows = simplified.size();
+    const std::vector<std::string_view> entries = Entries(packed, 2 * rows);
+    std::vector<TFormOffsets> out(rows);
+    text.clear();
+    std::string taiwan;
+    for (size_t i = 0; i < rows; ++i) {
+        out[i][0] = uint32_t(text.size());
+        text.append(simplified[i]).push_back('\0');
+        AppendTraditional(text, simplified[i], entries[i], entries[rows + i], taiwan, out[i]);
     }
     return out;
 }

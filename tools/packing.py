@@ -19,7 +19,10 @@ them well and the program unpacks them once, at their first use:
   already holds (the program's own fixed texts): the 64-bit FNV-1a hash of
   each Simplified form's UTF-8 bytes, sorted, and apart from them, in that
   order, every Taiwan form written against the Simplified one and then every
-  Hong Kong form against the Taiwan one, as above.
+  Hong Kong form against the Taiwan one, as above;
+- the Taiwan and Hong Kong forms alone, for a reader that has the
+  Simplified ones from elsewhere in the same order (the web module's place
+  names): every Taiwan form, then every Hong Kong form, as above.
 
 Only the Python standard library is used.
 """
@@ -113,6 +116,13 @@ def pack_hashed_forms(rows):
     hashes = [text_hash(r[0]) for r in rows]
     if len(set(hashes)) != len(hashes):
         raise SystemExit("two texts share a hash")
+    return hashes, pack_traditional(rows)
+
+
+def pack_traditional(rows):
+    """The text of the Taiwan and Hong Kong forms of rows [(simplified,
+    taiwan, hong_kong)] in their order, each ended by a NUL: the Simplified
+    forms are the reader's own."""
     taiwan, hong_kong = [], []
     for simp, tw, hk in rows:
         for form in (simp, tw, hk):
@@ -120,4 +130,4 @@ def pack_hashed_forms(rows):
                 raise SystemExit("a text holds a NUL or a byte 1 or 2: %r" % simp)
         taiwan.append(_against(simp, tw))
         hong_kong.append(_against(tw, hk))
-    return hashes, "".join(f + "\0" for f in taiwan + hong_kong)
+    return "".join(f + "\0" for f in taiwan + hong_kong)
