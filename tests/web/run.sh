@@ -34,6 +34,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2 --target qdl >/dev/null
 echo "web tests: the module's place search against qdl's"
 node tests/web/places_test.mjs "$ROOT/build-web/site" "$ROOT/build/bin/qdl" "$ROOT/data"
+node tests/web/dili_test.mjs "$ROOT/build-web/site" "$ROOT"
 echo "web tests: the page in Chromium"
 node --experimental-websocket tests/web/browser_test.mjs \
   "$ROOT/build-web/site" "$ROOT/build/bin/qdl" "$ROOT/data" "$ROOT/build-web/screens"
