@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the places file back from its packed form as the module starts.
-#include <cstdio>
+// Unpacks a file packed by tools/places/pack_dili.py (web/dili_packed.h).
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/os.h"
-#include "base/safe_file.h"
-#include "calendar/places.h"
 #include "web/dili_packed.h"
 
 namespace qd::web {
 
 namespace {
 
-constexpr char kPlace = '\x01';
-
-uint64_t Fnv1a64(std::string_view data) {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    for (const char c : data) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    return h;
-}
+constexpr char kPlace = '\x01';      // a place line and its line end
+constexpr char kLastPlace = '\x02';  // a place line ending the file
 
 // The zigzagged LEB128 number at `at`, moving `at` past it; false when the
 // data ends inside it or it is longer than a coordinate can be.
@@ -37,44 +28,30 @@ bool ReadDifference(const unsigned char*& at, const unsigned char* end, int64_t&
     return false;
 }
 
-// "DDD:MM" of whole minutes, which the file never has below zero.
+// "DDD:MM" of whole minutes.
 void AppendDegrees(std::string& out, int64_t minutes) {
     out += std::to_string(minutes / 60);
     out += ':';
     out += std::to_string(minutes % 60);
 }
 
-// Before the first command, whichever door the page comes in by:
-// emscripten makes the file system with the embedded rest of dat/ before
-// the module's constructors run. The file lives in memory until the page
-// closes, so a plain write does (no folder to make, nothing to survive a
-// crash). A damaged table writes nothing: the module then has no places
-// rather than wrong ones.
-bool WritePlacesFile() {
-    std::string file;
-    if (!UnpackFile(kPackedPlacesFile, file)) {
-        std::fputs("qdl: the places file carried by the module is damaged; no places\n", stderr);
-        return false;
-    }
-    if (!WriteWholeFile(os::ProgramFolder() + kPlacesFile, file)) {
-        std::fputs("qdl: the places file could not be written; no places\n", stderr);
-        return false;
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool kPlacesFileWritten = WritePlacesFile();
-
 }  // namespace
+
+uint64_t Fnv1a64(std::string_view data) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : data) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return h;
+}
 
 bool UnpackFile(const TPackedFile& packed, std::string& file) {
     file.clear();
-    if (packed.textSize > packed.size) return false;
-    const std::string_view text(reinterpret_cast<const char*>(packed.data), packed.textSize);
+    if (packed.numbersSize > packed.size) return false;
+    const unsigned char* at = packed.data;
+    const unsigned char* end = packed.data + packed.numbersSize;
+    const std::string_view text(reinterpret_cast<const char*>(end), packed.size - packed.numbersSize);
     size_t count = 0;
-    for (const char c : text) count += c == kPlace;
-    const unsigned char* at = packed.data + packed.textSize;
-    const unsigned char* end = packed.data + packed.size;
+    for (const char c : text) count += c == kPlace || c == kLastPlace;
+    // Coordinates below zero are none of the file's.
     std::vector<int64_t> longitudes(count), latitudes(count);
     for (std::vector<int64_t>* series : {&longitudes, &latitudes}) {
         int64_t value = 0;
@@ -91,7 +68,7 @@ bool UnpackFile(const TPackedFile& packed, std::string& file) {
     file.reserve(packed.fileSize);
     size_t place = 0;
     for (const char c : text) {
-        if (c != kPlace) {
+        if (c != kPlace && c != kLastPlace) {
             file += c;
             continue;
         }
@@ -99,6 +76,7 @@ bool UnpackFile(const TPackedFile& packed, std::string& file) {
         AppendDegrees(file, longitudes[place]);
         file += '*';
         AppendDegrees(file, latitudes[place]);
+        if (c == kPlace) file += "\r\n";
         ++place;
     }
     if (file.size() != packed.fileSize || Fnv1a64(file) != packed.fileHash) {

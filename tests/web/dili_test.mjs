@@ -65,20 +65,23 @@ const find = ['places', '--find', '晋江'];
   check(errors.length === 0, `the module said: ${errors.join('\n')}`);
 }
 
-// The packed bytes as the committed table holds them, found in the module.
+// The packed bytes as the committed table holds them, found in the module:
+// the numbers, then the text.
 const source = fs.readFileSync(path.join(root, 'web', 'dili_packed.cpp'), 'utf8');
 const packed = Buffer.from(source.slice(source.indexOf('{', source.indexOf('kData[]')) + 1, source.indexOf('};'))
   .split(',').map((s) => s.trim()).filter((s) => s !== '').map(Number));
+const numbersSize = Number(/kData, sizeof kData, (\d+),/.exec(source)[1]);
 const at = wasm.indexOf(packed);
 check(at > 0 && wasm.indexOf(packed, at + 1) < 0, 'the packed table is in the module once');
+const firstPlace = at + numbersSize + packed.subarray(numbersSize).indexOf(0x01);
 
 // Damage of each kind the unpacker must notice: a name's byte (only the
 // hash tells), a place's mark lost (one place fewer than coordinates), and
-// the last number cut short (its reading would run past the table's end).
+// the last number cut short (its reading would run past the numbers).
 const damages = [
-  ['a byte of a name', (b) => { b[at + packed.indexOf(0x01) - 1] ^= 0x20; }],
-  ['a place mark lost', (b) => { b[at + packed.indexOf(0x01)] = '='.charCodeAt(0); }],
-  ['the last number cut short', (b) => { b[at + packed.length - 1] |= 0x80; }],
+  ['a byte of a name', (b) => { b[firstPlace - 1] ^= 0x20; }],
+  ['a place mark lost', (b) => { b[firstPlace] = '='.charCodeAt(0); }],
+  ['the last number cut short', (b) => { b[at + numbersSize - 1] |= 0x80; }],
 ];
 for (const [what, damage] of damages) {
   if (at <= 0) break;

@@ -3,20 +3,21 @@
 
 """Generates web/dili_packed.cpp: data/dat/dili.ini packed for the web
 module, which writes the file back byte for byte before its first read
-(web/dili_unpack.cpp).
+(web/dili_file.cpp).
 
 Places follow each other by prefecture, so a place's coordinates differ
-little from the one before, and as differences they gzip to two thirds of
-the file's own digits. The packed form is the file's text with every place
-line's coordinates ("=LLL:MM*AA:MM", as gen_dili.js writes them: whole
-degrees and minutes, no leading zeros, minutes below 60) cut to one byte 1,
-then, for those lines in order, each longitude in minutes less the one
-before it, then each latitude likewise (zigzag: 2n, or -2n-1 below 0; each
-an unsigned LEB128 number, as tools/packing.py writes them). Any other line
-stays as it is, so the bytes come back exactly; the file's length and its
-FNV-1a 64 hash go along, and the module writes nothing that does not match
-them. The generator stops on a file holding a byte 1, and unpacks what it
-wrote before writing it.
+little from the one before, and as differences they gzip to half the
+file's own digits. The packed form is, first, for the place lines in
+order, each longitude in minutes less the one before it, then each
+latitude likewise (zigzag: 2n, or -2n-1 below 0; each an unsigned LEB128
+number, as tools/packing.py writes them), then the file's text with every
+place line's coordinates and line end ("=LLL:MM*AA:MM\r\n", as gen_dili.js
+writes them: whole degrees and minutes, no leading zeros, minutes below 60)
+cut to a byte 1 (a byte 2 for a place on the last line, with no line end).
+Any other line stays as it is, so the bytes come back exactly; the file's
+length and its FNV-1a 64 hash go along, and the module writes nothing that
+does not match them. The generator stops on a file holding a byte 1 or 2,
+and unpacks what it wrote before writing it.
 
 Only the Python standard library is used. Run from anywhere:
     python3 tools/places/pack_dili.py [--dili PATH] [OUT]
@@ -34,7 +35,8 @@ import packing  # noqa: E402
 
 DILI = os.path.join(ROOT, "data", "dat", "dili.ini")
 OUT_CPP = os.path.join(ROOT, "web", "dili_packed.cpp")
-PLACE = b"\x01"
+PLACE = b"\x01"  # a place line and its line end
+LAST_PLACE = b"\x02"  # a place line that ends the file without a line end
 PLACE_LINE = re.compile(rb"^([^=]*)=(\d+):(\d+)\*(\d+):(\d+)\Z")
 
 
@@ -54,11 +56,15 @@ def zigzag(n):
 
 
 def pack(data):
-    """(text, coordinates) of the file's bytes."""
-    if PLACE in data:
-        raise SystemExit("dili.ini holds a byte 1, which marks a place here")
-    text, longitudes, latitudes = [], [], []
-    for line in data.split(b"\r\n"):
+    """(numbers, text) of the file's bytes."""
+    if not data:
+        raise SystemExit("dili.ini is empty")
+    if PLACE in data or LAST_PLACE in data:
+        raise SystemExit("dili.ini holds a byte 1 or 2, which mark places here")
+    text, longitudes, latitudes = bytearray(), [], []
+    lines = data.split(b"\r\n")
+    for i, line in enumerate(lines):
+        last = i == len(lines) - 1
         m = PLACE_LINE.match(line)
         if m:
             lo, lm, ao, am = (int(g) for g in m.groups()[1:])
@@ -66,21 +72,21 @@ def pack(data):
             # Only what prints back the same: a minute of 60 or a leading
             # zero stays text.
             if line[len(m.group(1)) + 1:] == coordinates_text(longitude, latitude):
-                text.append(m.group(1) + PLACE)
+                text += m.group(1) + (LAST_PLACE if last else PLACE)
                 longitudes.append(longitude)
                 latitudes.append(latitude)
                 continue
-        text.append(line)
+        text += line if last else line + b"\r\n"
     numbers = bytearray()
     for series in (longitudes, latitudes):
         before = 0
         for value in series:
             numbers += packing.leb128(zigzag(value - before))
             before = value
-    return b"\r\n".join(text), bytes(numbers)
+    return bytes(numbers), bytes(text)
 
 
-def unpack(text, numbers):
+def unpack(numbers, text):
     """The file again, as web/dili_unpack.cpp makes it."""
     values, at = [], 0
     while at < len(numbers):
@@ -93,7 +99,7 @@ def unpack(text, numbers):
             if not b & 0x80:
                 break
         values.append(n // 2 if n % 2 == 0 else -(n + 1) // 2)
-    count = text.count(PLACE)
+    count = text.count(PLACE) + text.count(LAST_PLACE)
     if len(values) != 2 * count:
         raise SystemExit("unpacked %d numbers for %d places" % (len(values), count))
     series = []
@@ -103,10 +109,15 @@ def unpack(text, numbers):
             total += d
             out.append(total)
         series.append(out)
-    pieces = text.split(PLACE)
-    out = bytearray(pieces[0])
-    for i, piece in enumerate(pieces[1:]):
-        out += b"=" + coordinates_text(series[0][i], series[1][i]) + piece
+    out, place = bytearray(), 0
+    for b in text:
+        if b in (PLACE[0], LAST_PLACE[0]):
+            out += b"=" + coordinates_text(series[0][place], series[1][place])
+            if b == PLACE[0]:
+                out += b"\r\n"
+            place += 1
+        else:
+            out.append(b)
     return bytes(out)
 
 
@@ -117,15 +128,15 @@ def main():
     args = parser.parse_args()
     with open(args.dili, "rb") as f:
         data = f.read()
-    text, numbers = pack(data)
-    if unpack(text, numbers) != data:
+    numbers, text = pack(data)
+    if unpack(numbers, text) != data:
         raise SystemExit("the packed places file does not unpack to dili.ini")
     lines = [
         "// SPDX-License-Identifier: GPL-3.0-or-later",
         "// Generated by tools/places/pack_dili.py from data/dat/dili.ini (ODbL 1.0,",
-        "// see data/NOTICE); do not edit by hand. The file's text with each place's",
-        "// coordinates cut to a byte 1, then the longitudes' and the latitudes'",
-        "// differences in minutes (web/dili_unpack.cpp writes the file back).",
+        "// see data/NOTICE); do not edit by hand. The places' longitudes' and",
+        "// latitudes' differences in minutes, then the file's text with each place's",
+        "// coordinates cut to one byte (web/dili_file.cpp writes the file back).",
         '#include "web/dili_packed.h"',
         "",
         "namespace qd::web {",
@@ -135,7 +146,7 @@ def main():
         "// clang-format off",
         "const unsigned char kData[] = {",
     ]
-    lines += packing.c_byte_lines(text + numbers)
+    lines += packing.c_byte_lines(numbers + text)
     lines += [
         "};",
         "// clang-format on",
@@ -143,7 +154,7 @@ def main():
         "}  // namespace",
         "",
         "const TPackedFile kPackedPlacesFile = {kData, sizeof kData, %d, %d, 0x%016xULL};"
-        % (len(text), len(data), fnv1a64(data)),
+        % (len(numbers), len(data), fnv1a64(data)),
         "",
         "}  // namespace qd::web",
         "",
