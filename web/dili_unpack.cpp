@@ -28,11 +28,34 @@ bool ReadDifference(const unsigned char*& at, const unsigned char* end, int64_t&
     return false;
 }
 
-// "DDD:MM" of whole minutes.
-void AppendDegrees(std::string& out, int64_t minutes) {
-    out += std::to_string(minutes / 60);
-    out += ':';
-    out += std::to_string(minutes % 60);
+// The digits of `n` at `out`, no leading zeros; past them.
+char* PutNumber(char* out, int64_t n) {
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0) *out++ = digits[--count];
+    return out;
+}
+
+// "=DDD:MM*DD:MM" of whole minutes, then the line end unless the place
+// ends the file, at `out`; past them.
+char* PutCoordinates(char* out, int64_t longitude, int64_t latitude, bool lineEnd) {
+    *out++ = '=';
+    out = PutNumber(out, longitude / 60);
+    *out++ = ':';
+    out = PutNumber(out, longitude % 60);
+    *out++ = '*';
+    out = PutNumber(out, latitude / 60);
+    *out++ = ':';
+    out = PutNumber(out, latitude % 60);
+    if (lineEnd) {
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return out;
 }
 
 }  // namespace
@@ -67,16 +90,16 @@ bool UnpackFile(const TPackedFile& packed, std::string& file) {
 
     file.reserve(packed.fileSize);
     size_t place = 0;
-    for (const char c : text) {
-        if (c != kPlace && c != kLastPlace) {
-            file += c;
-            continue;
-        }
-        file += '=';
-        AppendDegrees(file, longitudes[place]);
-        file += '*';
-        AppendDegrees(file, latitudes[place]);
-        if (c == kPlace) file += "\r\n";
+    for (size_t from = 0; from < text.size();) {
+        size_t mark = from;
+        while (mark < text.size() && text[mark] != kPlace && text[mark] != kLastPlace) ++mark;
+        file.append(text.data() + from, mark - from);
+        if (mark == text.size()) break;
+        char coordinates[96];
+        const char* const to =
+            PutCoordinates(coordinates, longitudes[place], latitudes[place], text[mark] == kPlace);
+        file.append(coordinates, static_cast<size_t>(to - coordinates));
+        from = mark + 1;
         ++place;
     }
     if (file.size() != packed.fileSize || Fnv1a64(file) != packed.fileHash) {
