@@ -5,23 +5,18 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
 
 namespace qd::localize_tables {
 
-// The Simplified, Taiwan and Hong Kong forms of every fixed text that
-// differs, the texts sorted by the bytes (unsigned) of the Simplified form,
-// packed as base/packed_table.h's UnpackForms reads them: text, not a table
-// of pointers, and written for gzip (the web edition's download).
+// Per text, sorted: the hash of its Simplified form (base/packed_table.h's
+// TextHash). The Simplified forms themselves are the callers' literals, so
+// the table does not carry them a second time (the web edition's download).
+extern const uint64_t kLocalizedTextHashes[];
+// In the same order, every text's Taiwan form written against its
+// Simplified one, then every Hong Kong form against the Taiwan one, each
+// ended by a NUL, as base/packed_table.h's AppendAgainst reads them.
 extern const char kLocalizedTextForms[];
 extern const size_t kLocalizedTextCount;
-
-struct TLocalizedText {
-    const char* simplified;
-    const char* taiwan;
-    const char* hongKong;
-};
-// The texts unpacked at the first call (base/localize.cpp), in the table's order.
-const std::vector<TLocalizedText>& LocalizedTexts();
 
 }  // namespace qd::localize_tables

@@ -45,4 +45,21 @@ std::vector<TPair> UnpackPairs(const unsigned char* data, size_t size) {
 using TFormOffsets = std::array<uint32_t, 3>;
 std::vector<TFormOffsets> UnpackForms(const char* packed, size_t rows, std::string& text);
 
+// The same rows when the reader has the Simplified forms (`simplified`, in
+// the table's order, none holding a NUL): `packed` holds only the Taiwan
+// forms, then the Hong Kong forms, written as above. The three forms go
+// into `text` as UnpackForms puts them.
+std::vector<TFormOffsets> UnpackTraditionalForms(const char* packed,
+                                                 const std::vector<std::string>& simplified,
+                                                 std::string& text);
+
+// The form `written` (an entry as above, not empty) against `base`,
+// appended to `out`. False when it does not fit: a form written character by
+// character for a base with another count of characters.
+bool AppendAgainst(std::string& out, std::string_view base, std::string_view written);
+
+// The 64-bit FNV-1a hash of a text's bytes, by which a table of texts the
+// caller holds finds them (tools/packing.py's text_hash).
+uint64_t TextHash(std::string_view text);
+
 }  // namespace qd::packed

@@ -23,7 +23,8 @@ struct TPlaceNameForms {
     std::string_view simplified, taiwan, hongKong;
     bool province;  // a section of the places file
 };
-// The names unpacked at the first call (base/place_names.cpp), in the table's order.
+// The names unpacked at the first call (base/place_names_rows.cpp; the web
+// module has its own, web/place_names_web.cpp), sorted as the table is.
 const std::vector<TPlaceNameForms>& PlaceNames();
 
 }  // namespace qd::place_name_tables

@@ -34,6 +34,13 @@ std::span<const TEraRecord> EraTable() {
     return records;
 }
 
+std::string_view EraText(std::string_view text, TScript script) {
+    using namespace era_tables;
+    static const CLocalizedTable forms(kEraFormHashes, kEraForms, kEraFormCount);
+    const std::string_view own = forms.Find(text, script);
+    return own.data() != text.data() ? own : Localized(text, script);
+}
+
 std::string EraNames(std::span<const TEraRecord> table, int32_t year, TScript script) {
     std::string text;
     for (const TEraRecord& r : table) {
@@ -41,13 +48,13 @@ std::string EraNames(std::span<const TEraRecord> table, int32_t year, TScript sc
         if (year < r.start || year >= int32_t(r.start) + r.years) continue;
         if (!text.empty()) text += "；";
         text += "[";
-        text += Localized(r.dynasty, script);
+        text += EraText(r.dynasty, script);
         text += "] ";
-        text += Localized(r.title, script);
+        text += EraText(r.title, script);
         text += " ";
-        text += Localized(r.personalName, script);
+        text += EraText(r.personalName, script);
         text += " ";
-        text += Localized(r.era, script);
+        text += EraText(r.era, script);
         text += std::to_string(year - r.start + r.offset + 1);
         text += Localized("年", script);
     }

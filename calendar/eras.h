@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/script.h"
 namespace qd {
@@ -36,6 +37,10 @@ std::span<const TEraRecord> EraTable();
 // come in `script` (base/localize.h). In Taiwan's script a year from 1912 on
 // whose records name no 民国 year gets it after them ("；民國114年").
 std::string EraNames(std::span<const TEraRecord> table, int32_t year, TScript script = TScript::Simplified);
+
+// A text of the era table (a dynasty, title, personal name or era) in
+// `script`: the era names' own forms (era_forms_table.cpp), then the core's.
+std::string_view EraText(std::string_view text, TScript script);
 
 // "民國114年" ("民國元年" for 1912) in Taiwan's script from 1912 on, where
 // years are counted so beside the Gregorian; empty otherwise.

@@ -14,7 +14,15 @@ them well and the program unpacks them once, at their first use:
   shares with the one before it, followed by the rest. A Taiwan form is
   written against the Simplified one and a Hong Kong form against the
   Taiwan one: empty when the same, else SAME for each character that stays,
-  or WHOLE and the form when the counts of characters differ.
+  or WHOLE and the form when the counts of characters differ;
+- texts looked up by a hash of their Simplified form, which the caller
+  already holds (the program's own fixed texts): the 64-bit FNV-1a hash of
+  each Simplified form's UTF-8 bytes, sorted, and apart from them, in that
+  order, every Taiwan form written against the Simplified one and then every
+  Hong Kong form against the Taiwan one, as above;
+- the Taiwan and Hong Kong forms alone, for a reader that has the
+  Simplified ones from elsewhere in the same order (the web module's place
+  names): every Taiwan form, then every Hong Kong form, as above.
 
 Only the Python standard library is used.
 """
@@ -91,3 +99,35 @@ def pack_forms(rows):
         hong_kong.append(_against(tw, hk))
         before = simp
     return "".join(f + "\0" for f in simplified + taiwan + hong_kong)
+
+
+def text_hash(text):
+    """The 64-bit FNV-1a hash of a text's UTF-8 bytes (base/packed_table.h)."""
+    h = 0xCBF29CE484222325
+    for b in text.encode("utf-8"):
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def pack_hashed_forms(rows):
+    """(hashes, text) of rows [(simplified, taiwan, hong_kong)]: the rows in
+    the order of their Simplified forms' hashes, which must all differ."""
+    rows = sorted(rows, key=lambda r: text_hash(r[0]))
+    hashes = [text_hash(r[0]) for r in rows]
+    if len(set(hashes)) != len(hashes):
+        raise SystemExit("two texts share a hash")
+    return hashes, pack_traditional(rows)
+
+
+def pack_traditional(rows):
+    """The text of the Taiwan and Hong Kong forms of rows [(simplified,
+    taiwan, hong_kong)] in their order, each ended by a NUL: the Simplified
+    forms are the reader's own."""
+    taiwan, hong_kong = [], []
+    for simp, tw, hk in rows:
+        for form in (simp, tw, hk):
+            if any(c in form for c in "\0" + SAME + WHOLE):
+                raise SystemExit("a text holds a NUL or a byte 1 or 2: %r" % simp)
+        taiwan.append(_against(simp, tw))
+        hong_kong.append(_against(tw, hk))
+    return "".join(f + "\0" for f in taiwan + hong_kong)

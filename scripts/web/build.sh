@@ -62,9 +62,15 @@ rm -rf "$SITE"
 mkdir -p "$SITE/icons"
 cp "$ROOT"/web/site/* "$SITE"/
 cp "$BUILD"/bin/qdl_web.wasm "$SITE"/
-# The module's glue minified (a quarter less gzipped) where Debian's terser is.
-if [ -f /usr/share/nodejs/terser/package.json ]; then
-  node "$ROOT/scripts/web/minify.mjs" "$BUILD"/bin/qdl_web.js "$SITE"/qdl_web.js
+# The module's glue and the page's scripts and style sheet minified (a
+# quarter to a third less gzipped) where Debian's terser is; the service
+# worker once its list is filled in (below).
+MINIFY=
+[ -f /usr/share/nodejs/terser/package.json ] && MINIFY="$ROOT/scripts/web/minify.mjs"
+if [ -n "$MINIFY" ]; then
+  node "$MINIFY" "$BUILD"/bin/qdl_web.js "$SITE"/qdl_web.js
+  for f in app.js texts.js style.css; do node "$MINIFY" "$ROOT/web/site/$f" "$SITE/$f"; done
+  node "$MINIFY" --module "$ROOT/web/site/cases.js" "$SITE/cases.js"
 else
   cp "$BUILD"/bin/qdl_web.js "$SITE"/
 fi
@@ -93,4 +99,5 @@ fi
 version=$(cd "$SITE" && find . -type f ! -name sw.js -print0 | sort -z | xargs -0 cat | sha256sum | cut -c1-12)
 files=$(cd "$SITE" && find . -type f ! -name sw.js ! -name LICENSE.md | sed "s|^\./||" | sort | sed "s/.*/'&'/" | paste -sd, | sed 's/,/, /g')
 sed -i "s/@VERSION@/$version/; s|@FILES@|$files|" "$SITE/sw.js"
+[ -n "$MINIFY" ] && node "$MINIFY" "$SITE/sw.js" "$SITE/sw.js"
 echo "web: $SITE ($(du -sk "$SITE" | cut -f1) KB, version $version)"

@@ -15,6 +15,7 @@
 #include "base/localize_table.h"
 #include "base/script.h"
 #include "base/script_table.h"
+#include "tests/localized_rows.h"
 
 namespace qd {
 namespace {
@@ -73,24 +74,25 @@ TEST(Localized, LooksTextsUpWholeAndOnlyForTraditional) {
     EXPECT_EQ(Localized(nullptr, TScript::Taiwan), nullptr);
 }
 
-TEST(Localized, TableIsSortedAndEveryFormFitsGbk) {
+// The fixture (tools/opencc/gen_texts.py --fixture) lists every row of the
+// core's table with its three forms: the table, which keeps hashes of the
+// Simplified forms only, must answer each of them.
+TEST(Localized, EveryTextOfTheTableAnswersItsFormsAndEachFitsGbk) {
     using namespace localize_tables;
-    const std::vector<TLocalizedText>& rows = LocalizedTexts();
-    ASSERT_GT(rows.size(), 500u);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string simplified(rows[i].simplified);
-        const std::string taiwan(rows[i].taiwan);
-        const std::string hongKong(rows[i].hongKong);
-        if (i > 0) {
-            ASSERT_LT(std::string_view(rows[i - 1].simplified), simplified) << simplified;
-        }
-        EXPECT_EQ(Localized(simplified.c_str(), TScript::Taiwan), taiwan);
-        EXPECT_EQ(Localized(std::string_view(simplified), TScript::HongKong), hongKong);
+    for (size_t i = 1; i < kLocalizedTextCount; ++i)
+        ASSERT_LT(kLocalizedTextHashes[i - 1], kLocalizedTextHashes[i]);
+
+    const std::vector<test::TLocalizedRow> rows = test::LocalizedRows("core");
+    for (const test::TLocalizedRow& row : rows) {
+        EXPECT_EQ(Localized(row.simplified.c_str(), TScript::Taiwan), row.taiwan);
+        EXPECT_EQ(Localized(std::string_view(row.simplified), TScript::HongKong), row.hongKong);
         // Fields, files and the chart's padding count GBK bytes: a form that
         // GBK lacks would be stored as '?' and break the columns.
-        for (const std::string& form : {taiwan, hongKong})
-            EXPECT_EQ(GbkToUtf8(Utf8ToGbk(form)), form) << simplified;
+        for (const std::string& form : {row.taiwan, row.hongKong})
+            EXPECT_EQ(GbkToUtf8(Utf8ToGbk(form)), form) << row.simplified;
     }
+    EXPECT_EQ(rows.size(), kLocalizedTextCount);
+    EXPECT_GT(rows.size(), 500u);
 }
 
 TEST(Fold, TraditionalAndSimplifiedTextsFoldAlike) {

@@ -70,6 +70,51 @@ TEST(PackedTable, FormsUnpackFromSharedStartsAndMarks) {
     EXPECT_EQ(rows[2][2], rows[2][1]);
 }
 
+TEST(PackedTable, TraditionalFormsUnpackAgainstTheReadersOwnSimplified) {
+    // The Taiwan forms, then the Hong Kong ones: the same, kept by marks
+    // (beyond the BMP), written whole.
+    const auto bytes = [](const auto& literal) { return std::string(literal, sizeof literal - 1); };
+    const std::string packedText = bytes("\0乙\001\001\0\002長長\0\0\001\001丙\0\0");
+    const std::vector<std::string> simplified = {"甲a", "甲b𠀀", "甲b𠀀c"};
+    std::string text;
+    const std::vector<packed::TFormOffsets> rows =
+        packed::UnpackTraditionalForms(packedText.c_str(), simplified, text);
+    ASSERT_EQ(rows.size(), 3u);
+    const auto form = [&](size_t row, int k) { return std::string(text.c_str() + rows[row][k]); };
+    const std::string want[][3] = {
+        {"甲a", "甲a", "甲a"}, {"甲b𠀀", "乙b𠀀", "乙b丙"}, {"甲b𠀀c", "長長", "長長"}};
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(form(i, k), want[i][k]) << i << ' ' << k;
+    EXPECT_EQ(rows[0][2], rows[0][0]);
+    EXPECT_EQ(rows[2][2], rows[2][1]);
+}
+
+// A form written against a text the caller holds (the fixed texts, found
+// by their hash): it fits only a text of its count of characters.
+TEST(PackedTable, AFormAgainstATextFitsOnlyItsCountOfCharacters) {
+    const struct {
+        const char* base;
+        const char* written;
+        bool fits;
+        const char* form;
+    } cases[] = {
+        {"贵神a", "\001\001b", true, "贵神b"},
+        {"贵神", "貴\001", true, "貴神"},
+        {"𠀀神", "\001神", true, "𠀀神"},
+        {"贵神将", "貴\001", false, "貴神"},  // a longer text: a hash shared by chance
+        {"贵", "貴\001", false, "貴"},        // a shorter one
+        {"贵", "\002貴神", true, "貴神"},     // written whole: any text
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(packed::AppendAgainst(out, c.base, c.written), c.fits) << c.base;
+        EXPECT_EQ(out, c.form) << c.base;
+    }
+    // tools/packing.py's text_hash: FNV-1a of 64 bits.
+    EXPECT_EQ(packed::TextHash(""), 0xCBF29CE484222325u);
+    EXPECT_EQ(packed::TextHash("a"), 0xAF63DC4C8601EC8Cu);
+}
+
 TEST(PackedTable, ReadersAnswerAsTheirTablesSay) {
     const struct {
         const char* simplified;

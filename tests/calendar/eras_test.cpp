@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/encoding.h"
+#include "tests/localized_rows.h"
 
 namespace qd {
 namespace {
@@ -162,6 +164,20 @@ TEST(EraTable, ShapeOfTheCompiledTable) {
             EXPECT_EQ(Utf8ToGbk(text).find('?'), std::string::npos) << text;
         }
     }
+}
+
+// The era names' own table of forms (only the listing of eras reads it)
+// answers every row of the fixture, and the core's texts still come through.
+TEST(EraText, TheEraNamesTableAnswersEveryRowAndFallsBackToTheCore) {
+    const std::vector<test::TLocalizedRow> rows = test::LocalizedRows("eras");
+    ASSERT_GT(rows.size(), 400u);
+    for (const test::TLocalizedRow& row : rows) {
+        EXPECT_EQ(EraText(row.simplified, TScript::Taiwan), row.taiwan);
+        EXPECT_EQ(EraText(row.simplified, TScript::HongKong), row.hongKong);
+        EXPECT_EQ(EraText(row.simplified, TScript::Simplified), row.simplified);
+    }
+    EXPECT_EQ(EraText("民国", TScript::Taiwan), "民國");
+    EXPECT_EQ(EraText("某", TScript::Taiwan), "某");
 }
 
 TEST(EraNames, ParallelRecordsAreJoinedInTableOrder) {

@@ -5,8 +5,9 @@
 A string literal of app/*.cpp holding an ideograph is shown in the script
 only when it is one of the window's translated texts (a source of
 app/i18n/quadrelle_zh_CN.ts, made from its tr() calls) or one of the core's
-fixed texts that CoreText looks up (base/localize_table.cpp, or a text the
-table leaves alone because every script writes it alike). Any other is a
+fixed texts that CoreText looks up (the table's texts, listed in
+tests/fixtures/localized_texts.txt, or a text the table leaves alone because
+every script writes it alike). Any other is a
 text written in Simplified only, unless listed below with the reason it is
 not shown as the program's own.
 
@@ -58,9 +59,12 @@ def core_texts(root):
     that every script writes alike (not in the table, found by CoreText as
     they are)."""
     texts = set()
-    with open(os.path.join(root, "base", "localize_table.cpp"), encoding="utf-8") as f:
-        for _, literal in string_literals(f.read(), "localize_table.cpp"):
-            texts.add(literal)
+    with open(os.path.join(root, "tests", "fixtures", "localized_texts.txt"), encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("#") and "\t" in line:
+                simplified = line.split("\t")[1]
+                texts.add(re.sub(r"\\(.)", lambda m: {"t": "\t", "r": "\r", "n": "\n"}.get(m.group(1), m.group(1)),
+                                 simplified))
     for folder in ("engine", "calendar", "store"):
         base = os.path.join(root, folder)
         for name in sorted(os.listdir(base)):

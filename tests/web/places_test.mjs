@@ -3,7 +3,12 @@
 // and fold tables cut to the place names' characters (web/place_tables.cpp),
 // so every search the page can run, in every script, by name, part of a name,
 // Traditional characters or pinyin initials, must list what qdl places
-// --find lists with the same places files.
+// --find lists with the same places files. Its place names take their
+// Simplified forms from the places file it carries and only the Taiwan and
+// Hong Kong ones from its table, so every shipped name (the provinces and
+// each province's places) must read as qdl's in all three scripts, and with
+// a places file other than the one the table was made from the names stay
+// as the file has them.
 //   node tests/web/places_test.mjs SITE QDL DATA
 import fs from 'node:fs';
 import os from 'node:os';
@@ -23,19 +28,19 @@ fs.writeFileSync(path.join(home, 'dat', 'abroad.txt'), abroad);
 const createQdl = createRequire(import.meta.url)(path.resolve(site, 'qdl_web.js'));
 const qdlWasm = await createQdl({wasmBinary: fs.readFileSync(path.join(site, 'qdl_web.wasm'))});
 qdlWasm.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(abroad));
-const inModule = (args) => {
+const inModule = (args, module = qdlWasm) => {
   const parts = args.map((a) => new TextEncoder().encode(a + '\0'));
   const size = parts.reduce((n, p) => n + p.length, 0);
-  const buf = qdlWasm._malloc(size + 1);
+  const buf = module._malloc(size + 1);
   let at = buf;
   for (const p of parts) {
-    qdlWasm.HEAPU8.set(p, at);
+    module.HEAPU8.set(p, at);
     at += p.length;
   }
-  const status = qdlWasm._qd_run(buf, size);
-  qdlWasm._free(buf);
-  const ptr = qdlWasm._qd_output();
-  return `${status}\n${new TextDecoder().decode(qdlWasm.HEAPU8.slice(ptr, ptr + qdlWasm._qd_output_size()))}`;
+  const status = module._qd_run(buf, size);
+  module._free(buf);
+  const ptr = module._qd_output();
+  return `${status}\n${new TextDecoder().decode(module.HEAPU8.slice(ptr, ptr + module._qd_output_size()))}`;
 };
 const native = (args) => {
   const r = spawnSync(qdl, [...args.slice(0, 2), 'places', '--home', home, ...args.slice(3)], {encoding: 'utf8'});
@@ -81,6 +86,39 @@ for (const text of typed) {
     }
   }
 }
-fs.rmSync(home, {recursive: true, force: true});
 console.log(`place searches: ${checked} checked, ${differ} differ from qdl's`);
-process.exit(differ ? 1 : 0);
+
+// Every shipped name: the provinces (qdl places) and every province's places.
+let listsDiffer = 0;
+let lists = 0;
+const provinces = native(['--script', 'simplified', 'places']).split('\n').slice(1).filter((l) => l);
+if (provinces.length !== 34) throw new Error(`qdl places lists ${provinces.length} provinces, not 34`);
+for (const listed of [[], ...provinces.map((p) => [p])]) {
+  for (const script of ['simplified', 'tw', 'hk']) {
+    const args = ['--script', script, 'places', ...listed];
+    const [mine, theirs] = [inModule(args), native(args)];
+    ++lists;
+    if (mine !== theirs) {
+      const [a, b] = [mine.split('\n'), theirs.split('\n')];
+      const at = a.findIndex((line, i) => line !== b[i]);
+      if (++listsDiffer <= 5) console.log(`places ${listed.join('')} (${script}) differs first at: ${a[at]} | qdl: ${b[at]}`);
+    }
+  }
+}
+console.log(`place lists: ${lists} checked, ${listsDiffer} differ from qdl's`);
+
+// A places file the table was not made from: two places swapped (the same
+// names, each with the other's forms were the table read by position).
+const lines = fs.readFileSync(path.join(data, 'dat', 'dili.ini')).toString('latin1').split('\n');
+[lines[1], lines[2]] = [lines[2], lines[1]];
+const other = await createQdl({wasmBinary: fs.readFileSync(path.join(site, 'qdl_web.wasm'))});
+other.FS.writeFile('/qdl/dat/dili.ini', Buffer.from(lines.join('\n'), 'latin1'));
+other.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(abroad));
+const swapped = [lines[1], lines[2]].map((l) => new TextDecoder('gbk').decode(Buffer.from(l, 'latin1')).split('=')[0]);
+const shown = inModule(['--script', 'tw', 'places', provinces[0]], other).split('\n').slice(1, 3).map((l) => l.split(' ')[0]);
+const asStored = shown.join() === swapped.join();
+console.log(`with another places file, ${swapped.join()} in Taiwan's script: ${shown.join()}` +
+  (asStored ? ' (as stored)' : ', not as stored'));
+
+fs.rmSync(home, {recursive: true, force: true});
+process.exit(differ || listsDiffer || !asStored ? 1 : 0);

@@ -15,7 +15,7 @@ if ! "$ROOT/scripts/setup.sh" web >/dev/null 2>&1 ||
   exit 77
 fi
 
-SUITES=(test_base test_calendar test_engine)
+SUITES=(test_base test_calendar test_engine test_web)
 scripts/web/build.sh "${SUITES[@]}"
 # What stays with the native suites: the GBK tables' comparisons with the
 # system's iconv (emscripten's knows no GBK), what a page has not by design
@@ -34,6 +34,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2 --target qdl >/dev/null
 echo "web tests: the module's place search against qdl's"
 node tests/web/places_test.mjs "$ROOT/build-web/site" "$ROOT/build/bin/qdl" "$ROOT/data"
+node tests/web/dili_test.mjs "$ROOT/build-web/site" "$ROOT"
 echo "web tests: the page in Chromium"
 node --experimental-websocket tests/web/browser_test.mjs \
   "$ROOT/build-web/site" "$ROOT/build/bin/qdl" "$ROOT/data" "$ROOT/build-web/screens"
