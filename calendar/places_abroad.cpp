@@ -141,15 +141,21 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
     };
 
     // The countries, with comments and blank lines among them, up to the
-    // first column's head; each country's zones.
-    std::vector<std::vector<std::string>> zones;
-    std::vector<size_t> counts;
+    // first column's head: checked here, and made with their cities below,
+    // each just before its own, so that a table read again reuses the heap
+    // the one before left (made all first, glibc gave the heap back and
+    // took it again at every read, some 40 % slower).
+    struct TCountryLine {
+        TFields fields;
+        size_t count;
+    };
+    std::vector<TCountryLine> countryLines;
     size_t cities = 0;
     std::string_view line;
     for (;;) {
         if (!NextLine(all, cursor, line)) {
             // No column: a table without countries, or one cut short.
-            if (!countries_.empty()) fail();
+            if (!countryLines.empty()) fail();
             return;
         }
         if (line.empty() || line[0] == '#') continue;
@@ -158,29 +164,16 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         const std::string_view* f = fields.at;
         long long count = 0;
         // Every city takes a line of each column: a count beyond what the
-        // file can hold is a damaged one, not one to make room for.
+        // file can hold is a damaged one, not one to make room for. The
+        // zones are blank-separated names, none empty.
         if (f[0] != "C" || fields.count != 7 || !ToInt(f[5], &count) || count < 0 ||
-            (unsigned long long)count > all.size() / kColumns - cities || f[6].empty()) {
+            (unsigned long long)count > all.size() / kColumns - cities || f[6].empty() ||
+            f[6].front() == ' ' || f[6].back() == ' ' || f[6].find("  ") != std::string_view::npos) {
             fail();
             return;
         }
         cities += size_t(count);
-        counts.push_back(size_t(count));
-        std::vector<std::string>& list = zones.emplace_back();
-        for (size_t at = 0; at <= f[6].size();) {
-            const size_t blank = std::min(f[6].find(' ', at), f[6].size());
-            list.emplace_back(f[6].substr(at, blank - at));
-            if (list.back().empty()) {
-                fail();
-                return;
-            }
-            at = blank + 1;
-        }
-        TAbroadCountry c{std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4]), {}};
-        if (c.tw.empty()) c.tw = c.chinese;
-        if (c.hk.empty()) c.hk = c.tw;
-        c.cities.reserve(size_t(count));
-        countries_.push_back(std::move(c));
+        countryLines.push_back({fields, size_t(count)});
     }
     // Where each column starts: after the first, at its head, found by
     // search (no value starts with @) and preceded by a line for every city
@@ -217,40 +210,54 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
     }
     // The cities a line of every column at a time: one pass over them
     // rather than one for each column.
-    for (size_t i = 0; i < countries_.size(); ++i) {
+    std::vector<std::string> zones;  // the country's
+    for (const TCountryLine& country : countryLines) {
+        const std::string_view* f = country.fields.at;
+        TAbroadCountry& c = countries_.emplace_back();
+        c.code = f[1];
+        c.chinese = f[2];
+        c.tw = f[3].empty() ? c.chinese : std::string(f[3]);
+        c.hk = f[4].empty() ? c.tw : std::string(f[4]);
+        zones.clear();
+        for (size_t at = 0; at <= f[6].size();) {
+            const size_t blank = std::min(f[6].find(' ', at), f[6].size());
+            zones.emplace_back(f[6].substr(at, blank - at));
+            at = blank + 1;
+        }
+        c.cities.reserve(country.count);
         long long longitude = 0, latitude = 0;
-        for (size_t j = 0; j < counts[i]; ++j) {
-            std::string_view f[kColumns];
+        for (size_t j = 0; j < country.count; ++j) {
+            std::string_view v[kColumns];  // the city's line of each column
             for (size_t k = 0; k < kColumns; ++k)
-                if (!NextLine(all, columns[k], f[k])) {  // the last column cut short
+                if (!NextLine(all, columns[k], v[k])) {  // the last column cut short
                     fail(columns[k].number - 1);
                     return;
                 }
             // The first malformed value names its line.
             long long zone = 0;
             TColumn wrong = kColumns;
-            if (f[kName].empty())
+            if (v[kName].empty())
                 wrong = kName;
-            else if ((!f[kZone].empty() && !ToInt(f[kZone], &zone)) || zone < 0 ||
-                     zone >= (long long)zones[i].size())
+            else if ((!v[kZone].empty() && !ToInt(v[kZone], &zone)) || zone < 0 ||
+                     zone >= (long long)zones.size())
                 wrong = kZone;
-            else if (!Coordinate(f[kLongitude], j == 0, longitude))
+            else if (!Coordinate(v[kLongitude], j == 0, longitude))
                 wrong = kLongitude;
-            else if (!Coordinate(f[kLatitude], j == 0, latitude))
+            else if (!Coordinate(v[kLatitude], j == 0, latitude))
                 wrong = kLatitude;
             if (wrong != kColumns) {
                 fail(columns[wrong].number - 1);
                 return;
             }
-            TAbroadCity& c = countries_[i].cities.emplace_back();
-            c.longitude = Degrees(longitude);
-            c.latitude = Degrees(latitude);
-            c.chinese = f[kChinese];
-            c.tw = f[kTaiwan].empty() ? c.chinese : std::string(f[kTaiwan]);
-            c.hk = f[kHongKong].empty() ? c.tw : std::string(f[kHongKong]);
-            c.name = f[kName];
-            c.ascii = f[kAscii];
-            c.zone = zones[i][size_t(zone)];
+            TAbroadCity& x = c.cities.emplace_back();
+            x.longitude = Degrees(longitude);
+            x.latitude = Degrees(latitude);
+            x.chinese = v[kChinese];
+            x.tw = v[kTaiwan].empty() ? x.chinese : std::string(v[kTaiwan]);
+            x.hk = v[kHongKong].empty() ? x.tw : std::string(v[kHongKong]);
+            x.name = v[kName];
+            x.ascii = v[kAscii];
+            x.zone = zones[size_t(zone)];
         }
     }
     // Nothing after the last column but blank lines.

@@ -926,6 +926,7 @@ TEST(AbroadPlaces, TheTablesFormAndADamagedTable) {
         {"a zone not a number", 24, 1, {"one"}, 24},
         {"a city without its name", 17, 1, {""}, 17},
         {"a country without zones", 2, 1, {"C\tCA\t加拿大\t\t\t3\t"}, 2},
+        {"an empty zone name", 2, 1, {"C\tCA\t加拿大\t\t\t3\tAmerica/Toronto  America/Vancouver"}, 2},
         {"nor a count", 2, 1, {"C\tCA\t加拿大\t\t\t\tAmerica/Toronto"}, 2},
         {"a count not a number", 2, 1, {"C\tCA\t加拿大\t\t\tthree\tAmerica/Toronto"}, 2},
         {"a count beyond what the file holds", 2, 1, {"C\tCA\t加拿大\t\t\t99\tAmerica/Toronto"}, 2},
