@@ -59,11 +59,16 @@ for (const n of names) {
   typed.add(n);
   typed.add([...n].slice(0, 2).join(''));
 }
+// The table's columns: a head line (@chinese, ...) and then a line a city.
+const column = {};
+let head = null;
 for (const line of abroad.toString('utf8').split('\n')) {
-  if (line.startsWith('#') || line.startsWith('C\t')) continue;
-  const [zh, tw, hk] = line.split('\t');
-  if (zh && typed.size < 120) for (const form of [zh, tw, hk]) if (form) typed.add(form);
+  if (line.startsWith('@')) column[head = line] = [];
+  else if (head && !line.startsWith('#')) column[head].push(line);
 }
+column['@chinese'].forEach((zh, i) => {
+  if (zh && typed.size < 120) for (const form of [zh, column['@taiwan'][i], column['@hongkong'][i]]) if (form) typed.add(form);
+});
 let seed = 7;
 const letter = () => String.fromCharCode(97 + ((seed = (seed * 48271) % 2147483647) % 26));
 for (let i = 0; i < 40; ++i) typed.add(letter() + letter() + (i % 2 ? letter() : ''));
