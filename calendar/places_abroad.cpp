@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/encoding.h"
 #include "base/fold.h"
 #include "base/localize.h"
 #include "base/os.h"
@@ -94,6 +95,58 @@ size_t LineEnds(std::string_view s) {
     return n;
 }
 
+// The ASCII spellings of the letters beyond ASCII that the table's names
+// hold (its "L" line: letter=spelling, tab-separated), sorted by letter.
+using TSpellings = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The spellings of an "L" line's fields; false for a malformed one: a
+// field not one letter beyond ASCII, '=' and printable ASCII, or the
+// letters out of their order (the bytes') or twice.
+bool ReadSpellings(std::string_view fields, TSpellings& out) {
+    for (size_t begin = 0; begin <= fields.size();) {
+        const size_t tab = std::min(fields.find('\t', begin), fields.size());
+        const std::string_view field = fields.substr(begin, tab - begin);
+        begin = tab + 1;
+        const size_t eq = field.find('=');
+        if (eq == std::string_view::npos || eq == 0 || eq + 1 == field.size()) return false;
+        const std::string_view letter = field.substr(0, eq), spelling = field.substr(eq + 1);
+        size_t at = 0;
+        if (static_cast<unsigned char>(letter[0]) < 0x80 || NextCodePoint(letter, at) == 0xFFFD ||
+            at != letter.size() || (!out.empty() && out.back().first >= letter))
+            return false;
+        for (const char c : spelling)
+            if (c <= ' ' || c > '~') return false;
+        out.emplace_back(letter, spelling);
+    }
+    return true;
+}
+
+// A city's ASCII name as the table keeps it, empty when it is the name:
+// the name with its letters spelt, where the column leaves it out.
+std::string AsciiName(std::string_view written, std::string_view name, const TSpellings& spellings) {
+    if (!written.empty()) return written == name ? std::string() : std::string(written);
+    std::string out;
+    bool changed = false;
+    for (size_t at = 0; at < name.size();) {
+        const size_t begin = at;
+        if (static_cast<unsigned char>(name[at]) < 0x80) {
+            out += name[at++];
+            continue;
+        }
+        NextCodePoint(name, at);
+        const std::string_view letter = name.substr(begin, at - begin);
+        const auto it = std::lower_bound(spellings.begin(), spellings.end(), letter,
+                                         [](const auto& e, std::string_view k) { return e.first < k; });
+        if (it != spellings.end() && it->first == letter) {
+            out += it->second;
+            changed = true;
+        } else {
+            out += letter;
+        }
+    }
+    return changed ? out : std::string();
+}
+
 // A place in the table: the next line's offset and number (from 1).
 struct TCursor {
     size_t at = 0;
@@ -150,6 +203,8 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         size_t count;
     };
     std::vector<TCountryLine> countryLines;
+    TSpellings spellings;
+    bool spelt = false;
     size_t cities = 0;
     std::string_view line;
     for (;;) {
@@ -160,6 +215,14 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
         }
         if (line.empty() || line[0] == '#') continue;
         if (line == kColumnHeads[0]) break;
+        if (line.substr(0, 2) == "L\t") {
+            if (spelt || !ReadSpellings(line.substr(2), spellings)) {
+                fail();
+                return;
+            }
+            spelt = true;
+            continue;
+        }
         const TFields fields = Fields(line);
         const std::string_view* f = fields.at;
         long long count = 0;
@@ -256,7 +319,7 @@ CAbroadPlaces::CAbroadPlaces(const std::string& path) {
             x.tw = v[kTaiwan].empty() ? x.chinese : std::string(v[kTaiwan]);
             x.hk = v[kHongKong].empty() ? x.tw : std::string(v[kHongKong]);
             x.name = v[kName];
-            x.ascii = v[kAscii];
+            x.ascii = AsciiName(v[kAscii], x.name, spellings);
             x.zone = zones[size_t(zone)];
         }
     }

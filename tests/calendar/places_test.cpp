@@ -632,10 +632,11 @@ TEST(ShippedPlaces, TraditionalNamesAndPlaceLines) {
         EXPECT_EQ(shown.find("臺灣省"), std::string::npos) << p.name;
         EXPECT_NE(shown.find(PlaceName(p.name, TScript::Taiwan)), std::string::npos) << p.name;
         const std::string county = shown.substr(0, shown.size() - PlaceName(p.name, TScript::Taiwan).size());
-        if (!county.empty())
+        if (!county.empty()) {
             EXPECT_TRUE(std::any_of(taiwan.begin(), taiwan.end(), [&](const TPlace& q) {
                 return PlaceName(q.name, TScript::Taiwan) == county;
             })) << p.name;
+        }
     }
 }
 
@@ -808,7 +809,9 @@ TEST(AbroadPlaces, TheWebTableKeepsCountriesZonesAndNamedCities) {
         for (const TAbroadCity& c : f.cities) {
             EXPECT_TRUE(zones.count(c.zone)) << f.code << " loses " << c.zone;
             const auto kept = byName.find(c.name + '\t' + c.zone);
-            if (!c.chinese.empty()) EXPECT_NE(kept, byName.end()) << c.chinese;
+            if (!c.chinese.empty()) {
+                EXPECT_NE(kept, byName.end()) << c.chinese;
+            }
             if (kept == byName.end() || kept->second->longitude != c.longitude) continue;
             EXPECT_EQ(kept->second->chinese, c.chinese);
             EXPECT_EQ(kept->second->latitude, c.latitude);
@@ -975,6 +978,46 @@ TEST(AbroadPlaces, TheTablesFormAndADamagedTable) {
     const CAbroadPlaces missing((fs::path(::testing::TempDir()) / "qd_abroad_none.txt").string());
     EXPECT_TRUE(missing.Countries().empty());
     EXPECT_FALSE(missing.Error().empty());
+}
+
+// A city's ASCII name left out of its column is its name with the letters
+// spelt as the table's L line says (one in sixteen differs from it and
+// stay written); a malformed L line refuses the table.
+TEST(AbroadPlaces, AsciiNamesSpeltByTheLettersLine) {
+    const fs::path path = fs::path(::testing::TempDir()) / "qd_abroad_letters.txt";
+    const auto table = [&](const std::string& letters, const std::string& montreal,
+                           const std::string& quebec) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << "# comment\n"
+            << letters << "C\tCA\t加拿大\t\t\t3\tAmerica/Toronto\n"
+            << "@chinese\n\n\n\n@taiwan\n\n\n\n@hongkong\n\n\n\n"
+            << "@name\nToronto\nMontréal\nQuébec\n@ascii\n\n"
+            << montreal << "\n"
+            << quebec << "\n"
+            << "@zone\n\n\n\n@longitude\n-79383\n5816\n2359\n@latitude\n43653\n1855\n1305\n";
+        return CAbroadPlaces(path.string());
+    };
+    const auto asciiNames = [](const CAbroadPlaces& t) {
+        std::vector<std::string> out;
+        for (const TAbroadCity& c : t.Countries().at(0).cities) out.push_back(c.ascii);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    // Spelt, written, and written the same as the name (kept empty).
+    EXPECT_EQ(asciiNames(table("L\tè=e\té=e\n", "", "Quebec City")), (Names{"", "Montreal", "Quebec City"}));
+    EXPECT_EQ(asciiNames(table("L\té=e\n", "Montréal", "")), (Names{"", "", "Quebec"}));
+    // Without the line a name is its own ASCII name, as tables had it.
+    EXPECT_EQ(asciiNames(table("", "", "Quebec")), (Names{"", "", "Quebec"}));
+    // A letter the line does not spell stays.
+    EXPECT_EQ(asciiNames(table("L\tè=e\n", "", "")), (Names{"", "", ""}));
+
+    for (const char* letters : {"L\te=e\n", "L\té=\n", "L\t=e\n", "L\té=e e\n", "L\téé=e\n", "L\té=e\té=f\n",
+                                "L\té=e\tè=e\n", "L\té=e\nL\tè=e\n", "L\t\n"}) {
+        const CAbroadPlaces bad = table(letters, "", "");
+        EXPECT_TRUE(bad.Countries().empty()) << letters;
+        EXPECT_NE(bad.Error().find("行格式不对"), std::string::npos) << letters;
+    }
+    fs::remove(path);
 }
 
 // A user's own place names its zone in a section of its own, which the
@@ -1145,7 +1188,9 @@ TEST(ShippedPlaces, ExactLookupFindsWhatTheSearchListsFirst) {
             }
             if (!any) {
                 TPlaceHit none;
-                if (t.abroad) EXPECT_FALSE(FindExactAbroad(file, *t.abroad, name, section, none)) << name;
+                if (t.abroad) {
+                    EXPECT_FALSE(FindExactAbroad(file, *t.abroad, name, section, none)) << name;
+                }
                 continue;
             }
             EXPECT_EQ(found.province, expected->province) << t.label << " " << section << " " << name;
