@@ -43,7 +43,7 @@ zone_source() {
 
 # The core's test programs; benchmarks, the window and the tree checks
 # (formatting, generated tables) are the main build's.
-CORE_TARGETS=(qdl test_base test_calendar test_engine test_store test_cli)
+CORE_TARGETS=(qdl test_base test_calendar test_engine test_store test_cli test_web)
 
 windows() {
   export WINEPREFIX=$ROOT/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
