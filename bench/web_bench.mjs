@@ -12,6 +12,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {CHART_READY, launchChromium, serveSite} from '../tests/web/cdp.mjs';
+import {runInModule} from '../tests/web/qdl_module.mjs';
 
 const [site, qdl, dataHome, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 7);
@@ -93,21 +94,7 @@ const qdlWasm = await createQdl({
   wasmBinary: fs.readFileSync(path.resolve(site, 'qdl_web.wasm')),
   stdin: () => (stdinAt < stdinBytes.length ? stdinBytes[stdinAt++] : null),
 });
-const run = (args) => {
-  const enc = new TextEncoder();
-  const parts = args.map((a) => enc.encode(a + '\0'));
-  const size = parts.reduce((n, p) => n + p.length, 0);
-  const buf = qdlWasm._malloc(size + 1);
-  let at = buf;
-  for (const p of parts) {
-    qdlWasm.HEAPU8.set(p, at);
-    at += p.length;
-  }
-  const status = qdlWasm._qd_run(buf, size);
-  qdlWasm._free(buf);
-  const ptr = qdlWasm._qd_output();
-  return {status, out: new TextDecoder().decode(qdlWasm.HEAPU8.slice(ptr, ptr + qdlWasm._qd_output_size()))};
-};
+const run = (args) => runInModule(qdlWasm, args);
 // The page's way: one qd_run per cast, each making its engine.
 const perCall = cpuIt(() => {
   for (const line of lines.slice(0, 500)) run(['cast', ...line.split(' '), '--format', 'json']);
@@ -136,18 +123,8 @@ console.log(`cast, the page's way (one qd_run per cast, JSON): ${(perCall * 1000
   const fresh = await createQdl({wasmBinary: fs.readFileSync(path.resolve(site, 'qdl_web.wasm'))});
   fresh.FS.writeFile('/qdl/dat/abroad.txt', fs.readFileSync(path.resolve(site, 'dat/abroad.txt')));
   const timed = (args) => {
-    const enc = new TextEncoder();
-    const parts = args.map((a) => enc.encode(a + '\0'));
-    const size = parts.reduce((k, p) => k + p.length, 0);
-    const buf = fresh._malloc(size + 1);
-    let at = buf;
-    for (const p of parts) {
-      fresh.HEAPU8.set(p, at);
-      at += p.length;
-    }
     const t = performance.now();
-    fresh._qd_run(buf, size);
-    fresh._free(buf);
+    runInModule(fresh, args);
     return (performance.now() - t).toFixed(0);
   };
   const cast = ['cast', '--date', '2024-06-15', '--time', '10:30', '--format', 'json'];

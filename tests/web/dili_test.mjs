@@ -8,6 +8,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {createRequire} from 'node:module';
+import {runInModule} from './qdl_module.mjs';
 
 const [site, root] = process.argv.slice(2);
 const createQdl = createRequire(import.meta.url)(path.resolve(site, 'qdl_web.js'));
@@ -31,20 +32,7 @@ const start = async (binary) => {
   qdl.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(abroad));
   return {qdl, errors};
 };
-const run = (qdl, args) => {
-  const parts = args.map((a) => new TextEncoder().encode(a + '\0'));
-  const size = parts.reduce((n, p) => n + p.length, 0);
-  const buf = qdl._malloc(size + 1);
-  let at = buf;
-  for (const p of parts) {
-    qdl.HEAPU8.set(p, at);
-    at += p.length;
-  }
-  const status = qdl._qd_run(buf, size);
-  qdl._free(buf);
-  const text = (ptr, n) => new TextDecoder().decode(qdl.HEAPU8.slice(ptr, ptr + n));
-  return {status, out: text(qdl._qd_output(), qdl._qd_output_size())};
-};
+const run = runInModule;
 const sameAsShipped = (qdl, when) => {
   if (!qdl.FS.analyzePath(kFile).exists) return check(false, `${kFile} ${when}: no file`);
   const written = Buffer.from(qdl.FS.readFile(kFile));

@@ -15,6 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {createRequire} from 'node:module';
 import {spawnSync} from 'node:child_process';
+import {runInModule} from './qdl_module.mjs';
 
 const [site, qdl, data] = process.argv.slice(2);
 
@@ -29,18 +30,8 @@ const createQdl = createRequire(import.meta.url)(path.resolve(site, 'qdl_web.js'
 const qdlWasm = await createQdl({wasmBinary: fs.readFileSync(path.join(site, 'qdl_web.wasm'))});
 qdlWasm.FS.writeFile('/qdl/dat/abroad.txt', new Uint8Array(abroad));
 const inModule = (args, module = qdlWasm) => {
-  const parts = args.map((a) => new TextEncoder().encode(a + '\0'));
-  const size = parts.reduce((n, p) => n + p.length, 0);
-  const buf = module._malloc(size + 1);
-  let at = buf;
-  for (const p of parts) {
-    module.HEAPU8.set(p, at);
-    at += p.length;
-  }
-  const status = module._qd_run(buf, size);
-  module._free(buf);
-  const ptr = module._qd_output();
-  return `${status}\n${new TextDecoder().decode(module.HEAPU8.slice(ptr, ptr + module._qd_output_size()))}`;
+  const r = runInModule(module, args);
+  return `${r.status}\n${r.out}`;
 };
 const native = (args) => {
   const r = spawnSync(qdl, [...args.slice(0, 2), 'places', '--home', home, ...args.slice(3)], {encoding: 'utf8'});
