@@ -93,8 +93,13 @@ const char* CLocalizedTable::Find(const char* text, TScript script) const {
     return row ? FormOf(*row, whole, script).data() : text;
 }
 
-std::string_view Localized(std::string_view text, TScript script) { return CoreTable().Find(text, script); }
+// Simplified answers before the table is made: most charts never make it.
+std::string_view Localized(std::string_view text, TScript script) {
+    return script == TScript::Simplified ? text : CoreTable().Find(text, script);
+}
 
-const char* Localized(const char* text, TScript script) { return CoreTable().Find(text, script); }
+const char* Localized(const char* text, TScript script) {
+    return script == TScript::Simplified ? text : CoreTable().Find(text, script);
+}
 
 }  // namespace qd

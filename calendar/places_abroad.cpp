@@ -125,6 +125,9 @@ bool ReadSpellings(std::string_view fields, TSpellings& out) {
 // the name with its letters spelt, where the column leaves it out.
 std::string AsciiName(std::string_view written, std::string_view name, const TSpellings& spellings) {
     if (!written.empty()) return written == name ? std::string() : std::string(written);
+    // Most names are ASCII: nothing to spell (the desktop's table reads some 24 000).
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
     std::string out;
     bool changed = false;
     for (size_t at = 0; at < name.size();) {
