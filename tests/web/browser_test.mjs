@@ -158,6 +158,24 @@ for (const [text, script, want] of [['jj', 'simplified', '福建省 晋江市'],
   check(found.some((t) => t.startsWith(want)), `place search '${text}' (${script}): ${found.slice(0, 3)}`);
 }
 
+// A city abroad chosen from the search fills its coordinates and its zone
+// (its line ends with the zone, after the coordinates).
+{
+  const picked = await evaluate(`(async () => {
+    const input = document.getElementById('place');
+    document.getElementById('places').textContent = '';
+    input.value = 'Sao Paulo';
+    input.dispatchEvent(new Event('input'));
+    for (let i = 0; i < 100 && !document.querySelector('#places li'); ++i) await new Promise((r) => setTimeout(r, 50));
+    const li = document.querySelector('#places li');
+    if (!li) return null;
+    li.click();
+    return ['place', 'longitude', 'latitude', 'zone'].map((id) => document.getElementById(id).value);
+  })()`);
+  check(JSON.stringify(picked) === JSON.stringify(['巴西圣保罗', '-46.6360', '-23.5470', 'America/Sao_Paulo']),
+    `a city abroad picked from the search: ${JSON.stringify(picked)}`);
+}
+
 // ---- Phone widths ---------------------------------------------------------
 
 for (const width of [360, 390, 430]) {

@@ -345,14 +345,18 @@ function findPlaces() {
   if (r.status !== 0 || lines.length === 0) return;
   for (const line of lines.slice(0, 60)) {
     const parts = line.split(' ');
+    // A city abroad's line ends with its zone, after the coordinates.
+    const zone = /^-?\d/.test(parts[parts.length - 1]) ? '' : parts.pop();
     if (parts.length < 4) continue;
     const lat = parts.pop();
     const lon = parts.pop();
-    const li = element('li', '', parts.join(' ') + '  ' + lon + ', ' + lat);
+    const li = element('li', '', parts.join(' ') + '  ' + lon + ', ' + lat + (zone ? '  ' + zone : ''));
     li.addEventListener('click', () => {
       $('place').value = parts.join('');
       $('longitude').value = lon;
       $('latitude').value = lat;
+      // The place's zone, or none: a place of China's implies its own.
+      $('zone').value = zone;
       list.hidden = true;
     });
     list.append(li);
